@@ -1,0 +1,50 @@
+# tm_add_library(name SOURCES ... [LIBS ...]): one library per src/ folder.
+function(tm_add_library name)
+  cmake_parse_arguments(A "" "" "SOURCES;LIBS;PRIVATE_LIBS" ${ARGN})
+  add_library(${name} STATIC ${A_SOURCES})
+  target_include_directories(${name} PUBLIC ${CMAKE_SOURCE_DIR}/src)
+  target_link_libraries(${name} PUBLIC ${A_LIBS} PRIVATE ${A_PRIVATE_LIBS})
+endfunction()
+
+# tm_add_test(name SOURCES ... [LIBS ...] [QT]): one test program per tests/ folder.
+# QT runs it on Qt's offscreen platform.
+function(tm_add_test name)
+  cmake_parse_arguments(A "QT" "" "SOURCES;LIBS" ${ARGN})
+  if(TM_FUZZ)
+    return()
+  endif()
+  add_executable(${name} ${A_SOURCES})
+  target_link_libraries(${name} PRIVATE ${A_LIBS} GTest::gtest GTest::gmock)
+  target_include_directories(${name} PRIVATE ${CMAKE_SOURCE_DIR}/src ${CMAKE_SOURCE_DIR}/tests)
+  target_compile_definitions(${name} PRIVATE
+    TM_SOURCE_DIR="${CMAKE_SOURCE_DIR}" TM_PROGRAM_DIR="${TM_PROGRAM_DIR}"
+    TM_BINARY_DIR="${CMAKE_BINARY_DIR}")
+  add_test(NAME ${name} COMMAND ${name})
+  set(env "TM_TEST_TMP=${CMAKE_BINARY_DIR}/test-tmp")
+  if(A_QT)
+    list(APPEND env "QT_QPA_PLATFORM=offscreen")
+  endif()
+  set_tests_properties(${name} PROPERTIES ENVIRONMENT "${env}" TIMEOUT 900)
+endfunction()
+
+# tm_add_fuzzer(name SOURCES ... [LIBS ...] [SEEDS dir]): a libFuzzer target.
+# Without TM_FUZZ it links a plain driver and runs over its seed folder as a test,
+# so every normal test run feeds the fuzz body its seeds.
+function(tm_add_fuzzer name)
+  cmake_parse_arguments(A "" "SEEDS" "SOURCES;LIBS" ${ARGN})
+  if(TM_FUZZ)
+    add_executable(${name} ${A_SOURCES})
+    target_link_options(${name} PRIVATE -fsanitize=fuzzer)
+  else()
+    add_executable(${name} ${A_SOURCES} ${CMAKE_SOURCE_DIR}/tests/fuzzdriver.cpp)
+  endif()
+  target_link_libraries(${name} PRIVATE ${A_LIBS})
+  target_include_directories(${name} PRIVATE ${CMAKE_SOURCE_DIR}/src ${CMAKE_SOURCE_DIR}/tests)
+  set_property(GLOBAL APPEND PROPERTY TM_FUZZERS ${name})
+  set_property(GLOBAL APPEND PROPERTY TM_FUZZ_SEEDS "${name}=${A_SEEDS}")
+  if(A_SEEDS)
+    if(NOT TM_FUZZ)
+      add_test(NAME ${name}_seeds COMMAND ${name} ${A_SEEDS})
+    endif()
+  endif()
+endfunction()

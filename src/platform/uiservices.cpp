@@ -1,0 +1,32 @@
+#include "platform/uiservices.h"
+
+#include <mutex>
+
+namespace {
+std::mutex g_uiMutex;
+std::shared_ptr<IUiServices> g_ui;
+} // namespace
+
+IUiServices* UiServices()
+{
+    std::lock_guard<std::mutex> lock(g_uiMutex);
+    return g_ui.get();
+}
+
+void SetUiServices(std::shared_ptr<IUiServices> services)
+{
+    std::lock_guard<std::mutex> lock(g_uiMutex);
+    g_ui = std::move(services);
+}
+
+int ShowMessage(const QString& text, const QString& caption, int buttons, int icon)
+{
+    std::shared_ptr<IUiServices> ui;
+    {
+        std::lock_guard<std::mutex> lock(g_uiMutex);
+        ui = g_ui;
+    }
+    if (!ui)
+        return buttons == kMbOk ? kIdOk : (buttons == kMbYesNo ? kIdNo : kIdCancel);
+    return ui->MessageBox(text, caption, buttons, icon);
+}

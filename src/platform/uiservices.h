@@ -1,0 +1,48 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+#include <memory>
+
+// Every question, message and file dialog the non-widget layers need goes through this interface,
+// so model and render code run headless and tests answer without blocking.
+enum MessageBoxButtons : int
+{
+    kMbOk = 0,
+    kMbOkCancel = 1,
+    kMbYesNoCancel = 3,
+    kMbYesNo = 4,
+};
+enum MessageBoxIcon : int
+{
+    kMbIconNone = 0,
+    kMbIconError = 0x10,
+    kMbIconQuestion = 0x20,
+    kMbIconWarning = 0x30,
+    kMbIconInformation = 0x40,
+};
+enum MessageBoxResult : int
+{
+    kIdOk = 1,
+    kIdCancel = 2,
+    kIdYes = 6,
+    kIdNo = 7,
+};
+
+class IUiServices
+{
+public:
+    virtual ~IUiServices() = default;
+    virtual int MessageBox(const QString& text, const QString& caption, int buttons, int icon) = 0;
+    // File dialogs: an empty result (or list) means cancelled.
+    virtual QStringList GetOpenFileNames(const QString& title, const QString& folder, const QString& filter,
+                                         bool multiple) = 0;
+    virtual QString GetSaveFileName(const QString& title, const QString& folder, const QString& filter) = 0;
+    virtual QString GetFolder(const QString& title, const QString& folder) = 0;
+};
+
+// The one instance the program uses; null until the UI installs one (calls then answer OK/cancel).
+IUiServices* UiServices();
+void SetUiServices(std::shared_ptr<IUiServices> services);
+// MessageBox through the installed services, kIdOk/kIdCancel when none is installed.
+int ShowMessage(const QString& text, const QString& caption, int buttons = kMbOk, int icon = kMbIconNone);

@@ -1,0 +1,134 @@
+#include "platform/apppath.h"
+#include "platform/autoevent.h"
+#include "platform/crtrand.h"
+#include "platform/logtime.h"
+#include "platform/posting.h"
+#include "platform/textnum.h"
+
+#include <QCoreApplication>
+#include <QTemporaryDir>
+#include <climits>
+#include <gtest/gtest.h>
+#include <thread>
+
+TEST(Rand, MatchesTheRunTimeSequence)
+{
+    // The 15-bit run-time generator seeded with 1 starts 41, 18467, 6334, 26500, 19169.
+    SeedRand(1);
+    const int expected[] = {41, 18467, 6334, 26500, 19169};
+    for (int value : expected)
+        EXPECT_EQ(Rand(), value);
+    SeedRand(1);
+    EXPECT_EQ(Rand(), 41);
+}
+
+TEST(Rand, StaysInFifteenBits)
+{
+    SeedRand(12345);
+    for (int i = 0; i < 100000; ++i) {
+        int r = Rand();
+        ASSERT_GE(r, 0);
+        ASSERT_LE(r, kRandMax);
+    }
+}
+
+TEST(Atoi, FollowsTheRunTimeRules)
+{
+    struct Case
+    {
+        const char* text;
+        int value;
+    } cases[] = {
+        {"42", 42},       {"  -17x", -17},         {"+8", 8},         {"\t\n 5", 5},
+        {"abc", 0},       {"", 0},                 {"- 5", 0},        {"12.9", 12},
+        {"0x10", 0},      {"99999999999", INT_MAX}, {"-99999999999", INT_MIN},
+        {"2147483647", INT_MAX}, {"-2147483648", INT_MIN}, {"--1", 0},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(Atoi(std::string_view(c.text)), c.value) << c.text;
+    EXPECT_EQ(Atoi(QStringLiteral(" 31 days")), 31);
+}
+
+TEST(LogTime, IsEnglishWhateverTheLocale)
+{
+    std::tm t{};
+    t.tm_hour = 14;
+    t.tm_min = 3;
+    t.tm_sec = 7;
+    t.tm_mday = 14;
+    t.tm_mon = 11;
+    t.tm_year = 2026 - 1900;
+    EXPECT_EQ(FormatLogTime(t), "14:03:07, Dec 14, 2026");
+    t.tm_mon = 0;
+    t.tm_mday = 5;
+    t.tm_hour = 0;
+    EXPECT_EQ(FormatLogTime(t), "00:03:07, Jan 05, 2026");
+}
+
+TEST(AppPath, JoinsAndChoosesAWritableFolder)
+{
+    EXPECT_EQ(JoinPath("/a/b", "c.txt"), "/a/b/c.txt");
+    EXPECT_EQ(JoinPath("/a/b/", "c.txt"), "/a/b/c.txt");
+    EXPECT_EQ(JoinPath("", "c.txt"), "c.txt");
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    EXPECT_EQ(ChooseWritableFolder(dir.path()), dir.path());
+    EXPECT_FALSE(ProgramFolder().isEmpty());
+    EXPECT_TRUE(IsSameDrive(dir.path(), dir.path() + "/not/yet/made"));
+}
+
+TEST(AutoResetEvent, WakesOnceAndResets)
+{
+    CAutoResetEvent event;
+    EXPECT_FALSE(event.TryWait());
+    event.Set();
+    EXPECT_TRUE(event.TryWait());
+    EXPECT_FALSE(event.TryWait());
+    std::thread setter([&] { event.Set(); });
+    EXPECT_TRUE(event.Wait(5000));
+    setter.join();
+    event.Set();
+    event.Reset();
+    EXPECT_FALSE(event.Wait(10));
+}
+
+namespace {
+class CRecorder : public QObject
+{
+public:
+    std::vector<std::tuple<int, intptr_t, intptr_t>> received;
+    bool event(QEvent* e) override
+    {
+        if (e->type() >= QEvent::User) {
+            auto* m = static_cast<CUserMessageEvent*>(e);
+            received.emplace_back(m->Message(), m->WParam(), m->LParam());
+            return true;
+        }
+        return QObject::event(e);
+    }
+};
+} // namespace
+
+TEST(Posting, DeliversQueuedMessagesFromAnyThread)
+{
+    int argc = 0;
+    QCoreApplication app(argc, nullptr);
+    CRecorder window;
+    RegisterMessageReceiver(kMainDialog, &window);
+    std::thread worker([] { PostToReceiver(kMainDialog, 109, 1, 7); });
+    worker.join();
+    PostUserMessage(&window, 116);
+    EXPECT_TRUE(window.received.empty()); // queued, not sent
+    QCoreApplication::processEvents();
+    ASSERT_EQ(window.received.size(), 2u);
+    EXPECT_EQ(window.received[0], std::make_tuple(109, intptr_t(1), intptr_t(7)));
+    EXPECT_EQ(std::get<0>(window.received[1]), 116);
+
+    std::vector<int> recorded;
+    SetMessageSink([&](int receiver, int message, intptr_t, intptr_t) { recorded.push_back(receiver * 1000 + message); });
+    PostToReceiver(kPhotosPage, 119);
+    SetMessageSink(nullptr);
+    EXPECT_EQ(recorded, std::vector<int>{1119});
+    RegisterMessageReceiver(kMainDialog, nullptr);
+    PostToReceiver(kMainDialog, 116); // no receiver: dropped
+}
