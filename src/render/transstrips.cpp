@@ -62,7 +62,13 @@ int RenderTransitionAccordion(CRenderContext& ctx)
     const float H = float(run.H), fold = 0.2f * H / float(std::max(T, 1));
     std::vector<AccordionStrip> strips;
     for (const QRect& part : WideStrips(run.W, run.H, 6))
-        strips.push_back({part, MakeRenderImage(part.width(), run.H), MakeRenderImage(part.width(), run.H)});
+    {
+        AccordionStrip strip;
+        strip.part = part;
+        strip.oldStrip = MakeRenderImage(part.width(), run.H);
+        strip.newStrip = MakeRenderImage(part.width(), run.H);
+        strips.push_back(std::move(strip));
+    }
     const size_t n = strips.size();
     std::vector<float> s(n + 1, 0), before(n + 1, 0), after(n + 1, 0);
     for (size_t k = 0; k < n; ++k)
