@@ -35,6 +35,10 @@ inline uint32_t Sample(const uint32_t* base, int stride, int sw, int sh, int32_t
     int y0 = sv >> 16;
     const uint32_t fx = (su >> 8) & 0xff;
     const uint32_t fy = (sv >> 8) & 0xff;
+    if (unsigned(x0) < unsigned(sw - 1) && unsigned(y0) < unsigned(sh - 1)) {
+        const uint32_t* r0 = base + y0 * stride + x0;
+        return LerpPixel(LerpPixel(r0[0], r0[1], fx), LerpPixel(r0[stride], r0[stride + 1], fx), fy);
+    }
     int x1 = std::clamp(x0 + 1, 0, sw - 1);
     int y1 = std::clamp(y0 + 1, 0, sh - 1);
     x0 = std::clamp(x0, 0, sw - 1);
@@ -135,7 +139,7 @@ int OpacityWeight(double opacity)
 }
 
 void DrawImageTransformed(QImage& dst, const QImage& src, const QRect& srcRect, const QTransform& srcToDst,
-                          DrawMode mode, int opacity256)
+                          DrawMode mode, int opacity256, int shade256)
 {
     const QRect sr = srcRect.intersected(src.rect());
     if (sr.isEmpty() || dst.isNull() || opacity256 <= 0 || sr.width() >= 16384 || sr.height() >= 16384)
@@ -144,7 +148,7 @@ void DrawImageTransformed(QImage& dst, const QImage& src, const QRect& srcRect, 
     const QTransform inv = srcToDst.inverted(&invertible);
     if (!invertible || !std::isfinite(inv.m11() + inv.m12() + inv.m21() + inv.m22() + inv.dx() + inv.dy()))
         return;
-    if (mode == kDrawOpaque && IsIntegerShift(srcToDst)) {
+    if (mode == kDrawOpaque && shade256 <= 0 && IsIntegerShift(srcToDst)) {
         CopyRegionAt(dst, src, sr, int(srcToDst.dx()), int(srcToDst.dy()));
         return;
     }
@@ -157,6 +161,7 @@ void DrawImageTransformed(QImage& dst, const QImage& src, const QRect& srcRect, 
     const double a = inv.m11(), c = inv.m12();
     const int32_t da = int32_t(std::lround(a * 65536)), dc = int32_t(std::lround(c * 65536));
     const uint32_t op = uint32_t(std::min(opacity256, 256));
+    const uint32_t shade = uint32_t(std::clamp(shade256, 0, 256));
     for (int y = y0; y < y1; ++y) {
         const double u0 = inv.m21() * (y + 0.5) + inv.dx() + a * 0.5;
         const double v0 = inv.m22() * (y + 0.5) + inv.dy() + c * 0.5;
@@ -170,7 +175,9 @@ void DrawImageTransformed(QImage& dst, const QImage& src, const QRect& srcRect, 
         int32_t sv = int32_t(std::lround((v0 + c * xs - 0.5) * 65536));
         uint32_t* d = reinterpret_cast<uint32_t*>(dst.scanLine(y));
         for (int x = xs; x < xe; ++x, su += da, sv += dc) {
-            const uint32_t s = Sample(base, stride, sw, sh, su, sv);
+            uint32_t s = Sample(base, stride, sw, sh, su, sv);
+            if (shade)
+                s = LerpPixel(s, kOpaque, shade);
             if (mode == kDrawOpaque)
                 d[x] = s | kOpaque;
             else if (mode == kDrawBlend)

@@ -37,8 +37,9 @@ int OpacityWeight(double opacity);
 
 // Draws the srcRect part of src through srcToDst (which maps srcRect-local coordinates, 0..w x 0..h,
 // to the destination), bilinear, clipped to dst. A degenerate transform draws nothing.
+// shade256 veils the samples with black of that weight (0: none).
 void DrawImageTransformed(QImage& dst, const QImage& src, const QRect& srcRect, const QTransform& srcToDst,
-                          DrawMode mode = kDrawOpaque, int opacity256 = 256);
+                          DrawMode mode = kDrawOpaque, int opacity256 = 256, int shade256 = 0);
 
 // The whole of src scaled into a float rectangle (a negative width or height mirrors it).
 void DrawImageRect(QImage& dst, const QImage& src, const QRectF& dstRect, DrawMode mode = kDrawOpaque,

@@ -63,3 +63,28 @@ void DrawColumnStrip(QImage& dst, int dstX, double start, double length, const Q
     for (int y = first; y < last; ++y, u += du)
         d[size_t(y) * dstStride] = Linear(s, srcStride, src.height(), u) | 0xff000000u;
 }
+
+void DrawFace(QImage& dst, const QImage& picture, StripKind kind, double K, bool fromEnd, const QRectF& rect)
+{
+    const bool rows = kind == kRowStrips;
+    const int n = rows ? picture.height() : picture.width();
+    const double S = rows ? picture.width() : picture.height();
+    // Across the strips: destination lines of the rect, each showing the strip nearest its centre.
+    const double across0 = rows ? rect.y() : rect.x(), acrossLen = rows ? rect.height() : rect.width();
+    const double along0 = rows ? rect.x() : rect.y(), alongLen = rows ? rect.width() : rect.height();
+    if (!(acrossLen > 0) || !(alongLen > 0) || !std::isfinite(K) || n <= 0)
+        return;
+    const int limit = rows ? dst.height() : dst.width();
+    const int first = std::max(0, int(std::ceil(across0 - 0.5)));
+    const int last = std::min(limit, int(std::ceil(across0 + acrossLen - 0.5)));
+    const double toStrip = n / acrossLen, toDst = alongLen / S;
+    for (int line = first; line < last; ++line) {
+        const int j = std::clamp(int((line + 0.5 - across0) * toStrip), 0, n - 1);
+        const double inset = (fromEnd ? n - j : j) * K;
+        const double start = along0 + inset * toDst, length = (S - 2 * inset) * toDst;
+        if (rows)
+            DrawRowStrip(dst, line, start, length, picture, j);
+        else
+            DrawColumnStrip(dst, line, start, length, picture, j);
+    }
+}

@@ -65,19 +65,14 @@ int RenderTransitionDoor(CRenderContext& ctx)
 
 namespace {
 
-// Fly's composition: the picture as a trapezoid whose top edge is shortened in the ratio of the
-// current top and bottom edges, on a transparent key.
-void BuildFlyComposition(QImage& m, const QImage& picture, float top, float bottom)
+// Fly's picture as a trapezoid whose top edge is shortened in the ratio of the current top and bottom
+// edges, drawn into rect.
+void DrawFlyPicture(QImage& dst, const QImage& picture, float top, float bottom, const QRectF& rect)
 {
-    m.fill(0u);
     if (!(bottom > 0))
         return;
-    const int W = m.width(), H = m.height();
-    const double k = (1 - double(top) / bottom) * W * 0.5 / H;
-    for (int i = 0; i < H; ++i) {
-        const double inset = (H - i) * k;
-        DrawRowStrip(m, i, inset, W - 2 * inset, picture, i);
-    }
+    const double k = (1 - double(top) / bottom) * picture.width() * 0.5 / picture.height();
+    DrawFace(dst, picture, kRowStrips, k, true, rect);
 }
 
 } // namespace
@@ -90,7 +85,7 @@ int RenderTransitionFly(CRenderContext& ctx)
     const int mode = run.Value1();
     const int W = run.W, H = run.H, g = int(run.T * 0.5), t2 = run.T - g;
     const float fW = float(W), fH = float(H);
-    QImage m = MakeRenderImage(W, H, true);
+    float mTop = 0, mBottom = 0; // the edges the trapezoid was last built with
     PointF tl{0, 0}, tr{fW, 0}, br{fW, fH}, bl{0, fH};
     float a = 0, b = 0, c = 0, d = 0;
     auto move = [&] {
@@ -99,7 +94,10 @@ int RenderTransitionFly(CRenderContext& ctx)
         bl.Move(c, d);
         br.Move(-c, d);
     };
-    auto place = [&] { DrawImageRect(run.Frame(), m, QRectF(bl.x, tl.y, br.x - bl.x, br.y - tl.y), kDrawOver); };
+    auto rebuild = [&] { mTop = tr.x - tl.x, mBottom = br.x - bl.x; };
+    auto place = [&](const QImage& picture) {
+        DrawFlyPicture(run.Frame(), picture, mTop, mBottom, QRectF(bl.x, tl.y, br.x - bl.x, br.y - tl.y));
+    };
     if (mode == 0) {
         run.Freeze();
         const QImage& picture = run.New();
@@ -112,9 +110,9 @@ int RenderTransitionFly(CRenderContext& ctx)
                 a = -fW / (4 * t2), b = -0.75f * fH / t2, c = d = 0;
             }
             move();
-            BuildFlyComposition(m, picture, tr.x - tl.x, br.x - bl.x);
+            rebuild();
             CopyImageAt(run.Frame(), run.Old(), 0, 0);
-            place();
+            place(picture);
         });
     }
     if (g > 0) {
@@ -125,13 +123,13 @@ int RenderTransitionFly(CRenderContext& ctx)
             return;
         if (i == g) {
             a = -fW / (4 * t2), b = -fH / (4 * t2), d = -fH / (2 * t2), c = float((W / 2) / t2);
-            BuildFlyComposition(m, run.Old(), tr.x - tl.x, br.x - bl.x);
+            rebuild();
         }
         move();
         if (i < g)
-            BuildFlyComposition(m, run.Old(), tr.x - tl.x, br.x - bl.x);
+            rebuild();
         CopyImageAt(run.Frame(), run.New(), 0, 0);
-        place();
+        place(run.Old());
     });
 }
 

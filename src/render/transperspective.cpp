@@ -11,28 +11,14 @@
 
 namespace {
 
-enum StripKind
+// A face whose short end is q times its long end, drawn into rect.
+void DrawTrapezoid(QImage& dst, const QImage& picture, StripKind kind, double q, bool fromEnd, const QRectF& rect)
 {
-    kRows,
-    kColumns
-};
-
-// Clears m, then draws every strip of picture into it; q is the ratio of the short end to the long.
-void ComposeFace(QImage& m, const QImage& picture, StripKind kind, double q, bool fromEnd, uint32_t clear)
-{
-    m.fill(clear);
-    const int n = kind == kRows ? m.height() : m.width();
-    const double S = kind == kRows ? m.width() : m.height();
     if (!std::isfinite(q))
         return;
-    const double K = S * (1 - q) * 0.5 / n;
-    for (int j = 0; j < n; ++j) {
-        const double inset = (fromEnd ? n - j : j) * K;
-        if (kind == kRows)
-            DrawRowStrip(m, j, inset, S - 2 * inset, picture, j);
-        else
-            DrawColumnStrip(m, j, inset, S - 2 * inset, picture, j);
-    }
+    const int n = kind == kRowStrips ? picture.height() : picture.width();
+    const double S = kind == kRowStrips ? picture.width() : picture.height();
+    DrawFace(dst, picture, kind, S * (1 - q) * 0.5 / n, fromEnd, rect);
 }
 
 // One edge of the cube: its position across the turn and its extent along it.
@@ -55,9 +41,8 @@ int RenderTransitionCubeFly(CRenderContext& ctx)
     const int dir = run.Value1(), T = run.T, g = int(0.6f * float(T)), t2 = T - g;
     const bool vertical = dir == 0 || dir == 1;
     const bool forward = dir == 1 || dir == 2; // the shared edge moves towards the last edge
-    const StripKind kind = vertical ? kRows : kColumns;
+    const StripKind kind = vertical ? kRowStrips : kColumnStrips;
     const float L = float(vertical ? run.W : run.H), A = float(vertical ? run.H : run.W);
-    QImage oldFace = MakeRenderImage(run.W, run.H), newFace = MakeRenderImage(run.W, run.H);
     CubeEdge first{0, 0, L}, shared{forward ? 0 : A, 0, L}, last{A, 0, L};
     CubeEdge& moving = forward ? last : first;
     const float toShared = forward ? -1.0f : 1.0f;
@@ -83,11 +68,11 @@ int RenderTransitionCubeFly(CRenderContext& ctx)
         const bool oldVisible = forward ? last.pos > shared.pos : first.pos < shared.pos;
         const bool oldFirst = !forward; // the old face spans first..shared
         if (oldVisible) {
-            ComposeFace(oldFace, run.Old(), kind, oldFirst ? qFirst : qLast, vertical == oldFirst, run.Background());
-            DrawImageRect(run.Frame(), oldFace, oldFirst ? faceRect(first, shared) : faceRect(shared, last));
+            DrawTrapezoid(run.Frame(), run.Old(), kind, oldFirst ? qFirst : qLast, vertical == oldFirst,
+                          oldFirst ? faceRect(first, shared) : faceRect(shared, last));
         }
-        ComposeFace(newFace, run.New(), kind, oldFirst ? qLast : qFirst, vertical != oldFirst, run.Background());
-        DrawImageRect(run.Frame(), newFace, oldFirst ? faceRect(shared, last) : faceRect(first, shared));
+        DrawTrapezoid(run.Frame(), run.New(), kind, oldFirst ? qLast : qFirst, vertical != oldFirst,
+                      oldFirst ? faceRect(shared, last) : faceRect(first, shared));
     });
 }
 
@@ -99,7 +84,6 @@ int RenderTransitionFlip(CRenderContext& ctx)
     run.Freeze();
     const int axis = run.Value1(), T = run.T, g = T / 2, t2 = T - g;
     const float W = float(run.W), H = float(run.H);
-    QImage m = MakeRenderImage(run.W, run.H);
     struct Corner
     {
         float x, y;
@@ -134,14 +118,13 @@ int RenderTransitionFlip(CRenderContext& ctx)
             std::swap(longEnd, shortEnd);
         if (!(longEnd > 0))
             return;
-        ComposeFace(m, first ? run.Old() : run.New(), axis == 0 ? kColumns : kRows, shortEnd / longEnd, !first,
-                    run.Background());
         QRectF rect;
         if (axis == 0)
             rect = first ? QRectF(tl.x, tl.y, tr.x - tl.x, bl.y - tl.y) : QRectF(tl.x, tr.y, tr.x - tl.x, br.y - tr.y);
         else
             rect = first ? QRectF(tl.x, tl.y, tr.x - tl.x, bl.y - tl.y) : QRectF(bl.x, tl.y, br.x - bl.x, bl.y - tl.y);
-        DrawImageRect(run.Frame(), m, rect);
+        DrawTrapezoid(run.Frame(), first ? run.Old() : run.New(), axis == 0 ? kColumnStrips : kRowStrips,
+                      shortEnd / longEnd, !first, rect);
     });
 }
 
@@ -153,7 +136,6 @@ int RenderTransitionRotateIn(CRenderContext& ctx)
     const int dir = run.Value1();
     const float W = float(run.W), H = float(run.H), T = float(std::max(run.T, 1));
     const float fifth = std::nextafter(0.2f, 0.0f); // just below 0.2
-    QImage m = MakeRenderImage(run.W, run.H, true);
     struct P
     {
         float x, y;
@@ -171,9 +153,8 @@ int RenderTransitionRotateIn(CRenderContext& ctx)
         p0.x -= W * 0.5f / T, p3.x -= W * 0.5f / T, p1.x += W * 0.5f / T, p2.x += W * 0.5f / T;
         const float left = p3.y - p0.y, right = p2.y - p1.y;
         // The same ratio in both directions; the insets run from the right (closewise) or the left.
-        ComposeFace(m, run.New(), kColumns, right / left, dir == 1, 0u);
         const QRectF rect = dir == 0 ? QRectF(p0.x, p0.y, p1.x - p0.x, p3.y - p0.y)
                                      : QRectF(p0.x, p1.y, p1.x - p0.x, p2.y - p1.y);
-        DrawImageRect(run.Frame(), m, rect, kDrawOver);
+        DrawTrapezoid(run.Frame(), run.New(), kColumnStrips, right / left, dir == 1, rect);
     });
 }

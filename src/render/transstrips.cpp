@@ -28,24 +28,9 @@ struct PointF
     QPointF Q() const { return QPointF(x, y); }
 };
 
-// Copies part of a picture into strip, veiled by black of alpha a (0..255).
-void ShadeStrip(QImage& strip, const QImage& picture, const QRect& part, int a)
-{
-    CopyRegionAt(strip, picture, part, 0, 0);
-    if (a <= 0)
-        return;
-    const uint32_t w = uint32_t(a * 256 / 255);
-    for (int y = 0; y < strip.height(); ++y) {
-        uint32_t* row = reinterpret_cast<uint32_t*>(strip.scanLine(y));
-        for (int x = 0; x < strip.width(); ++x)
-            row[x] = LerpPixel(row[x], 0xff000000u, w) | 0xff000000u;
-    }
-}
-
 struct AccordionStrip
 {
     QRect part;
-    QImage oldStrip, newStrip;
     PointF o[3] = {}, n[3] = {};               // parallelogram points of the old and the new strip
     float oLeft = 0, oRight = 0, nLeft = 0, nRight = 0; // x velocities: left points, right point
 };
@@ -65,9 +50,7 @@ int RenderTransitionAccordion(CRenderContext& ctx)
     {
         AccordionStrip strip;
         strip.part = part;
-        strip.oldStrip = MakeRenderImage(part.width(), run.H);
-        strip.newStrip = MakeRenderImage(part.width(), run.H);
-        strips.push_back(std::move(strip));
+        strips.push_back(strip);
     }
     const size_t n = strips.size();
     std::vector<float> s(n + 1, 0), before(n + 1, 0), after(n + 1, 0);
@@ -91,14 +74,13 @@ int RenderTransitionAccordion(CRenderContext& ctx)
             a.oLeft = -before[k], a.oRight = -before[k + 1], a.nLeft = -after[k], a.nRight = -after[k + 1];
         }
     }
+    int shade = 0;
     return run.Run([&](int i) {
         // The shade reaches full black exactly in the last transition frame.
-        const int a = int(std::min<long long>(255, (long long)(i + 1) * 255 / std::max(T, 1)));
+        shade = int(std::min<long long>(255, (long long)(i + 1) * 255 / std::max(T, 1)));
         for (size_t k = 0; k < n; ++k) {
             AccordionStrip& st = strips[k];
             const bool odd = k % 2;
-            ShadeStrip(st.oldStrip, run.Old(), st.part, odd ? a : 0);
-            ShadeStrip(st.newStrip, run.New(), st.part, odd ? 255 - a : 0);
             st.o[0].x += st.oLeft, st.o[2].x += st.oLeft, st.o[1].x += st.oRight;
             st.n[0].x += st.nLeft, st.n[2].x += st.nLeft, st.n[1].x += st.nRight;
             if (!odd) {
@@ -108,13 +90,18 @@ int RenderTransitionAccordion(CRenderContext& ctx)
             }
         }
         FillImage(run.Frame(), run.Background());
-        for (AccordionStrip& st : strips) {
+        // Odd strips carry black of alpha a over the old picture and 255 - a over the new.
+        for (size_t k = 0; k < n; ++k) {
+            const AccordionStrip& st = strips[k];
             const double w = st.part.width(), h = st.part.height();
-            DrawImageTransformed(run.Frame(), st.oldStrip, st.oldStrip.rect(),
-                                 ParallelogramTransform(st.o[0].Q(), st.o[1].Q(), st.o[2].Q(), w, h));
+            const bool odd = k % 2;
+            DrawImageTransformed(run.Frame(), run.Old(), st.part,
+                                 ParallelogramTransform(st.o[0].Q(), st.o[1].Q(), st.o[2].Q(), w, h), kDrawOpaque,
+                                 256, odd ? shade * 256 / 255 : 0);
             if (dir == 0 || dir == 1)
-                DrawImageTransformed(run.Frame(), st.newStrip, st.newStrip.rect(),
-                                     ParallelogramTransform(st.n[0].Q(), st.n[1].Q(), st.n[2].Q(), w, h));
+                DrawImageTransformed(run.Frame(), run.New(), st.part,
+                                     ParallelogramTransform(st.n[0].Q(), st.n[1].Q(), st.n[2].Q(), w, h),
+                                     kDrawOpaque, 256, odd ? (255 - shade) * 256 / 255 : 0);
         }
     });
 }
