@@ -1,0 +1,141 @@
+#include "encodersession.h"
+
+#include "tmmodules/tavinencoder.h"
+
+#include <cstdio>
+#include <cstring>
+#include <strings.h>
+
+CEncoderSession::~CEncoderSession()
+{
+    if (m_pFormat && m_pFormat->pb) avio_closep(&m_pFormat->pb);
+    avformat_free_context(m_pFormat);
+    if (!m_bOpen && !m_strPath.empty()) std::remove(m_strPath.c_str());
+}
+
+int CEncoderSession::ReadSettings(const EncoderRequest& rq, VideoSettings& video, AudioSettings& audio,
+                                  EncoderChoice& videoCodec, EncoderChoice& audioCodec) const
+{
+    video.width = rq.width;
+    video.height = rq.height;
+    if (rq.width <= 0 || rq.height <= 0 || rq.width > 8192 || rq.height > 8192 || rq.width % 2 ||
+        rq.height % 2) {
+        fprintf(stderr, "TavinEncoder: frame size %dx%d is not an even size\n", rq.width, rq.height);
+        return TE_ERR_ARGUMENT;
+    }
+    if (!ParseBitRate(rq.videoBitRate, video.bitRate) || !ParseFrameRate(rq.frameRate, video.frameRate)) {
+        fprintf(stderr, "TavinEncoder: video bit rate \"%s\" or frame rate \"%s\" unreadable\n",
+                rq.videoBitRate ? rq.videoBitRate : "", rq.frameRate ? rq.frameRate : "");
+        return TE_ERR_ARGUMENT;
+    }
+    if (!ChooseVideoEncoder(rq.videoCodec, videoCodec)) return TE_ERR_VIDEO_CODEC;
+    if (!rq.audioPath || !*rq.audioPath) return TE_OK; // no music track: a silent video
+    if (!ParseBitRate(rq.audioBitRate, audio.bitRate) || !ParseSampleRate(rq.sampleRate, audio.sampleRate) ||
+        !ParseChannels(rq.channels, audio.channels)) {
+        fprintf(stderr,
+                "TavinEncoder: audio bit rate \"%s\", sample rate \"%s\" or channels \"%s\" unreadable\n",
+                rq.audioBitRate ? rq.audioBitRate : "", rq.sampleRate ? rq.sampleRate : "",
+                rq.channels ? rq.channels : "");
+        return TE_ERR_ARGUMENT;
+    }
+    return ChooseAudioEncoder(rq.audioCodec, audioCodec) ? TE_OK : TE_ERR_AUDIO_CODEC;
+}
+
+int CEncoderSession::OpenContainer(const EncoderRequest& rq, const EncoderChoice& videoCodec)
+{
+    if (!rq.outputFile || !*rq.outputFile) return TE_ERR_ARGUMENT;
+    const AVOutputFormat* format = av_guess_format(nullptr, rq.outputFile, nullptr);
+    if (!format || !std::strrchr(rq.outputFile, '.')) {
+        fprintf(stderr, "TavinEncoder: no container for %s\n", rq.outputFile);
+        return TE_ERR_CONTAINER;
+    }
+    // ".mpg" with MPEG-2 video is an MPEG-2 program stream, not an MPEG-1 system stream.
+    if (std::strcmp(format->name, "mpeg") == 0 && strcasecmp(videoCodec.name.c_str(), "mpeg2video") == 0)
+        format = av_guess_format("vob", nullptr, nullptr);
+    if (avformat_alloc_output_context2(&m_pFormat, format, nullptr, rq.outputFile) < 0)
+        return TE_ERR_CONTAINER;
+    // The program-stream muxers schedule packets against this decoder delay (FFmpeg's own tool
+    // uses the same 0.7 s); without it every large picture "underflows".
+    m_pFormat->max_delay = 700000;
+    return TE_OK;
+}
+
+int CEncoderSession::Open(const EncoderRequest& rq)
+{
+    VideoSettings video{};
+    AudioSettings audio{};
+    EncoderChoice videoCodec{}, audioCodec{};
+    int r = ReadSettings(rq, video, audio, videoCodec, audioCodec);
+    if (r == TE_OK) r = OpenContainer(rq, videoCodec);
+    if (r == TE_OK) r = m_video.Open(m_pFormat, videoCodec, video);
+    if (r == TE_OK && rq.audioPath && *rq.audioPath) {
+        m_pAudio = std::make_unique<CAudioTrack>();
+        r = m_pAudio->Open(m_pFormat, rq.audioPath, audioCodec, audio);
+    }
+    if (r != TE_OK) return r;
+    if (avio_open(&m_pFormat->pb, rq.outputFile, AVIO_FLAG_WRITE) < 0) {
+        fprintf(stderr, "TavinEncoder: cannot create %s\n", rq.outputFile);
+        return TE_ERR_OUTPUT;
+    }
+    m_strPath = rq.outputFile;
+    if (avformat_write_header(m_pFormat, nullptr) < 0) {
+        fprintf(stderr, "TavinEncoder: the %s container refuses these streams\n", m_pFormat->oformat->name);
+        return TE_ERR_OUTPUT;
+    }
+    m_bHeaderWritten = true;
+    m_bOpen = true;
+    return TE_OK;
+}
+
+int CEncoderSession::WriteAudioPacket(AVPacket* packet)
+{
+    // Encoder priming (MP3, AAC) starts before 0. A container without negative times would
+    // shift the video instead and leave an empty first frame, so the music starts at 0.
+    if (m_nAudioShift < 0)
+        m_nAudioShift =
+            packet->pts < 0 && !(m_pFormat->oformat->flags & AVFMT_TS_NEGATIVE) ? -packet->pts : 0;
+    if (packet->pts != AV_NOPTS_VALUE) packet->pts += m_nAudioShift;
+    if (packet->dts != AV_NOPTS_VALUE) packet->dts += m_nAudioShift;
+    return WritePacket(packet, m_pAudio->Stream(), AVRational{1, m_pAudio->SampleRate()});
+}
+
+int CEncoderSession::WritePacket(AVPacket* packet, AVStream* stream, AVRational codecTimeBase)
+{
+    packet->stream_index = stream->index;
+    av_packet_rescale_ts(packet, codecTimeBase, stream->time_base);
+    return av_interleaved_write_frame(m_pFormat, packet);
+}
+
+int64_t CEncoderSession::AudioSamplesAt(int64_t frames) const
+{
+    return av_rescale_q(frames, m_video.TimeBase(), AVRational{1, m_pAudio->SampleRate()});
+}
+
+int CEncoderSession::EncodeFrame(const unsigned char* i420)
+{
+    if (m_nError) return m_nError;
+    if (!i420) return TE_ERR_FRAME;
+    const AVRational videoBase = m_video.TimeBase();
+    int r = m_video.Encode(i420, [&](AVPacket* p) { return WritePacket(p, m_video.Stream(), videoBase); });
+    if (r >= 0 && m_pAudio) {
+        // The music follows the frames written so far.
+        r = m_pAudio->WriteUntil(AudioSamplesAt(m_video.FrameCount()),
+                                 [this](AVPacket* p) { return WriteAudioPacket(p); });
+    }
+    if (r < 0) m_nError = r == AVERROR(EIO) || r == AVERROR(ENOSPC) ? TE_ERR_OUTPUT : TE_ERR_ENCODE;
+    return m_nError;
+}
+
+int CEncoderSession::Close()
+{
+    if (!m_bOpen) return TE_ERR_NOT_OPEN;
+    const AVRational videoBase = m_video.TimeBase();
+    int r = m_video.Flush([&](AVPacket* p) { return WritePacket(p, m_video.Stream(), videoBase); });
+    if (r >= 0 && m_pAudio) {
+        r = m_pAudio->Finish(AudioSamplesAt(m_video.FrameCount()),
+                             [this](AVPacket* p) { return WriteAudioPacket(p); });
+    }
+    const int trailer = av_write_trailer(m_pFormat);
+    const int closed = avio_closep(&m_pFormat->pb);
+    return r < 0 || trailer < 0 || closed < 0 ? TE_ERR_OUTPUT : TE_OK;
+}

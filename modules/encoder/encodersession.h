@@ -1,0 +1,52 @@
+#pragma once
+
+#include "audiotrack.h"
+#include "videotrack.h"
+
+#include <memory>
+#include <string>
+
+// The texts of one initEncoder call.
+struct EncoderRequest
+{
+    int width;
+    int height;
+    const char* outputFile;
+    const char* audioPath;
+    const char* audioCodec;
+    const char* audioBitRate;
+    const char* sampleRate;
+    const char* channels;
+    const char* videoCodec;
+    const char* videoBitRate;
+    const char* frameRate;
+};
+
+// One video file being written: the container, the video track and the music track.
+class CEncoderSession
+{
+public:
+    ~CEncoderSession();
+    // A TavinEncoderResult; on failure nothing is left at the output path.
+    int Open(const EncoderRequest& request);
+    int EncodeFrame(const unsigned char* i420);
+    // Flushes, cuts the music at the video's end and closes the file.
+    int Close();
+
+private:
+    int ReadSettings(const EncoderRequest& request, VideoSettings& video, AudioSettings& audio,
+                     EncoderChoice& videoCodec, EncoderChoice& audioCodec) const;
+    int OpenContainer(const EncoderRequest& request, const EncoderChoice& videoCodec);
+    int WritePacket(AVPacket* packet, AVStream* stream, AVRational codecTimeBase);
+    int WriteAudioPacket(AVPacket* packet);
+    int64_t AudioSamplesAt(int64_t frames) const;
+
+    AVFormatContext* m_pFormat = nullptr;
+    CVideoTrack m_video;
+    std::unique_ptr<CAudioTrack> m_pAudio;
+    std::string m_strPath;
+    int64_t m_nAudioShift = -1; // decided at the first music packet
+    bool m_bHeaderWritten = false;
+    bool m_bOpen = false;
+    int m_nError = 0;
+};

@@ -1,0 +1,156 @@
+#include "videotrack.h"
+
+#include "tmmodules/tavinencoder.h"
+
+extern "C" {
+#include <libavutil/opt.h>
+}
+
+#include <cstdio>
+#include <cstring>
+
+namespace {
+
+// The picture sizes baseline H.263 can code.
+bool IsH263Size(int width, int height)
+{
+    static const int sizes[][2] = {{128, 96}, {176, 144}, {352, 288}, {704, 576}, {1408, 1152}};
+    for (const auto& s : sizes) {
+        if (s[0] == width && s[1] == height) return true;
+    }
+    return false;
+}
+
+bool Carries(const AVOutputFormat* format, AVCodecID id)
+{
+    return avformat_query_codec(format, id, FF_COMPLIANCE_NORMAL) != 0;
+}
+
+} // namespace
+
+CVideoTrack::~CVideoTrack()
+{
+    av_packet_free(&m_pPacket);
+    av_frame_free(&m_pFrame);
+    avcodec_free_context(&m_pContext);
+}
+
+const AVCodec* CVideoTrack::FindFittingEncoder(const AVOutputFormat* format, const EncoderChoice& choice,
+                                               const VideoSettings& settings) const
+{
+    const AVCodec* codec = avcodec_find_encoder_by_name(choice.name.c_str());
+    if (!codec || codec->type != AVMEDIA_TYPE_VIDEO) return nullptr;
+    // 3GP and MP4 know H.263 but not its version 2 tag; the program asks for "h263p" whenever a
+    // profile says "h263", so the standard sizes fall back to baseline H.263 there.
+    if (codec->id == AV_CODEC_ID_H263P && !Carries(format, codec->id) && Carries(format, AV_CODEC_ID_H263) &&
+        IsH263Size(settings.width, settings.height))
+        codec = avcodec_find_encoder(AV_CODEC_ID_H263);
+    return Carries(format, codec->id) ? codec : nullptr;
+}
+
+void CVideoTrack::ApplyCodecDefaults(const VideoSettings& settings)
+{
+    switch (m_pContext->codec_id) {
+    case AV_CODEC_ID_MPEG2VIDEO:
+        // DVD-style GOPs and VBV buffer.
+        m_pContext->gop_size = av_q2d(settings.frameRate) > 26 ? 15 : 12;
+        m_pContext->max_b_frames = 2;
+        m_pContext->rc_buffer_size = 224 * 1024 * 8;
+        m_pContext->rc_max_rate = settings.bitRate > 9800000 ? settings.bitRate : 9800000;
+        break;
+    case AV_CODEC_ID_MPEG1VIDEO:
+        m_pContext->gop_size = av_q2d(settings.frameRate) > 26 ? 18 : 15;
+        m_pContext->max_b_frames = 2;
+        // VCD-style constant rate.
+        m_pContext->rc_buffer_size = 40 * 1024 * 8;
+        m_pContext->rc_max_rate = m_pContext->rc_min_rate = settings.bitRate;
+        break;
+    default:
+        break;
+    }
+}
+
+int CVideoTrack::Open(AVFormatContext* format, const EncoderChoice& choice, const VideoSettings& settings)
+{
+    const AVCodec* codec = FindFittingEncoder(format->oformat, choice, settings);
+    if (!codec) {
+        fprintf(stderr, "TavinEncoder: no video encoder \"%s\" that the %s container carries\n",
+                choice.name.c_str(), format->oformat->name);
+        return TE_ERR_VIDEO_CODEC;
+    }
+    if (!(m_pContext = avcodec_alloc_context3(codec)) || !(m_pFrame = av_frame_alloc()) ||
+        !(m_pPacket = av_packet_alloc()))
+        return TE_ERR_OUTPUT;
+    m_pContext->width = settings.width;
+    m_pContext->height = settings.height;
+    m_pContext->pix_fmt = AV_PIX_FMT_YUV420P;
+    m_pContext->bit_rate = settings.bitRate;
+    m_pContext->framerate = settings.frameRate;
+    m_pContext->time_base = av_inv_q(settings.frameRate);
+    m_pContext->sample_aspect_ratio = AVRational{1, 1};
+    m_pContext->thread_count = 0;
+    ApplyCodecDefaults(settings);
+    if (format->oformat->flags & AVFMT_GLOBALHEADER) m_pContext->flags |= AV_CODEC_FLAG_GLOBAL_HEADER;
+    if (avcodec_open2(m_pContext, codec, nullptr) < 0) {
+        fprintf(stderr, "TavinEncoder: the video encoder %s refuses %dx%d at %d/%d fps\n", codec->name,
+                settings.width, settings.height, settings.frameRate.num, settings.frameRate.den);
+        return TE_ERR_VIDEO_CODEC;
+    }
+    if (!(m_pStream = avformat_new_stream(format, nullptr)) ||
+        avcodec_parameters_from_context(m_pStream->codecpar, m_pContext) < 0)
+        return TE_ERR_OUTPUT;
+    // The encoder's buffer and rate limits (CPB properties) size the program-stream muxers' buffers.
+    for (int i = 0; i < m_pContext->nb_coded_side_data; ++i) {
+        const AVPacketSideData& data = m_pContext->coded_side_data[i];
+        uint8_t* copy = av_stream_new_side_data(m_pStream, data.type, data.size);
+        if (!copy) return TE_ERR_OUTPUT;
+        std::memcpy(copy, data.data, data.size);
+    }
+    m_pStream->time_base = m_pContext->time_base;
+    m_pStream->avg_frame_rate = settings.frameRate;
+    m_pStream->r_frame_rate = settings.frameRate;
+    m_pFrame->format = AV_PIX_FMT_YUV420P;
+    m_pFrame->width = settings.width;
+    m_pFrame->height = settings.height;
+    return av_frame_get_buffer(m_pFrame, 0) < 0 ? TE_ERR_OUTPUT : TE_OK;
+}
+
+int CVideoTrack::Receive(const PacketSink& sink)
+{
+    int r;
+    while ((r = avcodec_receive_packet(m_pContext, m_pPacket)) >= 0) {
+        // Without reordering every packet is the next frame.
+        if (m_pContext->max_b_frames == 0 && m_pContext->has_b_frames == 0)
+            m_pPacket->pts = m_pPacket->dts = m_nPackets++;
+        m_pPacket->duration = 1; // one frame per packet, in the codec's time base
+        r = sink(m_pPacket);
+        av_packet_unref(m_pPacket);
+        if (r < 0) return r;
+    }
+    return r == AVERROR(EAGAIN) || r == AVERROR_EOF ? 0 : r;
+}
+
+int CVideoTrack::Encode(const unsigned char* i420, const PacketSink& sink)
+{
+    // The encoder may still hold the last frame for reference: write into a buffer of our own.
+    int r = av_frame_make_writable(m_pFrame);
+    if (r < 0) return r;
+    const int w = m_pContext->width;
+    const int h = m_pContext->height;
+    const unsigned char* planes[3] = {i420, i420 + w * h, i420 + w * h * 5 / 4};
+    for (int p = 0; p < 3; ++p) {
+        const int pw = p ? w / 2 : w;
+        const int ph = p ? h / 2 : h;
+        for (int y = 0; y < ph; ++y)
+            std::memcpy(m_pFrame->data[p] + y * m_pFrame->linesize[p], planes[p] + y * pw, pw);
+    }
+    m_pFrame->pts = m_nFrames++;
+    if ((r = avcodec_send_frame(m_pContext, m_pFrame)) < 0) return r;
+    return Receive(sink);
+}
+
+int CVideoTrack::Flush(const PacketSink& sink)
+{
+    const int r = avcodec_send_frame(m_pContext, nullptr);
+    return r < 0 ? r : Receive(sink);
+}

@@ -1,0 +1,44 @@
+#pragma once
+
+#include "../common/audioframes.h"
+#include "settingstext.h"
+
+extern "C" {
+#include <libavformat/avformat.h>
+}
+
+struct VideoSettings
+{
+    int width;
+    int height;
+    int64_t bitRate;
+    AVRational frameRate;
+};
+
+// The video stream: I420 frames from the program, encoded in the profile's codec.
+class CVideoTrack
+{
+public:
+    ~CVideoTrack();
+    // A TavinEncoderResult.
+    int Open(AVFormatContext* format, const EncoderChoice& choice, const VideoSettings& settings);
+    AVStream* Stream() const { return m_pStream; }
+    AVRational TimeBase() const { return m_pContext->time_base; }
+    int64_t FrameCount() const { return m_nFrames; }
+    // 0 or a negative AVERROR.
+    int Encode(const unsigned char* i420, const PacketSink& sink);
+    int Flush(const PacketSink& sink);
+
+private:
+    const AVCodec* FindFittingEncoder(const AVOutputFormat* format, const EncoderChoice& choice,
+                                      const VideoSettings& settings) const;
+    void ApplyCodecDefaults(const VideoSettings& settings);
+    int Receive(const PacketSink& sink);
+
+    AVCodecContext* m_pContext = nullptr;
+    AVFrame* m_pFrame = nullptr;
+    AVPacket* m_pPacket = nullptr;
+    AVStream* m_pStream = nullptr;
+    int64_t m_nFrames = 0;
+    int64_t m_nPackets = 0;
+};

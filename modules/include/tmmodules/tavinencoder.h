@@ -1,0 +1,54 @@
+/* The encoder module TavinEncoder.so: C interface, loaded at run time by full path. */
+#pragma once
+
+#ifdef __cplusplus
+extern "C" {
+#endif
+
+/* Results of initEncoder and EncOneFrame besides 0 (accepted). Never 1 or 2: the program reads
+   those as "failed" and "cancelled". After a failed initEncoder every EncOneFrame returns the
+   same code, until the next initEncoder. */
+enum TavinEncoderResult
+{
+    TE_OK = 0,
+    TE_ERR_ARGUMENT = 20,    /* bad size, rate or bit-rate text */
+    TE_ERR_CONTAINER = 21,   /* no container for the output file's extension */
+    TE_ERR_VIDEO_CODEC = 22, /* video codec text unknown, missing, or refused by the container */
+    TE_ERR_AUDIO_CODEC = 23, /* audio codec text unknown, missing, or refused by the container */
+    TE_ERR_AUDIO_INPUT = 24, /* the music track cannot be opened or decoded */
+    TE_ERR_OUTPUT = 25,      /* the output file cannot be created or written */
+    TE_ERR_ENCODE = 26,      /* an encoder failed on a frame */
+    TE_ERR_NOT_OPEN = 27,    /* EncOneFrame without a successful initEncoder, or after closeEncoder */
+    TE_ERR_FRAME = 28        /* null frame buffer */
+};
+
+/* Starts a video file. width and height are the frame size (even, > 0); the texts are:
+   outputFile (container chosen from its extension), yuvPath (not used), audioPath (an MP2 or any
+   decodable music track, cut or padded with silence to the video's length), audioCodec ("mp2",
+   "libmp3lame", "libfaac"/"aac", "libamr_nb", ...), audioBitRate ("224kb", "12.2k", "224000"),
+   sampleRate ("48000"), channels ("2"), videoCodec ("mpeg2video", "mpeg1video", "mpeg4",
+   "libxvid", "h263", "h263p", "libx264"/"h264"), videoBitRate ("1500kb"), frameSize ("720x480",
+   informative), frameRate ("29.97", "25"). Returns 0 or a TavinEncoderResult. */
+typedef int (*PFN_initEncoder)(int width, int height, const char* outputFile, const char* yuvPath,
+                               const char* audioPath, const char* audioCodec, const char* audioBitRate,
+                               const char* sampleRate, const char* channels, const char* videoCodec,
+                               const char* videoBitRate, const char* frameSize, const char* frameRate);
+
+/* Encodes one planar YUV 4:2:0 (I420) frame of width * height * 3 / 2 bytes: Y, then U, then V.
+   0 = accepted; anything else aborts the video. */
+typedef int (*PFN_EncOneFrame)(const unsigned char* frame);
+
+/* Flushes the encoders, cuts the music at the video's end and closes the file. Safe to call
+   after a failed initEncoder or twice. */
+typedef void (*PFN_closeEncoder)(void);
+
+int initEncoder(int width, int height, const char* outputFile, const char* yuvPath, const char* audioPath,
+                const char* audioCodec, const char* audioBitRate, const char* sampleRate,
+                const char* channels, const char* videoCodec, const char* videoBitRate, const char* frameSize,
+                const char* frameRate);
+int EncOneFrame(const unsigned char* frame);
+void closeEncoder(void);
+
+#ifdef __cplusplus
+}
+#endif

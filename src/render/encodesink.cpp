@@ -1,0 +1,45 @@
+#include "render/encodesink.h"
+
+#include "render/yuvconvert.h"
+
+#include <algorithm>
+
+CEncodeSink::CEncodeSink(int width, int height, EncOneFrameFn encode, EncodeProgressFn progress, void* user,
+                         int totalFrames)
+    : m_nWidth(width), m_nHeight(height), m_pfnEncodeFrame(encode), m_pfnProgress(progress),
+      m_pProgressUser(user), m_dProgressStep(totalFrames > 0 ? 65535.0 / totalFrames : 0.0),
+      m_rgb(size_t(width) * height * 4), m_flipped(size_t(width) * height * 4),
+      m_yuv(size_t(width) * height * 3 / 2)
+{
+}
+
+void CEncodeSink::LockFrame(const QImage& frame)
+{
+    const int w = std::min(m_nWidth, frame.width()), h = std::min(m_nHeight, frame.height());
+    for (int y = 0; y < h; ++y) {
+        const uint32_t* s = reinterpret_cast<const uint32_t*>(frame.constScanLine(y));
+        uint8_t* d = m_rgb.data() + size_t(y) * m_nWidth * 3;
+        for (int x = 0; x < w; ++x, d += 3) {
+            const uint32_t p = s[x];
+            d[0] = uint8_t(p);
+            d[1] = uint8_t(p >> 8);
+            d[2] = uint8_t(p >> 16);
+        }
+    }
+}
+
+int CEncodeSink::Emit(const QImage& frame)
+{
+    LockFrame(frame);
+    CopyRowsBottomUp(m_flipped.data(), m_rgb.data(), m_nWidth, m_nHeight);
+    ConvertBottomUpBgrToYv12(m_flipped.data(), m_nWidth, m_nHeight, m_yuv.data());
+    if (m_pfnEncodeFrame) {
+        const int r = m_pfnEncodeFrame(m_yuv.data());
+        if (r != 0)
+            return r;
+    }
+    m_dProgress += m_dProgressStep;
+    if (m_pfnProgress)
+        m_pfnProgress(int(std::clamp(m_dProgress, 0.0, 65535.0)), m_pProgressUser);
+    return 0;
+}

@@ -1,0 +1,39 @@
+#pragma once
+
+#include "render/framesink.h"
+
+#include <cstdint>
+#include <vector>
+
+// The encoder module's EncOneFrame: one planar YUV 4:2:0 frame; 0 = accepted.
+using EncOneFrameFn = int (*)(unsigned char* yuv);
+// Progress of this slideshow, 0..65535, with the caller's user pointer.
+using EncodeProgressFn = void (*)(int progress, void* user);
+
+// Encode mode: each frame is locked as 24-bit BGR rows, flipped bottom-up, converted to planar YUV
+// 4:2:0 and handed to EncOneFrame; then the progress moves one step. The buffers are made once, when
+// the sink is built for a slideshow.
+class CEncodeSink : public CFrameSink
+{
+public:
+    // totalFrames: the slideshow's frame count from the model (the progress reaches 65535 there).
+    CEncodeSink(int width, int height, EncOneFrameFn encode, EncodeProgressFn progress, void* user,
+                int totalFrames);
+    int Emit(const QImage& frame) override;
+
+    const std::vector<uint8_t>& YuvBuffer() const { return m_yuv; }
+    double Progress() const { return m_dProgress; }
+
+private:
+    void LockFrame(const QImage& frame);
+
+    int m_nWidth, m_nHeight;
+    EncOneFrameFn m_pfnEncodeFrame;
+    EncodeProgressFn m_pfnProgress;
+    void* m_pProgressUser;
+    double m_dProgress = 0;
+    double m_dProgressStep;
+    std::vector<uint8_t> m_rgb;     // the locked frame, top row first
+    std::vector<uint8_t> m_flipped; // the same rows bottom row first
+    std::vector<uint8_t> m_yuv;
+};

@@ -1,0 +1,72 @@
+#pragma once
+
+#include "render/panzoom.h"
+#include "render/rendertypes.h"
+
+#include <QImage>
+#include <QRect>
+#include <QString>
+#include <cstdint>
+
+class CAutoResetEvent;
+class CFrameSink;
+
+// The state of one render. Built by a CRenderSession on the driver's stack; the session owns what
+// the pointers refer to, the request (snapshot) belongs to the driver. One thread only.
+struct CRenderContext
+{
+    int m_nMode = kRenderEncode;
+    QImage* m_pFrame = nullptr; // the frame being composed
+    QRect m_rcFrame;
+    int m_nFrameCounter = 0;     // picture index, and the frame number of the next motion step
+    int m_nSlideFrames = 0;      // N: frames of the current picture, its transition included
+    int m_nTransitionFrames = 0; // T
+    CAutoResetEvent* m_pStopEvent = nullptr; // preview stop or encode cancel; tested after every frame
+    CPanZoomState* m_pPanZoom = nullptr;
+    CFrameSink* m_pSink = nullptr;
+    const CRenderSlideshow* m_pSlideshow = nullptr;            // modes 1 and 2
+    const CTransitionPreviewRequest* m_pPreview = nullptr;    // mode 0
+    uint32_t m_clrBackground = 0xFF000000;
+};
+
+// Owns the frame, the slide and the motion state of one render. The previews compose into a
+// premultiplied ARGB frame that starts transparent; encoding into an opaque 24-bit frame.
+class CRenderSession
+{
+public:
+    CRenderSession(int mode, int width, int height, CFrameSink* sink, CAutoResetEvent* stopEvent,
+                   uint32_t background = 0xFF000000);
+    CRenderSession(const CRenderSession&) = delete;
+    CRenderSession& operator=(const CRenderSession&) = delete;
+    CRenderContext& Context() { return m_context; }
+    const QImage& Frame() const { return m_frame; }
+
+private:
+    QImage m_frame;
+    CPanZoomState m_panZoom;
+    CRenderContext m_context;
+};
+
+int EmitFrame(CRenderContext& ctx);
+void LoadNextSlide(CRenderContext& ctx);
+CRenderTransition GetRenderTransition(const CRenderContext& ctx);
+int GetRenderSingleEffect(const CRenderContext& ctx);
+uint32_t GetRenderBackground(const CRenderContext& ctx);
+CAutoResetEvent* GetRenderStopEvent(const CRenderContext& ctx);
+
+// The rectangle a w0 x h0 picture takes letterboxed in a W x H frame.
+QRectF LetterboxRect(int W, int H, int w0, int h0);
+int RenderOpening(CRenderContext& ctx);
+int RenderClosingStill(CRenderContext& ctx);
+
+// Frames per second: previews 25 for index 1, else 30; encoding the integer part of the profile's
+// frame-rate text ("29.97" gives 29).
+int PreviewFps(int frameRateIndex);
+int EncodeFps(const QString& frameRateText);
+// fps x seconds, held to a sane range so that hand-edited times cannot overflow.
+int FramesFor(int fps, long long seconds);
+
+// Whole slideshow in mode 1 or 2 (m_pSlideshow set); 0, 2 or the encoder's nonzero result.
+int RenderSlideshow(CRenderContext& ctx, int fps);
+// One transition preview in mode 0 (m_pPreview set).
+int RenderTransitionPreview(CRenderContext& ctx);

@@ -1,0 +1,224 @@
+#include "render/renderimage.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+
+namespace {
+
+constexpr uint32_t kOpaque = 0xff000000u;
+
+// The integer range [first, last) of x for which lo <= p + q x < hi.
+void SolveSpan(double p, double q, double lo, double hi, double& first, double& last)
+{
+    if (q == 0) {
+        if (p < lo || p >= hi) {
+            first = 1;
+            last = 0;
+        }
+        return;
+    }
+    double a = (lo - p) / q;
+    double b = (hi - p) / q;
+    if (q > 0) {
+        first = std::max(first, std::ceil(a));
+        last = std::min(last, std::ceil(b));
+    } else {
+        first = std::max(first, std::floor(b) + 1);
+        last = std::min(last, std::floor(a) + 1);
+    }
+}
+
+inline uint32_t Sample(const uint32_t* base, int stride, int sw, int sh, int32_t su, int32_t sv)
+{
+    int x0 = su >> 16;
+    int y0 = sv >> 16;
+    const uint32_t fx = (su >> 8) & 0xff;
+    const uint32_t fy = (sv >> 8) & 0xff;
+    if (unsigned(x0) < unsigned(sw - 1) && unsigned(y0) < unsigned(sh - 1)) {
+        const uint32_t* r0 = base + y0 * stride + x0;
+        return LerpPixel(LerpPixel(r0[0], r0[1], fx), LerpPixel(r0[stride], r0[stride + 1], fx), fy);
+    }
+    int x1 = std::clamp(x0 + 1, 0, sw - 1);
+    int y1 = std::clamp(y0 + 1, 0, sh - 1);
+    x0 = std::clamp(x0, 0, sw - 1);
+    y0 = std::clamp(y0, 0, sh - 1);
+    const uint32_t* r0 = base + y0 * stride;
+    const uint32_t* r1 = base + y1 * stride;
+    const uint32_t top = LerpPixel(r0[x0], r0[x1], fx);
+    const uint32_t bottom = LerpPixel(r1[x0], r1[x1], fx);
+    return LerpPixel(top, bottom, fy);
+}
+
+inline uint32_t Over(uint32_t dst, uint32_t src)
+{
+    const uint32_t inv = 255 - (src >> 24);
+    const uint32_t rb = ((((dst & 0xff00ff) * inv) >> 8) & 0xff00ff);
+    const uint32_t ag = ((((dst >> 8) & 0xff00ff) * inv) & 0xff00ff00);
+    return src + rb + ag;
+}
+
+bool IsIntegerShift(const QTransform& t)
+{
+    return t.type() <= QTransform::TxTranslate && t.dx() == std::floor(t.dx()) && t.dy() == std::floor(t.dy());
+}
+
+} // namespace
+
+QImage MakeRenderImage(int width, int height, bool withAlpha)
+{
+    QImage image(std::max(width, 1), std::max(height, 1),
+                 withAlpha ? QImage::Format_ARGB32_Premultiplied : QImage::Format_RGB32);
+    image.fill(withAlpha ? 0u : kOpaque);
+    return image;
+}
+
+void FillImage(QImage& image, uint32_t argb)
+{
+    FillRect(image, image.rect(), argb);
+}
+
+void FillRect(QImage& image, const QRect& rect, uint32_t argb)
+{
+    const QRect r = rect.intersected(image.rect());
+    if (r.isEmpty())
+        return;
+    for (int y = r.top(); y <= r.bottom(); ++y) {
+        uint32_t* row = reinterpret_cast<uint32_t*>(image.scanLine(y)) + r.left();
+        std::fill(row, row + r.width(), argb);
+    }
+}
+
+void CopyImageAt(QImage& dst, const QImage& src, int x, int y, bool keepAlpha)
+{
+    CopyRegionAt(dst, src, src.rect(), x, y, keepAlpha);
+}
+
+void CopyRegionAt(QImage& dst, const QImage& src, const QRect& srcRect, int x, int y, bool keepAlpha)
+{
+    const QRect sr = srcRect.intersected(src.rect());
+    const QRect r = QRect(x + sr.left() - srcRect.left(), y + sr.top() - srcRect.top(), sr.width(), sr.height())
+                        .intersected(dst.rect());
+    if (r.isEmpty())
+        return;
+    // Source pixel of destination (dx, dy) is (dx - x + srcRect.left, dy - y + srcRect.top).
+    for (int row = r.top(); row <= r.bottom(); ++row) {
+        const uint32_t* s = reinterpret_cast<const uint32_t*>(src.constScanLine(row - y + srcRect.top())) +
+                            (r.left() - x + srcRect.left());
+        uint32_t* d = reinterpret_cast<uint32_t*>(dst.scanLine(row)) + r.left();
+        if (keepAlpha) {
+            std::memcpy(d, s, size_t(r.width()) * 4);
+        } else {
+            for (int i = 0; i < r.width(); ++i)
+                d[i] = s[i] | kOpaque;
+        }
+    }
+}
+
+void BlendImages(QImage& dst, const QImage& a, const QImage& b, int weight256)
+{
+    const int w = std::min({dst.width(), a.width(), b.width()});
+    const int h = std::min({dst.height(), a.height(), b.height()});
+    const uint32_t wt = uint32_t(std::clamp(weight256, 0, 256));
+    for (int y = 0; y < h; ++y) {
+        const uint32_t* pa = reinterpret_cast<const uint32_t*>(a.constScanLine(y));
+        const uint32_t* pb = reinterpret_cast<const uint32_t*>(b.constScanLine(y));
+        uint32_t* d = reinterpret_cast<uint32_t*>(dst.scanLine(y));
+        for (int x = 0; x < w; ++x)
+            d[x] = LerpPixel(pa[x], pb[x], wt) | kOpaque;
+    }
+}
+
+int OpacityWeight(double opacity)
+{
+    if (!(opacity > 0))
+        return 0;
+    if (opacity >= 1)
+        return 256;
+    return std::clamp(int(std::lround(opacity * 256)), 0, 256);
+}
+
+void DrawImageTransformed(QImage& dst, const QImage& src, const QRect& srcRect, const QTransform& srcToDst,
+                          DrawMode mode, int opacity256, int shade256)
+{
+    const QRect sr = srcRect.intersected(src.rect());
+    if (sr.isEmpty() || dst.isNull() || opacity256 <= 0 || sr.width() >= 16384 || sr.height() >= 16384)
+        return;
+    bool invertible = false;
+    const QTransform inv = srcToDst.inverted(&invertible);
+    if (!invertible || !std::isfinite(inv.m11() + inv.m12() + inv.m21() + inv.m22() + inv.dx() + inv.dy()))
+        return;
+    if (mode == kDrawOpaque && shade256 <= 0 && IsIntegerShift(srcToDst)) {
+        CopyRegionAt(dst, src, sr, int(srcToDst.dx()), int(srcToDst.dy()));
+        return;
+    }
+    const QRectF box = srcToDst.mapRect(QRectF(0, 0, sr.width(), sr.height()));
+    const int y0 = std::max(0, int(std::floor(box.top())));
+    const int y1 = std::min(dst.height(), int(std::ceil(box.bottom())) + 1);
+    const int sw = sr.width(), sh = sr.height();
+    const int stride = int(src.bytesPerLine() / 4);
+    const uint32_t* base = reinterpret_cast<const uint32_t*>(src.constBits()) + sr.top() * stride + sr.left();
+    const double a = inv.m11(), c = inv.m12();
+    const int32_t da = int32_t(std::lround(a * 65536)), dc = int32_t(std::lround(c * 65536));
+    const uint32_t op = uint32_t(std::min(opacity256, 256));
+    const uint32_t shade = uint32_t(std::clamp(shade256, 0, 256));
+    for (int y = y0; y < y1; ++y) {
+        const double u0 = inv.m21() * (y + 0.5) + inv.dx() + a * 0.5;
+        const double v0 = inv.m22() * (y + 0.5) + inv.dy() + c * 0.5;
+        double first = 0, last = dst.width();
+        SolveSpan(u0, a, 0, sw, first, last);
+        SolveSpan(v0, c, 0, sh, first, last);
+        if (first >= last)
+            continue;
+        const int xs = int(first), xe = int(last);
+        int32_t su = int32_t(std::lround((u0 + a * xs - 0.5) * 65536));
+        int32_t sv = int32_t(std::lround((v0 + c * xs - 0.5) * 65536));
+        uint32_t* d = reinterpret_cast<uint32_t*>(dst.scanLine(y));
+        for (int x = xs; x < xe; ++x, su += da, sv += dc) {
+            uint32_t s = Sample(base, stride, sw, sh, su, sv);
+            if (shade)
+                s = LerpPixel(s, kOpaque, shade);
+            if (mode == kDrawOpaque)
+                d[x] = s | kOpaque;
+            else if (mode == kDrawBlend)
+                d[x] = LerpPixel(d[x], s, op) | kOpaque;
+            else
+                d[x] = Over(d[x], s);
+        }
+    }
+}
+
+QTransform RectTransform(const QRectF& dstRect, double srcWidth, double srcHeight)
+{
+    if (srcWidth <= 0 || srcHeight <= 0)
+        return QTransform(0, 0, 0, 0, 0, 0);
+    return QTransform(dstRect.width() / srcWidth, 0, 0, dstRect.height() / srcHeight, dstRect.x(), dstRect.y());
+}
+
+QTransform ParallelogramTransform(const QPointF& p0, const QPointF& p1, const QPointF& p2, double srcWidth,
+                                  double srcHeight)
+{
+    if (srcWidth <= 0 || srcHeight <= 0)
+        return QTransform(0, 0, 0, 0, 0, 0);
+    const QPointF ex = (p1 - p0) / srcWidth;
+    const QPointF ey = (p2 - p0) / srcHeight;
+    return QTransform(ex.x(), ex.y(), ey.x(), ey.y(), p0.x(), p0.y());
+}
+
+void DrawImageRect(QImage& dst, const QImage& src, const QRectF& dstRect, DrawMode mode, int opacity256)
+{
+    DrawImageTransformed(dst, src, src.rect(), RectTransform(dstRect, src.width(), src.height()), mode,
+                         opacity256);
+}
+
+void BlendColourImage(QImage& dst, uint32_t colour, const QImage& src, int weight256)
+{
+    const int w = std::min(dst.width(), src.width()), h = std::min(dst.height(), src.height());
+    const uint32_t wt = uint32_t(std::clamp(weight256, 0, 256));
+    for (int y = 0; y < h; ++y) {
+        const uint32_t* s = reinterpret_cast<const uint32_t*>(src.constScanLine(y));
+        uint32_t* d = reinterpret_cast<uint32_t*>(dst.scanLine(y));
+        for (int x = 0; x < w; ++x)
+            d[x] = LerpPixel(colour, s[x], wt) | kOpaque;
+    }
+}

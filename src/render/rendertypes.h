@@ -1,0 +1,54 @@
+#pragma once
+
+#include <QString>
+#include <cstdint>
+#include <vector>
+
+// What a render needs of a slideshow, copied when the render starts: the pages stay usable (and may
+// change the project) while a video is being made, so the render never reads the live model.
+
+// RenderMode
+enum RenderMode : int
+{
+    kRenderTransitionPreview = 0,
+    kRenderSlideshowPreview = 1,
+    kRenderEncode = 2
+};
+
+// A transition as CTransitionParam::GetValues() gives it: type, first value, second value.
+struct CRenderTransition
+{
+    int m_nType = 0;
+    int m_nValue1 = 0;
+    int m_nValue2 = 0;
+};
+
+struct CRenderPicture
+{
+    QString m_strTempFile;     // working copy: the file that is rendered
+    int m_nSingleEffect = 20;  // single-image motion effect id
+    int m_nStillTime = 3;      // seconds
+    int m_nTransitionTime = 2; // seconds
+    int m_nFrameRateIndex = 0; // 0 = 29.97, 1 = 25
+    CRenderTransition m_transition;
+};
+
+struct CRenderSlideshow
+{
+    std::vector<CRenderPicture> m_pictures;
+    int m_nTotalFrames = 0; // the model's frame count, for the encode progress
+};
+
+// What the transition preview asks for (mode 0).
+struct CTransitionPreviewRequest
+{
+    int m_nFrameRateIndex = 0; // 1 = 25 fps, else 30
+    int m_nAspectRatio = 0;    // 0: 224x168, 1: 224x126
+    QString m_strFirstPicture;
+    QString m_strSecondPicture;
+    int m_nSingleEffect = 20; // "random" must be resolved by the caller
+    int m_nStillTime = 0;
+    CRenderTransition m_transition;
+    int m_nTransitionTime = 2;
+    uint32_t m_clrBackground = 0xFF000000;
+};

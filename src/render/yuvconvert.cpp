@@ -1,0 +1,52 @@
+#include "render/yuvconvert.h"
+
+#include <cstring>
+#include <mutex>
+#include <xvid.h>
+
+// xvidcore keeps its converters as function pointers set up by xvid_global(XVID_GBL_INIT); the public
+// XVID_GBL_CONVERT takes only YV12 input, so the packed converter is declared here.
+extern "C" {
+typedef void(XvidPackedFunc)(uint8_t* x_ptr, int x_stride, uint8_t* y_dst, uint8_t* u_dst, uint8_t* v_dst,
+                             int y_stride, int uv_stride, int width, int height, int vflip);
+extern XvidPackedFunc* bgr_to_yv12;
+XvidPackedFunc bgr_to_yv12_c;
+}
+
+namespace {
+
+void InitConverter()
+{
+    static std::once_flag once;
+    std::call_once(once, [] {
+        xvid_gbl_init_t init;
+        std::memset(&init, 0, sizeof(init));
+        init.version = XVID_VERSION;
+        xvid_global(nullptr, XVID_GBL_INIT, &init, nullptr);
+    });
+}
+
+} // namespace
+
+void CopyRowsBottomUp(uint8_t* dst, const uint8_t* src, int width, int height)
+{
+    const size_t row = size_t(width) * 3;
+    for (int y = 0; y < height; ++y)
+        std::memcpy(dst + size_t(height - 1 - y) * row, src + size_t(y) * row, row);
+}
+
+void ConvertBottomUpBgrToYv12(const uint8_t* src, int width, int height, uint8_t* yuv)
+{
+    if (width < 4 || height < 2 || (width & 1) || (height & 1))
+        return;
+    InitConverter();
+    uint8_t* y = yuv;
+    uint8_t* u = yuv + width * height;
+    uint8_t* v = yuv + width * height * 5 / 4;
+    uint8_t* x = const_cast<uint8_t*>(src);
+    // The optimised converter takes all but the last two columns, the plain one those (as xvidcore's
+    // own image input does), so no row is read past its end.
+    const int opt = width - 2;
+    bgr_to_yv12(x, width * 3, y, u, v, width, width / 2, opt, height, 1);
+    bgr_to_yv12_c(x + opt * 3, width * 3, y + opt, u + opt / 2, v + opt / 2, width, width / 2, 2, height, 1);
+}

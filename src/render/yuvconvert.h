@@ -1,0 +1,12 @@
+#pragma once
+
+#include <cstdint>
+
+// Copies height rows of width x 3 bytes from src (first row first) into dst from its last row upwards.
+void CopyRowsBottomUp(uint8_t* dst, const uint8_t* src, int width, int height);
+
+// xvidcore's packed 24-bit BGR to planar YUV 4:2:0 converter (BT.601 integer coefficients). The source
+// rows are bottom row first; the output is upright: Y (w x h), then U, then V (each w/2 x h/2).
+// Width and height are even (every output frame size is); the source buffer must hold at least one
+// byte more than w x h x 3, because the converter reads whole 32-bit words.
+void ConvertBottomUpBgrToYv12(const uint8_t* src, int width, int height, uint8_t* yuv);
