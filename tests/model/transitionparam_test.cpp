@@ -1,3 +1,4 @@
+#include "model/randseed.h"
 #include "model/tagdocument.h"
 #include "model/transitionparam.h"
 #include "platform/crtrand.h"
@@ -12,19 +13,6 @@
 #include <vector>
 
 namespace {
-
-// Seeds the generator so that its draw number `draw` (0-based) after seeding gives r.
-void SeedForDraw(int r, int draw)
-{
-    constexpr unsigned int a = 214013u, c = 2531011u;
-    unsigned int inverse = a; // Newton's iteration for the inverse of an odd number mod 2^32
-    for (int i = 0; i < 5; ++i)
-        inverse *= 2u - a * inverse;
-    unsigned int state = static_cast<unsigned int>(r) << 16;
-    for (int i = 0; i <= draw; ++i)
-        state = (state - c) * inverse;
-    SeedRand(state);
-}
 
 std::string Lines(std::initializer_list<std::string> lines)
 {
