@@ -113,6 +113,12 @@ bool DecodePcx(const uint8_t* data, size_t size, const CDecodeOptions& options, 
         return false;
     if (!BeginDecode(int(h.width), int(h.height), bpp, options, image, info, "PCX")) return false;
     if (options.infoOnly) return true;
+    // Version 5 keeps its 256 colours after the pixels: without them the file is cut short.
+    const bool tableAtEnd = size >= 128 + 769 && data[size - 769] == 0x0C;
+    if (bpp == 8 && h.version == 5 && !tableAtEnd) {
+        image.Destroy();
+        return Fail(image, "PCX", "the colour table is missing");
+    }
     if (bpp <= 8) SetPalette(h, data, size, image);
     QImage& px = image.Pixels();
     std::vector<uint8_t> line(static_cast<size_t>(lineBytes));

@@ -78,8 +78,14 @@ int OnError(TIFF*, void* user, const char*, const char* fmt, va_list ap)
     return 1;
 }
 
-int OnWarning(TIFF*, void*, const char*, const char*, va_list)
+// Warnings are ignored, but for an I/O error: the file ended inside a tag libtiff then drops.
+int OnWarning(TIFF*, void* user, const char*, const char* fmt, va_list ap)
 {
+    auto* s = static_cast<CTiffStream*>(user);
+    char text[256];
+    std::vsnprintf(text, sizeof text, fmt, ap);
+    if (s->message[0] == 0 && std::strstr(text, "IO error"))
+        std::snprintf(s->message, sizeof s->message, "%s", text);
     return 1;
 }
 
@@ -160,6 +166,27 @@ bool ReadIndexed(TIFF* tif, const CTiffPage& page, CxImage& image)
     return true;
 }
 
+// 8-bit RGB and RGBA strips as stored: exact, unlike the RGBA reader, which premultiplies.
+bool ReadRgbStrips(TIFF* tif, const CTiffPage& page, bool associated, CxImage& image, bool& anyAlpha)
+{
+    const int samples = page.samples;
+    std::vector<uint8_t> line(size_t(std::max<tmsize_t>(TIFFScanlineSize(tif), 1)));
+    if (uint64_t(page.width) * samples > line.size()) return false;
+    QImage& px = image.Pixels();
+    for (uint32_t y = 0; y < page.height; ++y) {
+        if (TIFFReadScanline(tif, line.data(), y, 0) < 0) return false;
+        auto* out = reinterpret_cast<QRgb*>(px.scanLine(int(y)));
+        for (uint32_t x = 0; x < page.width; ++x) {
+            const uint8_t* p = line.data() + size_t(x) * size_t(samples);
+            const int a = samples >= 4 ? p[3] : 255;
+            anyAlpha |= a != 255;
+            const QRgb c = qRgba(p[0], p[1], p[2], a);
+            out[x] = associated ? qUnpremultiply(c) : c;
+        }
+    }
+    return true;
+}
+
 bool ReadRgba(TIFF* tif, const CTiffPage& page, CxImage& image, bool& anyAlpha)
 {
     QImage& px = image.Pixels();
@@ -171,10 +198,10 @@ bool ReadRgba(TIFF* tif, const CTiffPage& page, CxImage& image, bool& anyAlpha)
     for (int y = 0; y < px.height(); ++y) {
         auto* row = reinterpret_cast<QRgb*>(px.scanLine(y));
         for (int x = 0; x < px.width(); ++x) {
-            const uint32_t v = row[x]; // A B G R from the low byte up: R first
+            const uint32_t v = row[x]; // R in the low byte, A in the high one; colours premultiplied
             const int a = int(TIFFGetA(v));
             anyAlpha |= a != 255;
-            row[x] = qRgba(int(TIFFGetR(v)), int(TIFFGetG(v)), int(TIFFGetB(v)), a);
+            row[x] = qUnpremultiply(qRgba(int(TIFFGetR(v)), int(TIFFGetG(v)), int(TIFFGetB(v)), a));
         }
     }
     return true;
@@ -189,6 +216,12 @@ bool DecodeTiff(const uint8_t* data, size_t size, const CDecodeOptions& options,
     stream.size = size;
     TIFF* tif = Open(stream, "rm");
     if (!tif) return TiffFail(image, stream, "not a TIFF file");
+    // libtiff reads past damaged tags with an error and guesses (a lost colour map turns a palette
+    // page grey): a page whose directory needed an error is not shown half right.
+    if (stream.message[0]) {
+        TIFFClose(tif);
+        return TiffFail(image, stream, "the directory is damaged");
+    }
     struct CCloser
     {
         TIFF* t;
@@ -198,6 +231,7 @@ bool DecodeTiff(const uint8_t* data, size_t size, const CDecodeOptions& options,
     const int frame = std::max(options.frame, 0);
     if (frame >= frames || (frame > 0 && !TIFFSetDirectory(tif, tdir_t(frame))))
         return TiffFail(image, stream, "the file has no page of that number");
+    if (stream.message[0]) return TiffFail(image, stream, "the directory is damaged");
     CTiffPage page;
     TIFFGetField(tif, TIFFTAG_IMAGEWIDTH, &page.width);
     TIFFGetField(tif, TIFFTAG_IMAGELENGTH, &page.height);
@@ -218,13 +252,25 @@ bool DecodeTiff(const uint8_t* data, size_t size, const CDecodeOptions& options,
     info.frames = frames;
     if (options.infoOnly) return true;
     stream.message[0] = 0;
+    uint16_t* colourMap[3] = {};
+    if (page.photometric == PHOTOMETRIC_PALETTE &&
+        !TIFFGetField(tif, TIFFTAG_COLORMAP, &colourMap[0], &colourMap[1], &colourMap[2]))
+        return TiffFail(image, stream, "the colour map is missing");
+    uint16_t extraCount = 0;
+    uint16_t* extra = nullptr;
+    TIFFGetFieldDefaulted(tif, TIFFTAG_EXTRASAMPLES, &extraCount, &extra);
+    const bool associated = extraCount > 0 && extra && extra[0] == EXTRASAMPLE_ASSOCALPHA;
+    const bool plainRgb = page.photometric == PHOTOMETRIC_RGB && page.bits == 8 && !page.tiled &&
+                          page.planar == PLANARCONFIG_CONTIG && (page.samples == 3 || page.samples == 4);
     if (indexed) {
         SetPagePalette(tif, page, image);
         if (!ReadIndexed(tif, page, image)) return TiffFail(image, stream, "the pixels are corrupt");
         image.SetBpp(bpp);
     } else {
         bool anyAlpha = false;
-        if (!ReadRgba(tif, page, image, anyAlpha)) return TiffFail(image, stream, "the pixels are corrupt");
+        const bool read = plainRgb ? ReadRgbStrips(tif, page, associated, image, anyAlpha)
+                                   : ReadRgba(tif, page, image, anyAlpha);
+        if (!read) return TiffFail(image, stream, "the pixels are corrupt");
         if (!anyAlpha) {
             image.Pixels().reinterpretAsFormat(QImage::Format_RGB32);
             image.SetBpp(24);
