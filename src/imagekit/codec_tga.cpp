@@ -136,8 +136,8 @@ bool DecodeTga(const uint8_t* data, size_t size, const CDecodeOptions& options, 
             const int x = rightToLeft ? h.width - 1 - col : col;
             const uint32_t v = values[size_t(row) * size_t(h.width) + size_t(col)];
             if (indexed) {
-                const int index = h.kind() == 1 ? int(v) - h.mapFirst : int(v);
-                out[x] = uint8_t(index >= 0 && index < 256 ? index : 0);
+                // Pixel values index the whole map; its first entries may be absent (map origin).
+                out[x] = uint8_t(v < 256 ? v : 0);
             } else {
                 const QRgb c = ColourOf(v, h.bits);
                 anyAlpha |= h.bits == 32 && qAlpha(c) != 0;

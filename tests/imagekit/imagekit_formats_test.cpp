@@ -137,6 +137,7 @@ const FixtureCase kFixtureCases[] = {
     {"tiff/pages.tif", IMAGE_FORMAT_TIFF, 4, Kind::Pal16, 0},
     {"tiff/pages.tif", IMAGE_FORMAT_TIFF, 4, Kind::Pal16Next, 1},
     {"tiff/tiled.tif", IMAGE_FORMAT_TIFF, 24, Kind::Rgb},
+    {"tiff/blocks_jpeg.tif", IMAGE_FORMAT_TIFF, 24, Kind::Blocks, -1, 12},
     {"jpegpng/rgb.png", IMAGE_FORMAT_PNG, 24, Kind::Rgb},
     {"jpegpng/rgba.png", IMAGE_FORMAT_PNG, 32, Kind::Rgba},
     {"jpegpng/pal16.png", IMAGE_FORMAT_PNG, 8, Kind::Pal16},

@@ -746,6 +746,34 @@ void Tiff(const QString& name, const std::vector<Kind>& pages, int compression, 
     TIFFClose(tif);
 }
 
+// JPEG inside TIFF: flat blocks, YCbCr as libtiff's JPEG codec stores them.
+void TiffJpeg(const QString& name)
+{
+    const QString path = g_root + "/" + name;
+    TIFF* tif = TIFFOpen(path.toLocal8Bit().constData(), "w");
+    TIFFSetField(tif, TIFFTAG_IMAGEWIDTH, uint32_t(kBlockSide));
+    TIFFSetField(tif, TIFFTAG_IMAGELENGTH, uint32_t(kBlockSide));
+    TIFFSetField(tif, TIFFTAG_BITSPERSAMPLE, uint16_t(8));
+    TIFFSetField(tif, TIFFTAG_SAMPLESPERPIXEL, uint16_t(3));
+    TIFFSetField(tif, TIFFTAG_PLANARCONFIG, PLANARCONFIG_CONTIG);
+    TIFFSetField(tif, TIFFTAG_COMPRESSION, COMPRESSION_JPEG);
+    TIFFSetField(tif, TIFFTAG_PHOTOMETRIC, PHOTOMETRIC_YCBCR);
+    TIFFSetField(tif, TIFFTAG_JPEGCOLORMODE, JPEGCOLORMODE_RGB);
+    TIFFSetField(tif, TIFFTAG_JPEGQUALITY, 95);
+    TIFFSetField(tif, TIFFTAG_ROWSPERSTRIP, uint32_t(kBlockSide));
+    std::vector<uint8_t> row(kBlockSide * 3);
+    for (int y = 0; y < kBlockSide; ++y) {
+        for (int x = 0; x < kBlockSide; ++x) {
+            const QRgb c = Block(x, y, false);
+            row[size_t(3 * x)] = uint8_t(qRed(c)), row[size_t(3 * x + 1)] = uint8_t(qGreen(c)),
+                           row[size_t(3 * x + 2)] = uint8_t(qBlue(c));
+        }
+        TIFFWriteScanline(tif, row.data(), uint32_t(y), 0);
+    }
+    TIFFWriteDirectory(tif);
+    TIFFClose(tif);
+}
+
 // A hand-made directory claiming a 16384 x 16384 grey page with one byte of pixels.
 QByteArray HugeTiff()
 {
@@ -776,6 +804,7 @@ void TiffAll()
     Tiff("tiff/rgb16.tif", {Kind::Rgb}, COMPRESSION_NONE, 16);
     Tiff("tiff/pages.tif", {Kind::Pal16, Kind::Pal16Next}, COMPRESSION_LZW);
     Tiff("tiff/tiled.tif", {Kind::Rgb}, COMPRESSION_LZW, 8, true);
+    TiffJpeg("tiff/blocks_jpeg.tif");
     Save("tiff/bad_huge.tif", HugeTiff());
 }
 
