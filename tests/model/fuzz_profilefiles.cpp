@@ -1,5 +1,6 @@
 // Feeds arbitrary bytes to the readers of the files beside the program: as a profile file, as the
 // profile group file and as the preference file. Whatever loads must be safe to use.
+#include "model/effectset.h"
 #include "model/outputprofilecatalog.h"
 #include "model/preferencefile.h"
 #include "model/tagdocument.h"
@@ -12,13 +13,6 @@
 #include <cstdlib>
 
 namespace {
-
-class CNoSection : public IPreferenceSection
-{
-public:
-    void Save(CTagDocument& doc) const override { doc.AppendElement("EFFECT_SETS"); }
-    bool Load(CTagDocument& doc) override { return doc.FindNext("EFFECT_SETS"); }
-};
 
 void Check(bool condition, const char* what)
 {
@@ -75,10 +69,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     } else {
         const QString path = root.path() + QStringLiteral("/referenceFile.xml");
         Write(path, data, size);
-        CNoSection section;
+        CTransitionEffectSet effects(root.path());
         PreferenceValues values;
         values.m_strAppFolder = root.path();
-        CPreferenceFile(path, section, {}).Load(values);
+        CPreferenceFile(path, effects, {}).Load(values);
+        for (int i = 0; i < CTransitionEffectSet::kCount; ++i)
+            Check(effects.GetParam(i) &&
+                      CTransitionEffectSet::IndexOfType(effects.GetParam(i)->GetType()) == i,
+                  "a transition away from the index of its type");
         Check(values.m_nFrameRateIndex >= 0 && values.m_nFrameRateIndex <= 1,
               "frame-rate index out of range");
         Check(values.m_nStillTime >= 1 && values.m_nStillTime <= CPreferenceFile::kMaxStillTime,
