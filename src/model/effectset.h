@@ -2,6 +2,7 @@
 
 #include "model/preferencefile.h"
 #include "model/transitionparam.h"
+#include "platform/apppath.h"
 
 #include <QString>
 #include <array>
@@ -18,7 +19,7 @@ public:
     static constexpr int kCount = kTransitionTypeCount;
 
     // Cover paths under the program folder; every object at its defaults.
-    explicit CTransitionEffectSet(const QString& appFolder);
+    explicit CTransitionEffectSet(const QString& appFolder = ProgramFolder());
     ~CTransitionEffectSet() override;
     CTransitionEffectSet(const CTransitionEffectSet&) = delete;
     CTransitionEffectSet& operator=(const CTransitionEffectSet&) = delete;
