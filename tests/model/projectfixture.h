@@ -108,3 +108,36 @@ protected:
     std::shared_ptr<CRecordingUi> m_ui = std::make_shared<CRecordingUi>();
     std::vector<CPosted> m_posted;
 };
+
+// A group file and one profile under the program folder, with the given current rates.
+inline void WriteTestProfile(const QString& appFolder, const QString& videoRate, const QString& audioRate,
+                             const QString& frameRate = QStringLiteral("29.97"), const QString& ext = "mpg")
+{
+    const QString folder = appFolder + QStringLiteral("/profile/avoutput");
+    QDir().mkpath(folder + QStringLiteral("/video"));
+    auto write = [](const QString& path, const QString& text) {
+        QFile file(path);
+        EXPECT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        file.write(text.toUtf8());
+    };
+    write(folder + QStringLiteral("/profile_group.xml"),
+          QStringLiteral(
+              "<av_output_profile_group count=\"1\"><group id=\"0\" desc=\"Video\" folder=\"video\"/>"
+              "</av_output_profile_group>"));
+    auto param = [](const char* name, const QString& value) {
+        return QStringLiteral(
+                   "<%1 value=\"%2\" list_index=\"0\" value_list_count=\"1\"><value_list value=\"%2\"/>"
+                   "</%1>")
+            .arg(QLatin1String(name), value);
+    };
+    write(
+        folder + QStringLiteral("/video/test.xml"),
+        QStringLiteral(
+            "<output_profile><format format=\"x\" ext=\"%1\" desc_s=\"t\" desc_l=\"test\" list_index=\"0\"/>"
+            "<parameters><video>")
+                .arg(ext) +
+            param("codec", "mpeg2video") + param("size", "720x480") + param("bitrate", videoRate) +
+            param("framerate", frameRate) + QStringLiteral("</video><audio>") + param("codec", "mp2") +
+            param("bitrate", audioRate) + param("samplerate", "48000") + param("channel", "2") +
+            QStringLiteral("</audio></parameters></output_profile>"));
+}

@@ -177,7 +177,9 @@ TEST_P(SlideshowMove, MovesTheSelectionAsABlock)
     std::vector<int> indices = c.indices;
     EXPECT_EQ(show.MoveImagesTo(indices.data(), int(indices.size()), c.target, c.before), c.result);
     EXPECT_EQ(Order(show).toStdString(), c.order);
-    if (c.result >= 0) EXPECT_EQ(indices, c.newIndices);
+    if (c.result >= 0) {
+        EXPECT_EQ(indices, c.newIndices);
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, SlideshowMove,
