@@ -57,6 +57,11 @@ const CTransitionValueRange* TransitionValueRange(int type)
     return type >= 0 && type < 18 ? &TransitionValueRangeTable[type] : nullptr;
 }
 
+void SetTransitionValues(CTransitionParam& param, int first, int second)
+{
+    if (TransitionValueRange(param.GetType())) TransitionSetterTable[param.GetType()](param, first, second);
+}
+
 bool ClampTransitionValues(CTransitionParam& param)
 {
     const CTransitionValueRange* range = TransitionValueRange(param.GetType());
@@ -65,6 +70,6 @@ bool ClampTransitionValues(CTransitionParam& param)
     const int clamped1 = std::clamp(first, range->min1, range->max1);
     const int clamped2 = std::clamp(second, range->min2, range->max2);
     if (clamped1 == first && clamped2 == second) return false;
-    TransitionSetterTable[param.GetType()](param, clamped1, clamped2);
+    SetTransitionValues(param, clamped1, clamped2);
     return true;
 }

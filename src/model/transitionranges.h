@@ -10,5 +10,8 @@ struct CTransitionValueRange
 };
 const CTransitionValueRange* TransitionValueRange(int type);
 
+// Sets the one or two values of a transition 0..17 as its class's SetParam does (unchecked).
+void SetTransitionValues(CTransitionParam& param, int first, int second);
+
 // Holds values read from a file to their ranges; true when something changed.
 bool ClampTransitionValues(CTransitionParam& param);
