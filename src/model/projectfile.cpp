@@ -192,9 +192,18 @@ bool CProjectFileReader::ReadHeader(CTagDocument& doc)
     // The preference file is always the program's own; a stored path is never followed.
     QString ignored;
     if (!FindText(doc, "Preference File", ignored)) return false;
-    return FindText(doc, "Working Path", m_project.m_paths.m_strWorkingFolder) &&
-           FindText(doc, "Temp Path", m_project.m_defaultSetting.m_strTempFolder) &&
-           FindText(doc, "OutPut Path", m_project.m_defaultSetting.m_strOutputFolder);
+    // Each folder is taken as soon as it is read.
+    const std::pair<const char*, QString*> folders[] = {
+        {"Working Path", &m_project.m_paths.m_strWorkingFolder},
+        {"Temp Path", &m_project.m_defaultSetting.m_strTempFolder},
+        {"OutPut Path", &m_project.m_defaultSetting.m_strOutputFolder},
+    };
+    for (auto [name, field] : folders) {
+        QString value;
+        if (!FindText(doc, name, value)) return false;
+        if (m_bTakeFolders) *field = value;
+    }
+    return true;
 }
 
 bool CProjectFileReader::ReadSlideshow(CTagDocument& doc)

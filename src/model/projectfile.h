@@ -27,7 +27,12 @@ private:
 class CProjectFileReader
 {
 public:
-    explicit CProjectFileReader(CProjectDocument& project) : m_project(project) {}
+    // takeFolders false: the stored folders are read but the document keeps its own, so a file
+    // can be read into a scratch program folder (fuzzing) without writing anywhere else.
+    explicit CProjectFileReader(CProjectDocument& project, bool takeFolders = true)
+        : m_project(project), m_bTakeFolders(takeFolders)
+    {
+    }
 
     // The file's bytes: UTF-8, or UTF-16 little-endian after an FF FE prefix.
     static std::string DecodeFileBytes(const QByteArray& bytes);
@@ -47,5 +52,6 @@ private:
 
     CProjectDocument& m_project;
     QStringList m_skipped;
+    bool m_bTakeFolders;
     bool m_bParseFailed = false;
 };
