@@ -349,7 +349,10 @@ int CSlideshow::AddAudioFile(const QString& path, const QString& workingFolder)
     const QString tempFolder = JoinPath(workingFolder, QStringLiteral("temp"));
     const QString mp2 = JoinPath(tempFolder, WorkingFileName(path, FileTitle(name), QStringLiteral("mp2")));
     auto audio = std::make_unique<CAudioFileInfo>(path, name, mp2, 0);
-    audio->m_nDuration = m_document.GetAudioLengthSeconds(audio->m_strOriginalPath);
+    // A file that cannot be read would stay in the list as an empty path (the length query
+    // answers 1 without the module): it counts as unusable.
+    audio->m_nDuration =
+        audio->m_strOriginalPath.isEmpty() ? 0 : m_document.GetAudioLengthSeconds(audio->m_strOriginalPath);
     audio->m_strDuration = FormatClockTime(audio->m_nDuration);
     if (audio->m_nDuration == 0) {
         ShowMessage(QStringLiteral("file:'%1' is not a legal mp3 file, so it will not be added!").arg(path),

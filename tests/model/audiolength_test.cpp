@@ -34,6 +34,12 @@ TEST_F(AudioLength, MusicOfLengthZeroIsRefusedWithTheMessage)
     EXPECT_EQ(show.AddAudioFile(a, m_doc.m_paths.m_strWorkingFolder), 1);
     EXPECT_EQ(show.AddAudioFile(QString(), m_doc.m_paths.m_strWorkingFolder), 1);
     EXPECT_EQ(show.AddAudioFile(a, QString()), 1);
+    // Without the module every readable file counts a second, but a missing one is refused.
+    m_doc.m_paths.m_strAppFolder = m_dir.path();
+    EXPECT_EQ(show.AddAudioFile(m_dir.path() + "/music/missing.mp3", m_doc.m_paths.m_strWorkingFolder), 0);
+    EXPECT_EQ(show.GetAudioCount(), 2);
+    ASSERT_EQ(m_ui->m_messages.size(), 2);
+    m_ui->m_messages.removeLast();
     ASSERT_EQ(show.GetAudioCount(), 2);
     ASSERT_EQ(m_ui->m_messages.size(), 1);
     EXPECT_EQ(m_ui->m_messages[0], "file:'" + empty + "' is not a legal mp3 file, so it will not be added!");

@@ -80,8 +80,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     again.m_paths = project.m_paths;
     again.m_defaultSetting.SetFolders(project.m_paths.m_strWorkingFolder);
     CProjectFileReader second(again, false);
-    if (!second.Read(written) || CProjectFileWriter::Build(again) != written) {
-        std::fprintf(stderr, "a written project does not read back the same:\n%s\n", written.c_str());
+    const bool readBack = second.Read(written);
+    const std::string rewritten = CProjectFileWriter::Build(again);
+    if (!readBack || rewritten != written) {
+        std::fprintf(
+            stderr,
+            "a written project does not read back the same:\n%s\n--- read back and written again:\n%s\n",
+            written.c_str(), rewritten.c_str());
         std::abort();
     }
     return 0;
