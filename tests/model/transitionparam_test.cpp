@@ -5,7 +5,6 @@
 
 #include <gtest/gtest.h>
 
-#include <array>
 #include <functional>
 #include <map>
 #include <memory>
@@ -200,8 +199,8 @@ TEST_P(TransitionClass, OtherValuesSurviveSaveAndRead)
     const ClassCase& c = GetParam();
     // Unchecked values, negative and out of range, are stored as they are; a flag as 0 or 1.
     const std::pair<int, int> stored = {-5, 123};
-    const std::pair<int, int> expected = {-5,
-                                          c.valueCount == 1 ? 0 : (c.type == 4 || c.type == 16 ? 1 : 123)};
+    const std::pair<int, int> expected = {
+        -5, c.valueCount == 1 ? 0 : (c.type == TRANSITION_CLOCK || c.type == TRANSITION_WIPE ? 1 : 123)};
     auto p = c.withValues(stored.first, stored.second);
     EXPECT_EQ(p->GetValues(), expected);
 
