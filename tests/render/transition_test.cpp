@@ -517,3 +517,30 @@ TEST(TransitionTable, StopEndsTheRendererAfterTheFrameInProgress)
 }
 
 } // namespace
+
+namespace {
+
+// The shade of the odd strips: black of alpha trunc((i + 1) x 255 / T) over the old strips and 255
+// minus that over the new ones, reaching full in the last frame for every T.
+TEST(Accordion, ShadeRunsFromOneStepToFull)
+{
+    struct ShadeCase
+    {
+        int T;
+        int firstAlpha;
+    };
+    for (const ShadeCase c : {ShadeCase{60, 4}, ShadeCase{50, 5}, ShadeCase{7, 36}}) {
+        const PairRun run = RenderPair(Solid(kW, kH, kRed), SolidFile(kW, kH, kBlue), {1, 0, 0}, c.T, c.T);
+        ASSERT_EQ(int(run.frames.size()), c.T);
+        // Frame 0 of a slow fold: strip 1 (odd) of the old picture, well inside it; an even strip
+        // carries no shade.
+        if (c.T >= 50) {
+            EXPECT_NEAR(R(Px(run.frames[0], 224 / 6 + 18, 100)), 255 - c.firstAlpha, 1) << c.T;
+            EXPECT_EQ(Px(run.frames[0], 224 / 6 * 2 + 18, 100), kRed) << c.T;
+        }
+        // The last frame: the new strips in their places, the odd ones unshaded.
+        ExpectUniform(run.frames.back(), kBlue, 0, "last frame");
+    }
+}
+
+} // namespace
