@@ -2,6 +2,8 @@
 // recording sink and through the encode sink (row flip and YUV 4:2:0 conversion, with an encoder
 // that takes every frame). Slides are decoded once per picture, as in a real render.
 // Run on one core: taskset -c 2 render_bench [width height]   (default 720 480)
+#include "model/transitionnames.h"
+#include "model/transitionparam.h"
 #include "render/encodesink.h"
 #include "render/framesink.h"
 #include "render/panzoom.h"
@@ -20,32 +22,6 @@
 #include <vector>
 
 namespace {
-
-const char* const ImageEffectNames[21] = {"pan from left to right",
-                                          "pan from right to left",
-                                          "pan from left-down to right-up",
-                                          "pan from right-up to left-down",
-                                          "pan from left-up to right-down",
-                                          "pan from right-down to left-up",
-                                          "pan from up to down",
-                                          "pan from down to up",
-                                          "zoom center in",
-                                          "zoom left-up in",
-                                          "zoom right-up in",
-                                          "zoom left-down in",
-                                          "zoom right-down in",
-                                          "zoom center out",
-                                          "zoom left-up out",
-                                          "zoom right-up out",
-                                          "zoom left-down out",
-                                          "zoom right-down out",
-                                          "zoom in and rotate",
-                                          "zoom out and rotate",
-                                          "none"};
-
-// The default values of each transition's settings: first, second.
-const int DefaultValues[18][2] = {{0, 0}, {0, 0}, {0, 8}, {0, 40}, {2, 1}, {0, 0},  {0, 40}, {0, 0}, {0, 0},
-                                  {1, 0}, {7, 0}, {0, 0}, {0, 40}, {0, 0}, {0, 40}, {0, 0},  {0, 1}, {0, 0}};
 
 int g_nEncoded = 0;
 int AcceptFrame(unsigned char*)
@@ -117,8 +93,8 @@ int main(int argc, char** argv)
                 W, H, T);
     std::vector<double> recorded, converted;
     for (const CTransitionRenderer& t : TransitionRendererTable) {
-        show.m_pictures[1].m_transition = {t.m_nType, DefaultValues[t.m_nType][0],
-                                           DefaultValues[t.m_nType][1]};
+        const auto [first, second] = DefaultTransitionValues(t.m_nType);
+        show.m_pictures[1].m_transition = {t.m_nType, first, second};
         show.m_pictures[1].m_nSingleEffect = kEffectNone;
         auto setup = [&](CRenderContext& ctx) {
             ctx.m_pSlideshow = &show;
@@ -134,7 +110,7 @@ int main(int argc, char** argv)
         };
         recorded.push_back(Measure(W, H, false, setup, render));
         converted.push_back(Measure(W, H, true, setup, render));
-        std::printf("%-16s %7.0f %7.0f\n", t.m_pszName, recorded.back(), converted.back());
+        std::printf("%-16s %7.0f %7.0f\n", TransitionNameTable[t.m_nType], recorded.back(), converted.back());
         std::fflush(stdout);
     }
     std::printf("median %7.0f %7.0f, slowest %7.0f %7.0f\n", Median(recorded), Median(converted),
@@ -154,7 +130,7 @@ int main(int argc, char** argv)
         };
         const double rec = Measure(W, H, false, setup, render);
         const double conv = Measure(W, H, true, setup, render);
-        std::printf("%-30s %7.0f %7.0f\n", ImageEffectNames[e], rec, conv);
+        std::printf("%-30s %7.0f %7.0f\n", ImageEffectNameTable[e], rec, conv);
         std::fflush(stdout);
     }
     return 0;

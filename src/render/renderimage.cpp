@@ -60,7 +60,8 @@ inline uint32_t Over(uint32_t dst, uint32_t src)
 
 bool IsIntegerShift(const QTransform& t)
 {
-    return t.type() <= QTransform::TxTranslate && t.dx() == std::floor(t.dx()) && t.dy() == std::floor(t.dy());
+    return t.type() <= QTransform::TxTranslate && t.dx() == std::floor(t.dx()) &&
+           t.dy() == std::floor(t.dy());
 }
 
 } // namespace
@@ -81,8 +82,7 @@ void FillImage(QImage& image, uint32_t argb)
 void FillRect(QImage& image, const QRect& rect, uint32_t argb)
 {
     const QRect r = rect.intersected(image.rect());
-    if (r.isEmpty())
-        return;
+    if (r.isEmpty()) return;
     for (int y = r.top(); y <= r.bottom(); ++y) {
         uint32_t* row = reinterpret_cast<uint32_t*>(image.scanLine(y)) + r.left();
         std::fill(row, row + r.width(), argb);
@@ -97,10 +97,10 @@ void CopyImageAt(QImage& dst, const QImage& src, int x, int y, bool keepAlpha)
 void CopyRegionAt(QImage& dst, const QImage& src, const QRect& srcRect, int x, int y, bool keepAlpha)
 {
     const QRect sr = srcRect.intersected(src.rect());
-    const QRect r = QRect(x + sr.left() - srcRect.left(), y + sr.top() - srcRect.top(), sr.width(), sr.height())
-                        .intersected(dst.rect());
-    if (r.isEmpty())
-        return;
+    const QRect r =
+        QRect(x + sr.left() - srcRect.left(), y + sr.top() - srcRect.top(), sr.width(), sr.height())
+            .intersected(dst.rect());
+    if (r.isEmpty()) return;
     // Source pixel of destination (dx, dy) is (dx - x + srcRect.left, dy - y + srcRect.top).
     for (int row = r.top(); row <= r.bottom(); ++row) {
         const uint32_t* s = reinterpret_cast<const uint32_t*>(src.constScanLine(row - y + srcRect.top())) +
@@ -131,10 +131,8 @@ void BlendImages(QImage& dst, const QImage& a, const QImage& b, int weight256)
 
 int OpacityWeight(double opacity)
 {
-    if (!(opacity > 0))
-        return 0;
-    if (opacity >= 1)
-        return 256;
+    if (!(opacity > 0)) return 0;
+    if (opacity >= 1) return 256;
     return std::clamp(int(std::lround(opacity * 256)), 0, 256);
 }
 
@@ -168,16 +166,14 @@ void DrawImageTransformed(QImage& dst, const QImage& src, const QRect& srcRect, 
         double first = 0, last = dst.width();
         SolveSpan(u0, a, 0, sw, first, last);
         SolveSpan(v0, c, 0, sh, first, last);
-        if (first >= last)
-            continue;
+        if (first >= last) continue;
         const int xs = int(first), xe = int(last);
         int32_t su = int32_t(std::lround((u0 + a * xs - 0.5) * 65536));
         int32_t sv = int32_t(std::lround((v0 + c * xs - 0.5) * 65536));
         uint32_t* d = reinterpret_cast<uint32_t*>(dst.scanLine(y));
         for (int x = xs; x < xe; ++x, su += da, sv += dc) {
             uint32_t s = Sample(base, stride, sw, sh, su, sv);
-            if (shade)
-                s = LerpPixel(s, kOpaque, shade);
+            if (shade) s = LerpPixel(s, kOpaque, shade);
             if (mode == kDrawOpaque)
                 d[x] = s | kOpaque;
             else if (mode == kDrawBlend)
@@ -190,16 +186,15 @@ void DrawImageTransformed(QImage& dst, const QImage& src, const QRect& srcRect, 
 
 QTransform RectTransform(const QRectF& dstRect, double srcWidth, double srcHeight)
 {
-    if (srcWidth <= 0 || srcHeight <= 0)
-        return QTransform(0, 0, 0, 0, 0, 0);
-    return QTransform(dstRect.width() / srcWidth, 0, 0, dstRect.height() / srcHeight, dstRect.x(), dstRect.y());
+    if (srcWidth <= 0 || srcHeight <= 0) return QTransform(0, 0, 0, 0, 0, 0);
+    return QTransform(dstRect.width() / srcWidth, 0, 0, dstRect.height() / srcHeight, dstRect.x(),
+                      dstRect.y());
 }
 
 QTransform ParallelogramTransform(const QPointF& p0, const QPointF& p1, const QPointF& p2, double srcWidth,
                                   double srcHeight)
 {
-    if (srcWidth <= 0 || srcHeight <= 0)
-        return QTransform(0, 0, 0, 0, 0, 0);
+    if (srcWidth <= 0 || srcHeight <= 0) return QTransform(0, 0, 0, 0, 0, 0);
     const QPointF ex = (p1 - p0) / srcWidth;
     const QPointF ey = (p2 - p0) / srcHeight;
     return QTransform(ex.x(), ex.y(), ey.x(), ey.y(), p0.x(), p0.y());

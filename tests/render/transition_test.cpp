@@ -2,6 +2,8 @@
 // show, and one property of its geometry in between.
 #include "rendertestkit.h"
 
+#include "model/transitionparam.h"
+
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -482,17 +484,38 @@ INSTANTIATE_TEST_SUITE_P(AllTypes, TransitionTest, testing::ValuesIn(Cases()),
 
 TEST(TransitionTable, EveryTypeHasItsRendererInOrder)
 {
-    static const char* const names[18] = {
-        "Alpha", "Accordion", "Blinds",    "Circle",  "Clock", "Cube fly", "Diagonal sweep", "Door", "Flip",
-        "Fly",   "Polygon",   "Rotate in", "Shutter", "Spin",  "Sweep",    "Twist",          "Wipe", "Zoom"};
+    const TransitionRenderFn renderers[18] = {
+        RenderTransitionAlpha,         RenderTransitionAccordion, RenderTransitionBlinds,
+        RenderTransitionCircle,        RenderTransitionClock,     RenderTransitionCubeFly,
+        RenderTransitionDiagonalSweep, RenderTransitionDoor,      RenderTransitionFlip,
+        RenderTransitionFly,           RenderTransitionPolygon,   RenderTransitionRotateIn,
+        RenderTransitionShutter,       RenderTransitionSpin,      RenderTransitionSweep,
+        RenderTransitionTwist,         RenderTransitionWipe,      RenderTransitionZoom};
     for (int t = 0; t < 18; ++t) {
         const CTransitionRenderer* r = FindTransitionRenderer(t);
         ASSERT_NE(r, nullptr);
         EXPECT_EQ(r->m_nType, t);
-        EXPECT_STREQ(r->m_pszName, names[t]);
+        EXPECT_EQ(r->m_pfnRender, renderers[t]) << t;
     }
-    EXPECT_EQ(FindTransitionRenderer(18), nullptr);
+    EXPECT_EQ(FindTransitionRenderer(TRANSITION_RANDOM), nullptr);
     EXPECT_EQ(FindTransitionRenderer(-1), nullptr);
+}
+
+// The render's copy of the model's transition objects: type and values as the renderers read them.
+TEST(TransitionTable, CopiesTheModelsTransition)
+{
+    CTransitionPolygonParam polygon;
+    polygon.SetParam(5, 1);
+    const CRenderTransition p = MakeRenderTransition(&polygon);
+    EXPECT_EQ(p.m_nType, TRANSITION_POLYGON);
+    EXPECT_EQ(p.m_nValue1, 5); // corner count first
+    EXPECT_EQ(p.m_nValue2, 1);
+    CTransitionClockParam clock;
+    EXPECT_EQ(MakeRenderTransition(&clock).m_nValue1, 2);
+    EXPECT_EQ(MakeRenderTransition(&clock).m_nValue2, 1);
+    CTransitionRandomParam random;
+    EXPECT_EQ(FindTransitionRenderer(MakeRenderTransition(&random).m_nType), nullptr);
+    EXPECT_EQ(FindTransitionRenderer(MakeRenderTransition(nullptr).m_nType), nullptr);
 }
 
 TEST(TransitionTable, TransitionTimeZeroGoesStraightToTheStillFrames)

@@ -3,6 +3,8 @@
 // drawn outside the frame (the sanitizer build checks that), and the still frames follow.
 #include "rendertestkit.h"
 
+#include "model/transitionparam.h"
+
 #include <QPainter>
 #include <gtest/gtest.h>
 
@@ -24,9 +26,6 @@ QString PatternFile(int W, int H)
     return WritePicture(QString("pattern_%1x%2").arg(W).arg(H), image);
 }
 
-const int DefaultValues[18][2] = {{0, 0}, {0, 0}, {0, 8}, {0, 40}, {2, 1}, {0, 0},  {0, 40}, {0, 0}, {0, 0},
-                                  {1, 0}, {7, 0}, {0, 0}, {0, 40}, {0, 0}, {0, 40}, {0, 0},  {0, 1}, {0, 0}};
-
 class TransitionSizeTest : public testing::TestWithParam<QSize>
 {
 };
@@ -39,8 +38,8 @@ TEST_P(TransitionSizeTest, EveryTypeRendersItsFrames)
     constexpr int T = 8, N = T + 2;
     for (int t = 0; t < 18; ++t) {
         const int effect = (t * 5) % 21; // pans, zooms, rotations and none
-        const PairRun run =
-            RenderPair(old, newPath, {t, DefaultValues[t][0], DefaultValues[t][1]}, T, N, effect);
+        const auto [first, second] = DefaultTransitionValues(t);
+        const PairRun run = RenderPair(old, newPath, {t, first, second}, T, N, effect);
         ASSERT_EQ(run.result, 0) << t;
         ASSERT_EQ(int(run.frames.size()), N) << t;
         EXPECT_EQ(run.frameCounter, 1 + N) << t;
