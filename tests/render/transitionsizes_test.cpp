@@ -74,3 +74,35 @@ TEST(TransitionValues, DamagedValuesAndShortTransitionsStayInBounds)
 }
 
 } // namespace
+
+namespace {
+
+// Running or frozen, every renderer hands over to the still frames at motion step T + 1: the first
+// still frame is the same picture for all of them, and the same as the cut of a transition time 0
+// taken T frames later.
+TEST(TransitionMotion, StillFramesContinueTheMotionFromStepT)
+{
+    const int W = 224, H = 168;
+    const QString newPath = PatternFile(W, H);
+    const QImage old = Solid(W, H, kRed);
+    constexpr int T = 10, N = T + 3;
+    for (int effect : {1, 8, 13, 18}) {
+        const PairRun cut = RenderPair(old, newPath, {0, 0, 0}, 0, N, effect);
+        ASSERT_EQ(int(cut.frames.size()), N);
+        for (int t = 0; t < 18; ++t) {
+            const auto [first, second] = DefaultTransitionValues(t);
+            const PairRun run = RenderPair(old, newPath, {t, first, second}, T, N, effect);
+            ASSERT_EQ(int(run.frames.size()), N);
+            for (int i = T; i < N; ++i) {
+                int worst = 0;
+                for (int y = 0; y < H; ++y)
+                    for (int x = 0; x < W; ++x)
+                        worst = std::max(worst, MaxChannelDifference(Px(run.frames[size_t(i)], x, y),
+                                                                     Px(cut.frames[size_t(i)], x, y)));
+                EXPECT_LE(worst, 2) << "type " << t << " effect " << effect << " frame " << i;
+            }
+        }
+    }
+}
+
+} // namespace
