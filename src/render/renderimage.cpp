@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <vector>
 
 namespace {
 
@@ -160,6 +161,19 @@ void DrawImageTransformed(QImage& dst, const QImage& src, const QRect& srcRect, 
     const int32_t da = int32_t(std::lround(a * 65536)), dc = int32_t(std::lround(c * 65536));
     const uint32_t op = uint32_t(std::min(opacity256, 256));
     const uint32_t shade = uint32_t(std::clamp(shade256, 0, 256));
+    auto put = [&](uint32_t& d, uint32_t s) {
+        if (shade) s = LerpPixel(s, kOpaque, shade);
+        if (mode == kDrawOpaque)
+            d = s | kOpaque;
+        else if (mode == kDrawBlend)
+            d = LerpPixel(d, s, op) | kOpaque;
+        else
+            d = Over(d, s);
+    };
+    // Scaling without turning (every pan and zoom step): one source row pair per destination row,
+    // blended vertically once, then sampled along the row.
+    const bool axisAligned = c == 0 && inv.m21() == 0;
+    std::vector<uint32_t> blended(axisAligned ? size_t(sw) : 0);
     for (int y = y0; y < y1; ++y) {
         const double u0 = inv.m21() * (y + 0.5) + inv.dx() + a * 0.5;
         const double v0 = inv.m22() * (y + 0.5) + inv.dy() + c * 0.5;
@@ -171,16 +185,26 @@ void DrawImageTransformed(QImage& dst, const QImage& src, const QRect& srcRect, 
         int32_t su = int32_t(std::lround((u0 + a * xs - 0.5) * 65536));
         int32_t sv = int32_t(std::lround((v0 + c * xs - 0.5) * 65536));
         uint32_t* d = reinterpret_cast<uint32_t*>(dst.scanLine(y));
-        for (int x = xs; x < xe; ++x, su += da, sv += dc) {
-            uint32_t s = Sample(base, stride, sw, sh, su, sv);
-            if (shade) s = LerpPixel(s, kOpaque, shade);
-            if (mode == kDrawOpaque)
-                d[x] = s | kOpaque;
-            else if (mode == kDrawBlend)
-                d[x] = LerpPixel(d[x], s, op) | kOpaque;
-            else
-                d[x] = Over(d[x], s);
+        if (axisAligned) {
+            const int64_t suLast = int64_t(su) + int64_t(da) * (xe - 1 - xs);
+            const int lo = std::clamp(int(std::min<int64_t>(su, suLast) >> 16), 0, sw - 1);
+            const int hi = std::clamp(int((std::max<int64_t>(su, suLast) >> 16) + 1), 0, sw - 1);
+            const int r0 = std::clamp(sv >> 16, 0, sh - 1), r1 = std::clamp((sv >> 16) + 1, 0, sh - 1);
+            const uint32_t fy = (sv >> 8) & 0xff;
+            const uint32_t* row0 = base + r0 * stride;
+            const uint32_t* row1 = base + r1 * stride;
+            for (int i = lo; i <= hi; ++i)
+                blended[size_t(i)] = LerpPixel(row0[i], row1[i], fy);
+            for (int x = xs; x < xe; ++x, su += da) {
+                const int i0 = su >> 16;
+                const int i1 = std::min(i0 + 1, sw - 1);
+                put(d[x], LerpPixel(blended[size_t(std::max(i0, 0))], blended[size_t(std::max(i1, 0))],
+                                    (su >> 8) & 0xff));
+            }
+            continue;
         }
+        for (int x = xs; x < xe; ++x, su += da, sv += dc)
+            put(d[x], Sample(base, stride, sw, sh, su, sv));
     }
 }
 
