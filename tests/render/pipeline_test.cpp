@@ -7,13 +7,15 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
+
 using namespace rendertest;
 
 namespace {
 
 constexpr int kW = 64, kH = 48;
 
-struct PictureSpec
+struct PictureTimes
 {
     int still;
     int transition;
@@ -24,22 +26,22 @@ struct CountCase
 {
     const char* name;
     const char* frameRateText;
-    std::vector<PictureSpec> pictures;
+    std::vector<PictureTimes> pictures;
     int stopAfter; // frame (1-based) after which the stop event is set; 0: never
     int expectedFrames;
     int expectedResult;
 };
 
-CRenderSlideshow MakeShow(const std::vector<PictureSpec>& specs)
+CRenderSlideshow MakeShow(const std::vector<PictureTimes>& times)
 {
     CRenderSlideshow show;
-    for (size_t i = 0; i < specs.size(); ++i) {
+    for (size_t i = 0; i < times.size(); ++i) {
         CRenderPicture picture;
         picture.m_strTempFile = SolidFile(kW, kH, i % 2 ? kBlue : kRed);
         picture.m_nSingleEffect = kEffectNone;
-        picture.m_nStillTime = specs[i].still;
-        picture.m_nTransitionTime = specs[i].transition;
-        picture.m_transition = {specs[i].type, 0, 40};
+        picture.m_nStillTime = times[i].still;
+        picture.m_nTransitionTime = times[i].transition;
+        picture.m_transition = {times[i].type, 0, 40};
         show.m_pictures.push_back(picture);
     }
     return show;
@@ -233,6 +235,29 @@ TEST(EncodeSink, FailingFrameStopsWithoutProgress)
     EXPECT_EQ(RenderSlideshow(session.Context(), 25), 9);
     EXPECT_EQ(g_nEncodeCalls, 30);
     EXPECT_EQ(g_nProgressCalls, 29);
+}
+
+} // namespace
+
+namespace {
+
+// The preview sink paces frames to the frame interval and draws them source-over, so transparent
+// parts of a frame leave the window as it was.
+TEST(PreviewSink, PacesFramesAndKeepsTheWindowUnderTransparentParts)
+{
+    CPreviewSink sink(8, 4, 1);
+    EXPECT_EQ(sink.FrameInterval(), 40);
+    EXPECT_EQ(CPreviewSink(8, 4, 0).FrameInterval(), 33);
+    QImage frame = MakeRenderImage(8, 4, true);
+    FillRect(frame, QRect(0, 0, 4, 4), kRed);
+    const auto start = std::chrono::steady_clock::now();
+    sink.Present(frame);
+    for (int i = 0; i < 3; ++i)
+        EXPECT_EQ(sink.Emit(frame), 0);
+    EXPECT_GE(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(3 * 40 - 5));
+    const QImage window = sink.CopyWindowImage();
+    EXPECT_EQ(Px(window, 1, 1), kRed);
+    EXPECT_EQ(Px(window, 6, 1), kBlack);
 }
 
 } // namespace
