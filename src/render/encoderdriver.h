@@ -64,5 +64,6 @@ bool BuildEncoderInitTexts(const CEncodeProfileTexts& profile, const QString& ap
 
 // One slideshow into one video file through TavinEncoder.so: 0 every frame encoded; 1 module,
 // profile or frame size missing (nothing written); 2 cancelled; else the module's EncOneFrame
-// result. Runs on the make-video worker; one encode at a time.
+// result. Runs on the make-video worker; one encode at a time. Frames are converted and encoded on
+// a thread of the driver's own beside the render, and the progress callback is called there.
 int EncodeSlideshow(const CEncodeArgs* args);
