@@ -1,5 +1,7 @@
 #include "model/musiclog.h"
 
+#include "model/log.h"
+
 #include <atomic>
 
 namespace {

@@ -2,8 +2,7 @@
 
 #include <QString>
 
-// Where the music code's log lines go. Until the program's log writer is wired in, a writer is set
-// by whoever runs it (the program, the benchmark, the tests); none means dropped.
+// Where the music code's log lines go: the program log (WriteLog), unless a writer is set (tests, tools).
 using MusicLogWriter = void (*)(const QString& line);
 void SetMusicLogWriter(MusicLogWriter writer);
 void MusicLog(const QString& line);

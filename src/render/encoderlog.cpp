@@ -1,5 +1,7 @@
 #include "render/encoderlog.h"
 
+#include "model/log.h"
+
 #include <atomic>
 
 namespace {

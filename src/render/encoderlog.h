@@ -2,8 +2,7 @@
 
 #include <QString>
 
-// Where the encoder driver's log lines go. Until the program's log writer is wired in, a writer
-// is set by whoever runs the driver (the program, the benchmark, the tests); none means dropped.
+// Where the encoder driver's log lines go: the program log (WriteLog), unless a writer is set (tests, tools).
 using EncoderLogWriter = void (*)(const QString& line);
 void SetEncoderLogWriter(EncoderLogWriter writer);
 void EncoderLog(const QString& line);
