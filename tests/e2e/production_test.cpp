@@ -1,12 +1,14 @@
 // A small project becomes a video in every output profile: the music converted and joined through
 // libSonrel.so, the slideshow rendered through the encoder driver into TavinEncoder.so.
 #include "model/musicjoin.h"
+#include "platform/module.h"
 #include "profilefiles.h"
 #include "render/encoderdriver.h"
 #include "render/encodesink.h"
 #include "render/framesizetable.h"
 #include "render/rendercontext.h"
 #include "support/mediaprobe.h"
+#include "tmmodules/tavinencoder.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -180,6 +182,51 @@ TEST_P(ProductionTest, ProjectBecomesAVideoFfprobeReads)
     const QByteArray decoded = DecodeVideoFrameI420(args.m_strVideoFile, mid, size->width, size->height);
     ASSERT_FALSE(decoded.isEmpty());
     EXPECT_GT(Psnr(decoded, rendered), 30.0);
+}
+
+// Every value a shipped profile offers, one parameter at a time, is accepted by the encoder module
+// in the form the driver passes it.
+TEST(ShippedProfileValues, EveryChoiceStartsAVideo)
+{
+    CModule module;
+    ASSERT_TRUE(module.Load(ProgramFolder + "/TavinEncoder.so"));
+    auto init = module.Function<PFN_initEncoder>("initEncoder");
+    auto encode = module.Function<PFN_EncOneFrame>("EncOneFrame");
+    auto close = module.Function<PFN_closeEncoder>("closeEncoder");
+    ASSERT_TRUE(init && encode && close);
+    const QString dir = TestTempFolder("e2e_values");
+    const QString music = dir + "/music.wav";
+    ASSERT_TRUE(WriteToneWav(music, 1.0));
+    int tried = 0;
+    for (const CShippedProfile& profile : ReadShippedProfiles(ProgramFolder)) {
+        ASSERT_FALSE(profile.m_strExt.isEmpty()) << profile.m_strFile.toStdString();
+        for (int p = 0; p < kParamCount; ++p) {
+            for (const QString& value : profile.m_values[size_t(p)]) {
+                CEncodeProfileTexts texts = profile.m_texts;
+                texts[size_t(p)] = value;
+                const std::string what = QFileInfo(profile.m_strFile).fileName().toStdString() +
+                                         " parameter " + std::to_string(p) + " = " + value.toStdString();
+                CEncoderInitTexts t;
+                ASSERT_TRUE(
+                    BuildEncoderInitTexts(texts, ProgramFolder, dir + "/v." + profile.m_strExt, music, t))
+                    << what;
+                auto b = [](const QString& s) { return s.toLocal8Bit(); };
+                int r = init(t.m_nWidth, t.m_nHeight, b(t.m_strOutputFile).constData(),
+                             b(t.m_strYuvFile).constData(), b(t.m_strAudioFile).constData(),
+                             b(t.m_strAudioCodec).constData(), b(t.m_strAudioBitRate).constData(),
+                             b(t.m_strSampleRate).constData(), b(t.m_strChannels).constData(),
+                             b(t.m_strVideoCodec).constData(), b(t.m_strVideoBitRate).constData(),
+                             b(t.m_strFrameSize).constData(), b(t.m_strFrameRate).constData());
+                const QByteArray frame(t.m_nWidth * t.m_nHeight * 3 / 2, char(100));
+                for (int i = 0; i < 3 && r == 0; ++i)
+                    r = encode(reinterpret_cast<const unsigned char*>(frame.constData()));
+                close();
+                EXPECT_EQ(r, 0) << what;
+                ++tried;
+            }
+        }
+    }
+    if (tried == 0) GTEST_SKIP() << "no profile files in the program folder";
 }
 
 INSTANTIATE_TEST_SUITE_P(Profiles, ProductionTest, ::testing::ValuesIn(AllProfiles()),

@@ -20,6 +20,16 @@ std::string ReadProfileText(const QString& path)
     return bytes.toStdString();
 }
 
+// The current element's value and its value_list children.
+bool ReadParameter(CTagDocument& doc, QString& value, QStringList& values)
+{
+    value = QString::fromStdString(doc.ReadAttribute("value"));
+    if (!doc.Enter()) return false;
+    while (doc.FindNext("value_list"))
+        values << QString::fromStdString(doc.ReadAttribute("value"));
+    return doc.Leave();
+}
+
 bool ReadProfile(const QString& path, CShippedProfile& p)
 {
     CTagDocument doc;
@@ -32,13 +42,14 @@ bool ReadProfile(const QString& path, CShippedProfile& p)
     const char* audio[] = {"codec", "bitrate", "samplerate", "channel"};
     if (!doc.FindNext("video") || !doc.Enter()) return false;
     for (int i = 0; i < 4; ++i) {
-        if (!doc.FindNext(video[i])) return false;
-        p.m_texts[size_t(i)] = QString::fromStdString(doc.ReadAttribute("value"));
+        if (!doc.FindNext(video[i]) || !ReadParameter(doc, p.m_texts[size_t(i)], p.m_values[size_t(i)]))
+            return false;
     }
     if (!doc.Leave() || !doc.FindNext("audio") || !doc.Enter()) return false;
     for (int i = 0; i < 4; ++i) {
-        if (!doc.FindNext(audio[i])) return false;
-        p.m_texts[size_t(4 + i)] = QString::fromStdString(doc.ReadAttribute("value"));
+        if (!doc.FindNext(audio[i]) ||
+            !ReadParameter(doc, p.m_texts[size_t(4 + i)], p.m_values[size_t(4 + i)]))
+            return false;
     }
     return true;
 }

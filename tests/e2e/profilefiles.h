@@ -3,6 +3,8 @@
 #include "render/encoderdriver.h"
 
 #include <QString>
+#include <QStringList>
+#include <array>
 #include <vector>
 
 // One output profile file as the encoder needs it: the extension and the eight current values.
@@ -11,6 +13,7 @@ struct CShippedProfile
     QString m_strFile;
     QString m_strExt;
     CEncodeProfileTexts m_texts;
+    std::array<QStringList, kParamCount> m_values; // each parameter's value list
 };
 
 // Every profile file (*.xml, any case) below the program folder's profile/avoutput, in name order.
