@@ -19,8 +19,7 @@ QString g_preview; // when set, each image is also written there enlarged, to lo
 
 void WritePreview(const QImage& image, const QString& relative)
 {
-    if (g_preview.isEmpty())
-        return;
+    if (g_preview.isEmpty()) return;
     const int scale = image.width() > 200 ? 2 : (image.width() > 40 ? 4 : 8);
     QImage big(image.width() * scale, image.height() * scale, QImage::Format_RGB32);
     big.fill(QColor(0x2f, 0x47, 0x65));
@@ -127,21 +126,36 @@ QPolygonF Segment(int index, QRectF box, double t)
     const double l = box.left(), r = box.right(), top = box.top(), b = box.bottom();
     const double m = (top + b) / 2, h = t / 2, g = t * 0.35;
     auto horizontal = [&](double y) {
-        return QPolygonF({{l + g, y}, {l + g + h, y - h}, {r - g - h, y - h}, {r - g, y}, {r - g - h, y + h},
+        return QPolygonF({{l + g, y},
+                          {l + g + h, y - h},
+                          {r - g - h, y - h},
+                          {r - g, y},
+                          {r - g - h, y + h},
                           {l + g + h, y + h}});
     };
     auto vertical = [&](double x, double y0, double y1) {
-        return QPolygonF({{x, y0 + g}, {x + h, y0 + g + h}, {x + h, y1 - g - h}, {x, y1 - g}, {x - h, y1 - g - h},
+        return QPolygonF({{x, y0 + g},
+                          {x + h, y0 + g + h},
+                          {x + h, y1 - g - h},
+                          {x, y1 - g},
+                          {x - h, y1 - g - h},
                           {x - h, y0 + g + h}});
     };
     switch (index) {
-    case 0: return horizontal(top + h);
-    case 1: return vertical(r - h, top + h, m);
-    case 2: return vertical(r - h, m, b - h);
-    case 3: return horizontal(b - h);
-    case 4: return vertical(l + h, m, b - h);
-    case 5: return vertical(l + h, top + h, m);
-    default: return horizontal(m);
+    case 0:
+        return horizontal(top + h);
+    case 1:
+        return vertical(r - h, top + h, m);
+    case 2:
+        return vertical(r - h, m, b - h);
+    case 3:
+        return horizontal(b - h);
+    case 4:
+        return vertical(l + h, m, b - h);
+    case 5:
+        return vertical(l + h, top + h, m);
+    default:
+        return horizontal(m);
     }
 }
 
@@ -255,6 +269,8 @@ QImage HandCursor()
     p.drawLine(QPointF(13, 11), QPointF(13, 16));
     p.drawLine(QPointF(17, 12), QPointF(17, 16));
     p.drawLine(QPointF(9, 10), QPointF(9, 16));
+    p.end();
+    image.setText("HotSpot", "6,1");
     return image;
 }
 
@@ -262,15 +278,15 @@ QImage HandCursor()
 
 int main(int argc, char** argv)
 {
-    qputenv("QT_QPA_PLATFORM", qgetenv("QT_QPA_PLATFORM").isEmpty() ? "offscreen" : qgetenv("QT_QPA_PLATFORM"));
+    qputenv("QT_QPA_PLATFORM",
+            qgetenv("QT_QPA_PLATFORM").isEmpty() ? "offscreen" : qgetenv("QT_QPA_PLATFORM"));
     QGuiApplication app(argc, argv);
     if (argc < 2) {
         std::fprintf(stderr, "usage: artgen <res folder>\n");
         return 2;
     }
     g_root = QString::fromLocal8Bit(argv[1]);
-    if (argc > 3 && QByteArray(argv[2]) == "--preview")
-        g_preview = QString::fromLocal8Bit(argv[3]);
+    if (argc > 3 && QByteArray(argv[2]) == "--preview") g_preview = QString::fromLocal8Bit(argv[3]);
     bool ok = true;
     for (int i = 0; i < 4; ++i)
         ok &= Save(PageBar(i), QString("bitmaps/%1.bmp").arg(176 + i));
