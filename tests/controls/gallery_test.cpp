@@ -1,0 +1,228 @@
+// Grabs every control in each of its states into PNG files under <build>/gallery, for a person to
+// look at. Each file is named <control>_<state>.png.
+#include "controls/bitmapresource.h"
+#include "controls/capacitybar.h"
+#include "controls/colorbutton.h"
+#include "controls/imagebutton.h"
+#include "controls/pagebar.h"
+#include "controls/timeleft.h"
+#include "widgettestapp.h"
+
+#include <QDir>
+#include <QMouseEvent>
+#include <QPainter>
+#include <gtest/gtest.h>
+#include <vector>
+
+namespace {
+
+const QString kGalleryDir = QStringLiteral(TM_BINARY_DIR "/gallery");
+
+struct Shot
+{
+    QString name;
+    QImage image;
+};
+std::vector<Shot>& Shots()
+{
+    static std::vector<Shot> shots;
+    return shots;
+}
+
+// Every shot of the run on one page, enlarged twice, with its name: gallery/index.png.
+void SaveContactSheet()
+{
+    constexpr int kScale = 2, kGap = 6, kLabel = 14, kWidth = 1400;
+    int x = kGap, y = kGap, rowHeight = 0;
+    std::vector<QPoint> places;
+    for (const Shot& shot : Shots()) {
+        const QSize size = shot.image.size() * kScale;
+        if (x + size.width() > kWidth && x > kGap) {
+            x = kGap;
+            y += rowHeight + kLabel + kGap;
+            rowHeight = 0;
+        }
+        places.emplace_back(x, y);
+        x += std::max(size.width(), 150) + kGap;
+        rowHeight = std::max(rowHeight, size.height());
+    }
+    QImage sheet(kWidth, y + rowHeight + kLabel + kGap, QImage::Format_RGB32);
+    sheet.fill(QColor(0x30, 0x30, 0x30));
+    QPainter p(&sheet);
+    p.setPen(Qt::white);
+    for (size_t i = 0; i < Shots().size(); ++i) {
+        const Shot& shot = Shots()[i];
+        p.drawImage(QRect(places[i], shot.image.size() * kScale), shot.image);
+        p.drawText(places[i] + QPoint(0, shot.image.height() * kScale + kLabel - 3), shot.name);
+    }
+    p.end();
+    sheet.save(kGalleryDir + "/index.png");
+}
+
+class Gallery : public ::testing::Test
+{
+protected:
+    static void SetUpTestSuite()
+    {
+        EnsureWidgetApp();
+        QDir().mkpath(kGalleryDir);
+    }
+    static void TearDownTestSuite() { SaveContactSheet(); }
+    void SetUp() override
+    {
+        m_host.resize(860, 600);
+        PaintHost(&m_host, 0xFFD9E2EC);
+        m_host.show();
+    }
+    // The control as it shows on its window, with a margin of the window around it.
+    void Save(QWidget* control, const QString& name)
+    {
+        QCoreApplication::processEvents();
+        const QRect area = control->geometry().adjusted(-4, -4, 4, 4) & m_host.rect();
+        const QImage image = m_host.grab(area).toImage();
+        const QString path = kGalleryDir + "/" + name + ".png";
+        ASSERT_TRUE(image.save(path)) << path.toStdString();
+        Shots().push_back({name, image});
+    }
+    static void Hover(CSkinButton* button)
+    {
+        const QPointF at(2, 2);
+        QMouseEvent move(QEvent::MouseMove, at, QPointF(button->mapToGlobal(QPoint(2, 2))), Qt::NoButton,
+                         Qt::NoButton, Qt::NoModifier);
+        QCoreApplication::sendEvent(button, &move);
+    }
+    static void Unhover(CSkinButton* button)
+    {
+        QEvent leave(QEvent::Leave);
+        QCoreApplication::sendEvent(button, &leave);
+    }
+    // Normal, hover, pressed and disabled looks of one button.
+    void SaveButtonStates(CSkinButton* button, const QString& name)
+    {
+        Save(button, name + "_normal");
+        Hover(button);
+        Save(button, name + "_hover");
+        button->setDown(true);
+        Save(button, name + "_pressed");
+        button->setDown(false);
+        Unhover(button);
+        button->setEnabled(false);
+        Save(button, name + "_disabled");
+        button->setEnabled(true);
+    }
+
+    QWidget m_host;
+};
+
+TEST_F(Gallery, SkinButtons)
+{
+    CSkinButton caption(&m_host);
+    caption.setText(QStringLiteral("Project"));
+    caption.setGeometry(10, 2, 54, 20);
+    caption.show();
+    SaveButtonStates(&caption, "skinbutton_caption");
+
+    CSkinButton raised(&m_host);
+    raised.setText(QStringLiteral("Setting Effect"));
+    raised.SetFlat(false);
+    raised.setGeometry(10, 40, 96, 25);
+    raised.show();
+    SaveButtonStates(&raised, "skinbutton_raised");
+}
+
+TEST_F(Gallery, PageBar)
+{
+    // Owned by the window, as in the main dialog; the bar destroys its pages.
+    auto* bar = new CGridSwitchButton(&m_host);
+    bar->setGeometry(0, 38, 524, 27);
+    bar->show();
+    ASSERT_EQ(kBtnOk, bar->SetCellBitmaps(IDB_PAGE_BAR_CELL0, kMagentaKey, IDB_PAGE_BAR_CELL0, kMagentaKey,
+                                          IDB_PAGE_BAR_CELL0, kMagentaKey, 4));
+    for (int i = 0; i < 4; ++i)
+        bar->AddPanel(new QWidget(&m_host));
+    bar->PlacePanels(QRect(QPoint(0, 64), QPoint(850, 492)));
+    for (int cell = 0; cell < 4; ++cell) {
+        bar->SelectCell(cell);
+        Save(bar, QStringLiteral("pagebar_cell%1").arg(cell));
+    }
+    delete bar;
+}
+
+TEST_F(Gallery, ColorSwatch)
+{
+    CColorSwatchButton swatch(&m_host);
+    swatch.move(20, 20);
+    swatch.show();
+    const struct
+    {
+        const char* name;
+        QColor color;
+    } colors[] = {{"red", QColor(220, 30, 40)}, {"white", Qt::white}, {"black", Qt::black}};
+    for (const auto& c : colors) {
+        swatch.SetColor(c.color);
+        Save(&swatch, QStringLiteral("colorswatch_%1_normal").arg(c.name));
+        swatch.setDown(true);
+        Save(&swatch, QStringLiteral("colorswatch_%1_pressed").arg(c.name));
+        swatch.setDown(false);
+    }
+}
+
+TEST_F(Gallery, CapacityBar)
+{
+    CCapacityBar bar(&m_host);
+    bar.setGeometry(60, 510, 650, 32);
+    bar.SetRange32(0, 4500);
+    bar.SetFillColor(0xFF00FF00);
+    bar.SetRemainderColor(0xFF008000);
+    bar.SetTransparent(false);
+    bar.show();
+    const struct
+    {
+        const char* name;
+        int pos;
+    } positions[] = {{"empty", 0}, {"quarter", 1125}, {"half", 2250}, {"full", 4500}, {"over", 6000}};
+    for (const auto& p : positions) {
+        bar.SetPos(p.pos);
+        Save(&bar, QStringLiteral("capacitybar_%1").arg(p.name));
+    }
+    CCapacityBar plain(&m_host);
+    plain.setGeometry(60, 450, 650, 32);
+    plain.SetRange32(0, 4500);
+    plain.SetPos(3000);
+    plain.show();
+    Save(&plain, "capacitybar_default_colours_opaque");
+    CCapacityBar vertical(&m_host);
+    vertical.setOrientation(Qt::Vertical);
+    vertical.setGeometry(760, 200, 32, 200);
+    vertical.SetRange32(0, 100);
+    vertical.SetPos(60);
+    vertical.SetShowCaption(false);
+    vertical.SetTransparent(false);
+    vertical.show();
+    Save(&vertical, "capacitybar_vertical");
+}
+
+TEST_F(Gallery, TimeLeftDisplay)
+{
+    CTimeLeftDisplay display(&m_host);
+    display.move(20, 20);
+    display.show();
+    display.setText(QStringLiteral("no bitmaps"));
+    display.adjustSize();
+    Save(&display, "timeleft_without_bitmaps");
+    ASSERT_EQ(0, display.LoadDigitBitmaps(IDB_TIME_BACKGROUND, IDB_TIME_BIG_DIGITS, IDB_TIME_SMALL_DIGITS));
+    Save(&display, "timeleft_cleared");
+    const struct
+    {
+        const char* name;
+        int remaining;
+    } times[] = {{"0h01m23s", 83}, {"12h34m56s", 45296}, {"09h08m07s", 32887}, {"over_a_day", 90000}};
+    for (const auto& t : times) {
+        display.Reset(t.remaining);
+        display.SetStartTime(0);
+        display.UpdateEstimate(0);
+        Save(&display, QStringLiteral("timeleft_%1").arg(t.name));
+    }
+}
+
+} // namespace
