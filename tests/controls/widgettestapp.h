@@ -4,6 +4,7 @@
 
 #include <QApplication>
 #include <QImage>
+#include <QWidget>
 
 // The one QApplication of the controls test program, made by whichever test needs it first; the
 // resources come from the source tree.
