@@ -371,6 +371,8 @@ void CSkinButton::DrawCaption(QPainter& painter, const QString& text, const QRec
                               bool pressed, bool disabled)
 {
     QRect r = *caption;
+    // An image as wide as the button leaves no room for a caption beside it.
+    if (r.width() <= 0 || r.height() <= 0) return;
     if (pressed) r.translate(m_ptPressedOffset);
     const int flags = Qt::AlignCenter | Qt::TextWordWrap;
     painter.setFont(font());

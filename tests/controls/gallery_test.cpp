@@ -43,7 +43,7 @@ void SaveContactSheet()
             rowHeight = 0;
         }
         places.emplace_back(x, y);
-        x += std::max(size.width(), 150) + kGap;
+        x += std::max(size.width(), 200) + kGap;
         rowHeight = std::max(rowHeight, size.height());
     }
     QImage sheet(kWidth, y + rowHeight + kLabel + kGap, QImage::Format_RGB32);
@@ -128,6 +128,39 @@ TEST_F(Gallery, SkinButtons)
     raised.setGeometry(10, 40, 96, 25);
     raised.show();
     SaveButtonStates(&raised, "skinbutton_raised");
+}
+
+// The image buttons of the pages and dialogs with their own bitmaps, on the colour of their window.
+TEST_F(Gallery, ImageButtons)
+{
+    const struct
+    {
+        const char* name;
+        int hover, normal, pressed;
+        QRgb window;
+    } buttons[] = {
+        {"import", 282, 278, 281, 0xFFEEF2F7},        {"add", 183, 181, 182, 0xFFEEF2F7},
+        {"delete", 185, 186, 187, 0xFFEEF2F7},        {"moveup", 188, 189, 190, 0xFFEEF2F7},
+        {"movedown", 191, 192, 193, 0xFFEEF2F7},      {"arrange", 195, 194, 196, 0xFFEEF2F7},
+        {"rotateleft", 199, 197, 198, 0xFFEEF2F7},    {"rotateright", 200, 201, 202, 0xFFEEF2F7},
+        {"edit", 291, 289, 290, 0xFFEEF2F7},          {"lookupmode", 283, 284, 285, 0xFFEEF2F7},
+        {"hidenames", 288, 287, 286, 0xFFEEF2F7},     {"timing_add", 208, 208, 208, 0xFFE9EEF5},
+        {"timing_delete", 209, 209, 209, 0xFFE9EEF5}, {"timing_play", 210, 210, 210, 0xFFE9EEF5},
+        {"timing_stop", 211, 211, 211, 0xFFE9EEF5},   {"browse", 214, 214, 214, 0xFFE9EEF4},
+        {"open", 215, 215, 215, 0xFF1F2E42},          {"save", 216, 216, 216, 0xFF1F2E42},
+    };
+    for (const auto& b : buttons) {
+        PaintHost(&m_host, b.window);
+        CSkinButton button(&m_host);
+        ASSERT_EQ(kBtnOk, button.LoadStateBitmaps(b.hover, kMagentaKey, b.normal, kMagentaKey, b.pressed,
+                                                  kMagentaKey));
+        ASSERT_TRUE(button.HasStateBitmap(CSkinButton::kHover)) << b.name;
+        const QSize size = LoadBitmapResource(b.normal).size();
+        button.setGeometry(QRect(QPoint(20, 20), size));
+        button.SetCursorResource(IDC_HAND_CURSOR);
+        button.show();
+        SaveButtonStates(&button, QStringLiteral("imagebutton_%1").arg(b.name));
+    }
 }
 
 TEST_F(Gallery, PageBar)
