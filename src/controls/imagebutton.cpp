@@ -183,8 +183,16 @@ void CSkinButton::SetTransparent(bool repaint)
 
 void CSkinButton::SetDefaultColors(bool repaint)
 {
+    // The button's own palette carries the skin's button colours; a gradient face falls back to the
+    // system face colour.
+    const QPalette& own = palette();
+    const QColor face = own.brush(QPalette::Button).style() == Qt::SolidPattern ? own.color(QPalette::Button)
+                                                                                : SystemColor(kColorBtnFace);
+    const QColor text = own.brush(QPalette::ButtonText).style() == Qt::SolidPattern
+                            ? own.color(QPalette::ButtonText)
+                            : SystemColor(kColorBtnText);
     for (int i = 0; i < kStateColorCount; ++i)
-        m_crColors[i] = SystemColor(i % 2 == 0 ? kColorBtnFace : kColorBtnText);
+        m_crColors[i] = i % 2 == 0 ? face : text;
     Repaint(repaint);
 }
 

@@ -3,9 +3,12 @@
 #include "controls/bitmapresource.h"
 #include "controls/capacitybar.h"
 #include "controls/colorbutton.h"
+#include "controls/drawhelpers.h"
 #include "controls/imagebutton.h"
 #include "controls/pagebar.h"
 #include "controls/timeleft.h"
+#include "platform/crtrand.h"
+#include "skin/skinlibrary.h"
 #include "widgettestapp.h"
 
 #include <QDir>
@@ -18,46 +21,53 @@ namespace {
 
 const QString kGalleryDir = QStringLiteral(TM_BINARY_DIR "/gallery");
 
-struct Shot
-{
-    QString name;
-    QImage image;
-};
-std::vector<Shot>& Shots()
-{
-    static std::vector<Shot> shots;
-    return shots;
-}
-
-// Every shot of the run on one page, enlarged twice, with its name: gallery/index.png.
+// Every PNG of the gallery folder (these shots and any other test's) on one page, enlarged twice,
+// with its name: gallery/index.png. Made once all tests have run.
 void SaveContactSheet()
 {
-    constexpr int kScale = 2, kGap = 6, kLabel = 14, kWidth = 1400;
+    constexpr int kScale = 2, kGap = 6, kLabel = 14, kWidth = 1600, kCell = 220;
+    const QStringList names = QDir(kGalleryDir).entryList({"*.png"}, QDir::Files, QDir::Name);
+    std::vector<std::pair<QString, QImage>> shots;
+    for (const QString& name : names)
+        if (name != "index.png") shots.emplace_back(name.chopped(4), QImage(kGalleryDir + "/" + name));
     int x = kGap, y = kGap, rowHeight = 0;
     std::vector<QPoint> places;
-    for (const Shot& shot : Shots()) {
-        const QSize size = shot.image.size() * kScale;
+    for (const auto& shot : shots) {
+        const QSize size = shot.second.size() * kScale;
         if (x + size.width() > kWidth && x > kGap) {
             x = kGap;
             y += rowHeight + kLabel + kGap;
             rowHeight = 0;
         }
         places.emplace_back(x, y);
-        x += std::max(size.width(), 200) + kGap;
+        x += std::max(size.width(), kCell) + kGap;
         rowHeight = std::max(rowHeight, size.height());
     }
     QImage sheet(kWidth, y + rowHeight + kLabel + kGap, QImage::Format_RGB32);
     sheet.fill(QColor(0x30, 0x30, 0x30));
     QPainter p(&sheet);
     p.setPen(Qt::white);
-    for (size_t i = 0; i < Shots().size(); ++i) {
-        const Shot& shot = Shots()[i];
-        p.drawImage(QRect(places[i], shot.image.size() * kScale), shot.image);
-        p.drawText(places[i] + QPoint(0, shot.image.height() * kScale + kLabel - 3), shot.name);
+    for (size_t i = 0; i < shots.size(); ++i) {
+        const QImage& image = shots[i].second;
+        p.drawImage(QRect(places[i], image.size() * kScale), image);
+        p.drawText(places[i] + QPoint(0, image.height() * kScale + kLabel - 3), shots[i].first);
     }
     p.end();
     sheet.save(kGalleryDir + "/index.png");
 }
+
+class CGalleryEnvironment : public ::testing::Environment
+{
+public:
+    void SetUp() override
+    {
+        QDir(kGalleryDir).removeRecursively();
+        QDir().mkpath(kGalleryDir);
+    }
+    void TearDown() override { SaveContactSheet(); }
+};
+const ::testing::Environment* const g_galleryEnvironment =
+    ::testing::AddGlobalTestEnvironment(new CGalleryEnvironment);
 
 class Gallery : public ::testing::Test
 {
@@ -67,7 +77,6 @@ protected:
         EnsureWidgetApp();
         QDir().mkpath(kGalleryDir);
     }
-    static void TearDownTestSuite() { SaveContactSheet(); }
     void SetUp() override
     {
         m_host.resize(860, 600);
@@ -82,7 +91,6 @@ protected:
         const QImage image = m_host.grab(area).toImage();
         const QString path = kGalleryDir + "/" + name + ".png";
         ASSERT_TRUE(image.save(path)) << path.toStdString();
-        Shots().push_back({name, image});
     }
     static void Hover(CSkinButton* button)
     {
@@ -256,6 +264,77 @@ TEST_F(Gallery, TimeLeftDisplay)
         display.UpdateEstimate(0);
         Save(&display, QStringLiteral("timeleft_%1").arg(t.name));
     }
+}
+
+// The main dialog's own controls where it places them, under the program's skin.
+TEST_F(Gallery, MainDialogUnderSkin)
+{
+    SkinInitialise();
+    ASSERT_TRUE(SkinLoadFile(SkinFilePath(QStringLiteral(TM_SOURCE_DIR "/dist"))));
+    QWidget dialog;
+    dialog.setObjectName(QStringLiteral("maindialog"));
+    dialog.resize(852, 582);
+    SkinSetWindowSkin(&dialog, QStringLiteral("maindialog"));
+    CSkinButton project(&dialog), help(&dialog), open(&dialog), save(&dialog);
+    project.setText(QStringLiteral("Project"));
+    project.setGeometry(10, 2, 54, 20);
+    help.setText(QStringLiteral("Help"));
+    help.setGeometry(65, 2, 54, 20);
+    open.LoadStateBitmaps(215, kMagentaKey, 215, kMagentaKey, 215, kMagentaKey);
+    open.setGeometry(720, 510, 32, 32);
+    save.LoadStateBitmaps(216, kMagentaKey, 216, kMagentaKey, 216, kMagentaKey);
+    save.setGeometry(775, 510, 32, 32);
+    auto* bar = new CGridSwitchButton(&dialog);
+    bar->SetCellBitmaps(IDB_PAGE_BAR_CELL0, kMagentaKey, IDB_PAGE_BAR_CELL0, kMagentaKey, IDB_PAGE_BAR_CELL0,
+                        kMagentaKey, 4);
+    bar->setGeometry(0, 38, 524, 27);
+    auto* page = new QWidget(&dialog);
+    SkinExcludeWindow(page);
+    SkinSetWindowSkin(page, QStringLiteral("childdialog1"));
+    bar->AddPanel(page);
+    bar->PlacePanels(QRect(QPoint(0, 64), QPoint(850, 492)));
+    bar->SelectCell(0);
+    CCapacityBar capacity(&dialog);
+    capacity.SetRange32(0, 4500);
+    capacity.SetPos(1720);
+    capacity.SetFillColor(0xFF00FF00);
+    capacity.SetRemainderColor(0xFF008000);
+    capacity.SetTransparent(false);
+    SkinExcludeWindow(&capacity);
+    capacity.setGeometry(60, 510, 650, 32);
+    dialog.show();
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(dialog.grab().toImage().save(kGalleryDir + "/skinned_maindialog.png"));
+    EXPECT_TRUE(
+        dialog.grab(QRect(0, 0, 852, 70)).toImage().save(kGalleryDir + "/skinned_maindialog_top.png"));
+    EXPECT_TRUE(
+        dialog.grab(QRect(50, 500, 770, 52)).toImage().save(kGalleryDir + "/skinned_maindialog_bottom.png"));
+    SkinShutdown();
+}
+
+TEST_F(Gallery, DrawingHelpers)
+{
+    SeedRand(1);
+    CDrawEffectHelper helper;
+    QImage fills(16 * 64, 40, QImage::Format_RGB32);
+    fills.fill(Qt::white);
+    for (int type = 0; type < 16; ++type)
+        helper.FillEffect(fills, type, QRect(type * 64 + 2, 2, 60, 36), QColor(0x2f, 0x6e, 0xb8),
+                          QColor(0xe8, 0xf0, 0xfa), QColor(0x10, 0x2a, 0x4a), 12, 10);
+    EXPECT_TRUE(fills.save(kGalleryDir + "/drawhelpers_fills_0_to_15.png"));
+    QImage sprite = LoadBitmapResource(183);
+    QImage shadows(200, 40, QImage::Format_RGB32);
+    shadows.fill(QColor(0xee, 0xf2, 0xf7));
+    helper.DrawBitmap(shadows, 5, 5, 25, 25, sprite, true, kMagentaKey, 0, false, 0, 0, 0, 0, Qt::black);
+    helper.DrawBitmap(shadows, 45, 5, 25, 25, sprite, true, kMagentaKey, kEffectGrey, false, 0, 0, 0, 0,
+                      Qt::black);
+    helper.DrawBitmap(shadows, 85, 5, 25, 25, sprite, true, kMagentaKey, kEffectShadow, true, 3, 3, 0, 0,
+                      Qt::black);
+    helper.DrawBitmap(shadows, 125, 5, 25, 25, sprite, true, kMagentaKey, kEffectBlurredShadow, true, 3, 3, 5,
+                      5, Qt::black);
+    helper.DrawBitmap(shadows, 165, 5, 25, 25, sprite, true, kMagentaKey, kEffectColorize, false, 0, 0, 0, 0,
+                      QColor(0x3f, 0x6e, 0xa8));
+    EXPECT_TRUE(shadows.save(kGalleryDir + "/drawhelpers_bitmap_plain_grey_shadow_blurred_colour.png"));
 }
 
 } // namespace
