@@ -25,7 +25,9 @@ const QString kGalleryDir = QStringLiteral(TM_BINARY_DIR "/gallery");
 // with its name: gallery/index.png. Made once all tests have run.
 void SaveContactSheet()
 {
-    constexpr int kScale = 2, kGap = 6, kLabel = 14, kWidth = 1600, kCell = 220;
+    constexpr int kGap = 6, kLabel = 14, kWidth = 1600, kCell = 220;
+    // Small shots twice their size, whole windows as they are.
+    auto scale = [](const QImage& image) { return image.width() > 400 ? 1 : 2; };
     const QStringList names = QDir(kGalleryDir).entryList({"*.png"}, QDir::Files, QDir::Name);
     std::vector<std::pair<QString, QImage>> shots;
     for (const QString& name : names)
@@ -33,7 +35,7 @@ void SaveContactSheet()
     int x = kGap, y = kGap, rowHeight = 0;
     std::vector<QPoint> places;
     for (const auto& shot : shots) {
-        const QSize size = shot.second.size() * kScale;
+        const QSize size = shot.second.size() * scale(shot.second);
         if (x + size.width() > kWidth && x > kGap) {
             x = kGap;
             y += rowHeight + kLabel + kGap;
@@ -49,8 +51,8 @@ void SaveContactSheet()
     p.setPen(Qt::white);
     for (size_t i = 0; i < shots.size(); ++i) {
         const QImage& image = shots[i].second;
-        p.drawImage(QRect(places[i], image.size() * kScale), image);
-        p.drawText(places[i] + QPoint(0, image.height() * kScale + kLabel - 3), shots[i].first);
+        p.drawImage(QRect(places[i], image.size() * scale(image)), image);
+        p.drawText(places[i] + QPoint(0, image.height() * scale(image) + kLabel - 3), shots[i].first);
     }
     p.end();
     sheet.save(kGalleryDir + "/index.png");
