@@ -74,6 +74,7 @@ QList<ShellFolderItem> FolderChildren(const QString& path)
         record.path = info.absoluteFilePath();
         record.canonicalPath = info.canonicalFilePath();
         if (record.canonicalPath.isEmpty()) continue; // dangling link
+        record.isLink = info.isSymLink();
         record.hasSubfolders = HasSubfolders(record.path);
         children.append(record);
     }
@@ -267,23 +268,31 @@ void CShellFolderTree::UncheckAll(QTreeWidgetItem* item)
 
 void CShellFolderTree::CollectCheckedFolders(QTreeWidgetItem* item, QStringList& folders) const
 {
-    QSet<QString> seen;
-    for (const QString& folder : folders)
-        seen.insert(QFileInfo(folder).canonicalFilePath());
-    // Depth first, children before their parent; a folder reached twice (through a link) once.
+    // Depth first, children before their parent.
+    QList<ShellFolderItem> checked;
     std::function<void(QTreeWidgetItem*)> walk = [&](QTreeWidgetItem* parent) {
         for (int i = 0; i < parent->childCount(); ++i) {
             QTreeWidgetItem* child = parent->child(i);
             walk(child);
             const ShellFolderItem record = RecordOf(child);
-            if (CheckStateOf(child) != kFolderStateChecked || !record.IsFileSystem()) continue;
-            const QString key = record.canonicalPath.isEmpty() ? record.path : record.canonicalPath;
-            if (seen.contains(key)) continue;
-            seen.insert(key);
-            folders.append(record.path);
+            if (CheckStateOf(child) == kFolderStateChecked && record.IsFileSystem()) checked.append(record);
         }
     };
     walk(item ? item : invisibleRootItem());
+    // A folder reached twice (through a link) is collected once, under its own path when it has one.
+    auto key = [](const ShellFolderItem& r) { return r.canonicalPath.isEmpty() ? r.path : r.canonicalPath; };
+    QSet<QString> real;
+    for (const ShellFolderItem& record : checked)
+        if (!record.isLink) real.insert(key(record));
+    QSet<QString> seen;
+    for (const QString& folder : folders)
+        seen.insert(QFileInfo(folder).canonicalFilePath());
+    for (const ShellFolderItem& record : checked) {
+        const QString k = key(record);
+        if (seen.contains(k) || (record.isLink && real.contains(k))) continue;
+        seen.insert(k);
+        folders.append(record.path);
+    }
 }
 
 int CShellFolderTree::CheckStateOf(const QTreeWidgetItem* item)

@@ -22,6 +22,7 @@ struct ShellFolderItem
     QString canonicalPath; // for loop detection and de-duplication
     bool hasSubfolders = false;
     bool isComputer = false;
+    bool isLink = false;
     bool IsFileSystem() const { return !path.isEmpty(); }
 };
 Q_DECLARE_METATYPE(ShellFolderItem)

@@ -8,6 +8,12 @@
 #include <QPointer>
 #include <QThread>
 #include <memory>
+#include <ostream>
+
+inline void PrintTo(const QString& text, std::ostream* os)
+{
+    *os << '"' << text.toStdString() << '"';
+}
 
 // Answers the UI services without blocking and records what was asked.
 class CRecordingUi : public IUiServices
