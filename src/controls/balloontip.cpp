@@ -6,6 +6,7 @@
 #include <QPainter>
 #include <QPainterPath>
 #include <QTimerEvent>
+#include <limits>
 
 namespace {
 
@@ -78,7 +79,7 @@ CBalloonTip* CBalloonTip::Show(int anchorX, int anchorY, int width, int height, 
         delete tip;
         return nullptr;
     }
-    tip->m_timer.start(qMax(0, seconds) * 1000, tip);
+    tip->m_timer.start(qBound(0, seconds, std::numeric_limits<int>::max() / 1000) * 1000, tip);
     tip->show();
     return tip;
 }

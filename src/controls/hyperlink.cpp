@@ -73,9 +73,7 @@ CHyperlinkStatic::CHyperlinkStatic(QWidget* parent, const QString& text, const Q
     setAutoFillBackground(false);
     if (m_strUrl.isEmpty()) m_strUrl = QLabel::text();
     if (QLabel::text().isEmpty()) setText(m_strUrl);
-    m_fontPlain = font();
-    m_fontUnderline = font();
-    m_fontUnderline.setUnderline(true);
+    CopyFonts();
     FitToText();
     m_cursor = DefaultLinkCursor();
     setCursor(m_cursor);
@@ -193,6 +191,25 @@ void CHyperlinkStatic::FitToText()
         r.setWidth(needW);
     }
     setGeometry(r);
+}
+
+void CHyperlinkStatic::CopyFonts()
+{
+    m_fontPlain = font();
+    m_fontPlain.setUnderline(false);
+    m_fontUnderline = m_fontPlain;
+    m_fontUnderline.setUnderline(true);
+}
+
+// A font given after construction (or by a style sheet) replaces both copies.
+void CHyperlinkStatic::changeEvent(QEvent* event)
+{
+    QLabel::changeEvent(event);
+    if (event->type() == QEvent::FontChange) {
+        CopyFonts();
+        FitToText();
+        update();
+    }
 }
 
 void CHyperlinkStatic::SelectFont(bool underlined)

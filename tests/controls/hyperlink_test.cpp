@@ -184,6 +184,12 @@ TEST_F(Hyperlink, AutoSizeFitsTheTextKeepingTheAlignedEdgeOrMiddle)
     EXPECT_LT(centred.width(), 200);
     EXPECT_LE((centred.geometry().center() - middle).manhattanLength(), 2);
 
+    // A font set later is the one measured and drawn.
+    QFont big = left.font();
+    big.setPixelSize(40);
+    left.setFont(big);
+    EXPECT_GE(left.height(), QFontMetrics(big).height());
+
     CHyperlinkStatic right(&window, "Home");
     right.SetAutoSize(false);
     right.setAlignment(Qt::AlignRight | Qt::AlignTop);

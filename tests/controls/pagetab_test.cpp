@@ -243,6 +243,9 @@ TEST_F(PageTab, EnterAndEscapeInsideAPageCloseNothing)
 TEST_F(PageTab, RemovingAndDestroyingPagesLeavesCallerOwnedPagesAlive)
 {
     Build();
+    EXPECT_EQ(m_tab->AddPage("None", 5, nullptr), -1);
+    EXPECT_EQ(m_tab->GetPageCount(), 2);
+    EXPECT_EQ(m_tab->TabBar()->count(), 2);
     EXPECT_EQ(m_tab->AddPageFromTemplate("AddImage", 7, 239), 2);
     QPointer<QWidget> owned = m_tab->GetPage(2);
     ASSERT_TRUE(owned);
