@@ -92,6 +92,9 @@ TEST_F(FolderTree, FillShowsGreyDesktopAndTheFirstFolderOpenAndSelected)
     EXPECT_FALSE(CShellFolderTree::IsExpandedOnce(Item("a")));
     EXPECT_EQ(Item("a")->childIndicatorPolicy(), QTreeWidgetItem::ShowIndicator);
     EXPECT_EQ(Item("b")->childIndicatorPolicy(), QTreeWidgetItem::DontShowIndicatorWhenChildless);
+    for (int state : {kFolderStateUnchecked, kFolderStateChecked, kFolderStateGrey})
+        EXPECT_EQ(m_tree->StateImage(state).size(), QSize(16, 16)) << state;
+    EXPECT_TRUE(m_tree->StateImage(kFolderStateNone).isNull());
 }
 
 TEST_F(FolderTree, TickingPropagatesToEnumeratedAndLaterEnumeratedFolders)

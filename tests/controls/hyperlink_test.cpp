@@ -121,6 +121,19 @@ TEST_F(Hyperlink, TextAndTargetFillEachOther)
     EXPECT_EQ(fromText.text(), "http://example.com/a");
 }
 
+TEST_F(Hyperlink, ShowsTheHandCursorWithItsFingertipHotSpot)
+{
+    const QCursor hand = CHyperlinkStatic::DefaultLinkCursor();
+    EXPECT_EQ(hand.pixmap().size(), QSize(32, 32));
+    EXPECT_EQ(hand.hotSpot(), QPoint(6, 1));
+    CHyperlinkStatic link(nullptr, "x", "http://example.com");
+    EXPECT_EQ(link.cursor().hotSpot(), QPoint(6, 1));
+    link.SetLinkCursor(QCursor(Qt::CrossCursor));
+    EXPECT_EQ(link.GetLinkCursor().shape(), Qt::CrossCursor);
+    link.SetLinkCursor(std::nullopt);
+    EXPECT_EQ(link.GetLinkCursor().hotSpot(), QPoint(6, 1));
+}
+
 TEST_F(Hyperlink, OpenErrorTexts)
 {
     EXPECT_EQ(CHyperlinkStatic::OpenErrorText(2),
