@@ -200,6 +200,13 @@ TEST_F(FolderTree, ClicksOutsideTheCheckBoxOrOnNoItem)
                       m_tree->visualItemRect(b).center() + QPoint(20, 0));
     EXPECT_EQ(m_tree->currentItem(), b);
     EXPECT_EQ(State("b"), kFolderStateUnchecked);
+    // The expand button still opens a folder.
+    QTreeWidgetItem* a = Item("a");
+    const QRect row = m_tree->visualItemRect(a);
+    QTest::mouseClick(m_tree->viewport(), Qt::LeftButton, {},
+                      QPoint(row.left() - m_tree->indentation() / 2, row.center().y()));
+    EXPECT_TRUE(a->isExpanded());
+    EXPECT_TRUE(CShellFolderTree::IsExpandedOnce(a));
     // Below the last item: dropped, the selection stays.
     QTest::mouseClick(m_tree->viewport(), Qt::LeftButton, {}, QPoint(100, m_tree->viewport()->height() - 5));
     EXPECT_EQ(m_tree->currentItem(), b);
