@@ -2,6 +2,7 @@
 
 #include "model/tagdocument.h"
 #include "model/transitionnames.h"
+#include "model/transitionranges.h"
 #include "platform/apppath.h"
 
 namespace {
@@ -82,6 +83,7 @@ bool CTransitionEffectSet::Load(CTagDocument& doc)
             ResetDefaults();
             return false;
         }
+        ClampTransitionValues(*param); // the renderers rely on the dialog's ranges
         auto& slot = m_params[static_cast<size_t>(IndexOfType(type))];
         if (!slot) slot = std::move(param); // a repeated type keeps its first object
     }

@@ -1,5 +1,6 @@
 #include "preferencefile.h"
 
+#include "model/slideeffect.h"
 #include "model/tagdocument.h"
 #include "model/tagfiletext.h"
 #include "platform/textnum.h"
@@ -49,7 +50,8 @@ int NextRunCount(const std::string& text)
     return next < 0 ? 3 : next;
 }
 
-// VERSION and AppPath are compared by the walk itself.
+// VERSION and AppPath are compared by the walk itself. The times are held to what the settings
+// dialog offers.
 const ValueElement ValueElements[] = {
     {"VERSION", [](const PreferenceValues&) { return std::string(CPreferenceFile::kVersion); }, nullptr},
     {"RunTimes", [](const PreferenceValues& v) { return Number(v.m_nRunTimes); },
@@ -63,12 +65,10 @@ const ValueElement ValueElements[] = {
      [](PreferenceValues& v, const std::string& t) { v.m_nAspectRatio = ClampInt(t, 0, 1); }},
     {"transmitTime", [](const PreferenceValues& v) { return Number(v.m_nTransitionTime); },
      [](PreferenceValues& v, const std::string& t) {
-         v.m_nTransitionTime = ClampInt(t, 1, CPreferenceFile::kMaxTransitionTime);
+         v.m_nTransitionTime = ClampInt(t, 1, kMaxTransitionTime);
      }},
     {"singleTime", [](const PreferenceValues& v) { return Number(v.m_nStillTime); },
-     [](PreferenceValues& v, const std::string& t) {
-         v.m_nStillTime = ClampInt(t, 1, CPreferenceFile::kMaxStillTime);
-     }},
+     [](PreferenceValues& v, const std::string& t) { v.m_nStillTime = ClampInt(t, 1, kMaxStillTime); }},
     {"FDSearchPath", [](const PreferenceValues& v) { return Text(v.m_strSearchPath); },
      [](PreferenceValues& v, const std::string& t) { v.m_strSearchPath = ToQString(t); }},
     {"IsUseNation", [](const PreferenceValues& v) { return Number(v.m_bUseNation); },

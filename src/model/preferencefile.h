@@ -48,9 +48,6 @@ class CPreferenceFile
 {
 public:
     static constexpr const char* kVersion = "3.0.6";
-    // What the settings dialog offers; values from the file are held to these ranges.
-    static constexpr int kMaxTransitionTime = 10;
-    static constexpr int kMaxStillTime = 200;
 
     // Called with the values after a complete read and after every write.
     using RandomFlagsHook = std::function<void(bool randomImageEffect, bool randomTransition)>;

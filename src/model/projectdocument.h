@@ -1,6 +1,7 @@
 #pragma once
 
 #include "model/apppaths.h"
+#include "model/effectset.h"
 #include "model/outputprofilecatalog.h"
 #include "model/slideeffect.h"
 #include "model/slideshow.h"
@@ -71,6 +72,13 @@ public:
     // Length of a music file from the audio module beside the program.
     int GetAudioLengthSeconds(const QString& path) const;
 
+    // Start-up and the preference file (always 0 / 0 or -1).
+    int Initialize(const QString& programFolder);
+    int LoadPreferences();
+    int SavePreferences();
+    // A new working folder with its temp and output folders, for the New command.
+    void CreateProjectFolders();
+
     // The project file (CAppPaths::m_strProjectFile).
     bool SaveProject();
     bool SaveProjectQuiet();
@@ -85,6 +93,7 @@ public:
     bool m_bStructureChanged = false;
     int m_bModified = 0;
     COutputProfileCatalog m_outputProfiles;
+    CTransitionEffectSet m_effectSet;
 
 private:
     bool SaveProjectFile(bool confirm);

@@ -166,6 +166,19 @@ TEST(TransitionEffectSet, AnIncompleteOrBrokenSetLeavesTheDefaults)
     }
 }
 
+TEST(TransitionEffectSet, StoredValuesAreHeldToTheirRanges)
+{
+    CTransitionEffectSet source(QStringLiteral("/opt/tm"));
+    static_cast<CTransitionBlindsParam*>(source.GetParam(3))->SetParam(-4, 1000);
+    static_cast<CTransitionPolygonParam*>(source.GetParam(11))->SetParam(2, 7);
+    static_cast<CTransitionAlphaParam*>(source.GetParam(1))->SetParam(9);
+    CTransitionEffectSet set(QStringLiteral("/opt/tm"));
+    ASSERT_TRUE(LoadFrom(set, StoredSet(source, AllIndexes())));
+    EXPECT_EQ(set.GetParam(3)->GetValues(), std::make_pair(0, 10));
+    EXPECT_EQ(set.GetParam(11)->GetValues(), std::make_pair(3, 1));
+    EXPECT_EQ(set.GetParam(1)->GetValues().first, 2);
+}
+
 TEST(TransitionEffectSet, UnknownElementsAndRepeatsAreSkippedWhenAllTypesAreThere)
 {
     CTransitionEffectSet source(QStringLiteral("/opt/tm"));

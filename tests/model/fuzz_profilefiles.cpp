@@ -3,6 +3,7 @@
 #include "model/effectset.h"
 #include "model/outputprofilecatalog.h"
 #include "model/preferencefile.h"
+#include "model/slideeffect.h"
 #include "model/tagdocument.h"
 
 #include <QDir>
@@ -79,8 +80,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
                   "a transition away from the index of its type");
         Check(values.m_nFrameRateIndex >= 0 && values.m_nFrameRateIndex <= 1,
               "frame-rate index out of range");
-        Check(values.m_nStillTime >= 1 && values.m_nStillTime <= CPreferenceFile::kMaxStillTime,
-              "still time out of range");
+        Check(values.m_nStillTime >= 1 && values.m_nStillTime <= kMaxStillTime, "still time out of range");
         Check(values.m_nRunTimes >= 0, "negative run counter");
     }
     return 0;
