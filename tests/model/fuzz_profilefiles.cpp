@@ -72,7 +72,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         Write(path, data, size);
         CTransitionEffectSet effects(root.path());
         PreferenceValues values;
-        values.m_strAppFolder = root.path();
+        values.m_strAppFolder = QStringLiteral("@APP@"); // the seeds' program folder
         CPreferenceFile(path, effects, {}).Load(values);
         for (int i = 0; i < CTransitionEffectSet::kCount; ++i)
             Check(effects.GetParam(i) &&
