@@ -35,6 +35,8 @@ class CShellFolderTree : public QTreeWidget
     Q_OBJECT
 public:
     static constexpr int kStateIconSize = 16;
+    // Bitmaps 225, 226 and 227: the unchecked, checked and grey check boxes.
+    static constexpr int kStateBitmapBase = 224;
 
     explicit CShellFolderTree(QWidget* parent = nullptr);
 
