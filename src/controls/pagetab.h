@@ -8,6 +8,10 @@
 
 class QTabBar;
 
+// Control ids of the tab controls: the picture editor's Modify dialog and the Settings dialog.
+constexpr int IDC_MODIFY_TABS = 1001;
+constexpr int IDC_SETTINGS_TABS = 1190;
+
 // A command or notification travelling from a control up to the window that handles it (the
 // stand-in for a control's command and notify messages). Accepted means handled.
 class CControlCommandEvent : public QEvent

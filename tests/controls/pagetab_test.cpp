@@ -88,7 +88,7 @@ protected:
         m_dialog = std::make_unique<COwnerDialog>();
         m_dialog->resize(420, 320);
         m_tab = new CHookedTabCtrl(m_dialog.get(), style);
-        m_tab->setObjectName("1190");
+        m_tab->setObjectName(QString::number(IDC_SETTINGS_TABS));
         m_tab->setGeometry(10, 10, 400, 300);
         m_pages[0] = new CEditPage(m_dialog.get());
         m_pages[1] = new CEditPage(m_dialog.get());
