@@ -1,0 +1,53 @@
+#pragma once
+
+#include "model/transitionparam.h"
+
+#include <memory>
+#include <string>
+
+class CTagDocument;
+
+// Display names by TransitionType; 18 is "random" (lower case).
+extern const char* const TransitionNameTable[kTransitionTypeCount];
+// Labels of the effects page's list by effect-set position: 0 "Random", then type i - 1 at position i.
+extern const char* const TransitionListNameTable[kTransitionTypeCount];
+
+constexpr int kImageEffectCount = 22;
+constexpr int kImageEffectNone = 20;
+constexpr int kImageEffectRandom = 21;
+// Single-image motion effects by id: 0-7 pans, 8-17 zooms, 18-19 zoom and rotate, 20 none, 21 random.
+extern const char* const ImageEffectNameTable[kImageEffectCount];
+
+// ImageEffectKind: the range a motion effect is drawn from.
+enum ImageEffectKind : int
+{
+    IMAGE_EFFECT_KIND_NONE = 0,
+    IMAGE_EFFECT_KIND_PAN = 1,             // ids 0..7
+    IMAGE_EFFECT_KIND_PAN_ZOOM = 2,        // ids 0..17
+    IMAGE_EFFECT_KIND_PAN_ZOOM_ROTATE = 3, // ids 0..19
+};
+constexpr int kImageEffectKindCount = 4;
+extern const char* const ImageEffectKindTable[kImageEffectKindCount];
+
+// A motion effect id for a kind, drawn anew on every call; a value that is no kind comes back unchanged.
+int PickImageEffect(int kind);
+
+// A new object of a type 0..17 with random values; 18 first draws a concrete type. Null for any other
+// type.
+std::unique_ptr<CTransitionParam> CreateTransitionParam(int type);
+// CreateTransitionParam(random ? 18 : 0).
+std::unique_ptr<CTransitionParam> CreateDefaultTransitionParam(bool random);
+// A concrete object from a template: a copy of its values, or for a random template a transition of
+// a random type with random values. Null for a null template.
+std::unique_ptr<CTransitionParam> ResolveTransitionParam(const CTransitionParam* templ);
+
+// The type whose stored NAME text equals the name exactly; -1 when none does.
+int TransitionTypeFromSettingName(const std::string& name);
+// The object of a type 0..18 read from the current TRANSITION_EFFECT_SETTING element. Null for any
+// other type or when a key element is missing (the cursor then stays inside the element).
+std::unique_ptr<CTransitionParam> ReadTransitionElement(CTagDocument& doc, int type);
+
+// Finds the next TRANSITION_EFFECT_SETTING on the cursor's level and reads it into `param`.
+// No such element: false, `param` untouched. A NAME that names no class or a missing key element:
+// false, and `param` holds a default Alpha transition, so a picture is never left without one.
+bool ReadTransitionParam(CTagDocument& doc, std::unique_ptr<CTransitionParam>& param);

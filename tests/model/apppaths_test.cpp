@@ -1,0 +1,165 @@
+#include "model/apppaths.h"
+#include "model/testtmp.h"
+
+#include <QDir>
+#include <QFile>
+#include <cstring>
+#include <gtest/gtest.h>
+#include <string>
+#include <unistd.h>
+
+namespace {
+
+class AppPathsTest : public testing::Test
+{
+protected:
+    void SetUp() override { ASSERT_TRUE(m_dir.isValid()); }
+
+    QString Path(const QString& name) const { return m_dir.path() + QLatin1Char('/') + name; }
+    void MakeFile(const QString& name) const
+    {
+        QFile file(Path(name));
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    }
+    void MakeFolder(const QString& name) const { ASSERT_TRUE(QDir().mkpath(Path(name))); }
+
+    QTemporaryDir m_dir = MakeTestDir();
+};
+
+TEST(CountryTvSystemTable, HoldsTheStoredNamesAndTheirSystems)
+{
+    ASSERT_EQ(std::size(CountryTvSystemTable), 89u);
+    EXPECT_STREQ(CountryTvSystemTable[0].m_pszName, "Algeria");
+    EXPECT_STREQ(CountryTvSystemTable[88].m_pszName, "Zran");
+    const char* ntsc[] = {"Bolivia", "Canada",   "Chile",       "Colombia", "CostaRica",   "Cuba",
+                          "Haiti",   "Honduras", "Jamaica",     "Japan",    "South Korea", "Mexico",
+                          "Panama",  "Peru",     "Philippines", "TaiWan,",  "U.S.A",       "Venezuela"};
+    int ntscRows = 0;
+    for (const CCountryTvSystem& country : CountryTvSystemTable) {
+        const bool listed = std::any_of(std::begin(ntsc), std::end(ntsc), [&](const char* name) {
+            return std::strcmp(name, country.m_pszName) == 0;
+        });
+        EXPECT_EQ(country.m_nPal, listed ? 0 : 1) << country.m_pszName;
+        ntscRows += country.m_nPal == 0;
+    }
+    EXPECT_EQ(ntscRows, 18);
+    EXPECT_STREQ(CountryTvSystemTable[71].m_pszName, "Swaden,");
+}
+
+TEST(AppPaths, ConstructorHoldsTheDefaultPreferences)
+{
+    CAppPaths paths;
+    EXPECT_EQ(paths.m_strNationName, "U.S.A");
+    EXPECT_EQ(paths.m_nNationTvFormat, 0);
+    EXPECT_FALSE(paths.m_bUseNation);
+    EXPECT_EQ(paths.m_nTvFormat, 0);
+    EXPECT_EQ(paths.m_nAspectRatio, 0);
+    EXPECT_TRUE(paths.m_bLoopAudio);
+    EXPECT_FALSE(paths.m_bRandomImageEffect);
+    EXPECT_TRUE(paths.m_bRandomTransition);
+    EXPECT_EQ(paths.m_nRunTimes, 0);
+    EXPECT_TRUE(paths.m_strLogFile.isEmpty());
+    EXPECT_TRUE(paths.m_strDefaultImage.isEmpty());
+}
+
+TEST_F(AppPathsTest, SetAppDirectoryBuildsEveryPath)
+{
+    MakeFolder("prog");
+    MakeFolder("data");
+    const QString prog = Path("prog"), data = Path("data");
+    CAppPaths paths;
+    paths.m_nRunTimes = 9;
+    paths.SetAppDirectory(prog, data);
+    EXPECT_EQ(paths.m_nRunTimes, 0);
+    EXPECT_EQ(paths.m_strAppFolder, prog);
+    EXPECT_EQ(paths.m_strSearchPath, prog);
+    EXPECT_EQ(paths.m_strWritableFolder, data);
+    EXPECT_EQ(paths.m_strWorkingFolder, data + "/Project_1");
+    EXPECT_EQ(paths.m_strPreferenceFile, data + "/referenceFile.xml");
+    EXPECT_EQ(paths.m_strLogFile, data + "/log.txt");
+    EXPECT_EQ(paths.m_strNtscMenuBackground, prog + "/menu_pic/ntsc_menu_background.jpg");
+    EXPECT_EQ(paths.m_strPalMenuBackground, prog + "/menu_pic/pal_menu_background.jpg");
+    EXPECT_EQ(paths.m_strDefaultMusic, prog + "/menu_pic/default.mp3");
+    EXPECT_EQ(paths.m_strNtscBackground, prog + "/menu_pic/NTSC_BG.png");
+    EXPECT_EQ(paths.m_strPalBackground, prog + "/menu_pic/PAL_BG.png");
+    EXPECT_EQ(paths.m_strSilentAudio, prog + "/menu_pic/silent.mp2");
+    EXPECT_EQ(paths.m_strDefaultImage, prog + "/res/defaultImage.bmp");
+    EXPECT_EQ(paths.m_strNationName, "U.S.A"); // preferences are not touched
+}
+
+TEST_F(AppPathsTest, WritableProgramFolderTakesTheWrittenFiles)
+{
+    CAppPaths paths;
+    paths.SetAppDirectory(m_dir.path());
+    EXPECT_EQ(paths.m_strWritableFolder, m_dir.path());
+    EXPECT_EQ(paths.m_strLogFile, Path("log.txt"));
+}
+
+struct WorkingFolderCase
+{
+    const char* label;
+    std::vector<std::string> entries; // a trailing '/' makes a folder, else a file
+    const char* expected;
+};
+
+class NewWorkingFolder : public AppPathsTest, public testing::WithParamInterface<WorkingFolderCase>
+{
+};
+
+TEST_P(NewWorkingFolder, TakesOnePastTheHighestNumber)
+{
+    for (const std::string& entry : GetParam().entries) {
+        const QString name = QString::fromStdString(entry);
+        if (name.endsWith('/'))
+            MakeFolder(name);
+        else
+            MakeFile(name);
+    }
+    EXPECT_EQ(NewWorkingFolderName(m_dir.path()), Path(GetParam().expected));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Entries, NewWorkingFolder,
+    testing::Values(
+        WorkingFolderCase{"None", {}, "Project_1"},
+        WorkingFolderCase{"Gaps", {"Project_1/", "Project_7/", "Project_x/"}, "Project_8"},
+        WorkingFolderCase{"FilesCount", {"Project_12", "Project_3/"}, "Project_13"},
+        WorkingFolderCase{"ZeroAndBelow", {"Project_0/", "Project_-4/", "Project_/"}, "Project_1"},
+        WorkingFolderCase{"NumberThenText", {"Project_5abc/", "Project_ 6/"}, "Project_7"},
+        WorkingFolderCase{"OtherCaseIgnored", {"project_9/", "PROJECT_9/", "Project_2/"}, "Project_3"},
+        WorkingFolderCase{"SaturatedNumber", {"Project_99999999999/", "Project_1/"}, "Project_2"}),
+    [](const testing::TestParamInfo<WorkingFolderCase>& info) { return info.param.label; });
+
+TEST_F(AppPathsTest, MissingFolderGivesTheFirstNumber)
+{
+    EXPECT_EQ(NewWorkingFolderName(Path("absent")), Path("absent/Project_1"));
+}
+
+TEST_F(AppPathsTest, ProjectFileNameSkipsEveryExistingFile)
+{
+    CAppPaths paths;
+    paths.SetAppDirectory(m_dir.path(), m_dir.path());
+    EXPECT_EQ(paths.NextProjectFileName(), Path("project0.prg"));
+    MakeFile("project0.prg");
+    MakeFile("project1.prg");
+    EXPECT_EQ(paths.NextProjectFileName(), Path("project2.prg"));
+
+    // Taken even when it cannot be read, and a dangling link is taken too.
+    ASSERT_TRUE(QFile::setPermissions(Path("project0.prg"), QFileDevice::Permissions()));
+    ASSERT_EQ(symlink("/nonexistent/target.prg", Path("project2.prg").toLocal8Bit().constData()), 0);
+    MakeFolder("project3.prg");
+    EXPECT_EQ(paths.NextProjectFileName(), Path("project4.prg"));
+
+    paths.RenewProjectFileName();
+    EXPECT_EQ(paths.m_strProjectFile, Path("project4.prg"));
+}
+
+TEST_F(AppPathsTest, RenewWorkingFolderNamesANewOne)
+{
+    MakeFolder("Project_4");
+    CAppPaths paths;
+    paths.RenewWorkingFolder(m_dir.path());
+    EXPECT_EQ(paths.m_strWorkingFolder, Path("Project_5"));
+}
+
+} // namespace
