@@ -522,3 +522,29 @@ TEST(ImageFormats, DetectionBySignature)
     EXPECT_STREQ(ImageFormatName(99), "unknown");
 }
 } // namespace
+
+namespace {
+// More than 256 colours: GIF falls back to a fixed colour cube; every pixel lands on its nearest level.
+TEST(RoundTripLimits, GifOfManyColoursTakesTheNearestCubeColour)
+{
+    QImage px(32, 32, QImage::Format_RGB32);
+    for (int y = 0; y < 32; ++y)
+        for (int x = 0; x < 32; ++x)
+            px.setPixel(x, y, qRgb(x * 8, y * 8, (x + y) * 4));
+    CxImage source;
+    source.CreateFromQImage(px);
+    QByteArray bytes;
+    ASSERT_TRUE(source.Encode(bytes, IMAGE_FORMAT_GIF));
+    CxImage back;
+    ASSERT_TRUE(back.Decode(bytes, IMAGE_FORMAT_GIF));
+    EXPECT_EQ(back.GetBpp(), 8);
+    for (int y = 0; y < 32; ++y)
+        for (int x = 0; x < 32; ++x) {
+            const QRgb got = KitPixel(back, x, y), want = px.pixel(x, y);
+            // Six levels of red and blue (steps of 51) and seven of green (steps of 42.5).
+            EXPECT_LE(std::abs(qRed(got) - qRed(want)), 26) << x << "," << y;
+            EXPECT_LE(std::abs(qGreen(got) - qGreen(want)), 22) << x << "," << y;
+            EXPECT_LE(std::abs(qBlue(got) - qBlue(want)), 26) << x << "," << y;
+        }
+}
+} // namespace
