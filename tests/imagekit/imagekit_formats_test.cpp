@@ -498,6 +498,25 @@ TEST(ReducedLoad, FitsInsideAndKeepsTheAspect)
         image.LoadWithMaxSize(kFixtures + "jpegpng/bad_huge.jpg", IMAGE_FORMAT_JPEG, QSize(720, 480)));
 }
 
+// JPEG 2000 drops resolution levels it does not need; the result is the same size and picture.
+TEST(ReducedLoad, Jpeg2000DropsResolutionLevels)
+{
+    const QString path = WritePicture("reduce.jp2", 256, 192, IMAGE_FORMAT_JP2);
+    for (QSize max : {QSize(32, 24), QSize(100, 100), QSize(256, 192)}) {
+        CxImage image;
+        CImageInfo info;
+        ASSERT_TRUE(image.LoadWithMaxSize(path, IMAGE_FORMAT_JP2, max, ImageFit::Inside, &info))
+            << image.GetLastError().toStdString();
+        const QSize want = QSize(256, 192).scaled(max, Qt::KeepAspectRatio);
+        EXPECT_EQ(QSize(image.GetWidth(), image.GetHeight()), want);
+        EXPECT_EQ(QSize(info.width, info.height), QSize(256, 192));
+        const RGBQUAD centre = image.GetPixelColor(image.GetWidth() / 2, image.GetHeight() / 2);
+        EXPECT_NEAR(centre.rgbRed, 128, 12);
+        EXPECT_NEAR(centre.rgbGreen, 128, 12);
+        EXPECT_NEAR(centre.rgbBlue, 128, 2);
+    }
+}
+
 TEST(ReducedLoad, PaletteAndTransparentPicturesBecomeTrueColour)
 {
     CxImage image;
