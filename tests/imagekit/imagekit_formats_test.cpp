@@ -5,6 +5,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QImage>
 #include <gtest/gtest.h>
 
@@ -526,6 +527,33 @@ TEST(ReducedLoad, PaletteAndTransparentPicturesBecomeTrueColour)
     ASSERT_TRUE(image.LoadWithMaxSize(kFixtures + "raster/pal8.bmp", IMAGE_FORMAT_BMP, QSize(100, 100)));
     EXPECT_EQ(image.GetBpp(), 24);
     EXPECT_EQ(KitPixel(image, 1, 1), fixture::Palette256(fixture::Index256(1, 1)));
+}
+
+// Headers are read from the head of big files where they sit there, and from the whole file where
+// they do not (a TIFF directory at the end, a GIF's frame count, sizes checked against the data).
+TEST(ImageFormats, HeaderOfBigFiles)
+{
+    QImage px(600, 500, QImage::Format_RGB32);
+    uint32_t seed = 1;
+    for (int y = 0; y < px.height(); ++y)
+        for (int x = 0; x < px.width(); ++x) {
+            seed = seed * 1103515245u + 12345u;
+            px.setPixel(x, y, seed >> 8);
+        }
+    CxImage image;
+    image.CreateFromQImage(px);
+    for (int format : {IMAGE_FORMAT_BMP, IMAGE_FORMAT_TIFF, IMAGE_FORMAT_TGA, IMAGE_FORMAT_PNM,
+                       IMAGE_FORMAT_GIF, IMAGE_FORMAT_PCX, IMAGE_FORMAT_RAS, IMAGE_FORMAT_PNG}) {
+        const QString path = TempPath(QStringLiteral("big.%1").arg(format));
+        ASSERT_TRUE(image.Save(path, format)) << ImageFormatName(format);
+        ASSERT_GT(QFileInfo(path).size(), 256 * 1024) << ImageFormatName(format);
+        CImageInfo info;
+        QString error;
+        ASSERT_TRUE(CxImage::ReadInfo(path, format, info, &error))
+            << ImageFormatName(format) << error.toStdString();
+        EXPECT_EQ(QSize(info.width, info.height), QSize(600, 500)) << ImageFormatName(format);
+        EXPECT_EQ(info.frames, 1) << ImageFormatName(format);
+    }
 }
 
 TEST(ImageFormats, DetectionBySignature)
