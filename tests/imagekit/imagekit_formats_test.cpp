@@ -127,7 +127,7 @@ const FixtureCase kFixtureCases[] = {
     {"gif/pal16.gif", IMAGE_FORMAT_GIF, 4, Kind::Pal16},
     {"gif/trans.gif", IMAGE_FORMAT_GIF, 4, Kind::Pal16, -1, 0, true},
     {"gif/frames.gif", IMAGE_FORMAT_GIF, 4, Kind::Pal16, 0},
-    {"gif/frames.gif", IMAGE_FORMAT_GIF, 4, Kind::Pal16Next, 1},
+    {"gif/frames.gif", IMAGE_FORMAT_GIF, 32, Kind::Pal16Next, 1}, // later frames are composed in 32 bits
     {"gif/interlaced.gif", IMAGE_FORMAT_GIF, 8, Kind::Pal256},
     {"tiff/rgb_lzw.tif", IMAGE_FORMAT_TIFF, 24, Kind::Rgb},
     {"tiff/rgba_deflate.tif", IMAGE_FORMAT_TIFF, 32, Kind::Rgba},
@@ -222,6 +222,31 @@ TEST(ImageFrames, FrameCountsAndSelection)
     ASSERT_TRUE(icon.Load(kFixtures + "raster/two.ico", IMAGE_FORMAT_ICO));
     EXPECT_EQ(icon.GetWidth(), 1);
     EXPECT_EQ(icon.GetHeight(), 1);
+}
+
+// Later frames are drawn over the earlier ones: a transparent pixel shows what was there, a frame
+// disposed to the background leaves its area transparent for the next.
+TEST(ImageFrames, FramesComposeOverTheEarlierOnes)
+{
+    using fixture::Index16;
+    using fixture::Palette16;
+    for (int frame : {1, 2}) {
+        CxImage image;
+        image.SetFrame(frame);
+        ASSERT_TRUE(image.Load(kFixtures + "gif/delta.gif", IMAGE_FORMAT_GIF))
+            << image.GetLastError().toStdString();
+        EXPECT_EQ(image.GetNumFrames(), 3);
+        ASSERT_EQ(image.GetWidth(), fixture::kWidth);
+        for (int y = 0; y < fixture::kHeight; ++y)
+            for (int x = 0; x < fixture::kWidth; ++x) {
+                const QRgb got = KitPixel(image, x, y);
+                QRgb want = Palette16(Index16(x, y));
+                if (x >= 3 && !(x == 3 && y == 0)) want = Palette16((Index16(x, y) + 1) % 16);
+                if (frame == 2 && x >= 3) want = 0; // frame 1's area went back to the background
+                if (frame == 2 && x == 0 && y == 0) want = Palette16(7);
+                EXPECT_EQ(Hex(got), Hex(want)) << "frame " << frame << " at " << x << "," << y;
+            }
+    }
 }
 
 // Headers claiming 16384 x 16384 (or sizes that overflow) are refused before any buffer is made.
