@@ -7,7 +7,9 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QImage>
+#include <atomic>
 #include <gtest/gtest.h>
+#include <thread>
 
 using fixture::Kind;
 
@@ -579,6 +581,30 @@ TEST(ImageFormats, HeaderOfBigFiles)
         EXPECT_EQ(QSize(info.width, info.height), QSize(600, 500)) << ImageFormatName(format);
         EXPECT_EQ(info.frames, 1) << ImageFormatName(format);
     }
+}
+
+// Loaders run on worker threads: the same files decode alike on several threads at once.
+TEST(ImageFormats, DecodersRunOnSeveralThreadsAtOnce)
+{
+    std::vector<QByteArray> files;
+    for (const FixtureCase& c : kFixtureCases)
+        files.push_back(ReadFixture(c.file));
+    std::atomic<int> failures{0};
+    std::vector<std::thread> threads;
+    for (int t = 0; t < 4; ++t)
+        threads.emplace_back([&] {
+            for (int round = 0; round < 5; ++round)
+                for (size_t i = 0; i < files.size(); ++i) {
+                    CxImage image;
+                    image.SetFrame(kFixtureCases[i].frame);
+                    if (!image.Decode(files[i], kFixtureCases[i].format) ||
+                        image.GetBpp() != kFixtureCases[i].bpp)
+                        ++failures;
+                }
+        });
+    for (std::thread& t : threads)
+        t.join();
+    EXPECT_EQ(failures, 0);
 }
 
 TEST(ImageFormats, DetectionBySignature)
