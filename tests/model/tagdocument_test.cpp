@@ -44,6 +44,7 @@ const ParseCase ParseCases[] = {
     {"<a/>", true, ""},
     {"<?xml version='1.0'?>\r\n<!-- note --><!DOCTYPE x [ <!ENTITY y 'z'> ]><root/><second/>", true, ""},
     {"<!- one dash is a comment --><r/>", true, ""},
+    {"<?><!--><r/>", true, ""}, // closing sequences are searched from the '<'
     {"<![CDATA[ <x> ]]><r/>", true, ""},
     {"text before <r>mixed <b/> content</r> after", true, ""},
     {"<Preference File>D:\\pics</Preference File>", true, ""},
