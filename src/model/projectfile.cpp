@@ -192,6 +192,8 @@ bool CProjectFileReader::ReadHeader(CTagDocument& doc)
     // The preference file is always the program's own; a stored path is never followed.
     QString ignored;
     if (!FindText(doc, "Preference File", ignored)) return false;
+    // Opening a project reads the preferences again (and writes them anew).
+    if (m_bTakeFolders) m_project.LoadPreferences();
     // Each folder is taken as soon as it is read.
     const std::pair<const char*, QString*> folders[] = {
         {"Working Path", &m_project.m_paths.m_strWorkingFolder},

@@ -273,3 +273,39 @@ TEST_F(ProjectFolders, UnsavedFoldersGoOnlyWhenTheyAreOurs)
 }
 
 } // namespace
+
+namespace {
+
+TEST(ProjectStartup, FirstStartWritesPreferencesAndARestartCountsOn)
+{
+    QTemporaryDir dir = MakeTestDir();
+    const QString app = dir.path();
+    WriteTestProfile(app, "8000", "192", "25");
+    {
+        CProjectDocument first;
+        EXPECT_EQ(first.Initialize(app, app), 0);
+        EXPECT_TRUE(QFileInfo::exists(app + "/referenceFile.xml"));
+        EXPECT_EQ(first.m_paths.m_nRunTimes, 0);
+        EXPECT_EQ(first.m_paths.m_strWorkingFolder, app + "/Project_1");
+        EXPECT_TRUE(QFileInfo(app + "/Project_1/temp").isDir());
+        EXPECT_EQ(first.m_paths.m_strProjectFile, app + "/project0.prg");
+        EXPECT_EQ(first.m_defaultSetting.m_nFrameRateIndex, 1); // from the profile's "25"
+        EXPECT_EQ(first.m_bModified, 0);
+        first.m_defaultSetting.m_effect.m_nStillTime = 7;
+        EXPECT_EQ(first.SavePreferences(), 0);
+    }
+    CProjectDocument second;
+    second.Initialize(app, app);
+    EXPECT_EQ(second.m_paths.m_nRunTimes, 1);
+    EXPECT_EQ(second.m_defaultSetting.m_effect.m_nStillTime, 7);
+    EXPECT_EQ(second.m_paths.m_strWorkingFolder, app + "/Project_2");
+    second.CreateProjectFolders();
+    EXPECT_EQ(second.m_paths.m_strWorkingFolder, app + "/Project_3");
+    EXPECT_TRUE(QFileInfo(app + "/Project_3/Output").isDir());
+    // The new folders were never saved into: they go again.
+    second.DeleteUnsavedProjectFolders();
+    EXPECT_FALSE(QFileInfo::exists(app + "/Project_3"));
+    EXPECT_TRUE(QFileInfo::exists(app + "/Project_1"));
+}
+
+} // namespace
