@@ -2,6 +2,8 @@
 
 #include <QDir>
 #include <QFile>
+#include <QTemporaryFile>
+#include <cstdio>
 #include <filesystem>
 #include <system_error>
 #include <vector>
@@ -99,4 +101,15 @@ bool IsInsideFolder(const QString& path, const QString& folder)
     const QString p = QDir::cleanPath(QDir(path).absolutePath());
     const QString f = QDir::cleanPath(QDir(folder).absolutePath());
     return p == f || p.startsWith(f.endsWith(QLatin1Char('/')) ? f : f + QLatin1Char('/'));
+}
+
+bool WriteRebuildableFile(const QString& path, const QByteArray& bytes)
+{
+    QTemporaryFile file(path + QStringLiteral(".XXXXXX"));
+    if (!file.open() || file.write(bytes) != bytes.size() || !file.flush()) return false;
+    file.close();
+    const QByteArray from = QFile::encodeName(file.fileName()), to = QFile::encodeName(path);
+    if (std::rename(from.constData(), to.constData()) != 0) return false;
+    file.setAutoRemove(false);
+    return true;
 }

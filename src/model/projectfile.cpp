@@ -241,7 +241,15 @@ bool CProjectFileReader::ReadSlideshow(CTagDocument& doc)
             Skip(QStringLiteral("music '%1' in slideshow '%2'").arg(path, slideshow.m_strName));
         doc.Leave();
     }
-    if (!ReadPictures(doc, slideshow)) return false;
+    slideshow.m_bCoverDeferred = true;
+    const bool picturesRead = ReadPictures(doc, slideshow);
+    slideshow.m_bCoverDeferred = false;
+    slideshow.RecalcFrames(); // with the stored times now in place
+    if (!picturesRead) {
+        if (slideshow.GetImageCount() > 0)
+            slideshow.SetCoverIndex(std::clamp(cover, 0, slideshow.GetImageCount() - 1));
+        return false;
+    }
     if (slideshow.GetImageCount() == 0) {
         Skip(QStringLiteral("slideshow '%1': no picture could be loaded").arg(slideshow.m_strName));
         m_project.RemoveSlideshow(slideshow.GetListIndex());
@@ -282,9 +290,7 @@ bool CProjectFileReader::ReadPicture(CTagDocument& doc, CSlideshow& slideshow)
     }
     if (!picture.m_setting.Read(doc)) return false;
     ReadGeneral(doc, picture);
-    if (!ReadEditRecords(doc, picture)) return false;
-    slideshow.RecalcFrames();
-    return true;
+    return ReadEditRecords(doc, picture);
 }
 
 void CProjectFileReader::ReadGeneral(CTagDocument& doc, CSlideImageItem& picture)

@@ -318,7 +318,7 @@ void CSlideshow::SetCoverIndex(int index)
     // A negative index names no picture; it would index before the array.
     m_nCoverIndex = std::max(index, 0);
     SetModified();
-    if (m_nCoverIndex < GetImageCount()) {
+    if (!m_bCoverDeferred && m_nCoverIndex < GetImageCount()) {
         WriteCoverBitmap();
         m_document.m_bStructureChanged = 1;
         PostToReceiver(kMainDialog, UM_COVER_CHANGED);

@@ -84,6 +84,9 @@ public:
     int m_nListIndex = 0;
     int m_nCoverIndex = 0;
     QString m_strCoverFile;
+    // While set, SetCoverIndex only stores the index: the project reader fills a slideshow and
+    // then sets its cover once.
+    bool m_bCoverDeferred = false;
 
 private:
     void SetModified();
