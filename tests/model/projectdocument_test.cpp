@@ -1,4 +1,5 @@
 #include "model/projectdocument.h"
+#include "platform/apppath.h"
 #include "platform/usermessages.h"
 #include "projectfixture.h"
 
@@ -142,17 +143,15 @@ INSTANTIATE_TEST_SUITE_P(Examples, ProjectEstimate,
                                          EstimateCase{1, 25, "35108572", "0", 1, 4500.0f, true, false},
                                          EstimateCase{1, 25, "35108579", "0", 1, 4500.001f, true, true}));
 
-TEST_F(ProjectDocumentTest, WithoutAProfileTheEstimateKeepsItsValueAndNamesStay)
+TEST_F(ProjectDocumentTest, WithoutAProfileTheEstimateKeepsItsValueAndVideosAreMpg)
 {
     AddSlideshow("s").m_nTotalFrames = 250;
     m_doc.m_fEstimatedSizeMB = 7;
     m_doc.EstimateOutputSize();
     EXPECT_EQ(m_doc.GetTotalFrames(), 250);
     EXPECT_EQ(m_doc.GetEstimatedSizeMB(), 7.0f);
-    const QString before = m_doc.m_slideshows[0]->m_strVideoFile;
     m_doc.SetOutputFileNames();
-    EXPECT_EQ(m_doc.m_slideshows[0]->m_strVideoFile, before);
-    EXPECT_EQ(m_doc.m_outputProfiles.GetOutputExtension(), "mpg");
+    EXPECT_EQ(m_doc.m_slideshows[0]->m_strVideoFile, m_doc.m_defaultSetting.m_strOutputFolder + "/s.mpg");
 }
 
 TEST_F(ProjectDocumentTest, SoundtrackIsTheFirstSlideshowsMusicOrSilence)
@@ -225,6 +224,21 @@ TEST_F(ProjectFolders, MovingTheWorkingFolderMovesEveryFileAndRebases)
     EXPECT_TRUE(show.m_images[0]->m_strTempFile.startsWith(moved + "/temp/"));
     EXPECT_EQ(m_doc.m_defaultSetting.m_strOutputFolder, moved + "/Output");
     EXPECT_EQ(show.m_strCoverFile, moved + "/temp/cover_s.bmp");
+}
+
+// /dev/shm is a memory file system: a move there crosses file systems and must copy.
+TEST_F(ProjectFolders, AMoveAcrossFileSystemsCopies)
+{
+    QTemporaryDir shm(QStringLiteral("/dev/shm/tm-model-XXXXXX"));
+    if (!shm.isValid() || IsSameDrive(shm.path(), m_dir.path()))
+        GTEST_SKIP() << "no second file system to move to";
+    const QString oldTemp = m_doc.m_defaultSetting.m_strTempFolder;
+    File("app/" + QFileInfo(oldTemp).dir().dirName() + "/temp/deep/x.yuv", "x");
+    ASSERT_TRUE(QFile::link(m_dir.path() + "/nowhere", oldTemp + "/link"));
+    ASSERT_TRUE(m_doc.MoveWorkingFolder(shm.path() + "/w"));
+    EXPECT_TRUE(QFileInfo::exists(shm.path() + "/w/temp/deep/x.yuv"));
+    EXPECT_TRUE(QFileInfo(shm.path() + "/w/temp/link").isSymLink());
+    EXPECT_FALSE(QFileInfo::exists(oldTemp));
 }
 
 TEST_F(ProjectFolders, AFailedMoveKeepsEverythingWhereItWas)
