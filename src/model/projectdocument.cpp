@@ -14,12 +14,15 @@
 #include <QDir>
 #include <QFileInfo>
 #include <algorithm>
+#include <mutex>
 
 CProjectDocument g_Project;
 
 CProjectDocument::CProjectDocument()
 {
-    SeedRandFromTime();
+    // One seed per run: documents made later (tools, tests) must not reseed the draws.
+    static std::once_flag seeded;
+    std::call_once(seeded, [] { SeedRandFromTime(); });
 }
 
 CProjectDocument::~CProjectDocument() = default;

@@ -48,6 +48,45 @@ bool FindNumbers(CTagDocument& doc, std::initializer_list<std::pair<const char*,
 
 constexpr int kStoredFontNameLength = 30;
 
+// The children of the record elements, all required, in the stored order; null at a missing one.
+std::unique_ptr<CEditRecord> ReadTextRecord(CTagDocument& doc)
+{
+    auto text = std::make_unique<CTextEditRecord>();
+    int italic = 0, colour = 0;
+    if (!FindText(doc, "TextContent", text->m_strText) ||
+        !FindNumbers(doc, {{"x", &text->x}, {"y", &text->y}, {"cx", &text->cx}, {"cy", &text->cy}}) ||
+        !FindText(doc, "FontName", text->m_szFontName) ||
+        !FindNumbers(doc, {{"FontHeight", &text->m_nFontHeight},
+                           {"FontColor", &colour},
+                           {"FontItalic", &italic},
+                           {"FontWeight", &text->m_nFontWeight}}))
+        return nullptr;
+    text->m_szFontName.truncate(kStoredFontNameLength);
+    text->m_crFontColor = uint32_t(colour) & 0x00FFFFFFu;
+    text->m_bFontItalic = italic != 0;
+    return text;
+}
+
+std::unique_ptr<CEditRecord> ReadImageRecord(CTagDocument& doc)
+{
+    auto image = std::make_unique<CImageEditRecord>();
+    if (!FindText(doc, "ImageName", image->m_strImageName) ||
+        !FindNumbers(doc, {{"x", &image->x}, {"y", &image->y}, {"cx", &image->cx}, {"cy", &image->cy}}))
+        return nullptr;
+    return image;
+}
+
+std::unique_ptr<CEditRecord> ReadCropRecord(CTagDocument& doc)
+{
+    auto crop = std::make_unique<CCropEditRecord>();
+    if (!FindNumbers(doc, {{"upleft.x", &crop->m_ptUpLeft.x},
+                           {"upleft.y", &crop->m_ptUpLeft.y},
+                           {"downright.x", &crop->m_ptDownRight.x},
+                           {"downright.y", &crop->m_ptDownRight.y}}))
+        return nullptr;
+    return crop;
+}
+
 } // namespace
 
 // ---------------------------------------------------------------------------------------------
@@ -314,44 +353,16 @@ bool CProjectFileReader::ReadEditRecords(CTagDocument& doc, CSlideImageItem& pic
 {
     while (doc.FindNext()) {
         const int kind = EditRecordKindFromName(doc.GetName());
-        if (kind < 0) continue;
+        if (kind < 0) continue; // another program's record: passed over
         if (kind >= kEditRotateLeft90) {
             picture.AppendEditRecord(std::make_unique<CEditRecord>(), kind);
             continue;
         }
         doc.Enter();
-        std::unique_ptr<CEditRecord> record;
-        if (kind == kEditText) {
-            auto text = std::make_unique<CTextEditRecord>();
-            int italic = 0, colour = 0;
-            if (!FindText(doc, "TextContent", text->m_strText) ||
-                !FindNumbers(doc, {{"x", &text->x}, {"y", &text->y}, {"cx", &text->cx}, {"cy", &text->cy}}) ||
-                !FindText(doc, "FontName", text->m_szFontName) ||
-                !FindNumbers(doc, {{"FontHeight", &text->m_nFontHeight},
-                                   {"FontColor", &colour},
-                                   {"FontItalic", &italic},
-                                   {"FontWeight", &text->m_nFontWeight}}))
-                return false;
-            text->m_szFontName.truncate(kStoredFontNameLength);
-            text->m_crFontColor = uint32_t(colour) & 0x00FFFFFFu;
-            text->m_bFontItalic = italic != 0;
-            record = std::move(text);
-        } else if (kind == kEditImage) {
-            auto image = std::make_unique<CImageEditRecord>();
-            if (!FindText(doc, "ImageName", image->m_strImageName) ||
-                !FindNumbers(doc,
-                             {{"x", &image->x}, {"y", &image->y}, {"cx", &image->cx}, {"cy", &image->cy}}))
-                return false;
-            record = std::move(image);
-        } else {
-            auto crop = std::make_unique<CCropEditRecord>();
-            if (!FindNumbers(doc, {{"upleft.x", &crop->m_ptUpLeft.x},
-                                   {"upleft.y", &crop->m_ptUpLeft.y},
-                                   {"downright.x", &crop->m_ptDownRight.x},
-                                   {"downright.y", &crop->m_ptDownRight.y}}))
-                return false;
-            record = std::move(crop);
-        }
+        std::unique_ptr<CEditRecord> record = kind == kEditText    ? ReadTextRecord(doc)
+                                              : kind == kEditImage ? ReadImageRecord(doc)
+                                                                   : ReadCropRecord(doc);
+        if (!record) return false;
         doc.Leave();
         picture.AppendEditRecord(std::move(record), kind);
     }
