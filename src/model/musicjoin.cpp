@@ -1,0 +1,118 @@
+#include "model/musicjoin.h"
+
+#include "model/musiclog.h"
+#include "model/stoplatch.h"
+#include "platform/apppath.h"
+#include "platform/module.h"
+#include "tmmodules/sonrel.h"
+
+#include <QFile>
+
+namespace {
+
+constexpr int kCopyBlock = 1024;
+constexpr int kSilentPadSeconds = 9;
+
+QString SonrelPath(const QString& appFolder)
+{
+    return JoinPath(appFolder, "libSonrel.so");
+}
+
+// Step 1: every file through the module, loaded and released per file. 0 or the result to return.
+int ConvertAll(const std::vector<CMusicJoinItem>& list, const QString& appFolder, CStopLatch& stop)
+{
+    for (const CMusicJoinItem& item : list) {
+        CModule module;
+        if (!module.Load(SonrelPath(appFolder))) {
+            MusicLog("Load audio converter module error");
+            return 1;
+        }
+        MusicLog("Load audio converter module ok");
+        int r = 0;
+        if (auto convert = module.Function<PFN_Sonrel>("Sonrel")) {
+            MusicLog(QString("convering mp3 file %1").arg(item.m_strOriginalPath));
+            const SonrelStop stopArg{&CStopLatch::Ask, &stop};
+            r = convert(item.m_strOriginalPath.toLocal8Bit().constData(),
+                        item.m_strMp2File.toLocal8Bit().constData(), &stopArg);
+            MusicLog(QString("converted mp3 file resault: %1").arg(r));
+        }
+        module.Unload();
+        if (r != 0) return r;
+        if (stop.IsSet()) return 2;
+    }
+    return 0;
+}
+
+// Appends one file in blocks; false on an open or read error (a read error is never taken for the
+// end) and on a short write.
+bool AppendFile(QFile& joined, const QString& path)
+{
+    QFile in(path);
+    if (!in.open(QIODevice::ReadOnly)) return false;
+    char block[kCopyBlock];
+    for (;;) {
+        const qint64 got = in.read(block, sizeof block);
+        if (got < 0) return false;
+        if (got == 0) return true;
+        if (joined.write(block, got) != got) return false;
+    }
+}
+
+int JoinAll(const std::vector<CMusicJoinItem>& list, const QString& joinedPath,
+            const CMusicJoinSettings& settings, CStopLatch& stop)
+{
+    MusicLog("begin join all mp2 file");
+    QFile joined(joinedPath);
+    if (!joined.open(QIODevice::WriteOnly | QIODevice::Truncate | QIODevice::Unbuffered)) return 1;
+    long long sum = 0;
+    for (const CMusicJoinItem& item : list)
+        sum += item.m_nDuration;
+    const CMusicJoinPlan plan = PlanMusicJoin(settings.m_nTotalSeconds, sum, settings.m_bLoopAudio);
+    // 0, or the result to return: a cancel is tested once each file is complete.
+    auto append = [&](const QString& path) { return !AppendFile(joined, path) ? 1 : stop.IsSet() ? 2 : 0; };
+    for (long long rep = 0; rep < plan.m_nListCopies; ++rep) {
+        for (const CMusicJoinItem& item : list) {
+            if (const int r = append(item.m_strMp2File)) return r;
+        }
+    }
+    for (long long pad = 0; pad < plan.m_nSilentCopies; ++pad) {
+        if (const int r = append(settings.m_strSilentAudio)) return r;
+    }
+    joined.close();
+    if (joined.error() != QFileDevice::NoError) return 1;
+    for (const CMusicJoinItem& item : list)
+        QFile::remove(item.m_strMp2File);
+    MusicLog("end join all mp2 file");
+    return 0;
+}
+
+} // namespace
+
+CMusicJoinPlan PlanMusicJoin(int totalSeconds, long long musicSeconds, bool loop)
+{
+    CMusicJoinPlan plan;
+    if (loop && musicSeconds > 0) {
+        plan.m_nListCopies = totalSeconds / musicSeconds + 1;
+        return plan;
+    }
+    plan.m_nListCopies = 1;
+    const long long pad = (totalSeconds - musicSeconds) / kSilentPadSeconds + 1;
+    plan.m_nSilentCopies = pad > 0 ? pad : 0;
+    return plan;
+}
+
+int ConvertAndJoinAudio(const std::vector<CMusicJoinItem>& list, const QString& joinedPath,
+                        CAutoResetEvent* cancelEvent, const CMusicJoinSettings& settings)
+{
+    CStopLatch stop(cancelEvent);
+    const int r = ConvertAll(list, settings.m_strAppFolder, stop);
+    return r != 0 ? r : JoinAll(list, joinedPath, settings, stop);
+}
+
+int GetAudioLengthSeconds(const QString& appFolder, const QString& path)
+{
+    CModule module;
+    if (!module.Load(SonrelPath(appFolder))) return 1;
+    auto length = module.Function<PFN_GetFileTimeLength>("GetFileTimeLength");
+    return length ? length(path.toLocal8Bit().constData()) : 0;
+}

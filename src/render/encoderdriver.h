@@ -1,0 +1,69 @@
+#pragma once
+
+#include "render/encodesink.h"
+#include "render/rendertypes.h"
+
+#include <QString>
+#include <array>
+#include <cstdint>
+
+class CAutoResetEvent;
+
+// The eight parameter texts of the current output profile, by their position: video codec, video
+// size, video bit rate, video frame rate, audio codec, audio bit rate, sample rate, channel.
+enum EncodeProfileParam : int
+{
+    kParamVideoCodec = 0,
+    kParamVideoSize,
+    kParamVideoBitRate,
+    kParamFrameRate,
+    kParamAudioCodec,
+    kParamAudioBitRate,
+    kParamSampleRate,
+    kParamChannel,
+    kParamCount
+};
+using CEncodeProfileTexts = std::array<QString, kParamCount>;
+
+// What the make-video run asks of one slideshow's encode. The slideshow is a snapshot; the profile
+// is null when the catalogue has no current profile. Nothing is owned.
+struct CEncodeArgs
+{
+    int m_nFrameRateIndex = 0;
+    int m_nAspectRatio = 0;
+    const CRenderSlideshow* m_pSlideshow = nullptr;
+    EncodeProgressFn m_pfnProgress = nullptr;
+    CAutoResetEvent* m_hCancelEvent = nullptr;
+    CAutoResetEvent* m_hCancelDoneEvent = nullptr;
+    uint8_t m_bFlag = 1;
+    uint32_t m_clrBackground = 0xFF000000;
+    void* m_pProgressUser = nullptr;
+
+    QString m_strAppFolder; // where TavinEncoder.so lies
+    const CEncodeProfileTexts* m_pProfile = nullptr;
+    QString m_strVideoFile; // the slideshow's video file
+    QString m_strAudioFile; // the joined MP2 track
+};
+
+// The thirteen arguments of initEncoder, as texts.
+struct CEncoderInitTexts
+{
+    int m_nWidth = 0;
+    int m_nHeight = 0;
+    QString m_strOutputFile, m_strYuvFile, m_strAudioFile, m_strAudioCodec, m_strAudioBitRate,
+        m_strSampleRate, m_strChannels, m_strVideoCodec, m_strVideoBitRate, m_strFrameSize, m_strFrameRate;
+};
+
+// The profile's codec texts as the module knows them; any other text is passed unchanged.
+QString MapAudioCodec(const QString& profileText);
+QString MapVideoCodec(const QString& profileText);
+
+// initEncoder's arguments from the profile; false when the video size has no frame-size entry.
+bool BuildEncoderInitTexts(const CEncodeProfileTexts& profile, const QString& appFolder,
+                           const QString& videoFile, const QString& audioFile, CEncoderInitTexts& out);
+
+// One slideshow into one video file through TavinEncoder.so: 0 every frame encoded; 1 module,
+// profile or frame size missing (nothing written); 2 cancelled; else the module's EncOneFrame
+// result. Runs on the make-video worker; one encode at a time. Frames are converted and encoded on
+// a thread of the driver's own beside the render, and the progress callback is called there.
+int EncodeSlideshow(const CEncodeArgs* args);

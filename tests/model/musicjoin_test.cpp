@@ -1,0 +1,258 @@
+#include "model/musicjoin.h"
+#include "model/musiclog.h"
+#include "platform/autoevent.h"
+
+#include <QDir>
+#include <QFile>
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace {
+
+const QString FakeFolder = QString(TM_BINARY_DIR) + "/test-modules/fakesonrel";
+
+std::vector<QString> g_MusicLog;
+void KeepMusicLog(const QString& line)
+{
+    g_MusicLog.push_back(line);
+}
+
+QString TempFolder(const QString& name)
+{
+    const QByteArray base = qgetenv("TM_TEST_TMP");
+    const QString path = (base.isEmpty() ? QDir::tempPath() : QString::fromLocal8Bit(base)) + "/" + name;
+    QDir(path).removeRecursively();
+    QDir().mkpath(path);
+    return path;
+}
+
+bool WriteText(const QString& path, const QByteArray& text)
+{
+    QFile f(path);
+    return f.open(QIODevice::WriteOnly | QIODevice::Truncate) && f.write(text) == text.size();
+}
+
+QByteArray ReadText(const QString& path)
+{
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<missing>");
+}
+
+class MusicJoinTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        m_strDir = TempFolder("musicjoin");
+        m_settings.m_strAppFolder = FakeFolder;
+        m_settings.m_strSilentAudio = m_strDir + "/silent.mp2";
+        ASSERT_TRUE(WriteText(m_settings.m_strSilentAudio, "S"));
+        m_strJoined = m_strDir + "/joined.mp2";
+        g_MusicLog.clear();
+        SetMusicLogWriter(&KeepMusicLog);
+    }
+    void TearDown() override { SetMusicLogWriter(nullptr); }
+
+    // A music file whose "conversion" is its own content; name steers the stand-in module.
+    CMusicJoinItem Music(const QString& name, const QByteArray& content, int seconds)
+    {
+        CMusicJoinItem item;
+        item.m_strOriginalPath = m_strDir + "/" + name;
+        item.m_strMp2File = m_strDir + "/" + name + ".mp2";
+        item.m_nDuration = seconds;
+        EXPECT_TRUE(WriteText(item.m_strOriginalPath, content));
+        return item;
+    }
+
+    int Join(const std::vector<CMusicJoinItem>& list, CAutoResetEvent* cancel = nullptr)
+    {
+        return ConvertAndJoinAudio(list, m_strJoined, cancel, m_settings);
+    }
+
+    QString m_strDir;
+    QString m_strJoined;
+    CMusicJoinSettings m_settings;
+};
+
+struct CountCase
+{
+    const char* name;
+    int totalSeconds;
+    std::vector<int> durations; // file i has content 'A' + i
+    bool loop;
+    const char* joined;
+};
+
+const CountCase CountCases[] = {
+    {"LoopRepeatsTheListToCoverThePictures", 100, {30}, true, "AAAA"},
+    {"PadAddsSilenceForEveryNineSeconds", 100, {30}, false, "ASSSSSSSS"},
+    {"LoopWithLongerMusicWritesItOnce", 20, {30}, true, "A"},
+    {"PadOnceWhenMusicIsEightSecondsLonger", 22, {30}, false, "AS"},
+    {"NoPadWhenMusicIsNineSecondsLonger", 21, {30}, false, "A"},
+    {"NoPadWhenMusicIsMuchLonger", 12, {30}, false, "A"},
+    {"NoMusicIsAllSilence", 100, {}, false, "SSSSSSSSSSSS"},
+    {"NoMusicWhileLoopingPadsWithSilence", 100, {}, true, "SSSSSSSSSSSS"},
+    {"MusicWithoutLengthWhileLoopingPads", 20, {0}, true, "ASSS"},
+    {"TwoFilesLoopInListOrder", 65, {10, 20}, true, "ABABAB"},
+    {"TwoFilesPaddedOnce", 35, {10, 20}, false, "ABS"},
+    {"NoPicturesMusicAndOnePad", 0, {5}, false, "AS"},
+};
+
+void PrintTo(const CountCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
+
+class MusicJoinCountTest : public MusicJoinTest, public ::testing::WithParamInterface<CountCase>
+{
+};
+
+TEST_P(MusicJoinCountTest, ListAndSilenceCopies)
+{
+    const CountCase& c = GetParam();
+    std::vector<CMusicJoinItem> list;
+    for (size_t i = 0; i < c.durations.size(); ++i)
+        list.push_back(Music(QString("m%1.src").arg(i), QByteArray(1, char('A' + i)), c.durations[i]));
+    m_settings.m_bLoopAudio = c.loop;
+    m_settings.m_nTotalSeconds = c.totalSeconds;
+    ASSERT_EQ(Join(list), 0);
+    EXPECT_EQ(ReadText(m_strJoined).toStdString(), c.joined);
+    for (const CMusicJoinItem& item : list)
+        EXPECT_FALSE(QFile::exists(item.m_strMp2File)); // the per-file conversions are gone
+}
+
+INSTANTIATE_TEST_SUITE_P(Plans, MusicJoinCountTest, ::testing::ValuesIn(CountCases),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST(MusicJoinPlan, LargeCountsDoNotOverflow)
+{
+    const CMusicJoinPlan loop = PlanMusicJoin(2147483647, 1, true);
+    EXPECT_EQ(loop.m_nListCopies, 2147483648LL);
+    const CMusicJoinPlan pad = PlanMusicJoin(-5, 3000000000LL, false);
+    EXPECT_EQ(pad.m_nListCopies, 1);
+    EXPECT_EQ(pad.m_nSilentCopies, 0);
+}
+
+TEST_F(MusicJoinTest, LogsEveryStep)
+{
+    const CMusicJoinItem a = Music("a.src", "A", 5);
+    m_settings.m_nTotalSeconds = 5;
+    ASSERT_EQ(Join({a}), 0);
+    const std::vector<QString> expected = {
+        "Load audio converter module ok", "convering mp3 file " + a.m_strOriginalPath,
+        "converted mp3 file resault: 0", "begin join all mp2 file", "end join all mp2 file"};
+    EXPECT_EQ(g_MusicLog, expected);
+}
+
+TEST_F(MusicJoinTest, ModuleFailureCodeIsPassedOnUnchanged)
+{
+    const std::vector<CMusicJoinItem> list = {Music("a.src", "A", 5), Music("b.fail77", "B", 5),
+                                              Music("c.src", "C", 5)};
+    EXPECT_EQ(Join(list), 77);
+    EXPECT_TRUE(QFile::exists(list[0].m_strMp2File));  // earlier conversions stay
+    EXPECT_FALSE(QFile::exists(list[2].m_strMp2File)); // the run stopped at the failing file
+    EXPECT_FALSE(QFile::exists(m_strJoined));
+    EXPECT_EQ(g_MusicLog.back(), "converted mp3 file resault: 77");
+}
+
+TEST_F(MusicJoinTest, CancelAfterAConversionGivesTwo)
+{
+    const std::vector<CMusicJoinItem> list = {Music("a.src", "A", 5), Music("b.src", "B", 5)};
+    CAutoResetEvent cancel;
+    cancel.Set();
+    EXPECT_EQ(Join(list, &cancel), 2);
+    EXPECT_TRUE(QFile::exists(list[0].m_strMp2File));
+    EXPECT_FALSE(QFile::exists(list[1].m_strMp2File));
+}
+
+// The module looks at the stop argument (consuming the auto-reset event) but finishes its file
+// anyway: the cancel must still end the run.
+TEST_F(MusicJoinTest, CancelSeenByTheModuleIsNotLost)
+{
+    const std::vector<CMusicJoinItem> list = {Music("a.peek", "A", 5), Music("b.src", "B", 5)};
+    CAutoResetEvent cancel;
+    cancel.Set();
+    EXPECT_EQ(Join(list, &cancel), 2);
+    EXPECT_FALSE(QFile::exists(list[1].m_strMp2File));
+}
+
+TEST_F(MusicJoinTest, ModuleStoppedByTheCancelGivesTwo)
+{
+    CAutoResetEvent cancel;
+    cancel.Set();
+    EXPECT_EQ(Join({Music("a.obey", "A", 5)}, &cancel), 2);
+}
+
+TEST_F(MusicJoinTest, CancelDuringTheJoinEndsAfterTheFileBeingCopied)
+{
+    m_settings.m_nTotalSeconds = 100; // twelve silent copies planned
+    ASSERT_TRUE(WriteText(m_settings.m_strSilentAudio, QByteArray(5000, 'S')));
+    CAutoResetEvent cancel;
+    cancel.Set();
+    EXPECT_EQ(Join({}, &cancel), 2);
+    EXPECT_EQ(ReadText(m_strJoined), QByteArray(5000, 'S')); // one whole copy, left in place
+}
+
+TEST_F(MusicJoinTest, FailuresGiveOne)
+{
+    const CMusicJoinItem a = Music("a.src", "A", 5);
+    // No module.
+    m_settings.m_strAppFolder = m_strDir + "/nomodule";
+    EXPECT_EQ(Join({a}), 1);
+    EXPECT_EQ(g_MusicLog.back(), "Load audio converter module error");
+    m_settings.m_strAppFolder = FakeFolder;
+    // An MP2 the module did not write.
+    EXPECT_EQ(Join({Music("b.skip", "B", 5)}), 1);
+    // The joined file cannot be created, or not written.
+    EXPECT_EQ(ConvertAndJoinAudio({a}, m_strDir + "/nosuchdir/joined.mp2", nullptr, m_settings), 1);
+    if (QFile::exists("/dev/full")) {
+        EXPECT_EQ(ConvertAndJoinAudio({a}, "/dev/full", nullptr, m_settings), 1);
+    }
+    // The silent pad missing.
+    m_settings.m_strSilentAudio = m_strDir + "/nosilence.mp2";
+    m_settings.m_nTotalSeconds = 30;
+    EXPECT_EQ(Join({a}), 1);
+}
+
+// A read error is a failure, never the end of the file: the copy must not spin or stop short.
+TEST_F(MusicJoinTest, ReadErrorEndsTheCopyAsAFailure)
+{
+    if (!QFile::exists("/proc/self/mem")) GTEST_SKIP();
+    CMusicJoinItem item = Music("a.skip", "A", 5);
+    item.m_strMp2File = "/proc/self/mem"; // opens, but reading at 0 fails
+    EXPECT_EQ(Join({item}), 1);
+}
+
+TEST_F(MusicJoinTest, ModuleWithoutTheConverterExport)
+{
+    const QString wrong = m_strDir + "/wrongmodule";
+    QDir().mkpath(wrong);
+    ASSERT_TRUE(QFile::link(QString(TM_PROGRAM_DIR) + "/TavinEncoder.so", wrong + "/libSonrel.so"));
+    m_settings.m_strAppFolder = wrong;
+    // Nothing is converted, so the join finds no MP2.
+    EXPECT_EQ(Join({Music("a.src", "A", 5)}), 1);
+    EXPECT_EQ(GetAudioLengthSeconds(wrong, m_strDir + "/a.src"), 0);
+    EXPECT_EQ(GetAudioLengthSeconds(m_strDir + "/nomodule", m_strDir + "/a.src"), 1);
+    EXPECT_EQ(GetAudioLengthSeconds(FakeFolder, m_strDir + "/x.len42"), 42);
+}
+
+// Through the real converter: the default music (32 s) padded to 40 s with one silent copy.
+TEST_F(MusicJoinTest, RealModuleConvertsAndJoins)
+{
+    const QString app = TM_PROGRAM_DIR;
+    CMusicJoinItem item;
+    item.m_strOriginalPath = app + "/menu_pic/default.mp3";
+    item.m_strMp2File = m_strDir + "/default.mp2";
+    item.m_nDuration = GetAudioLengthSeconds(app, item.m_strOriginalPath);
+    ASSERT_EQ(item.m_nDuration, 32);
+    m_settings.m_strAppFolder = app;
+    m_settings.m_strSilentAudio = app + "/menu_pic/silent.mp2";
+    m_settings.m_nTotalSeconds = 40;
+    ASSERT_EQ(Join({item}), 0);
+    EXPECT_EQ(GetAudioLengthSeconds(app, m_strJoined), 42);
+    EXPECT_FALSE(QFile::exists(item.m_strMp2File));
+}
+
+} // namespace

@@ -1,0 +1,244 @@
+#include "moduletestutil.h"
+#include "support/mediaprobe.h"
+
+#include <QFile>
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+namespace {
+
+struct EncodeCase
+{
+    const char* name;
+    const char* ext;
+    const char* videoCodec; // as the driver passes it
+    const char* audioCodec;
+    const char* audioBitRate;
+    const char* sampleRate;
+    const char* channels;
+    const char* videoBitRate;
+    const char* frameRate;
+    int width, height;
+    // what ffprobe should find
+    const char* format;
+    const char* probedVideo;
+    const char* probedAudio;
+    const char* probedRate;
+    int probedChannels, probedSampleRate;
+};
+
+const EncodeCase EncodeCases[] = {
+    {"DvdNtsc", "mpg", "mpeg2video", "mp2", "224kb", "48000", "2", "6000kb", "29.97", 720, 480, "mpeg",
+     "mpeg2video", "mp2", "30000/1001", 2, 48000},
+    {"VcdPal", "mpg", "mpeg1video", "mp2", "224kb", "44100", "2", "1150kb", "25", 352, 288, "mpeg",
+     "mpeg1video", "mp2", "25/1", 2, 44100},
+    {"AviXvidMp3", "avi", "libxvid", "libmp3lame", "128kb", "44100", "2", "1500kb", "25", 320, 240, "avi",
+     "mpeg4", "mp3", "25/1", 2, 44100},
+    {"Mp4Aac", "mp4", "mpeg4", "libfaac", "128kb", "44100", "2", "800kb", "29.97", 320, 240, "mov,mp4",
+     "mpeg4", "aac", "30000/1001", 2, 44100},
+    {"Mp4H264", "mp4", "libx264", "libfaac", "96kb", "48000", "1", "700kb", "25", 480, 360, "mov,mp4", "h264",
+     "aac", "25/1", 1, 48000},
+    {"ThreeGpAmr", "3gp", "h263p", "libamr_nb", "12.2k", "8000", "1", "128kb", "25", 176, 144, "mov,mp4",
+     "h263", "amr_nb", "25/1", 1, 8000},
+};
+
+class EncoderModuleTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(m_encoder.Load()) << m_encoder.module.ErrorText().toStdString();
+        m_strDir = TestTempFolder("encodermodule");
+        m_strMusic = m_strDir + "/music.wav";
+        ASSERT_TRUE(WriteToneWav(m_strMusic, 3.0));
+    }
+
+    // initEncoder, `frames` frames, closeEncoder; the first nonzero result or 0.
+    int Encode(const EncodeCase& c, const QString& out, const QString& music, int frames)
+    {
+        const QByteArray o = out.toLocal8Bit(), m = music.toLocal8Bit();
+        const QByteArray size = QByteArray::number(c.width) + "x" + QByteArray::number(c.height);
+        int r = m_encoder.init(c.width, c.height, o.constData(), "/nonexistent/in.yuv", m.constData(),
+                               c.audioCodec, c.audioBitRate, c.sampleRate, c.channels, c.videoCodec,
+                               c.videoBitRate, size.constData(), c.frameRate);
+        for (int i = 0; i < frames && r == 0; ++i)
+            r = m_encoder.encode(TestFrameI420(c.width, c.height, i).data());
+        m_encoder.close();
+        return r;
+    }
+
+    CEncoderModule m_encoder;
+    QString m_strDir;
+    QString m_strMusic;
+};
+
+class EncoderCaseTest : public EncoderModuleTest, public ::testing::WithParamInterface<EncodeCase>
+{
+};
+
+TEST_P(EncoderCaseTest, WritesAFileFfprobeReads)
+{
+    const EncodeCase& c = GetParam();
+    const QString out = m_strDir + "/video." + c.ext;
+    const int frames = 40;
+    ASSERT_EQ(Encode(c, out, m_strMusic, frames), 0);
+
+    const CProbeResult probe = ProbeMedia(out);
+    ASSERT_TRUE(probe.m_bOk);
+    EXPECT_TRUE(probe.m_strFormat.startsWith(c.format)) << probe.m_strFormat.toStdString();
+    const CProbeStream* video = probe.Find("video");
+    const CProbeStream* audio = probe.Find("audio");
+    ASSERT_TRUE(video && audio);
+    EXPECT_EQ(video->m_strCodec.toStdString(), c.probedVideo);
+    EXPECT_EQ(video->m_nWidth, c.width);
+    EXPECT_EQ(video->m_nHeight, c.height);
+    EXPECT_EQ(video->m_strFrameRate.toStdString(), c.probedRate);
+    EXPECT_EQ(video->m_nFrames, frames);
+    EXPECT_EQ(audio->m_strCodec.toStdString(), c.probedAudio);
+    EXPECT_EQ(audio->m_nChannels, c.probedChannels);
+    EXPECT_EQ(audio->m_nSampleRate, c.probedSampleRate);
+
+    // The 3 s of music are cut at the video's end.
+    const double videoSeconds = frames / (QString(c.frameRate) == "29.97" ? 30000.0 / 1001 : 25.0);
+    EXPECT_NEAR(DecodedAudioSeconds(out), videoSeconds, 0.1);
+}
+
+INSTANTIATE_TEST_SUITE_P(Containers, EncoderCaseTest, ::testing::ValuesIn(EncodeCases),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(EncoderModuleTest, ShortMusicIsPaddedToTheVideosLength)
+{
+    const QString shortMusic = m_strDir + "/short.wav";
+    ASSERT_TRUE(WriteToneWav(shortMusic, 0.5));
+    const QString out = m_strDir + "/padded.mpg";
+    ASSERT_EQ(Encode(EncodeCases[1], out, shortMusic, 50), 0); // 2 s at 25 fps
+    EXPECT_NEAR(DecodedAudioSeconds(out), 2.0, 0.1);
+}
+
+TEST_F(EncoderModuleTest, FrameContentSurvivesTheEncode)
+{
+    const EncodeCase& c = EncodeCases[0];
+    const QString out = m_strDir + "/content.mpg";
+    ASSERT_EQ(Encode(c, out, m_strMusic, 20), 0);
+    const std::vector<uint8_t> sent = TestFrameI420(c.width, c.height, 10);
+    const QByteArray decoded = DecodeVideoFrameI420(out, 10, c.width, c.height);
+    ASSERT_FALSE(decoded.isEmpty());
+    EXPECT_GT(Psnr(decoded, QByteArray(reinterpret_cast<const char*>(sent.data()), qsizetype(sent.size()))),
+              30.0);
+}
+
+// Every bit-rate text the profiles and the driver produce gives the bit rate it stands for: the
+// MP2 audio track is constant-rate, so ffprobe shows the rate exactly.
+TEST_F(EncoderModuleTest, BitRateTextsAreUnderstood)
+{
+    const struct
+    {
+        const char* text;
+        long bitsPerSecond;
+    } texts[] = {{"224kb", 224000},  {"224", 224000},     {"224000", 224000}, {"224k", 224000},
+                 {"224kkb", 224000}, {"192kbps", 192000}, {"128Kb", 128000},  {" 160 kb", 160000}};
+    for (const auto& t : texts) {
+        EncodeCase c = EncodeCases[1];
+        c.audioBitRate = t.text;
+        const QString out = m_strDir + "/rate.mpg";
+        ASSERT_EQ(Encode(c, out, m_strMusic, 10), 0) << t.text;
+        const CProbeResult probe = ProbeMedia(out);
+        ASSERT_TRUE(probe.Find("audio")) << t.text;
+        EXPECT_EQ(probe.Find("audio")->m_nBitRate, t.bitsPerSecond) << t.text;
+    }
+    // Video rates in the same forms are accepted.
+    for (const char* text : {"1500kb", "1500", "1.5M", "1500000", "1150kkb"}) {
+        EncodeCase c = EncodeCases[1];
+        c.videoBitRate = text;
+        EXPECT_EQ(Encode(c, m_strDir + "/vrate.mpg", m_strMusic, 5), 0) << text;
+    }
+}
+
+// A failed initEncoder makes every EncOneFrame fail, with a code the program cannot take for its
+// own "failed" (1) or "cancelled" (2), and leaves no file behind.
+TEST_F(EncoderModuleTest, FailedInitMakesEveryFrameFail)
+{
+    struct Bad
+    {
+        const char* name;
+        EncodeCase c;
+        QString out;
+        QString music;
+    };
+    const EncodeCase good = EncodeCases[1];
+    auto with = [&](auto change) {
+        EncodeCase c = good;
+        change(c);
+        return c;
+    };
+    const QString out = m_strDir + "/bad.mpg";
+    const Bad bad[] = {
+        {"unknown extension", good, m_strDir + "/bad.nothing", m_strMusic},
+        {"no extension", good, m_strDir + "/bad", m_strMusic},
+        {"unknown video codec", with([](EncodeCase& c) { c.videoCodec = "nosuchcodec"; }), out, m_strMusic},
+        {"empty video codec", with([](EncodeCase& c) { c.videoCodec = ""; }), out, m_strMusic},
+        {"audio codec the container refuses", with([](EncodeCase& c) { c.audioCodec = "libamr_nb"; }), out,
+         m_strMusic},
+        {"unreadable bit rate", with([](EncodeCase& c) { c.videoBitRate = "fast"; }), out, m_strMusic},
+        {"unreadable audio rate", with([](EncodeCase& c) { c.audioBitRate = "kb"; }), out, m_strMusic},
+        {"unreadable frame rate", with([](EncodeCase& c) { c.frameRate = "x"; }), out, m_strMusic},
+        {"empty channel text", with([](EncodeCase& c) { c.channels = ""; }), out, m_strMusic},
+        {"odd width", with([](EncodeCase& c) { c.width = 351; }), out, m_strMusic},
+        {"zero height", with([](EncodeCase& c) { c.height = 0; }), out, m_strMusic},
+        {"missing music", good, out, m_strDir + "/nosuch.mp2"},
+        {"output folder missing", good, m_strDir + "/nosuchdir/bad.mpg", m_strMusic},
+    };
+    for (const Bad& b : bad) {
+        const QByteArray o = b.out.toLocal8Bit(), m = b.music.toLocal8Bit();
+        const int init = m_encoder.init(b.c.width, b.c.height, o.constData(), "", m.constData(),
+                                        b.c.audioCodec, b.c.audioBitRate, b.c.sampleRate, b.c.channels,
+                                        b.c.videoCodec, b.c.videoBitRate, "352x288", b.c.frameRate);
+        EXPECT_NE(init, 0) << b.name;
+        const std::vector<uint8_t> frame = TestFrameI420(352, 288, 0);
+        for (int i = 0; i < 3; ++i) {
+            const int r = m_encoder.encode(frame.data());
+            EXPECT_NE(r, 0) << b.name;
+            EXPECT_NE(r, 1) << b.name;
+            EXPECT_NE(r, 2) << b.name;
+        }
+        m_encoder.close();
+        EXPECT_FALSE(QFile::exists(b.out)) << b.name;
+    }
+}
+
+TEST_F(EncoderModuleTest, FramesOutsideAnOpenVideoFail)
+{
+    const std::vector<uint8_t> frame = TestFrameI420(352, 288, 0);
+    for (int round = 0; round < 2; ++round) {
+        const int r = m_encoder.encode(frame.data());
+        EXPECT_NE(r, 0);
+        EXPECT_NE(r, 1);
+        EXPECT_NE(r, 2);
+        m_encoder.close(); // closing without a video, or twice, is harmless
+    }
+    const EncodeCase& c = EncodeCases[1];
+    ASSERT_EQ(Encode(c, m_strDir + "/ok.mpg", m_strMusic, 2), 0);
+    const int after = m_encoder.encode(frame.data());
+    EXPECT_TRUE(after != 0 && after != 1 && after != 2) << after;
+    // A null frame inside an open video fails the same way.
+    ASSERT_EQ(m_encoder.init(352, 288, (m_strDir + "/null.mpg").toLocal8Bit().constData(), "", "", "mp2",
+                             "224kb", "44100", "2", "mpeg1video", "1150kb", "352x288", "25"),
+              0);
+    const int null = m_encoder.encode(nullptr);
+    EXPECT_TRUE(null != 0 && null != 1 && null != 2) << null;
+    m_encoder.close();
+}
+
+TEST_F(EncoderModuleTest, SilentVideoWithoutMusicPath)
+{
+    const EncodeCase& c = EncodeCases[1];
+    const QString out = m_strDir + "/silent.mpg";
+    ASSERT_EQ(Encode(c, out, QString(), 10), 0);
+    const CProbeResult probe = ProbeMedia(out);
+    ASSERT_TRUE(probe.m_bOk);
+    EXPECT_TRUE(probe.Find("video"));
+    EXPECT_FALSE(probe.Find("audio"));
+}
+
+} // namespace

@@ -1,0 +1,60 @@
+#include "render/encodepipeline.h"
+#include "render/framesink.h"
+
+#include <QImage>
+#include <gtest/gtest.h>
+
+namespace {
+
+QImage Numbered(int n)
+{
+    QImage image(64, 48, QImage::Format_RGB32);
+    image.fill(QColor(n % 256, (n * 7) % 256, (n * 13) % 256));
+    return image;
+}
+
+TEST(EncodePipeline, DeliversEveryFrameInOrder)
+{
+    CRecordingSink target;
+    std::vector<uint64_t> sent;
+    {
+        CEncodePipeline pipeline(target, 64, 48, QImage::Format_RGB32, 2);
+        QImage frame(64, 48, QImage::Format_RGB32);
+        for (int i = 0; i < 200; ++i) {
+            frame = Numbered(i); // the render reuses its frame: the pipeline must have copied it
+            sent.push_back(HashFrame(frame));
+            ASSERT_EQ(pipeline.Emit(frame), 0);
+        }
+        EXPECT_EQ(pipeline.Finish(), 0);
+    }
+    EXPECT_EQ(target.Hashes(), sent);
+}
+
+TEST(EncodePipeline, NothingReachesTheTargetAfterItsFirstError)
+{
+    CRecordingSink target;
+    target.SetFailAt(10, 77);
+    CEncodePipeline pipeline(target, 64, 48, QImage::Format_RGB32, 3);
+    int emitted = 0, r = 0;
+    while (r == 0 && emitted < 1000) {
+        r = pipeline.Emit(Numbered(emitted));
+        ++emitted;
+    }
+    EXPECT_EQ(r, 77);
+    EXPECT_LE(emitted, 10 + 3 + 1); // the render stops within the pipeline's depth
+    EXPECT_EQ(pipeline.Finish(), 77);
+    EXPECT_EQ(target.Count(), 10);
+}
+
+TEST(EncodePipeline, ErrorOnTheLastFrameIsReportedByFinish)
+{
+    CRecordingSink target;
+    target.SetFailAt(5, 33);
+    CEncodePipeline pipeline(target, 64, 48, QImage::Format_RGB32, 3);
+    for (int i = 0; i < 5; ++i)
+        pipeline.Emit(Numbered(i));
+    EXPECT_EQ(pipeline.Finish(), 33);
+    EXPECT_EQ(pipeline.Finish(), 33); // and again, harmlessly
+}
+
+} // namespace

@@ -1,0 +1,288 @@
+#include "platform/autoevent.h"
+#include "platform/module.h"
+#include "recordingencoder.h"
+#include "render/encoderdriver.h"
+#include "render/encoderlog.h"
+#include "render/framesizetable.h"
+
+#include <QDir>
+#include <QFile>
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace {
+
+const QString RecordingFolder = QString(TM_BINARY_DIR) + "/test-modules/recording";
+
+enum RecordedText
+{
+    kOutputFile,
+    kYuvFile,
+    kAudioFile,
+    kAudioCodec,
+    kAudioBitRate,
+    kSampleRate,
+    kChannels,
+    kVideoCodec,
+    kVideoBitRate,
+    kFrameSize,
+    kFrameRate
+};
+
+std::vector<QString> g_LogLines;
+void KeepLogLine(const QString& line)
+{
+    g_LogLines.push_back(line);
+}
+
+// A slideshow of the two menu pictures: the first lasts still + 1 s, the second still + transition.
+CRenderSlideshow TwoPictureSlideshow(int still, int transition, int transitionType = 0)
+{
+    CRenderSlideshow show;
+    for (const char* name : {"menu_pic/0.jpg", "menu_pic/1.jpg"}) {
+        CRenderPicture p;
+        p.m_strTempFile = QString(TM_PROGRAM_DIR) + "/" + name;
+        p.m_nSingleEffect = 20;
+        p.m_nStillTime = still;
+        p.m_nTransitionTime = transition;
+        p.m_transition.m_nType = transitionType;
+        show.m_pictures.push_back(p);
+    }
+    return show;
+}
+
+CEncodeProfileTexts Profile(const char* vcodec, const char* size, const char* vrate, const char* fps,
+                            const char* acodec, const char* arate, const char* sample, const char* channel)
+{
+    return {vcodec, size, vrate, fps, acodec, arate, sample, channel};
+}
+
+class EncoderDriverTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(m_module.Load(RecordingFolder + "/TavinEncoder.so"))
+            << m_module.ErrorText().toStdString();
+        auto get = m_module.Function<PFN_RecorderGetState>("RecorderGetState");
+        ASSERT_TRUE(get);
+        m_pState = get();
+        *m_pState = RecorderState{};
+        g_LogLines.clear();
+        SetEncoderLogWriter(&KeepLogLine);
+        m_profile = Profile("mpeg2video", "160x120", "6000", "25", "mp2", "224", "48000", "2");
+        m_show = TwoPictureSlideshow(1, 1);
+        m_args.m_pSlideshow = &m_show;
+        m_args.m_strAppFolder = RecordingFolder;
+        m_args.m_pProfile = &m_profile;
+        m_args.m_strVideoFile = "/out/Slideshow 1.mpg";
+        m_args.m_strAudioFile = "/work/temp/joined.mp2";
+    }
+    void TearDown() override { SetEncoderLogWriter(nullptr); }
+
+    std::string Text(RecordedText t) const { return m_pState->texts[t]; }
+    std::string Order() const { return std::string(m_pState->order, m_pState->orderLength); }
+
+    CModule m_module; // keeps the recorder loaded, so the driver's load finds this instance
+    RecorderState* m_pState = nullptr;
+    CEncodeProfileTexts m_profile;
+    CRenderSlideshow m_show;
+    CEncodeArgs m_args;
+};
+
+TEST(FrameSizeTable, LookupTakesTheFirstEntryOfAName)
+{
+    ASSERT_EQ(kFrameSizeCount, 23);
+    for (int i = 0; i < kFrameSizeCount; ++i) {
+        EXPECT_EQ(FrameSizeTable[i].index, i);
+        EXPECT_EQ(QString::number(FrameSizeTable[i].width) + "x" + QString::number(FrameSizeTable[i].height),
+                  QString(FrameSizeTable[i].name));
+    }
+    EXPECT_EQ(FindFrameSize("320x240"), &FrameSizeTable[8]);
+    EXPECT_EQ(FindFrameSize("720x480")->height, 480);
+    EXPECT_EQ(FindFrameSize("160x112")->index, 22);
+    for (const char* missing : {"1280x720", "720X480", " 720x480", "", "720x480 "})
+        EXPECT_EQ(FindFrameSize(missing), nullptr) << missing;
+}
+
+struct ArgumentCase
+{
+    const char* name;
+    CEncodeProfileTexts profile;
+    int width, height;
+    // audio codec, audio bit rate, sample rate, channels, video codec, video bit rate, frame size, rate
+    const char* expected[8];
+};
+
+const ArgumentCase ArgumentCases[] = {
+    {"DvdNtsc",
+     Profile("mpeg2video", "720x480", "6000", "29.97", "mp2", "224", "48000", "2"),
+     720,
+     480,
+     {"mp2", "224kb", "48000", "2", "mpeg2video", "6000kb", "720x480", "29.97"}},
+    {"XvidAac",
+     Profile("xvid", "640x480", "1500", "25", "aac", "128", "44100", "2"),
+     640,
+     480,
+     {"libfaac", "128kb", "44100", "2", "libxvid", "1500kb", "640x480", "25"}},
+    {"H263Mp3",
+     Profile("h263", "176x144", "256", "25", "mp3", "64", "22050", "1"),
+     176,
+     144,
+     {"libmp3lame", "64kb", "22050", "1", "h263p", "256kb", "176x144", "25"}},
+    {"AmrNbOverridesTheAudioTexts",
+     Profile("h263", "176x144", "128", "25", "amr_nb", "128", "44100", "2"),
+     176,
+     144,
+     {"libamr_nb", "12.2k", "8000", "1", "h263p", "128kb", "176x144", "25"}},
+    {"OnlyTheFirstChannelCharacter",
+     Profile("mpeg4", "320x240", "800", "29.97", "mp2", "192", "48000", "2 (stereo)"),
+     320,
+     240,
+     {"mp2", "192kb", "48000", "2", "mpeg4", "800kb", "320x240", "29.97"}},
+    {"EmptyChannelText",
+     Profile("mpeg1video", "352x240", "1150", "29.97", "mp2", "224", "44100", ""),
+     352,
+     240,
+     {"mp2", "224kb", "44100", "", "mpeg1video", "1150kb", "352x240", "29.97"}},
+    {"MappingIsCaseSensitive",
+     Profile("Xvid", "320x240", "700", "25", "AAC", "96", "44100", "2"),
+     320,
+     240,
+     {"AAC", "96kb", "44100", "2", "Xvid", "700kb", "320x240", "25"}},
+    {"OtherCodecsPassUnchanged",
+     Profile("libx264", "960x540", "2000", "25", "libmp3lame", "128", "48000", "2"),
+     960,
+     540,
+     {"libmp3lame", "128kb", "48000", "2", "libx264", "2000kb", "960x540", "25"}},
+};
+
+class EncoderArgumentTest : public EncoderDriverTest, public ::testing::WithParamInterface<ArgumentCase>
+{
+};
+
+TEST_P(EncoderArgumentTest, ModuleReceivesTheMappedTexts)
+{
+    const ArgumentCase& c = GetParam();
+    m_profile = c.profile;
+    m_show = TwoPictureSlideshow(0, 0); // one second: the arguments matter here, not the frames
+    ASSERT_EQ(EncodeSlideshow(&m_args), 0);
+    EXPECT_EQ(m_pState->width, c.width);
+    EXPECT_EQ(m_pState->height, c.height);
+    EXPECT_EQ(Text(kOutputFile), "/out/Slideshow 1.mpg");
+    EXPECT_EQ(Text(kYuvFile), QString(RecordingFolder + "/menu_pic/in.yuv").toStdString());
+    EXPECT_EQ(Text(kAudioFile), "/work/temp/joined.mp2");
+    const RecordedText order[8] = {kAudioCodec, kAudioBitRate, kSampleRate, kChannels,
+                                   kVideoCodec, kVideoBitRate, kFrameSize,  kFrameRate};
+    for (int i = 0; i < 8; ++i)
+        EXPECT_EQ(Text(order[i]), c.expected[i]) << "text " << i;
+    EXPECT_EQ(Order(), "ifc");
+}
+
+INSTANTIATE_TEST_SUITE_P(Profiles, EncoderArgumentTest, ::testing::ValuesIn(ArgumentCases),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(EncoderDriverTest, LogsLoadAndInitLines)
+{
+    m_profile = ArgumentCases[3].profile;
+    m_show = TwoPictureSlideshow(0, 0);
+    ASSERT_EQ(EncodeSlideshow(&m_args), 0);
+    ASSERT_EQ(g_LogLines.size(), 4u);
+    EXPECT_EQ(g_LogLines[0], "begin Load TavinEncoder");
+    EXPECT_EQ(g_LogLines[1], "End Load TavinEncoder");
+    EXPECT_EQ(g_LogLines[2], "Begin init encoder rectScreen:176,144. m2vFile:/out/Slideshow 1.mpg, "
+                             "strAudioPath:/work/temp/joined.mp2, strACodec:libamr_nb, strARate:12.2k, "
+                             "strASample:8000, strAChannel:1, strVCodec:h263p, strVRate:128kb");
+    EXPECT_EQ(g_LogLines[3], "End init encoder");
+}
+
+// Frames are counted at the integer part of the rate text: 29 for "29.97". The first picture lasts
+// still + 1 s, the second still + transition.
+TEST_F(EncoderDriverTest, EveryFrameReachesTheModule)
+{
+    const struct
+    {
+        const char* rate;
+        int still, transition, frames;
+    } cases[] = {
+        {"25", 1, 1, 50 + 50}, {"29.97", 1, 1, 58 + 58}, {"25", 2, 1, 75 + 75}, {"30", 0, 2, 30 + 60}};
+    for (const auto& c : cases) {
+        *m_pState = RecorderState{};
+        m_profile[kParamFrameRate] = c.rate;
+        m_show = TwoPictureSlideshow(c.still, c.transition);
+        EXPECT_EQ(EncodeSlideshow(&m_args), 0) << c.rate;
+        EXPECT_EQ(m_pState->frames, c.frames) << c.rate << " " << c.still << "+" << c.transition;
+        EXPECT_EQ(Order(), "ifc");
+    }
+}
+
+TEST_F(EncoderDriverTest, ProgressReachesTheEndOfTheSlideshow)
+{
+    std::vector<int> seen;
+    m_show.m_nTotalFrames = 100;
+    m_args.m_pfnProgress = [](int progress, void* user) {
+        static_cast<std::vector<int>*>(user)->push_back(progress);
+    };
+    m_args.m_pProgressUser = &seen;
+    ASSERT_EQ(EncodeSlideshow(&m_args), 0);
+    ASSERT_EQ(seen.size(), 100u);
+    EXPECT_TRUE(std::is_sorted(seen.begin(), seen.end()));
+    EXPECT_GE(seen.back(), 65534);
+    EXPECT_LE(seen.back(), 65535);
+}
+
+TEST_F(EncoderDriverTest, ModuleErrorEndsTheRenderAndIsPassedOn)
+{
+    m_pState->failAt = 10;
+    m_pState->failValue = 77;
+    EXPECT_EQ(EncodeSlideshow(&m_args), 77);
+    EXPECT_EQ(m_pState->frames, 10);
+    EXPECT_EQ(Order(), "ifc"); // closed all the same
+}
+
+TEST_F(EncoderDriverTest, CancelEndsAfterTheCurrentFrame)
+{
+    CAutoResetEvent cancel;
+    cancel.Set();
+    m_args.m_hCancelEvent = &cancel;
+    EXPECT_EQ(EncodeSlideshow(&m_args), 2);
+    EXPECT_EQ(m_pState->frames, 1);
+    EXPECT_EQ(Order(), "ifc");
+}
+
+TEST_F(EncoderDriverTest, MissingPiecesFailBeforeTheModuleStarts)
+{
+    const QString empty = QString(TM_BINARY_DIR) + "/test-modules/empty";
+    QDir().mkpath(empty);
+    // A module that lacks the encoder's exports counts as missing.
+    const QString wrong = QString(TM_BINARY_DIR) + "/test-modules/wrong";
+    QDir().mkpath(wrong);
+    QFile::remove(wrong + "/TavinEncoder.so");
+    ASSERT_TRUE(QFile::link(QString(TM_PROGRAM_DIR) + "/libSonrel.so", wrong + "/TavinEncoder.so"));
+
+    EXPECT_EQ(EncodeSlideshow(nullptr), 1);
+    m_args.m_strAppFolder = empty;
+    EXPECT_EQ(EncodeSlideshow(&m_args), 1);
+    m_args.m_strAppFolder = wrong;
+    EXPECT_EQ(EncodeSlideshow(&m_args), 1);
+    m_args.m_strAppFolder = RecordingFolder;
+    m_args.m_pProfile = nullptr;
+    EXPECT_EQ(EncodeSlideshow(&m_args), 1);
+    CEncodeProfileTexts hd = m_profile;
+    hd[kParamVideoSize] = "1280x720";
+    m_args.m_pProfile = &hd;
+    EXPECT_EQ(EncodeSlideshow(&m_args), 1);
+    EXPECT_EQ(Order(), ""); // initEncoder never called
+}
+
+TEST_F(EncoderDriverTest, ModuleIsLoadedAnewForEverySlideshow)
+{
+    // The driver's own load and unload leave the test's handle intact: two runs, two inits.
+    ASSERT_EQ(EncodeSlideshow(&m_args), 0);
+    ASSERT_EQ(EncodeSlideshow(&m_args), 0);
+    EXPECT_EQ(Order(), "ifcifc");
+}
+
+} // namespace

@@ -1,0 +1,57 @@
+// A stand-in encoder module for the driver tests: records what the driver passes, built as
+// TavinEncoder.so into a folder of its own. The test keeps it loaded and reads the record.
+#include "recordingencoder.h"
+
+#include <cstring>
+
+#define RE_EXPORT extern "C" __attribute__((visibility("default")))
+
+namespace {
+RecorderState g_State;
+
+void Copy(char (&to)[RecorderState::kTextSize], const char* from)
+{
+    std::strncpy(to, from ? from : "(null)", sizeof to - 1);
+    to[sizeof to - 1] = 0;
+}
+} // namespace
+
+RE_EXPORT RecorderState* RecorderGetState()
+{
+    return &g_State;
+}
+
+RE_EXPORT int initEncoder(int width, int height, const char* outputFile, const char* yuvPath,
+                          const char* audioPath, const char* audioCodec, const char* audioBitRate,
+                          const char* sampleRate, const char* channels, const char* videoCodec,
+                          const char* videoBitRate, const char* frameSize, const char* frameRate)
+{
+    RecorderState& s = g_State;
+    s.order[s.orderLength < sizeof s.order - 1 ? s.orderLength++ : s.orderLength] = 'i';
+    s.width = width;
+    s.height = height;
+    const char* in[RecorderState::kTextCount] = {outputFile,   yuvPath,    audioPath, audioCodec,
+                                                 audioBitRate, sampleRate, channels,  videoCodec,
+                                                 videoBitRate, frameSize,  frameRate};
+    for (int i = 0; i < RecorderState::kTextCount; ++i)
+        Copy(s.texts[i], in[i]);
+    s.frames = 0;
+    return s.initResult;
+}
+
+RE_EXPORT int EncOneFrame(const unsigned char* frame)
+{
+    RecorderState& s = g_State;
+    if (s.orderLength < sizeof s.order - 1 && (s.orderLength == 0 || s.order[s.orderLength - 1] != 'f'))
+        s.order[s.orderLength++] = 'f';
+    ++s.frames;
+    const size_t bytes = size_t(s.width) * s.height * 3 / 2;
+    if (s.keepFrame == s.frames && bytes <= sizeof s.frame) std::memcpy(s.frame, frame, bytes);
+    return s.frames == s.failAt ? s.failValue : 0;
+}
+
+RE_EXPORT void closeEncoder(void)
+{
+    RecorderState& s = g_State;
+    if (s.orderLength < sizeof s.order - 1) s.order[s.orderLength++] = 'c';
+}
