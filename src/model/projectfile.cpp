@@ -275,7 +275,7 @@ bool CProjectFileReader::ReadSlideshow(CTagDocument& doc)
         QString path;
         if (!FindText(doc, "originalFileName", path)) return false;
         const int before = slideshow.GetAudioCount();
-        slideshow.AddAudioFile(path, m_project.m_paths.m_strWorkingFolder);
+        slideshow.AddAudioFile(path, m_project.m_paths.m_strWorkingFolder, false);
         if (slideshow.GetAudioCount() == before)
             Skip(QStringLiteral("music '%1' in slideshow '%2'").arg(path, slideshow.m_strName));
         doc.Leave();

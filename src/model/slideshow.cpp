@@ -340,7 +340,7 @@ bool CSlideshow::WriteCoverBitmap()
     return cover->WriteThumbnailBitmap(m_strCoverFile);
 }
 
-int CSlideshow::AddAudioFile(const QString& path, const QString& workingFolder)
+int CSlideshow::AddAudioFile(const QString& path, const QString& workingFolder, bool tellUser)
 {
     if (path.isEmpty() || workingFolder.isEmpty()) return 1;
     for (const auto& audio : m_audioFiles)
@@ -355,8 +355,10 @@ int CSlideshow::AddAudioFile(const QString& path, const QString& workingFolder)
         audio->m_strOriginalPath.isEmpty() ? 0 : m_document.GetAudioLengthSeconds(audio->m_strOriginalPath);
     audio->m_strDuration = FormatClockTime(audio->m_nDuration);
     if (audio->m_nDuration == 0) {
-        ShowMessage(QStringLiteral("file:'%1' is not a legal mp3 file, so it will not be added!").arg(path),
-                    kMessageCaption, kMbOk);
+        if (tellUser)
+            ShowMessage(
+                QStringLiteral("file:'%1' is not a legal mp3 file, so it will not be added!").arg(path),
+                kMessageCaption, kMbOk);
     } else {
         SetModified();
         m_audioFiles.push_back(std::move(audio));

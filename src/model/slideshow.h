@@ -63,7 +63,9 @@ public:
     bool WriteCoverBitmap();
 
     // Music.
-    int AddAudioFile(const QString& path, const QString& workingFolder);
+    // A file the audio module gives no length is refused with a message, unless the caller
+    // gathers refusals itself (tellUser false: the project reader tells them all at once).
+    int AddAudioFile(const QString& path, const QString& workingFolder, bool tellUser = true);
     int AddDefaultMusic();
     void AddMusicFromDialog();
     int RemoveAudioAt(int index);

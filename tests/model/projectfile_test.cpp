@@ -379,6 +379,17 @@ INSTANTIATE_TEST_SUITE_P(
                     {1},
                     1,
                     [](const CProjectDocument& d) { EXPECT_EQ(d.m_slideshows[0]->m_strName, "kept"); }},
+        HostileCase{"unusable_music_told_with_the_rest",
+                    [](const QString& a, auto) {
+                        const std::string music =
+                            "<audio><originalFileName>/nowhere/a.mp3</originalFileName></audio>"
+                            "<audio><originalFileName>/nowhere/b.mp3</originalFileName></audio>";
+                        return ProjectText(Show("m", music + Pic(a)));
+                    },
+                    true,
+                    {1},
+                    1,
+                    [](const CProjectDocument& d) { EXPECT_EQ(d.m_slideshows[0]->GetAudioCount(), 0); }},
         HostileCase{"empty_slideshow_dropped",
                     [](auto, auto) { return ProjectText(Show("empty", "")); },
                     true,
