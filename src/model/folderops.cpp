@@ -71,13 +71,14 @@ bool MoveFolderEntries(const QString& fromFolder, const QString& toFolder, QStri
         if (error) *error = QStringLiteral("cannot create %1").arg(toFolder);
         return false;
     }
+    // Listed first: the folder is not read while entries leave it.
+    std::vector<fs::path> entries;
+    if (fs::is_directory(fs::symlink_status(from, ec)))
+        for (fs::directory_iterator it(from, ec), end; !ec && it != end; it.increment(ec))
+            entries.push_back(it->path());
     std::vector<CMovedEntry> moved;
-    if (fs::is_directory(fs::symlink_status(from, ec))) {
-        for (fs::directory_iterator it(from, ec), end; !ec && it != end; it.increment(ec)) {
-            const fs::path target = to / it->path().filename();
-            if (!MoveOne(it->path(), target, moved, ec)) break;
-        }
-    }
+    for (const fs::path& entry : entries)
+        if (ec || !MoveOne(entry, to / entry.filename(), moved, ec)) break;
     if (ec) {
         if (error) *error = QString::fromLocal8Bit(ec.message().c_str());
         Undo(moved);
