@@ -270,6 +270,24 @@ bool CProjectFileReader::ReadSlideshow(CTagDocument& doc)
     int cover = 0;
     if (!FindNumber(doc, "cover index", cover)) return false;
     slideshow.SetCoverIndex(std::max(cover, 0));
+    if (!ReadMusic(doc, slideshow)) return false;
+    slideshow.m_bCoverDeferred = true;
+    const bool picturesRead = ReadPictures(doc, slideshow);
+    slideshow.m_bCoverDeferred = false;
+    slideshow.RecalcFrames(); // with the stored times now in place
+    const int pictures = slideshow.GetImageCount();
+    if (pictures > 0) slideshow.SetCoverIndex(std::clamp(cover, 0, pictures - 1));
+    if (!picturesRead) return false;
+    if (pictures == 0) {
+        Skip(QStringLiteral("slideshow '%1': no picture could be loaded").arg(slideshow.m_strName));
+        m_project.RemoveSlideshow(slideshow.GetListIndex());
+    }
+    doc.Leave();
+    return true;
+}
+
+bool CProjectFileReader::ReadMusic(CTagDocument& doc, CSlideshow& slideshow)
+{
     while (doc.FindNext("audio")) {
         doc.Enter();
         QString path;
@@ -280,22 +298,6 @@ bool CProjectFileReader::ReadSlideshow(CTagDocument& doc)
             Skip(QStringLiteral("music '%1' in slideshow '%2'").arg(path, slideshow.m_strName));
         doc.Leave();
     }
-    slideshow.m_bCoverDeferred = true;
-    const bool picturesRead = ReadPictures(doc, slideshow);
-    slideshow.m_bCoverDeferred = false;
-    slideshow.RecalcFrames(); // with the stored times now in place
-    if (!picturesRead) {
-        if (slideshow.GetImageCount() > 0)
-            slideshow.SetCoverIndex(std::clamp(cover, 0, slideshow.GetImageCount() - 1));
-        return false;
-    }
-    if (slideshow.GetImageCount() == 0) {
-        Skip(QStringLiteral("slideshow '%1': no picture could be loaded").arg(slideshow.m_strName));
-        m_project.RemoveSlideshow(slideshow.GetListIndex());
-    } else {
-        slideshow.SetCoverIndex(std::clamp(cover, 0, slideshow.GetImageCount() - 1));
-    }
-    doc.Leave();
     return true;
 }
 
