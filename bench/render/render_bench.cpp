@@ -43,7 +43,8 @@ QString MakePicture(const QString& folder, const char* name, QColor a, QColor b)
     return path;
 }
 
-// Frames per second of repeated render(ctx) calls for at least a second, after setup(ctx).
+// Frames per second of repeated render(ctx) calls after setup(ctx): the best of three runs of half a
+// second each, so that other work on a shared machine disturbs the figure less.
 double Measure(int W, int H, bool yuv, const std::function<void(CRenderContext&)>& setup,
                const std::function<void(CRenderContext&)>& render)
 {
@@ -52,15 +53,19 @@ double Measure(int W, int H, bool yuv, const std::function<void(CRenderContext&)
     CRenderSession session(kRenderEncode, W, H, yuv ? static_cast<CFrameSink*>(&encode) : &recording,
                            nullptr);
     setup(session.Context());
-    g_nEncoded = 0;
-    const int before = recording.Count();
-    const auto start = std::chrono::steady_clock::now();
-    double elapsed = 0;
-    do {
-        render(session.Context());
-        elapsed = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-    } while (elapsed < 1.0);
-    return (yuv ? g_nEncoded : recording.Count() - before) / elapsed;
+    double best = 0;
+    for (int run = 0; run < 3; ++run) {
+        g_nEncoded = 0;
+        const int before = recording.Count();
+        const auto start = std::chrono::steady_clock::now();
+        double elapsed = 0;
+        do {
+            render(session.Context());
+            elapsed = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+        } while (elapsed < 0.5);
+        best = std::max(best, (yuv ? g_nEncoded : recording.Count() - before) / elapsed);
+    }
+    return best;
 }
 
 double Median(std::vector<double> v)

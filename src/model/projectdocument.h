@@ -72,11 +72,13 @@ public:
     // Length of a music file from the audio module beside the program.
     int GetAudioLengthSeconds(const QString& path) const;
 
-    // Start-up and the preference file (always 0 / 0 or -1).
-    int Initialize(const QString& programFolder);
+    // Start-up: paths from the program folder (files written under the writable folder, empty for
+    // the one the program picks), preferences, a new working folder, profiles. Always 0.
+    int Initialize(const QString& programFolder, const QString& writableFolder = {});
+    // The preference file: 0 when read or written anew, -1 when it cannot be used.
     int LoadPreferences();
     int SavePreferences();
-    // A new working folder with its temp and output folders, for the New command.
+    // A new numbered working folder for the New command, with its temp and output folders.
     void CreateProjectFolders();
 
     // The project file (CAppPaths::m_strProjectFile).
@@ -87,16 +89,19 @@ public:
     std::vector<std::unique_ptr<CSlideshow>> m_slideshows;
     CSlideSetting m_defaultSetting;
     CAppPaths m_paths;
+    CTransitionEffectSet m_effectSet;
     int m_nCurSlideshow = -1;
     int m_nTotalFrames = 0;
     float m_fEstimatedSizeMB = 0;
     bool m_bStructureChanged = false;
     int m_bModified = 0;
     COutputProfileCatalog m_outputProfiles;
-    CTransitionEffectSet m_effectSet;
 
 private:
     bool SaveProjectFile(bool confirm);
+    PreferenceValues GetPreferenceValues() const;
+    void TakePreferenceValues(const PreferenceValues& values);
+    CPreferenceFile PreferenceFile();
 
     // Slideshows taken out of the list live on until the document dies: pages and previews may
     // still refer to one for a moment.

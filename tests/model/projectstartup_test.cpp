@@ -7,7 +7,7 @@
 namespace {
 
 // A program folder with or without the shipped profiles.
-class ProjectStartup : public testing::Test
+class StartupPreferences : public testing::Test
 {
 protected:
     QString App(bool withProfiles)
@@ -32,7 +32,7 @@ protected:
     CScratchFolder m_dir;
 };
 
-TEST_F(ProjectStartup, AFirstStartWritesTheDefaultPreferencesAndARestartAdvancesTheRunCounter)
+TEST_F(StartupPreferences, AFirstStartWritesTheDefaultPreferencesAndARestartAdvancesTheRunCounter)
 {
     const QString app = App(true);
     {
@@ -57,7 +57,7 @@ TEST_F(ProjectStartup, AFirstStartWritesTheDefaultPreferencesAndARestartAdvances
     }
 }
 
-TEST_F(ProjectStartup, SavedPreferencesComeBackAtTheNextStart)
+TEST_F(StartupPreferences, SavedPreferencesComeBackAtTheNextStart)
 {
     const QString app = App(false);
     {
@@ -87,7 +87,7 @@ TEST_F(ProjectStartup, SavedPreferencesComeBackAtTheNextStart)
     EXPECT_EQ(doc.m_outputProfiles.GetOutputExtension(), "mpg");
 }
 
-TEST_F(ProjectStartup, TheCurrentProfileSetsTheFrameRate)
+TEST_F(StartupPreferences, TheCurrentProfileSetsTheFrameRate)
 {
     const QString app = App(false);
     const QByteArray group = "<av_output_profile_group count=\"1\"><group id=\"0\" desc=\"d\" folder=\"g\"/>"
@@ -103,7 +103,7 @@ TEST_F(ProjectStartup, TheCurrentProfileSetsTheFrameRate)
     EXPECT_EQ(doc.m_outputProfiles.GetOutputExtension(), "mpg");
 }
 
-TEST_F(ProjectStartup, NewProjectFoldersGoToTheNextWorkingFolder)
+TEST_F(StartupPreferences, NewProjectFoldersGoToTheNextWorkingFolder)
 {
     const QString app = App(false);
     CProjectDocument doc;

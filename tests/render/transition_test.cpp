@@ -222,6 +222,9 @@ const std::vector<TransitionCase>& Cases()
              const QImage& mid = f[kT / 2 - 1];
              EXPECT_TRUE(IsOld(Px(mid, kW / 2, kH / 2 - 15)));
              EXPECT_TRUE(IsNew(Px(mid, kW / 2, kH / 2 + 15)));
+             // Turning about a horizontal axis each face is shortest at its far edge.
+             EXPECT_LT(OldShare(mid, Row(32)), OldShare(mid, Row(kH / 2 - 4)));
+             EXPECT_GT(NewShare(mid, Row(kH / 2 + 4)), NewShare(mid, Row(kH - 4)));
              EXPECT_GT(NewShare(f[kT - 1]), 0.97);
          }},
         {"CubeFlyLeftToRight",
@@ -230,6 +233,9 @@ const std::vector<TransitionCase>& Cases()
              const QImage& mid = f[kT / 2 - 1];
              EXPECT_TRUE(IsNew(Px(mid, kW / 2 - 20, kH / 2)));
              EXPECT_TRUE(IsOld(Px(mid, kW / 2 + 20, kH / 2)));
+             // About a vertical axis the insets run the other way: shortest at the shared edge.
+             EXPECT_GT(NewShare(mid, Column(4)), NewShare(mid, Column(kW / 2 - 4)));
+             EXPECT_LT(OldShare(mid, Column(kW / 2 + 4)), OldShare(mid, Column(kW * 4 / 5)));
              EXPECT_GT(NewShare(f[kT - 1]), 0.97);
          }},
         {"CubeFlyUnknownDirection",
@@ -269,6 +275,10 @@ const std::vector<TransitionCase>& Cases()
          {8, 0, 0},
          [](const Frames& f) {
              EXPECT_GT(OldShare(f[0]), 0.85);
+             // Turning away, the left edge grows past the frame and the right edge shrinks: at frame
+             // 6 of 20 the right edge is H (1 - 0.7 x 0.7) high.
+             EXPECT_GT(OldShare(f[6], Column(82)), 0.99);
+             EXPECT_NEAR(OldShare(f[6], Column(145)), 0.52, 0.03);
              // Frame g - 1: the old picture edge-on, nothing but background.
              ExpectUniform(f[kT / 2 - 1], kBlack, 0, "edge-on");
              // From frame g the new picture has a short left edge and a tall right edge.
