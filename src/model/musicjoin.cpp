@@ -1,5 +1,6 @@
 #include "model/musicjoin.h"
 
+#include "model/apppaths.h"
 #include "model/musiclog.h"
 #include "model/stoplatch.h"
 #include "platform/apppath.h"
@@ -32,8 +33,8 @@ int ConvertAll(const std::vector<CMusicJoinItem>& list, const QString& appFolder
         if (auto convert = module.Function<PFN_Sonrel>("Sonrel")) {
             MusicLog(QString("convering mp3 file %1").arg(item.m_strOriginalPath));
             const SonrelStop stopArg{&CStopLatch::Ask, &stop};
-            r = convert(item.m_strOriginalPath.toLocal8Bit().constData(),
-                        item.m_strMp2File.toLocal8Bit().constData(), &stopArg);
+            r = convert(QFile::encodeName(item.m_strOriginalPath).constData(),
+                        QFile::encodeName(item.m_strMp2File).constData(), &stopArg);
             MusicLog(QString("converted mp3 file resault: %1").arg(r));
         }
         module.Unload();
@@ -101,6 +102,11 @@ CMusicJoinPlan PlanMusicJoin(int totalSeconds, long long musicSeconds, bool loop
     return plan;
 }
 
+CMusicJoinSettings MusicJoinSettingsOf(const CAppPaths& paths, int totalSeconds)
+{
+    return {paths.m_strAppFolder, paths.m_strSilentAudio, paths.m_bLoopAudio, totalSeconds};
+}
+
 int ConvertAndJoinAudio(const std::vector<CMusicJoinItem>& list, const QString& joinedPath,
                         CAutoResetEvent* cancelEvent, const CMusicJoinSettings& settings)
 {
@@ -114,5 +120,5 @@ int GetAudioLengthSeconds(const QString& appFolder, const QString& path)
     CModule module;
     if (!module.Load(SonrelPath(appFolder))) return 1;
     auto length = module.Function<PFN_GetFileTimeLength>("GetFileTimeLength");
-    return length ? length(path.toLocal8Bit().constData()) : 0;
+    return length ? length(QFile::encodeName(path).constData()) : 0;
 }

@@ -3,6 +3,7 @@
 #include <QString>
 #include <vector>
 
+class CAppPaths;
 class CAutoResetEvent;
 
 // One music file of the project as the conversion needs it (the music record's fields).
@@ -20,6 +21,9 @@ struct CMusicJoinSettings
     bool m_bLoopAudio = false;
     int m_nTotalSeconds = 0; // all slideshows together, truncated
 };
+
+// The program folder, the silent MP2 and the loop preference of the application paths.
+CMusicJoinSettings MusicJoinSettingsOf(const CAppPaths& paths, int totalSeconds);
 
 // How often the join writes the list and the silent MP2.
 struct CMusicJoinPlan

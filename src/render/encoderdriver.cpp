@@ -8,6 +8,7 @@
 #include "render/rendercontext.h"
 #include "tmmodules/tavinencoder.h"
 
+#include <QFile>
 #include <memory>
 #include <mutex>
 
@@ -69,8 +70,8 @@ void LogInit(const CEncoderInitTexts& t)
 
 void CallInit(PFN_initEncoder init, const CEncoderInitTexts& t)
 {
-    const QByteArray out = t.m_strOutputFile.toLocal8Bit(), yuv = t.m_strYuvFile.toLocal8Bit(),
-                     audio = t.m_strAudioFile.toLocal8Bit(), acodec = t.m_strAudioCodec.toLocal8Bit(),
+    const QByteArray out = QFile::encodeName(t.m_strOutputFile), yuv = QFile::encodeName(t.m_strYuvFile),
+                     audio = QFile::encodeName(t.m_strAudioFile), acodec = t.m_strAudioCodec.toLocal8Bit(),
                      arate = t.m_strAudioBitRate.toLocal8Bit(), sample = t.m_strSampleRate.toLocal8Bit(),
                      channels = t.m_strChannels.toLocal8Bit(), vcodec = t.m_strVideoCodec.toLocal8Bit(),
                      vrate = t.m_strVideoBitRate.toLocal8Bit(), size = t.m_strFrameSize.toLocal8Bit(),
