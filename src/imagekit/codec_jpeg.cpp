@@ -31,6 +31,20 @@ void OnJpegMessage(j_common_ptr cinfo, int level)
     if (level == -1 && cinfo->err->msg_code == JWRN_JPEG_EOF) OnJpegError(cinfo);
 }
 
+// Progressive files may carry thousands of tiny scans that each pass over the whole picture; no
+// real file needs more than a few dozen.
+constexpr int kMaxScans = 256;
+
+void OnJpegProgress(j_common_ptr cinfo)
+{
+    auto* d = reinterpret_cast<j_decompress_ptr>(cinfo);
+    if (d->input_scan_number > kMaxScans) {
+        auto* e = reinterpret_cast<CJpegError*>(cinfo->err);
+        std::snprintf(e->message, sizeof e->message, "the file has too many scans");
+        longjmp(e->jump, 1);
+    }
+}
+
 void InitError(CJpegError& e)
 {
     jpeg_std_error(&e.mgr);
@@ -89,6 +103,9 @@ bool DecodeJpeg(const uint8_t* data, size_t size, const CDecodeOptions& options,
     InitError(error);
     cinfo.err = &error.mgr;
     jpeg_create_decompress(&cinfo);
+    jpeg_progress_mgr progress{};
+    progress.progress_monitor = OnJpegProgress;
+    cinfo.progress = &progress;
     if (setjmp(error.jump)) {
         jpeg_destroy_decompress(&cinfo);
         image.Destroy();

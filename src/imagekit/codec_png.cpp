@@ -124,9 +124,10 @@ bool DecodePng(const uint8_t* data, size_t size, const CDecodeOptions& options, 
     const int w = int(png_get_image_width(png, pinfo)), h = int(png_get_image_height(png, pinfo));
     const int type = png_get_color_type(png, pinfo);
     const CPngPlan plan = PlanTransforms(png, pinfo);
-    if (!BeginDecode(w, h, plan.bpp, options, image, info, "PNG") || options.infoOnly) {
+    const bool begun = BeginDecode(w, h, plan.bpp, options, image, info, "PNG");
+    if (!begun || options.infoOnly) {
         png_destroy_read_struct(&png, &pinfo, nullptr);
-        return !options.infoOnly ? false : true;
+        return begun;
     }
     if (plan.indexed) CopyPalette(png, pinfo, type, image);
     image.SetTransIndex(plan.transIndex);

@@ -46,6 +46,7 @@ bool CheckImageSize(int64_t width, int64_t height, CxImage& image, const char* f
 bool BeginDecode(int width, int height, int bpp, const CDecodeOptions& options, CxImage& image,
                  CImageInfo& info, const char* format);
 bool Fail(CxImage& image, const char* format, const char* what);
+bool FailWrite(const CxImage& image, const char* format, const char* what); // for the encoders
 
 // Bounds-checked little- and big-endian reads from a byte buffer; reads past the end give 0 and
 // clear ok.
@@ -69,6 +70,10 @@ struct CByteReader
     bool Skip(size_t n) { return Seek(pos + n); }
 };
 
+// False, with an error naming the format, when a file of `left` bytes cannot hold `pixels` pixels
+// at the best compression the format allows: a tiny file never makes a huge buffer.
+bool CheckEnoughData(int64_t pixels, size_t left, double pixelsPerByte, CxImage& image, const char* format);
+
 // Appends little- and big-endian values.
 void PutU16LE(QByteArray& out, uint32_t v);
 void PutU32LE(QByteArray& out, uint32_t v);
@@ -81,6 +86,32 @@ const uint8_t* RowBits(const CxImage& image, int row);
 
 // A grey palette of 2^bpp entries; palette images of the kit always carry their table.
 void SetGreyPalette(CxImage& image, int entries);
+
+// An 8-bit palette form of an image for the formats that store only palettes. A palette image keeps
+// its indices and table; a 24/32-bit image gets its exact colours when there are at most 256 (255
+// with a transparent entry), else the nearest colour of a 6 x 7 x 6 cube. Pixels of the transparent
+// colour, or with alpha below 128, take the transparent entry when keepTransparent is set.
+struct CPaletteView
+{
+    QImage indices; // Indexed8 with its colour table
+    int transIndex = -1;
+    int bpp = 8; // 1, 4 or 8: the fewest bits that hold every entry
+};
+bool MakePaletteView(const CxImage& image, bool keepTransparent, CPaletteView& view);
+
+// The grey level of a colour (BT.601 weights, rounded).
+inline int GreyOf(QRgb c)
+{
+    return (qRed(c) * 299 + qGreen(c) * 587 + qBlue(c) * 114 + 500) / 1000;
+}
+
+// The colour of pixel x of top-down row y, whatever the image's depth.
+inline QRgb PixelAt(const CxImage& image, int x, int y)
+{
+    const QImage& px = image.Pixels();
+    if (image.IsIndexed()) return px.color(px.constScanLine(y)[x]);
+    return reinterpret_cast<const QRgb*>(px.constScanLine(y))[x];
+}
 
 // The DIB decoder shared by BMP and ICO: data starts at the info header. For icons the height
 // holds the XOR and AND images and the AND mask becomes alpha.

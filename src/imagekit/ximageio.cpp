@@ -7,14 +7,22 @@
 #include <cstring>
 
 const CImageCodec ImageCodecTable[IMAGE_FORMAT_COUNT] = {
-    {IMAGE_FORMAT_UNKNOWN, "unknown", nullptr, nullptr}, {IMAGE_FORMAT_BMP, "BMP", DecodeBmp, EncodeBmp},
-    {IMAGE_FORMAT_GIF, "GIF", nullptr, nullptr},         {IMAGE_FORMAT_JPEG, "JPEG", DecodeJpeg, EncodeJpeg},
-    {IMAGE_FORMAT_PNG, "PNG", DecodePng, EncodePng},     {IMAGE_FORMAT_ICO, "ICO", nullptr, nullptr},
-    {IMAGE_FORMAT_TIFF, "TIFF", nullptr, nullptr},       {IMAGE_FORMAT_TGA, "TGA", nullptr, nullptr},
-    {IMAGE_FORMAT_PCX, "PCX", nullptr, nullptr},         {IMAGE_FORMAT_WBMP, "WBMP", nullptr, nullptr},
-    {IMAGE_FORMAT_WMF, "WMF/EMF", nullptr, nullptr},     {IMAGE_FORMAT_JP2, "JP2", nullptr, nullptr},
-    {IMAGE_FORMAT_JPC, "JPC", nullptr, nullptr},         {IMAGE_FORMAT_PGX, "PGX", nullptr, nullptr},
-    {IMAGE_FORMAT_PNM, "PNM", nullptr, nullptr},         {IMAGE_FORMAT_RAS, "Sun raster", nullptr, nullptr},
+    {IMAGE_FORMAT_UNKNOWN, "unknown", nullptr, nullptr},
+    {IMAGE_FORMAT_BMP, "BMP", DecodeBmp, EncodeBmp},
+    {IMAGE_FORMAT_GIF, "GIF", DecodeGif, EncodeGif},
+    {IMAGE_FORMAT_JPEG, "JPEG", DecodeJpeg, EncodeJpeg},
+    {IMAGE_FORMAT_PNG, "PNG", DecodePng, EncodePng},
+    {IMAGE_FORMAT_ICO, "ICO", DecodeIco, EncodeIco},
+    {IMAGE_FORMAT_TIFF, "TIFF", DecodeTiff, EncodeTiff},
+    {IMAGE_FORMAT_TGA, "TGA", DecodeTga, EncodeTga},
+    {IMAGE_FORMAT_PCX, "PCX", DecodePcx, EncodePcx},
+    {IMAGE_FORMAT_WBMP, "WBMP", DecodeWbmp, EncodeWbmp},
+    {IMAGE_FORMAT_WMF, "WMF/EMF", DecodeWmf, nullptr},
+    {IMAGE_FORMAT_JP2, "JP2", DecodeJp2, EncodeJp2},
+    {IMAGE_FORMAT_JPC, "JPC", DecodeJpc, EncodeJpc},
+    {IMAGE_FORMAT_PGX, "PGX", DecodePgx, EncodePgx},
+    {IMAGE_FORMAT_PNM, "PNM", DecodePnm, EncodePnm},
+    {IMAGE_FORMAT_RAS, "Sun raster", DecodeRas, EncodeRas},
 };
 
 namespace {

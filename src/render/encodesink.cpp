@@ -35,11 +35,9 @@ int CEncodeSink::Emit(const QImage& frame)
     ConvertBottomUpBgrToYv12(m_flipped.data(), m_nWidth, m_nHeight, m_yuv.data());
     if (m_pfnEncodeFrame) {
         const int r = m_pfnEncodeFrame(m_yuv.data());
-        if (r != 0)
-            return r;
+        if (r != 0) return r;
     }
     m_dProgress += m_dProgressStep;
-    if (m_pfnProgress)
-        m_pfnProgress(int(std::clamp(m_dProgress, 0.0, 65535.0)), m_pProgressUser);
+    if (m_pfnProgress) m_pfnProgress(int(std::clamp(m_dProgress, 0.0, 65535.0)), m_pProgressUser);
     return 0;
 }

@@ -22,10 +22,8 @@ int CRecordingSink::Emit(const QImage& frame)
 {
     ++m_nCount;
     m_hashes.push_back(HashFrame(frame));
-    if (m_bKeepFrames)
-        m_frames.push_back(frame.copy());
-    if (m_nCount == m_nStopAt && m_pStopEvent)
-        m_pStopEvent->Set();
+    if (m_bKeepFrames) m_frames.push_back(frame.copy());
+    if (m_nCount == m_nStopAt && m_pStopEvent) m_pStopEvent->Set();
     return m_nCount == m_nFailAt ? m_nFailValue : 0;
 }
 
@@ -59,8 +57,7 @@ int CPreviewSink::Emit(const QImage& frame)
 {
     const auto interval = std::chrono::milliseconds(m_nFrameInterval);
     const auto elapsed = std::chrono::steady_clock::now() - m_lastTick;
-    if (elapsed < interval)
-        std::this_thread::sleep_for(interval - elapsed);
+    if (elapsed < interval) std::this_thread::sleep_for(interval - elapsed);
     m_lastTick = std::chrono::steady_clock::now();
     Draw(frame);
     return 0;
@@ -85,8 +82,7 @@ void CPreviewSink::Draw(const QImage& frame)
         painter.setCompositionMode(QPainter::CompositionMode_SourceOver);
         painter.drawImage(0, 0, frame);
     }
-    if (m_notify)
-        m_notify();
+    if (m_notify) m_notify();
 }
 
 QImage CPreviewSink::CopyWindowImage() const

@@ -6,7 +6,10 @@
 
 namespace {
 
-bool IsPan(int id) { return id >= 0 && id <= 7; }
+bool IsPan(int id)
+{
+    return id >= 0 && id <= 7;
+}
 
 // Pans get the picture 5 % larger than the frame; the single-precision factor is part of the sizes
 // (720 gives 755, 480 gives 503).
@@ -53,7 +56,7 @@ void SetupPan(int id, CPanZoomState* s, float frames)
     };
     // Wide start x and y as multiples of (W - pw, H - ph), wideX 2 meaning cx always; the step signs;
     // centreY: y is cy always. A narrow picture starts centred.
-    static const PanStart table[8] = {{0, 0, -1, 0, true},  {1, 0, 1, 0, true},   {0, 1, -1, 1, false},
+    static const PanStart table[8] = {{0, 0, -1, 0, true},  {1, 0, 1, 0, true},    {0, 1, -1, 1, false},
                                       {1, 0, 1, -1, false}, {0, 0, -1, -1, false}, {1, 1, 1, 1, false},
                                       {2, 0, 0, -1, false}, {2, 1, 0, 1, false}};
     const PanStart& p = table[id];
@@ -84,10 +87,8 @@ void SetupZoom(int id, CPanZoomState* s, float frames)
     const float ys[5] = {bottom * 0.5f, 0, 0, bottom, bottom};
     s->m_fX = xs[anchor];
     s->m_fY = ys[anchor];
-    if (id == 18)
-        s->m_fDegreesPerFrame = 30.0f / frames;
-    if (id == 19)
-        s->m_fDegreesPerFrame = -30.0f / frames;
+    if (id == 18) s->m_fDegreesPerFrame = 30.0f / frames;
+    if (id == 19) s->m_fDegreesPerFrame = -30.0f / frames;
 }
 
 // The rectangle change of n steps.
@@ -95,14 +96,11 @@ void Advance(CPanZoomState* s, int id, float n)
 {
     const float dx = n * s->m_fStepX, dy = n * s->m_fStepY;
     if (id <= 7) {
-        if (id <= 5)
-            s->m_fX += dx;
-        if (id >= 2)
-            s->m_fY += dy;
+        if (id <= 5) s->m_fX += dx;
+        if (id >= 2) s->m_fY += dy;
         return;
     }
-    if (id >= 20)
-        return;
+    if (id >= 20) return;
     s->m_fWidth += dx;
     s->m_fHeight += dy;
     const int anchor = id >= 18 ? 4 : (id - 8) % 5;
@@ -110,10 +108,8 @@ void Advance(CPanZoomState* s, int id, float n)
         s->m_fX -= dx / 2;
         s->m_fY -= dy / 2;
     }
-    if (anchor == 2 || anchor == 4)
-        s->m_fX -= dx;
-    if (anchor == 3 || anchor == 4)
-        s->m_fY -= dy;
+    if (anchor == 2 || anchor == 4) s->m_fX -= dx;
+    if (anchor == 3 || anchor == 4) s->m_fY -= dy;
 }
 
 void DrawSlide(CPanZoomState* s, int id, float angle, uint32_t bg)
@@ -125,12 +121,11 @@ void DrawSlide(CPanZoomState* s, int id, float angle, uint32_t bg)
                                       s->m_fHeight,
                                       (id == 18 || id == 19) ? angle : 0.0f,
                                       bg};
-    if (key == s->m_drawn && !s->m_slide.isNull())
-        return;
+    if (key == s->m_drawn && !s->m_slide.isNull()) return;
     FillImage(s->m_slide, bg | 0xff000000u);
     if (!s->m_picture.isNull()) {
-        QTransform t = RectTransform(QRectF(s->m_fX, s->m_fY, s->m_fWidth, s->m_fHeight), s->m_picture.width(),
-                                     s->m_picture.height());
+        QTransform t = RectTransform(QRectF(s->m_fX, s->m_fY, s->m_fWidth, s->m_fHeight),
+                                     s->m_picture.width(), s->m_picture.height());
         if (id == 18 || id == 19) {
             const double cx = s->m_nFrameWidth / 2, cy = s->m_nFrameHeight / 2;
             t = t * QTransform().translate(cx, cy).rotate(key.angle).translate(-cx, -cy);
@@ -151,8 +146,7 @@ void SetupPanZoom(int effect, CPanZoomState* s, int frames, QSize file)
 {
     s->m_fStepX = s->m_fStepY = s->m_fDegreesPerFrame = 0;
     effect = RenderableEffectId(effect);
-    if (file.width() <= 0 || file.height() <= 0)
-        file = QSize(s->m_nFrameWidth, s->m_nFrameHeight);
+    if (file.width() <= 0 || file.height() <= 0) file = QSize(s->m_nFrameWidth, s->m_nFrameHeight);
     PreScaledSize(effect, s, file);
     s->m_nPictureX = s->m_nPictureY = 0;
     s->m_fWidth = float(s->m_nPictureWidth);

@@ -15,8 +15,8 @@ int RenderableEffectId(int id);
 // The motion state of the current slide. The slide image belongs to the driver's render session.
 struct CPanZoomState
 {
-    QImage m_picture;  // pre-scaled picture (24-bit RGB); null when the file could not be opened
-    QImage m_slide;    // the slide bitmap, frame size
+    QImage m_picture; // pre-scaled picture (24-bit RGB); null when the file could not be opened
+    QImage m_slide;   // the slide bitmap, frame size
     int m_nPictureX = 0, m_nPictureY = 0;
     int m_nPictureWidth = 0, m_nPictureHeight = 0;
     int m_nFrameWidth = 0, m_nFrameHeight = 0;

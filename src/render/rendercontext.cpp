@@ -38,8 +38,7 @@ const CRenderPicture* CurrentPicture(const CRenderContext& ctx)
 int EmitFrame(CRenderContext& ctx)
 {
     const int r = ctx.m_pSink ? ctx.m_pSink->Emit(*ctx.m_pFrame) : 0;
-    if (r != 0)
-        return r;
+    if (r != 0) return r;
     return ctx.m_pStopEvent && ctx.m_pStopEvent->TryWait() ? 2 : 0;
 }
 
@@ -73,8 +72,7 @@ void LoadNextSlide(CRenderContext& ctx)
 {
     QString path;
     if (ctx.m_nMode == kRenderTransitionPreview) {
-        if (ctx.m_pPreview)
-            path = ctx.m_pPreview->m_strSecondPicture;
+        if (ctx.m_pPreview) path = ctx.m_pPreview->m_strSecondPicture;
     } else if (const CRenderPicture* picture = CurrentPicture(ctx)) {
         path = picture->m_strTempFile;
     }
@@ -97,8 +95,7 @@ void LoadNextSlide(CRenderContext& ctx)
 
 QRectF LetterboxRect(int W, int H, int w0, int h0)
 {
-    if (w0 <= 0 || h0 <= 0)
-        return {};
+    if (w0 <= 0 || h0 <= 0) return {};
     const float fw = float(W), fh = float(H);
     if (fh / fw < float(h0) / float(w0)) {
         const float width = float(w0) * fh / float(h0);
@@ -121,13 +118,12 @@ void PresentLetterboxed(CRenderContext& ctx, const QString& path)
         path,
         [&](QSize pixels) {
             rect = LetterboxRect(W, H, pixels.width(), pixels.height());
-            return QSize(std::max(1, int(std::ceil(rect.width()))), std::max(1, int(std::ceil(rect.height()))));
+            return QSize(std::max(1, int(std::ceil(rect.width()))),
+                         std::max(1, int(std::ceil(rect.height()))));
         },
         picture, file);
-    if (!picture.isNull())
-        DrawImageRect(*ctx.m_pFrame, picture, rect);
-    if (ctx.m_pSink)
-        ctx.m_pSink->Present(*ctx.m_pFrame);
+    if (!picture.isNull()) DrawImageRect(*ctx.m_pFrame, picture, rect);
+    if (ctx.m_pSink) ctx.m_pSink->Present(*ctx.m_pFrame);
 }
 
 int RunOpeningFade(CRenderContext& ctx)
@@ -135,22 +131,19 @@ int RunOpeningFade(CRenderContext& ctx)
     const int effect = GetRenderSingleEffect(ctx);
     const uint32_t bg = GetRenderBackground(ctx);
     LoadNextSlide(ctx);
-    if (ctx.m_pSink)
-        ctx.m_pSink->RestartClock();
+    if (ctx.m_pSink) ctx.m_pSink->RestartClock();
     const int T = ctx.m_nTransitionFrames, N = ctx.m_nSlideFrames;
     CPanZoomState* pz = ctx.m_pPanZoom;
     for (int i = 0; i < T; ++i) {
         StepPanZoom(pz, ctx.m_nFrameCounter++, effect, bg);
         const float alpha = float(i + 1) / float(T);
         BlendColourImage(*ctx.m_pFrame, 0xffffffffu, pz->m_slide, OpacityWeight(alpha));
-        if (const int r = EmitFrame(ctx))
-            return r;
+        if (const int r = EmitFrame(ctx)) return r;
     }
     for (int i = std::max(T, 0); i < N; ++i) {
         StepPanZoom(pz, ctx.m_nFrameCounter++, effect, bg);
         CopyImageAt(*ctx.m_pFrame, pz->m_slide, 0, 0);
-        if (const int r = EmitFrame(ctx))
-            return r;
+        if (const int r = EmitFrame(ctx)) return r;
     }
     return 0;
 }

@@ -18,14 +18,14 @@ struct CRenderContext
     int m_nMode = kRenderEncode;
     QImage* m_pFrame = nullptr; // the frame being composed
     QRect m_rcFrame;
-    int m_nFrameCounter = 0;     // picture index, and the frame number of the next motion step
-    int m_nSlideFrames = 0;      // N: frames of the current picture, its transition included
-    int m_nTransitionFrames = 0; // T
+    int m_nFrameCounter = 0;                 // picture index, and the frame number of the next motion step
+    int m_nSlideFrames = 0;                  // N: frames of the current picture, its transition included
+    int m_nTransitionFrames = 0;             // T
     CAutoResetEvent* m_pStopEvent = nullptr; // preview stop or encode cancel; tested after every frame
     CPanZoomState* m_pPanZoom = nullptr;
     CFrameSink* m_pSink = nullptr;
-    const CRenderSlideshow* m_pSlideshow = nullptr;            // modes 1 and 2
-    const CTransitionPreviewRequest* m_pPreview = nullptr;    // mode 0
+    const CRenderSlideshow* m_pSlideshow = nullptr;        // modes 1 and 2
+    const CTransitionPreviewRequest* m_pPreview = nullptr; // mode 0
     uint32_t m_clrBackground = 0xFF000000;
 };
 

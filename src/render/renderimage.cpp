@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <vector>
 
 namespace {
 
@@ -60,7 +61,8 @@ inline uint32_t Over(uint32_t dst, uint32_t src)
 
 bool IsIntegerShift(const QTransform& t)
 {
-    return t.type() <= QTransform::TxTranslate && t.dx() == std::floor(t.dx()) && t.dy() == std::floor(t.dy());
+    return t.type() <= QTransform::TxTranslate && t.dx() == std::floor(t.dx()) &&
+           t.dy() == std::floor(t.dy());
 }
 
 } // namespace
@@ -81,8 +83,7 @@ void FillImage(QImage& image, uint32_t argb)
 void FillRect(QImage& image, const QRect& rect, uint32_t argb)
 {
     const QRect r = rect.intersected(image.rect());
-    if (r.isEmpty())
-        return;
+    if (r.isEmpty()) return;
     for (int y = r.top(); y <= r.bottom(); ++y) {
         uint32_t* row = reinterpret_cast<uint32_t*>(image.scanLine(y)) + r.left();
         std::fill(row, row + r.width(), argb);
@@ -97,10 +98,10 @@ void CopyImageAt(QImage& dst, const QImage& src, int x, int y, bool keepAlpha)
 void CopyRegionAt(QImage& dst, const QImage& src, const QRect& srcRect, int x, int y, bool keepAlpha)
 {
     const QRect sr = srcRect.intersected(src.rect());
-    const QRect r = QRect(x + sr.left() - srcRect.left(), y + sr.top() - srcRect.top(), sr.width(), sr.height())
-                        .intersected(dst.rect());
-    if (r.isEmpty())
-        return;
+    const QRect r =
+        QRect(x + sr.left() - srcRect.left(), y + sr.top() - srcRect.top(), sr.width(), sr.height())
+            .intersected(dst.rect());
+    if (r.isEmpty()) return;
     // Source pixel of destination (dx, dy) is (dx - x + srcRect.left, dy - y + srcRect.top).
     for (int row = r.top(); row <= r.bottom(); ++row) {
         const uint32_t* s = reinterpret_cast<const uint32_t*>(src.constScanLine(row - y + srcRect.top())) +
@@ -131,10 +132,8 @@ void BlendImages(QImage& dst, const QImage& a, const QImage& b, int weight256)
 
 int OpacityWeight(double opacity)
 {
-    if (!(opacity > 0))
-        return 0;
-    if (opacity >= 1)
-        return 256;
+    if (!(opacity > 0)) return 0;
+    if (opacity >= 1) return 256;
     return std::clamp(int(std::lround(opacity * 256)), 0, 256);
 }
 
@@ -162,44 +161,64 @@ void DrawImageTransformed(QImage& dst, const QImage& src, const QRect& srcRect, 
     const int32_t da = int32_t(std::lround(a * 65536)), dc = int32_t(std::lround(c * 65536));
     const uint32_t op = uint32_t(std::min(opacity256, 256));
     const uint32_t shade = uint32_t(std::clamp(shade256, 0, 256));
+    auto put = [&](uint32_t& d, uint32_t s) {
+        if (shade) s = LerpPixel(s, kOpaque, shade);
+        if (mode == kDrawOpaque)
+            d = s | kOpaque;
+        else if (mode == kDrawBlend)
+            d = LerpPixel(d, s, op) | kOpaque;
+        else
+            d = Over(d, s);
+    };
+    // Scaling without turning (every pan and zoom step): one source row pair per destination row,
+    // blended vertically once, then sampled along the row.
+    const bool axisAligned = c == 0 && inv.m21() == 0;
+    std::vector<uint32_t> blended(axisAligned ? size_t(sw) : 0);
     for (int y = y0; y < y1; ++y) {
         const double u0 = inv.m21() * (y + 0.5) + inv.dx() + a * 0.5;
         const double v0 = inv.m22() * (y + 0.5) + inv.dy() + c * 0.5;
         double first = 0, last = dst.width();
         SolveSpan(u0, a, 0, sw, first, last);
         SolveSpan(v0, c, 0, sh, first, last);
-        if (first >= last)
-            continue;
+        if (first >= last) continue;
         const int xs = int(first), xe = int(last);
         int32_t su = int32_t(std::lround((u0 + a * xs - 0.5) * 65536));
         int32_t sv = int32_t(std::lround((v0 + c * xs - 0.5) * 65536));
         uint32_t* d = reinterpret_cast<uint32_t*>(dst.scanLine(y));
-        for (int x = xs; x < xe; ++x, su += da, sv += dc) {
-            uint32_t s = Sample(base, stride, sw, sh, su, sv);
-            if (shade)
-                s = LerpPixel(s, kOpaque, shade);
-            if (mode == kDrawOpaque)
-                d[x] = s | kOpaque;
-            else if (mode == kDrawBlend)
-                d[x] = LerpPixel(d[x], s, op) | kOpaque;
-            else
-                d[x] = Over(d[x], s);
+        if (axisAligned) {
+            const int64_t suLast = int64_t(su) + int64_t(da) * (xe - 1 - xs);
+            const int lo = std::clamp(int(std::min<int64_t>(su, suLast) >> 16), 0, sw - 1);
+            const int hi = std::clamp(int((std::max<int64_t>(su, suLast) >> 16) + 1), 0, sw - 1);
+            const int r0 = std::clamp(sv >> 16, 0, sh - 1), r1 = std::clamp((sv >> 16) + 1, 0, sh - 1);
+            const uint32_t fy = (sv >> 8) & 0xff;
+            const uint32_t* row0 = base + r0 * stride;
+            const uint32_t* row1 = base + r1 * stride;
+            for (int i = lo; i <= hi; ++i)
+                blended[size_t(i)] = LerpPixel(row0[i], row1[i], fy);
+            for (int x = xs; x < xe; ++x, su += da) {
+                const int i0 = su >> 16;
+                const int i1 = std::min(i0 + 1, sw - 1);
+                put(d[x], LerpPixel(blended[size_t(std::max(i0, 0))], blended[size_t(std::max(i1, 0))],
+                                    (su >> 8) & 0xff));
+            }
+            continue;
         }
+        for (int x = xs; x < xe; ++x, su += da, sv += dc)
+            put(d[x], Sample(base, stride, sw, sh, su, sv));
     }
 }
 
 QTransform RectTransform(const QRectF& dstRect, double srcWidth, double srcHeight)
 {
-    if (srcWidth <= 0 || srcHeight <= 0)
-        return QTransform(0, 0, 0, 0, 0, 0);
-    return QTransform(dstRect.width() / srcWidth, 0, 0, dstRect.height() / srcHeight, dstRect.x(), dstRect.y());
+    if (srcWidth <= 0 || srcHeight <= 0) return QTransform(0, 0, 0, 0, 0, 0);
+    return QTransform(dstRect.width() / srcWidth, 0, 0, dstRect.height() / srcHeight, dstRect.x(),
+                      dstRect.y());
 }
 
 QTransform ParallelogramTransform(const QPointF& p0, const QPointF& p1, const QPointF& p2, double srcWidth,
                                   double srcHeight)
 {
-    if (srcWidth <= 0 || srcHeight <= 0)
-        return QTransform(0, 0, 0, 0, 0, 0);
+    if (srcWidth <= 0 || srcHeight <= 0) return QTransform(0, 0, 0, 0, 0, 0);
     const QPointF ex = (p1 - p0) / srcWidth;
     const QPointF ey = (p2 - p0) / srcHeight;
     return QTransform(ex.x(), ex.y(), ey.x(), ey.y(), p0.x(), p0.y());

@@ -20,7 +20,8 @@ void SetPictureCounts(CRenderContext& ctx, int index, const CRenderPicture& pict
         return;
     }
     ctx.m_nTransitionFrames = FramesFor(fps, picture.m_nTransitionTime);
-    ctx.m_nSlideFrames = FramesFor(fps, std::max(picture.m_nStillTime, 0) + (long long)std::max(picture.m_nTransitionTime, 0));
+    ctx.m_nSlideFrames =
+        FramesFor(fps, std::max(picture.m_nStillTime, 0) + (long long)std::max(picture.m_nTransitionTime, 0));
 }
 
 } // namespace
@@ -42,8 +43,7 @@ int FramesFor(int fps, long long seconds)
 
 int RenderSlideshow(CRenderContext& ctx, int fps)
 {
-    if (!ctx.m_pSlideshow || ctx.m_pSlideshow->m_pictures.empty())
-        return 0;
+    if (!ctx.m_pSlideshow || ctx.m_pSlideshow->m_pictures.empty()) return 0;
     const auto& pictures = ctx.m_pSlideshow->m_pictures;
     ctx.m_nFrameCounter = 0;
     SetPictureCounts(ctx, 0, pictures[0], fps);
@@ -53,22 +53,21 @@ int RenderSlideshow(CRenderContext& ctx, int fps)
         SetPictureCounts(ctx, int(i), pictures[i], fps);
         r = RenderTransitionOfType(ctx, pictures[i].m_transition.m_nType);
     }
-    if (ctx.m_nMode == kRenderSlideshowPreview)
-        RenderClosingStill(ctx);
+    if (ctx.m_nMode == kRenderSlideshowPreview) RenderClosingStill(ctx);
     return r;
 }
 
 int RenderTransitionPreview(CRenderContext& ctx)
 {
-    if (!ctx.m_pPreview)
-        return 0;
+    if (!ctx.m_pPreview) return 0;
     const CTransitionPreviewRequest& req = *ctx.m_pPreview;
     ctx.m_nFrameCounter = 0;
     ctx.m_nSlideFrames = ctx.m_nTransitionFrames = 0;
     RenderOpening(ctx);
     const int fps = PreviewFps(req.m_nFrameRateIndex);
     ctx.m_nTransitionFrames = FramesFor(fps, req.m_nTransitionTime);
-    ctx.m_nSlideFrames = FramesFor(fps, std::max(req.m_nTransitionTime, 0) + (long long)std::max(req.m_nStillTime, 0));
+    ctx.m_nSlideFrames =
+        FramesFor(fps, std::max(req.m_nTransitionTime, 0) + (long long)std::max(req.m_nStillTime, 0));
     const int r = RenderTransitionOfType(ctx, req.m_transition.m_nType);
     RenderOpening(ctx);
     return r;

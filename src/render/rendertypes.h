@@ -4,6 +4,8 @@
 #include <cstdint>
 #include <vector>
 
+class CTransitionParam;
+
 // What a render needs of a slideshow, copied when the render starts: the pages stay usable (and may
 // change the project) while a video is being made, so the render never reads the live model.
 
@@ -22,6 +24,9 @@ struct CRenderTransition
     int m_nValue1 = 0;
     int m_nValue2 = 0;
 };
+
+// The render's copy of a picture's transition object; a missing object renders nothing.
+CRenderTransition MakeRenderTransition(const CTransitionParam* param);
 
 struct CRenderPicture
 {

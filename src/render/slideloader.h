@@ -10,6 +10,3 @@
 // size. Returns false, with a null picture, when the file cannot be opened or decoded.
 bool LoadSlidePicture(const QString& path, const std::function<QSize(QSize)>& sizeFor, QImage& picture,
                       QSize& filePixels);
-
-// A picture at its own size (the letterboxed stills of the previews); null when unreadable.
-QImage LoadWholePicture(const QString& path);

@@ -12,12 +12,10 @@ namespace {
 bool StripSpan(double start, double length, int limit, int srcLen, int& first, int& last, int32_t& u,
                int32_t& du)
 {
-    if (!(length > 0) || srcLen <= 0 || !std::isfinite(start + length))
-        return false;
+    if (!(length > 0) || srcLen <= 0 || !std::isfinite(start + length)) return false;
     first = int(std::max(0.0, std::ceil(start - 0.5)));
     last = int(std::min(double(limit), std::ceil(start + length - 0.5)));
-    if (first >= last)
-        return false;
+    if (first >= last) return false;
     const double scale = srcLen / length;
     u = int32_t(std::lround(((first + 0.5 - start) * scale - 0.5) * 65536));
     du = int32_t(std::lround(scale * 65536));
@@ -37,12 +35,10 @@ inline uint32_t Linear(const uint32_t* src, int stride, int len, int32_t u)
 
 void DrawRowStrip(QImage& dst, int dstY, double start, double length, const QImage& src, int srcY)
 {
-    if (dstY < 0 || dstY >= dst.height() || srcY < 0 || srcY >= src.height() || src.width() >= 16384)
-        return;
+    if (dstY < 0 || dstY >= dst.height() || srcY < 0 || srcY >= src.height() || src.width() >= 16384) return;
     int first, last;
     int32_t u, du;
-    if (!StripSpan(start, length, dst.width(), src.width(), first, last, u, du))
-        return;
+    if (!StripSpan(start, length, dst.width(), src.width(), first, last, u, du)) return;
     const uint32_t* s = reinterpret_cast<const uint32_t*>(src.constScanLine(srcY));
     uint32_t* d = reinterpret_cast<uint32_t*>(dst.scanLine(dstY));
     for (int x = first; x < last; ++x, u += du)
@@ -51,12 +47,10 @@ void DrawRowStrip(QImage& dst, int dstY, double start, double length, const QIma
 
 void DrawColumnStrip(QImage& dst, int dstX, double start, double length, const QImage& src, int srcX)
 {
-    if (dstX < 0 || dstX >= dst.width() || srcX < 0 || srcX >= src.width() || src.height() >= 16384)
-        return;
+    if (dstX < 0 || dstX >= dst.width() || srcX < 0 || srcX >= src.width() || src.height() >= 16384) return;
     int first, last;
     int32_t u, du;
-    if (!StripSpan(start, length, dst.height(), src.height(), first, last, u, du))
-        return;
+    if (!StripSpan(start, length, dst.height(), src.height(), first, last, u, du)) return;
     const int srcStride = int(src.bytesPerLine() / 4), dstStride = int(dst.bytesPerLine() / 4);
     const uint32_t* s = reinterpret_cast<const uint32_t*>(src.constBits()) + srcX;
     uint32_t* d = reinterpret_cast<uint32_t*>(dst.bits()) + dstX;
@@ -72,8 +66,7 @@ void DrawFace(QImage& dst, const QImage& picture, StripKind kind, double K, bool
     // Across the strips: destination lines of the rect, each showing the strip nearest its centre.
     const double across0 = rows ? rect.y() : rect.x(), acrossLen = rows ? rect.height() : rect.width();
     const double along0 = rows ? rect.x() : rect.y(), alongLen = rows ? rect.width() : rect.height();
-    if (!(acrossLen > 0) || !(alongLen > 0) || !std::isfinite(K) || n <= 0)
-        return;
+    if (!(acrossLen > 0) || !(alongLen > 0) || !std::isfinite(K) || n <= 0) return;
     const int limit = rows ? dst.height() : dst.width();
     const int first = std::max(0, int(std::ceil(across0 - 0.5)));
     const int last = std::min(limit, int(std::ceil(across0 + acrossLen - 0.5)));

@@ -2,34 +2,37 @@
 
 #include "render/rendercontext.h"
 
-// Names as the program's transition name table gives them, by TransitionType.
+static_assert(kTransitionRendererCount == TRANSITION_RANDOM, "one renderer per concrete transition type");
+
 const CTransitionRenderer TransitionRendererTable[kTransitionRendererCount] = {
-    {0, "Alpha", RenderTransitionAlpha, kNeedsOldCopy},
-    {1, "Accordion", RenderTransitionAccordion, kNeedsOldCopy | kNeedsWideStrips | kFreezesNewPicture},
-    {2, "Blinds", RenderTransitionBlinds, kNeedsOldCopy | kNeedsSecondValue | kNeedsWideStrips},
-    {3, "Circle", RenderTransitionCircle, kNeedsOldCopy | kNeedsSecondValue | kNeedsFadeLayer},
-    {4, "Clock", RenderTransitionClock, kNeedsOldCopy | kNeedsSecondValue | kNeedsFadeLayer},
-    {5, "Cube fly", RenderTransitionCubeFly,
+    {TRANSITION_ALPHA, RenderTransitionAlpha, kNeedsOldCopy},
+    {TRANSITION_ACCORDION, RenderTransitionAccordion, kNeedsOldCopy | kNeedsWideStrips | kFreezesNewPicture},
+    {TRANSITION_BLINDS, RenderTransitionBlinds, kNeedsOldCopy | kNeedsSecondValue | kNeedsWideStrips},
+    {TRANSITION_CIRCLE, RenderTransitionCircle, kNeedsOldCopy | kNeedsSecondValue | kNeedsFadeLayer},
+    {TRANSITION_CLOCK, RenderTransitionClock, kNeedsOldCopy | kNeedsSecondValue | kNeedsFadeLayer},
+    {TRANSITION_CUBE_FLY, RenderTransitionCubeFly,
      kNeedsOldCopy | kNeedsPixelStrips | kNeedsComposition | kFreezesNewPicture},
-    {6, "Diagonal sweep", RenderTransitionDiagonalSweep, kNeedsOldCopy | kNeedsSecondValue | kNeedsFadeLayer},
-    {7, "Door", RenderTransitionDoor, kNeedsOldCopy | kFreezesNewPicture},
-    {8, "Flip", RenderTransitionFlip, kNeedsOldCopy | kNeedsPixelStrips | kNeedsComposition | kFreezesNewPicture},
-    {9, "Fly", RenderTransitionFly, kNeedsOldCopy | kNeedsPixelStrips | kNeedsComposition | kFreezesNewPicture},
-    {10, "Polygon", RenderTransitionPolygon, kNeedsOldCopy | kNeedsSecondValue | kFreezesNewPicture},
-    {11, "Rotate in", RenderTransitionRotateIn,
+    {TRANSITION_DIAGONAL_SWEEP, RenderTransitionDiagonalSweep,
+     kNeedsOldCopy | kNeedsSecondValue | kNeedsFadeLayer},
+    {TRANSITION_DOOR, RenderTransitionDoor, kNeedsOldCopy | kFreezesNewPicture},
+    {TRANSITION_FLIP, RenderTransitionFlip,
      kNeedsOldCopy | kNeedsPixelStrips | kNeedsComposition | kFreezesNewPicture},
-    {12, "Shutter", RenderTransitionShutter, kNeedsOldCopy | kNeedsSecondValue | kNeedsFadeLayer},
-    {13, "Spin", RenderTransitionSpin, kNeedsOldCopy},
-    {14, "Sweep", RenderTransitionSweep, kNeedsOldCopy | kNeedsSecondValue | kNeedsFadeLayer},
-    {15, "Twist", RenderTransitionTwist, kNeedsOldCopy | kNeedsPixelStrips | kFreezesNewPicture},
-    {16, "Wipe", RenderTransitionWipe, kNeedsOldCopy | kNeedsSecondValue},
-    {17, "Zoom", RenderTransitionZoom, kNeedsOldCopy},
+    {TRANSITION_FLY, RenderTransitionFly,
+     kNeedsOldCopy | kNeedsPixelStrips | kNeedsComposition | kFreezesNewPicture},
+    {TRANSITION_POLYGON, RenderTransitionPolygon, kNeedsOldCopy | kNeedsSecondValue | kFreezesNewPicture},
+    {TRANSITION_ROTATE_IN, RenderTransitionRotateIn,
+     kNeedsOldCopy | kNeedsPixelStrips | kNeedsComposition | kFreezesNewPicture},
+    {TRANSITION_SHUTTER, RenderTransitionShutter, kNeedsOldCopy | kNeedsSecondValue | kNeedsFadeLayer},
+    {TRANSITION_SPIN, RenderTransitionSpin, kNeedsOldCopy},
+    {TRANSITION_SWEEP, RenderTransitionSweep, kNeedsOldCopy | kNeedsSecondValue | kNeedsFadeLayer},
+    {TRANSITION_TWIST, RenderTransitionTwist, kNeedsOldCopy | kNeedsPixelStrips | kFreezesNewPicture},
+    {TRANSITION_WIPE, RenderTransitionWipe, kNeedsOldCopy | kNeedsSecondValue},
+    {TRANSITION_ZOOM, RenderTransitionZoom, kNeedsOldCopy},
 };
 
 const CTransitionRenderer* FindTransitionRenderer(int type)
 {
-    if (type < 0 || type >= kTransitionRendererCount)
-        return nullptr;
+    if (type < 0 || type >= kTransitionRendererCount) return nullptr;
     return &TransitionRendererTable[type];
 }
 

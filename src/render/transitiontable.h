@@ -1,5 +1,7 @@
 #pragma once
 
+#include "model/transitionparam.h"
+
 struct CRenderContext;
 
 using TransitionRenderFn = int (*)(CRenderContext& ctx);
@@ -16,10 +18,10 @@ enum TransitionNeeds : unsigned
     kFreezesNewPicture = 1u << 6 // shows the new picture at its state after T steps (in some modes)
 };
 
+// One row per TransitionType; the names are the model's TransitionNameTable, by the same index.
 struct CTransitionRenderer
 {
     int m_nType;
-    const char* m_pszName; // as the program's transition name table
     TransitionRenderFn m_pfnRender;
     unsigned m_nNeeds;
 };

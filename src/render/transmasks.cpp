@@ -19,23 +19,20 @@ CFadeLayer::CFadeLayer(int width, int height)
 
 int SubStepsFor(double d)
 {
-    if (!(d > 1))
-        return 1;
+    if (!(d > 1)) return 1;
     return int(std::min(d + 1, double(1 << 20)));
 }
 
 int CFadeLayer::FirstAbove(double v, double step)
 {
-    if (!(step > 0) || !std::isfinite(v))
-        return kNever;
+    if (!(step > 0) || !std::isfinite(v)) return kNever;
     const double k = std::floor(v / step) + 1;
     return k < 1 ? 1 : (k >= double(kNever) ? kNever : int(k));
 }
 
 int CFadeLayer::FirstReaching(double v, double step)
 {
-    if (!(step > 0) || !std::isfinite(v))
-        return kNever;
+    if (!(step > 0) || !std::isfinite(v)) return kNever;
     const double k = std::ceil(v / step);
     return k < 1 ? 1 : (k >= double(kNever) ? kNever : int(k));
 }
@@ -50,21 +47,16 @@ void CFadeLayer::SetDecay(double f)
         a *= m_dDecay;
         const int w = int(std::lround(a * 256));
         m_weights.push_back(uint16_t(w));
-        if (w == 0 || m_dDecay >= 1)
-            break;
+        if (w == 0 || m_dDecay >= 1) break;
     }
 }
 
 int CFadeLayer::Weight(long long m) const
 {
-    if (m <= 0)
-        return 256;
-    if (m < (long long)m_weights.size())
-        return m_weights[size_t(m)];
-    if (m_dDecay >= 1)
-        return 256;
-    if (m_weights.back() == 0)
-        return 0;
+    if (m <= 0) return 256;
+    if (m < (long long)m_weights.size()) return m_weights[size_t(m)];
+    if (m_dDecay >= 1) return 256;
+    if (m_weights.back() == 0) return 0;
     return int(std::lround(std::pow(m_dDecay, double(m)) * 256));
 }
 
@@ -100,7 +92,8 @@ double DecayFor(double r, double bandWidth)
 // The frame loop shared by the mask renderers: s sub-steps per frame.
 int RunFade(CTransitionRun& run, CFadeLayer& layer, int subSteps)
 {
-    return run.Run([&](int i) { layer.Compose(run.Frame(), run.Old(), run.New(), (long long)(i + 1) * subSteps); });
+    return run.Run(
+        [&](int i) { layer.Compose(run.Frame(), run.Old(), run.New(), (long long)(i + 1) * subSteps); });
 }
 
 } // namespace
@@ -118,7 +111,8 @@ int RenderTransitionCircle(CRenderContext& ctx)
         layer.SetDecay(DecayFor(r, band));
         if (run.Value1() == 0) {
             const double cx = W * 0.5, cy = H * 0.5;
-            layer.SetEntries([&](double x, double y) { return CFadeLayer::FirstAbove(std::hypot(x - cx, y - cy), r); });
+            layer.SetEntries(
+                [&](double x, double y) { return CFadeLayer::FirstAbove(std::hypot(x - cx, y - cy), r); });
         } else if (run.Value1() == 1) {
             const double cx = W / 2, cy = H / 2, outer = std::sqrt(double(W) * W + double(H) * H) / 2;
             layer.SetEntries([&](double x, double y) {
@@ -168,7 +162,8 @@ int RenderTransitionDiagonalSweep(CRenderContext& ctx)
         // The moving edge runs from P1 at the top to P4 at the bottom, W behind it.
         layer.SetEntries([&](double x, double y) {
             const double lag = double(W) * y / H;
-            return dir == 0 ? CFadeLayer::FirstAbove(x + lag, step) : CFadeLayer::FirstAbove(W + lag - x, step);
+            return dir == 0 ? CFadeLayer::FirstAbove(x + lag, step)
+                            : CFadeLayer::FirstAbove(W + lag - x, step);
         });
     }
     return RunFade(run, layer, s);
@@ -182,7 +177,8 @@ int RenderTransitionShutter(CRenderContext& ctx)
     int s = 1;
     if (run.T > 0 && (dir == 0 || dir == 1)) {
         const float k = 0.5f + 0.00875f * float(band);
-        const float d = dir == 0 ? float(run.W) * k / float(run.T) * 0.5f : k * float(run.H) / float(run.T) * 0.5f;
+        const float d =
+            dir == 0 ? float(run.W) * k / float(run.T) * 0.5f : k * float(run.H) / float(run.T) * 0.5f;
         s = SubStepsFor(d);
         const double grow = 2.0 * d / s;
         layer.SetDecay(DecayFor(d / s, band));
@@ -190,7 +186,8 @@ int RenderTransitionShutter(CRenderContext& ctx)
         const int whole = CFadeLayer::FirstReaching(size * 0.5, grow);
         layer.SetEntries([&](double x, double y) {
             const double p = dir == 0 ? x : y;
-            return std::min({CFadeLayer::FirstAbove(p, grow), CFadeLayer::FirstReaching(size - p, grow), whole});
+            return std::min(
+                {CFadeLayer::FirstAbove(p, grow), CFadeLayer::FirstReaching(size - p, grow), whole});
         });
     }
     return RunFade(run, layer, s);
@@ -211,10 +208,14 @@ int RenderTransitionSweep(CRenderContext& ctx)
         const double W = run.W, H = run.H;
         layer.SetEntries([&](double x, double y) {
             switch (dir) {
-            case 0: return CFadeLayer::FirstAbove(x, r);
-            case 1: return CFadeLayer::FirstReaching(W - x, r);
-            case 2: return CFadeLayer::FirstReaching(H - y, r);
-            default: return CFadeLayer::FirstAbove(y, r);
+            case 0:
+                return CFadeLayer::FirstAbove(x, r);
+            case 1:
+                return CFadeLayer::FirstReaching(W - x, r);
+            case 2:
+                return CFadeLayer::FirstReaching(H - y, r);
+            default:
+                return CFadeLayer::FirstAbove(y, r);
             }
         });
     }

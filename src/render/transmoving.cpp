@@ -22,7 +22,8 @@ struct PointF
 
 void DrawParallelogram(QImage& dst, const QImage& src, const QRect& part, PointF p0, PointF p1, PointF p2)
 {
-    DrawImageTransformed(dst, src, part, ParallelogramTransform(p0.Q(), p1.Q(), p2.Q(), part.width(), part.height()));
+    DrawImageTransformed(dst, src, part,
+                         ParallelogramTransform(p0.Q(), p1.Q(), p2.Q(), part.width(), part.height()));
 }
 
 } // namespace
@@ -52,8 +53,7 @@ int RenderTransitionDoor(CRenderContext& ctx)
     PointF l0{0, 0}, l1{float(half), 0}, l2{0, fH};
     PointF r0{float(half), 0}, r1{fW, 0}, r2{float(half), fH};
     return run.Run([&](int) {
-        if (mode != 0)
-            return;
+        if (mode != 0) return;
         l1.Move(-fW / (2 * T), 0.3f * fH / T);
         r0.Move(fW / (2 * T), 0.3f * fH / T);
         r2.Move(fW / (2 * T), 0.3f * fH / T);
@@ -69,8 +69,7 @@ namespace {
 // edges, drawn into rect.
 void DrawFlyPicture(QImage& dst, const QImage& picture, float top, float bottom, const QRectF& rect)
 {
-    if (!(bottom > 0))
-        return;
+    if (!(bottom > 0)) return;
     const double k = (1 - double(top) / bottom) * picture.width() * 0.5 / picture.height();
     DrawFace(dst, picture, kRowStrips, k, true, rect);
 }
@@ -119,15 +118,13 @@ int RenderTransitionFly(CRenderContext& ctx)
         a = fW / 4 / g, b = 0.75f * fH / g;
     }
     return run.Run([&](int i) {
-        if (mode != 1)
-            return;
+        if (mode != 1) return;
         if (i == g) {
             a = -fW / (4 * t2), b = -fH / (4 * t2), d = -fH / (2 * t2), c = float((W / 2) / t2);
             rebuild();
         }
         move();
-        if (i < g)
-            rebuild();
+        if (i < g) rebuild();
         CopyImageAt(run.Frame(), run.New(), 0, 0);
         place(run.Old());
     });
@@ -152,14 +149,12 @@ void DrawHalfDisc(QImage& dst, const QImage& picture, const HalfDisc& s, double 
     const double cx = W * 0.5, cy = H * 0.5;
     for (int ly = std::max(0, -oy); ly < H && ly + oy < dst.height(); ++ly) {
         const double dy = ly + 0.5 - cy;
-        if (std::fabs(dy) >= c)
-            continue;
+        if (std::fabs(dy) >= c) continue;
         const double chord = std::sqrt(c * c - dy * dy);
         double lo = cx - chord, hi = cx + chord; // pixel-centre bounds, open
         const double along = -s.ny * dy;         // nx * (xc - cx) >= along
         if (std::fabs(s.nx) < 1e-12) {
-            if (s.ny * dy < 0)
-                continue;
+            if (s.ny * dy < 0) continue;
         } else if (s.nx > 0) {
             lo = std::max(lo, cx + along / s.nx - 1e-9);
         } else {
@@ -167,8 +162,7 @@ void DrawHalfDisc(QImage& dst, const QImage& picture, const HalfDisc& s, double 
         }
         int x0 = std::max({0, int(std::ceil(lo - 0.5)), -ox});
         int x1 = std::min({W, int(std::ceil(hi - 0.5)), dst.width() - ox});
-        if (x0 >= x1)
-            continue;
+        if (x0 >= x1) continue;
         CopyRegionAt(dst, picture, QRect(x0, ly, x1 - x0, 1), x0 + ox, ly + oy);
     }
 }
@@ -202,8 +196,7 @@ int RenderTransitionPolygon(CRenderContext& ctx)
     const QImage& pieces = dir == 0 ? run.New() : run.Old();
     const QImage& under = dir == 0 ? run.Old() : run.New();
     return run.Run([&](int) {
-        if (dir != 0 && dir != 1)
-            return;
+        if (dir != 0 && dir != 1) return;
         CopyImageAt(run.Frame(), under, 0, 0);
         for (HalfDisc& s : discs) {
             s.ox += s.vx, s.oy += s.vy;
@@ -253,8 +246,7 @@ int RenderTransitionWipe(CRenderContext& ctx)
     }
     return run.Run([&](int) {
         nx += sx, ny += sy;
-        if (push)
-            ox += sx, oy += sy;
+        if (push) ox += sx, oy += sy;
         // Whole-pixel positions keep the two pictures tiling the frame exactly.
         CopyImageAt(run.Frame(), run.Old(), int(std::lround(ox)), int(std::lround(oy)));
         CopyImageAt(run.Frame(), run.New(), int(std::lround(nx)), int(std::lround(ny)));
@@ -273,8 +265,7 @@ int RenderTransitionZoom(CRenderContext& ctx)
         x = -2 * W, y = -2 * H, w = 5 * W, h = 5 * H, dx = 2 * W / T, dy = 2 * H / T;
     }
     return run.Run([&](int i) {
-        if (mode != 0 && mode != 1)
-            return;
+        if (mode != 0 && mode != 1) return;
         x += dx, y += dy, w -= 2 * dx, h -= 2 * dy;
         const float a = mode == 0 ? 0.85f * (1 - float(i) / T) : 0.85f * float(i) / T;
         CopyImageAt(run.Frame(), mode == 0 ? run.New() : run.Old(), 0, 0);

@@ -12,10 +12,10 @@
 namespace {
 
 // A face whose short end is q times its long end, drawn into rect.
-void DrawTrapezoid(QImage& dst, const QImage& picture, StripKind kind, double q, bool fromEnd, const QRectF& rect)
+void DrawTrapezoid(QImage& dst, const QImage& picture, StripKind kind, double q, bool fromEnd,
+                   const QRectF& rect)
 {
-    if (!std::isfinite(q))
-        return;
+    if (!std::isfinite(q)) return;
     const int n = kind == kRowStrips ? picture.height() : picture.width();
     const double S = kind == kRowStrips ? picture.width() : picture.height();
     DrawFace(dst, picture, kind, S * (1 - q) * 0.5 / n, fromEnd, rect);
@@ -52,8 +52,7 @@ int RenderTransitionCubeFly(CRenderContext& ctx)
     };
     return run.Run([&](int i) {
         FillImage(run.Frame(), run.Background());
-        if (dir < 0 || dir > 3)
-            return;
+        if (dir < 0 || dir > 3) return;
         const bool phase1 = i < g;
         const float per = phase1 ? float(g) : float(t2), sign = phase1 ? 1.0f : -1.0f;
         shared.pos += (forward ? 1 : -1) * A / float(T);
@@ -90,8 +89,7 @@ int RenderTransitionFlip(CRenderContext& ctx)
     } tl{0, 0}, bl{0, H}, tr{W, 0}, br{W, H};
     return run.Run([&](int i) {
         FillImage(run.Frame(), run.Background());
-        if (axis != 0 && axis != 1)
-            return;
+        if (axis != 0 && axis != 1) return;
         const bool first = i < g;
         if (i == g) {
             if (axis == 0)
@@ -106,23 +104,25 @@ int RenderTransitionFlip(CRenderContext& ctx)
         // to 0.3 of it; the second half runs the mirror image backwards.
         const float inner = first ? 0.15f : 0.35f, outer = first ? 0.35f : 0.15f;
         if (axis == 0) {
-            tl.x += s * W * 0.5f / n, bl.x += s * W * 0.5f / n, tr.x -= s * W * 0.5f / n, br.x -= s * W * 0.5f / n;
+            tl.x += s * W * 0.5f / n, bl.x += s * W * 0.5f / n, tr.x -= s * W * 0.5f / n,
+                br.x -= s * W * 0.5f / n;
             tl.y -= inner * H / n, bl.y += inner * H / n, tr.y += outer * H / n, br.y -= outer * H / n;
         } else {
             tl.x -= inner * W / n, tr.x += inner * W / n, bl.x += outer * W / n, br.x -= outer * W / n;
-            tl.y += s * H * 0.5f / n, tr.y += s * H * 0.5f / n, bl.y -= s * H * 0.5f / n, br.y -= s * H * 0.5f / n;
+            tl.y += s * H * 0.5f / n, tr.y += s * H * 0.5f / n, bl.y -= s * H * 0.5f / n,
+                br.y -= s * H * 0.5f / n;
         }
         float longEnd = axis == 0 ? bl.y - tl.y : tr.x - tl.x;
         float shortEnd = axis == 0 ? br.y - tr.y : br.x - bl.x;
-        if (!first)
-            std::swap(longEnd, shortEnd);
-        if (!(longEnd > 0))
-            return;
+        if (!first) std::swap(longEnd, shortEnd);
+        if (!(longEnd > 0)) return;
         QRectF rect;
         if (axis == 0)
-            rect = first ? QRectF(tl.x, tl.y, tr.x - tl.x, bl.y - tl.y) : QRectF(tl.x, tr.y, tr.x - tl.x, br.y - tr.y);
+            rect = first ? QRectF(tl.x, tl.y, tr.x - tl.x, bl.y - tl.y)
+                         : QRectF(tl.x, tr.y, tr.x - tl.x, br.y - tr.y);
         else
-            rect = first ? QRectF(tl.x, tl.y, tr.x - tl.x, bl.y - tl.y) : QRectF(bl.x, tl.y, br.x - bl.x, bl.y - tl.y);
+            rect = first ? QRectF(tl.x, tl.y, tr.x - tl.x, bl.y - tl.y)
+                         : QRectF(bl.x, tl.y, br.x - bl.x, bl.y - tl.y);
         DrawTrapezoid(run.Frame(), first ? run.Old() : run.New(), axis == 0 ? kColumnStrips : kRowStrips,
                       shortEnd / longEnd, !first, rect);
     });
@@ -144,8 +144,7 @@ int RenderTransitionRotateIn(CRenderContext& ctx)
         p0 = {W * 0.5f, -fifth * H}, p1 = {W * 0.5f, 0}, p2 = {W * 0.5f, H}, p3 = {W * 0.5f, (1 + fifth) * H};
     return run.Run([&](int) {
         CopyImageAt(run.Frame(), run.Old(), 0, 0);
-        if (dir != 0 && dir != 1)
-            return;
+        if (dir != 0 && dir != 1) return;
         if (dir == 0)
             p1.y -= fifth * H / T, p2.y += fifth * H / T;
         else

@@ -14,8 +14,7 @@ std::vector<QRect> WideStrips(int W, int H, int n)
 {
     std::vector<QRect> strips;
     const int b = W / n;
-    if (b <= 0)
-        return strips;
+    if (b <= 0) return strips;
     const int r = W - n * b;
     for (int k = 0; k < n; ++k)
         strips.push_back(k < r ? QRect(k * (b + 1), 0, b + 1, H) : QRect(r + k * b, 0, b, H));
@@ -31,7 +30,7 @@ struct PointF
 struct AccordionStrip
 {
     QRect part;
-    PointF o[3] = {}, n[3] = {};               // parallelogram points of the old and the new strip
+    PointF o[3] = {}, n[3] = {};                        // parallelogram points of the old and the new strip
     float oLeft = 0, oRight = 0, nLeft = 0, nRight = 0; // x velocities: left points, right point
 };
 
@@ -46,8 +45,7 @@ int RenderTransitionAccordion(CRenderContext& ctx)
     const int dir = run.Value1(), T = run.T;
     const float H = float(run.H), fold = 0.2f * H / float(std::max(T, 1));
     std::vector<AccordionStrip> strips;
-    for (const QRect& part : WideStrips(run.W, run.H, 6))
-    {
+    for (const QRect& part : WideStrips(run.W, run.H, 6)) {
         AccordionStrip strip;
         strip.part = part;
         strips.push_back(strip);
@@ -66,7 +64,8 @@ int RenderTransitionAccordion(CRenderContext& ctx)
         const float x = float(a.part.x()), w = float(a.part.width());
         a.o[0] = {x, 0}, a.o[1] = {x + w, 0}, a.o[2] = {x, H};
         const bool odd = k % 2;
-        a.n[0] = {newX, odd ? 0.2f * H : 0}, a.n[1] = {newX, odd ? 0 : 0.2f * H}, a.n[2] = {newX, odd ? 1.2f * H : H};
+        a.n[0] = {newX, odd ? 0.2f * H : 0}, a.n[1] = {newX, odd ? 0 : 0.2f * H},
+        a.n[2] = {newX, odd ? 1.2f * H : H};
         a.oLeft = a.oRight = a.nLeft = a.nRight = 0;
         if (dir == 0) {
             a.oLeft = after[k], a.oRight = after[k + 1], a.nLeft = before[k], a.nRight = before[k + 1];
@@ -96,8 +95,8 @@ int RenderTransitionAccordion(CRenderContext& ctx)
             const double w = st.part.width(), h = st.part.height();
             const bool odd = k % 2;
             DrawImageTransformed(run.Frame(), run.Old(), st.part,
-                                 ParallelogramTransform(st.o[0].Q(), st.o[1].Q(), st.o[2].Q(), w, h), kDrawOpaque,
-                                 256, odd ? shade * 256 / 255 : 0);
+                                 ParallelogramTransform(st.o[0].Q(), st.o[1].Q(), st.o[2].Q(), w, h),
+                                 kDrawOpaque, 256, odd ? shade * 256 / 255 : 0);
             if (dir == 0 || dir == 1)
                 DrawImageTransformed(run.Frame(), run.New(), st.part,
                                      ParallelogramTransform(st.n[0].Q(), st.n[1].Q(), st.n[2].Q(), w, h),
@@ -124,9 +123,12 @@ int RenderTransitionBlinds(CRenderContext& ctx)
     int k = 0;
     for (const QRect& part : WideStrips(run.W, run.H, n)) {
         const float steps = 0.3f * T;
-        const int start = dir == 0 ? int(T * float(k) * 0.4f / float(n)) : int(T * float(n - k) * 0.4f / float(n));
-        blinds.push_back({part, float(part.x()), float(part.width()), steps > 0 ? float(part.width()) / steps : 0,
-                          start});
+        // An unknown direction starts every strip at once.
+        const int start = dir == 0   ? int(T * float(k) * 0.4f / float(n))
+                          : dir == 1 ? int(T * float(n - k) * 0.4f / float(n))
+                                     : 0;
+        blinds.push_back(
+            {part, float(part.x()), float(part.width()), steps > 0 ? float(part.width()) / steps : 0, start});
         ++k;
     }
     return run.Run([&](int i) {
@@ -142,7 +144,8 @@ int RenderTransitionBlinds(CRenderContext& ctx)
                 b.x += b.step / 2, b.w -= b.step;
             }
             const QRectF rect(b.x, 0, b.w, run.H);
-            DrawImageTransformed(run.Frame(), *picture, b.part, RectTransform(rect, b.part.width(), b.part.height()));
+            DrawImageTransformed(run.Frame(), *picture, b.part,
+                                 RectTransform(rect, b.part.width(), b.part.height()));
         }
     });
 }
@@ -164,8 +167,7 @@ int RenderTransitionTwist(CRenderContext& ctx)
         return std::clamp(int(t) + (t != v ? 1 : 0), 0, W);
     };
     auto copyColumns = [&](const QImage& picture, int from, int to) {
-        if (to > from)
-            CopyRegionAt(run.Frame(), picture, QRect(from, 0, to - from, H), from, 0);
+        if (to > from) CopyRegionAt(run.Frame(), picture, QRect(from, 0, to - from, H), from, 0);
     };
     auto squeeze = [&](const QImage& picture, int k, double distance) {
         // The truncation rule above can put a column on the wrong side of the line: never a
@@ -175,8 +177,7 @@ int RenderTransitionTwist(CRenderContext& ctx)
     };
     return run.Run([&](int) {
         FillImage(run.Frame(), run.Background());
-        if (dir != 0 && dir != 1)
-            return;
+        if (dir != 0 && dir != 1) return;
         p += step;
         const int c1 = up(p - float(W) * 0.25f), c2 = up(p), c3 = up(p + float(W) * 0.25f);
         const QImage& left = dir == 0 ? run.New() : run.Old();

@@ -37,16 +37,20 @@ void CopyRowsBottomUp(uint8_t* dst, const uint8_t* src, int width, int height)
 
 void ConvertBottomUpBgrToYv12(const uint8_t* src, int width, int height, uint8_t* yuv)
 {
-    if (width < 4 || height < 2 || (width & 1) || (height & 1))
-        return;
+    if (width < 2 || height < 2 || (width & 1) || (height & 1)) return;
     InitConverter();
     uint8_t* y = yuv;
     uint8_t* u = yuv + width * height;
     uint8_t* v = yuv + width * height * 5 / 4;
     uint8_t* x = const_cast<uint8_t*>(src);
-    // The optimised converter takes all but the last two columns, the plain one those (as xvidcore's
-    // own image input does), so no row is read past its end.
-    const int opt = width - 2;
-    bgr_to_yv12(x, width * 3, y, u, v, width, width / 2, opt, height, 1);
-    bgr_to_yv12_c(x + opt * 3, width * 3, y + opt, u + opt / 2, v + opt / 2, width, width / 2, 2, height, 1);
+    // The optimised converter works in blocks of 16 pixels and reads whole words: as xvidcore's own
+    // image input does, it takes the columns it can read safely and the plain converter the rest.
+    const int stride = width * 3;
+    int opt = width - 2;
+    if (stride < 3 * ((width + 15) / 16) * 16) opt = width & ~15;
+    const int rest = width - opt;
+    if (opt > 0) bgr_to_yv12(x, stride, y, u, v, width, width / 2, opt, height, 1);
+    if (rest > 0)
+        bgr_to_yv12_c(x + opt * 3, stride, y + opt, u + opt / 2, v + opt / 2, width, width / 2, rest, height,
+                      1);
 }

@@ -7,6 +7,9 @@ bool CSkinFile::Load(const QString& path)
 {
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly)) {
+        // A skin that could not be read leaves nothing of an earlier one behind.
+        m_sections.clear();
+        m_bLoaded = false;
         m_strError = file.errorString();
         return false;
     }

@@ -20,25 +20,29 @@ void ApplyObject(QWidget* window, const QString& objectName);
 class CDefaultDialogSkinner : public QObject
 {
 public:
-    QString m_strDefault;
+    explicit CDefaultDialogSkinner(const QString* defaultName) : m_pDefault(defaultName) {}
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override
     {
-        if (event->type() == QEvent::Show && !m_strDefault.isEmpty()) {
+        if (event->type() == QEvent::Show && !m_pDefault->isEmpty()) {
             auto* dialog = qobject_cast<QDialog*>(watched);
             if (dialog && dialog->isWindow() && !dialog->property(kExcludedProperty).toBool() &&
                 !dialog->property(kObjectProperty).isValid())
-                ApplyObject(dialog, m_strDefault);
+                ApplyObject(dialog, *m_pDefault);
         }
         return QObject::eventFilter(watched, event);
     }
+
+private:
+    const QString* m_pDefault;
 };
 
 struct SkinState
 {
     CSkinFile file;
     QPointer<CDefaultDialogSkinner> skinner;
+    QString defaultDialog;
     bool initialised = false;
 };
 
@@ -54,18 +58,22 @@ void ApplyObject(QWidget* window, const QString& objectName)
     window->setStyleSheet(State().file.StyleFor(objectName));
 }
 
+// The filter needs the application object; it is made as soon as both exist.
+void EnsureSkinner()
+{
+    SkinState& state = State();
+    if (!state.initialised || state.skinner || !qApp) return;
+    state.skinner = new CDefaultDialogSkinner(&state.defaultDialog);
+    state.skinner->setParent(qApp);
+    qApp->installEventFilter(state.skinner);
+}
+
 } // namespace
 
 void SkinInitialise()
 {
-    SkinState& state = State();
-    if (state.initialised) return;
-    state.initialised = true;
-    if (qApp && !state.skinner) {
-        state.skinner = new CDefaultDialogSkinner;
-        state.skinner->setParent(qApp);
-        qApp->installEventFilter(state.skinner);
-    }
+    State().initialised = true;
+    EnsureSkinner();
 }
 
 bool SkinLoadFile(const QString& path)
@@ -75,7 +83,8 @@ bool SkinLoadFile(const QString& path)
 
 void SkinSetDefaultDialogSkin(const QString& objectName)
 {
-    if (State().skinner) State().skinner->m_strDefault = objectName;
+    State().defaultDialog = objectName;
+    EnsureSkinner();
 }
 
 void SkinSetWindowSkin(QWidget* window, const QString& objectName)
@@ -114,5 +123,6 @@ void SkinShutdown()
         delete state.skinner;
     }
     state.file = CSkinFile();
+    state.defaultDialog.clear();
     state.initialised = false;
 }

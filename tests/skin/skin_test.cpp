@@ -47,6 +47,30 @@ TEST(SkinFile, ShippedSkinHasEveryProgramObject)
     }
 }
 
+TEST(SkinFile, FailedLoadDropsTheEarlierSkin)
+{
+    CSkinFile file;
+    ASSERT_TRUE(file.Load(SkinFilePath(QStringLiteral(TM_SOURCE_DIR "/dist"))));
+    EXPECT_FALSE(file.Load("/nonexistent/tavinskinpss.smf"));
+    EXPECT_FALSE(file.IsLoaded());
+    EXPECT_FALSE(file.HasObject("Dialog"));
+}
+
+// Start-up order aside, the default dialog object is kept whenever it is named.
+TEST(SkinLibraryOrder, DefaultDialogSkinNamedBeforeInitialiseIsKept)
+{
+    SkinSetDefaultDialogSkin("Dialog");
+    SkinInitialise();
+    ASSERT_TRUE(SkinLoadFile(SkinFilePath(QStringLiteral(TM_SOURCE_DIR "/dist"))));
+    QDialog dialog;
+    dialog.show();
+    EXPECT_EQ(SkinObjectOf(&dialog), "Dialog");
+    SkinShutdown();
+    QDialog afterShutdown;
+    afterShutdown.show();
+    EXPECT_TRUE(SkinObjectOf(&afterShutdown).isEmpty());
+}
+
 class SkinLibrary : public ::testing::Test
 {
 protected:

@@ -19,8 +19,7 @@ QString g_preview; // when set, each image is also written there enlarged, to lo
 
 void WritePreview(const QImage& image, const QString& relative)
 {
-    if (g_preview.isEmpty())
-        return;
+    if (g_preview.isEmpty()) return;
     const int scale = image.width() > 200 ? 2 : (image.width() > 40 ? 4 : 8);
     QImage big(image.width() * scale, image.height() * scale, QImage::Format_RGB32);
     big.fill(QColor(0x2f, 0x47, 0x65));
@@ -127,21 +126,36 @@ QPolygonF Segment(int index, QRectF box, double t)
     const double l = box.left(), r = box.right(), top = box.top(), b = box.bottom();
     const double m = (top + b) / 2, h = t / 2, g = t * 0.35;
     auto horizontal = [&](double y) {
-        return QPolygonF({{l + g, y}, {l + g + h, y - h}, {r - g - h, y - h}, {r - g, y}, {r - g - h, y + h},
+        return QPolygonF({{l + g, y},
+                          {l + g + h, y - h},
+                          {r - g - h, y - h},
+                          {r - g, y},
+                          {r - g - h, y + h},
                           {l + g + h, y + h}});
     };
     auto vertical = [&](double x, double y0, double y1) {
-        return QPolygonF({{x, y0 + g}, {x + h, y0 + g + h}, {x + h, y1 - g - h}, {x, y1 - g}, {x - h, y1 - g - h},
+        return QPolygonF({{x, y0 + g},
+                          {x + h, y0 + g + h},
+                          {x + h, y1 - g - h},
+                          {x, y1 - g},
+                          {x - h, y1 - g - h},
                           {x - h, y0 + g + h}});
     };
     switch (index) {
-    case 0: return horizontal(top + h);
-    case 1: return vertical(r - h, top + h, m);
-    case 2: return vertical(r - h, m, b - h);
-    case 3: return horizontal(b - h);
-    case 4: return vertical(l + h, m, b - h);
-    case 5: return vertical(l + h, top + h, m);
-    default: return horizontal(m);
+    case 0:
+        return horizontal(top + h);
+    case 1:
+        return vertical(r - h, top + h, m);
+    case 2:
+        return vertical(r - h, m, b - h);
+    case 3:
+        return horizontal(b - h);
+    case 4:
+        return vertical(l + h, m, b - h);
+    case 5:
+        return vertical(l + h, top + h, m);
+    default:
+        return horizontal(m);
     }
 }
 
@@ -255,22 +269,415 @@ QImage HandCursor()
     p.drawLine(QPointF(13, 11), QPointF(13, 16));
     p.drawLine(QPointF(17, 12), QPointF(17, 16));
     p.drawLine(QPointF(9, 10), QPointF(9, 16));
+    p.end();
+    image.setText("HotSpot", "6,1");
     return image;
+}
+
+// Image-button art. Anti-aliased edges are blended onto the colour of the window the button sits on
+// (its "matte"); only fully uncovered pixels become the magenta key, so no pink fringe shows.
+QImage Keyed(const QImage& argb, const QColor& matte)
+{
+    QImage out(argb.size(), QImage::Format_RGB32);
+    for (int y = 0; y < argb.height(); ++y) {
+        for (int x = 0; x < argb.width(); ++x) {
+            const QRgb c = argb.pixel(x, y);
+            const int a = qAlpha(c);
+            if (a == 0) {
+                out.setPixel(x, y, kKey.rgb());
+                continue;
+            }
+            auto mix = [a](int fg, int bg) { return (fg * a + bg * (255 - a)) / 255; };
+            out.setPixel(
+                x, y,
+                qRgb(mix(qRed(c), matte.red()), mix(qGreen(c), matte.green()), mix(qBlue(c), matte.blue())));
+        }
+    }
+    return out;
+}
+
+QImage Canvas(int w, int h)
+{
+    QImage image(w, h, QImage::Format_ARGB32);
+    image.fill(Qt::transparent);
+    return image;
+}
+
+const QColor kPageMatte(0xee, 0xf2, 0xf7);   // photos, effects and structure pages
+const QColor kDialogMatte(0xe9, 0xee, 0xf5); // dialogs and the output page
+const QColor kMainMatte(0x1f, 0x2e, 0x42);   // bottom of the main dialog
+const QColor kInk(0x2c, 0x4a, 0x6e);
+const QColor kAdd(0x2f, 0x9e, 0x44);
+const QColor kRemove(0xd6, 0x3a, 0x2a);
+const QColor kMove(0x1c, 0x6e, 0xc6);
+const QColor kTurn(0x0c, 0x8f, 0x8a);
+const QColor kEdit(0xe0, 0x8a, 0x16);
+
+enum class TileState
+{
+    Normal,
+    Hover,
+    Pressed
+};
+
+// The tile behind a toolbar glyph: none when normal, raised when hovered, sunken when pressed.
+void DrawTile(QPainter& p, const QRectF& r, TileState state)
+{
+    if (state == TileState::Normal) return;
+    QLinearGradient fill(r.topLeft(), r.bottomLeft());
+    const bool down = state == TileState::Pressed;
+    fill.setColorAt(0, down ? QColor(0xb4, 0xc9, 0xe4) : QColor(0xff, 0xff, 0xff));
+    fill.setColorAt(1, down ? QColor(0xd8, 0xe4, 0xf2) : QColor(0xd2, 0xe1, 0xf3));
+    p.setPen(QPen(down ? QColor(0x3f, 0x6e, 0xa8) : QColor(0x7f, 0x9c, 0xc2), 1.0));
+    p.setBrush(fill);
+    p.drawRoundedRect(r.adjusted(0.5, 0.5, -0.5, -0.5), 4, 4);
+}
+
+void Photo(QPainter& p, const QRectF& r)
+{
+    p.setPen(QPen(kInk, 1.2));
+    p.setBrush(Qt::white);
+    p.drawRoundedRect(r, 1.5, 1.5);
+    const QRectF in = r.adjusted(2, 2, -2, -2);
+    QLinearGradient sky(in.topLeft(), in.bottomLeft());
+    sky.setColorAt(0, QColor(0x9c, 0xcb, 0xf2));
+    sky.setColorAt(1, QColor(0xd9, 0xee, 0xff));
+    p.setPen(Qt::NoPen);
+    p.fillRect(in, sky);
+    p.setBrush(QColor(0x4f, 0x9a, 0x4a));
+    p.drawPolygon(QPolygonF({in.bottomLeft(),
+                             {in.left() + in.width() * 0.4, in.top() + in.height() * 0.35},
+                             {in.left() + in.width() * 0.65, in.top() + in.height() * 0.7},
+                             {in.left() + in.width() * 0.8, in.top() + in.height() * 0.5},
+                             in.bottomRight()}));
+    p.setBrush(QColor(0xff, 0xd4, 0x3b));
+    p.drawEllipse(QPointF(in.left() + in.width() * 0.78, in.top() + in.height() * 0.28), 1.6, 1.6);
+}
+
+void Folder(QPainter& p, const QRectF& r)
+{
+    QPainterPath back;
+    back.moveTo(r.left(), r.bottom());
+    back.lineTo(r.left(), r.top() + 1);
+    back.lineTo(r.left() + r.width() * 0.38, r.top() + 1);
+    back.lineTo(r.left() + r.width() * 0.48, r.top() + r.height() * 0.2);
+    back.lineTo(r.right(), r.top() + r.height() * 0.2);
+    back.lineTo(r.right(), r.bottom());
+    back.closeSubpath();
+    p.setPen(QPen(QColor(0x9a, 0x6a, 0x10), 1.1));
+    p.setBrush(QColor(0xf0, 0xb8, 0x3c));
+    p.drawPath(back);
+    QLinearGradient front(r.topLeft(), r.bottomLeft());
+    front.setColorAt(0, QColor(0xff, 0xe0, 0x8a));
+    front.setColorAt(1, QColor(0xf5, 0xc0, 0x48));
+    p.setBrush(front);
+    p.drawPolygon(QPolygonF({{r.left() + r.width() * 0.12, r.top() + r.height() * 0.38},
+                             {r.right() + 1.5, r.top() + r.height() * 0.38},
+                             {r.right(), r.bottom()},
+                             {r.left(), r.bottom()}}));
+}
+
+// A round badge with a plus or a cross, bottom right of a glyph.
+void Badge(QPainter& p, QPointF centre, double radius, const QColor& color, bool plus)
+{
+    p.setPen(QPen(Qt::white, 1.2));
+    p.setBrush(color);
+    p.drawEllipse(centre, radius, radius);
+    p.setPen(QPen(Qt::white, 1.8, Qt::SolidLine, Qt::RoundCap));
+    const double a = radius * 0.5;
+    if (plus) {
+        p.drawLine(centre - QPointF(a, 0), centre + QPointF(a, 0));
+        p.drawLine(centre - QPointF(0, a), centre + QPointF(0, a));
+    } else {
+        p.drawLine(centre - QPointF(a, a), centre + QPointF(a, a));
+        p.drawLine(centre + QPointF(-a, a), centre + QPointF(a, -a));
+    }
+}
+
+void Arrow(QPainter& p, const QRectF& r, bool up)
+{
+    const double cx = r.center().x(), top = r.top(), bottom = r.bottom(), w = r.width();
+    QPolygonF arrow({{cx, top},
+                     {cx + w / 2, top + w / 2},
+                     {cx + w / 5, top + w / 2},
+                     {cx + w / 5, bottom},
+                     {cx - w / 5, bottom},
+                     {cx - w / 5, top + w / 2},
+                     {cx - w / 2, top + w / 2}});
+    if (!up)
+        for (QPointF& pt : arrow)
+            pt.setY(top + bottom - pt.y());
+    QLinearGradient fill(r.topLeft(), r.topRight());
+    fill.setColorAt(0, kMove.lighter(135));
+    fill.setColorAt(1, kMove);
+    p.setPen(QPen(kMove.darker(140), 1.0));
+    p.setBrush(fill);
+    p.drawPolygon(arrow);
+}
+
+void Turn(QPainter& p, const QRectF& r, bool left)
+{
+    QPainterPath arc;
+    const QRectF ring = r.adjusted(2, 2, -2, -2);
+    arc.arcMoveTo(ring, left ? 60 : 120);
+    arc.arcTo(ring, left ? 60 : 120, left ? 250 : -250);
+    p.setBrush(Qt::NoBrush);
+    p.setPen(QPen(kTurn, 2.6, Qt::SolidLine, Qt::RoundCap));
+    p.drawPath(arc);
+    // The arrow head at the start of the arc, pointing along it.
+    const QPointF tip = arc.pointAtPercent(0);
+    const double s = left ? 1 : -1;
+    p.setPen(Qt::NoPen);
+    p.setBrush(kTurn);
+    p.drawPolygon(QPolygonF(
+        {tip + QPointF(-4.5 * s, -3.5), tip + QPointF(2.5 * s, -4.5), tip + QPointF(0.5 * s, 2.5)}));
+}
+
+// One glyph of the toolbar, drawn into the 25 x 25 box.
+enum class Glyph
+{
+    AddPicture,
+    DeletePicture,
+    MoveUp,
+    MoveDown,
+    Arrange,
+    RotateLeft,
+    RotateRight,
+    Import,
+    ViewMode,
+    HideNames,
+    EditPicture
+};
+
+void DrawGlyph(QPainter& p, Glyph glyph)
+{
+    switch (glyph) {
+    case Glyph::AddPicture:
+        Photo(p, QRectF(3.5, 4.5, 15, 12));
+        Badge(p, QPointF(17, 17), 4.6, kAdd, true);
+        break;
+    case Glyph::DeletePicture:
+        Photo(p, QRectF(3.5, 4.5, 15, 12));
+        Badge(p, QPointF(17, 17), 4.6, kRemove, false);
+        break;
+    case Glyph::MoveUp:
+        Arrow(p, QRectF(5, 4, 15, 17), true);
+        break;
+    case Glyph::MoveDown:
+        Arrow(p, QRectF(5, 4, 15, 17), false);
+        break;
+    case Glyph::Arrange:
+        for (int i = 0; i < 4; ++i) {
+            const QRectF cell(4.5 + (i % 2) * 8, 4.5 + (i / 2) * 8, 7, 7);
+            p.setPen(QPen(kInk, 1.0));
+            p.setBrush(i == 1 ? kEdit : QColor(0xc9, 0xdb, 0xf0));
+            p.drawRect(cell);
+        }
+        p.setPen(QPen(kMove, 1.8, Qt::SolidLine, Qt::RoundCap));
+        p.drawLine(QPointF(8, 20.5), QPointF(19, 20.5));
+        p.setPen(Qt::NoPen);
+        p.setBrush(kMove);
+        p.drawPolygon(QPolygonF({{21.5, 20.5}, {18, 17.8}, {18, 23.2}}));
+        break;
+    case Glyph::RotateLeft:
+        Photo(p, QRectF(8.5, 9.5, 10, 8));
+        Turn(p, QRectF(1, 1, 23, 23), true);
+        break;
+    case Glyph::RotateRight:
+        Photo(p, QRectF(6.5, 9.5, 10, 8));
+        Turn(p, QRectF(1, 1, 23, 23), false);
+        break;
+    case Glyph::Import:
+        Folder(p, QRectF(3, 5, 16, 12));
+        Badge(p, QPointF(17.5, 17), 4.6, kAdd, true);
+        break;
+    case Glyph::ViewMode:
+        p.setPen(QPen(kInk, 1.0));
+        for (int i = 0; i < 3; ++i) {
+            p.setBrush(QColor(0x9c, 0xcb, 0xf2));
+            p.drawRect(QRectF(4.5, 4.5 + i * 6, 5, 4));
+            p.setBrush(Qt::NoBrush);
+            p.drawLine(QPointF(12, 6.5 + i * 6), QPointF(20.5, 6.5 + i * 6));
+        }
+        break;
+    case Glyph::HideNames: {
+        QFont font = UiFont(11, true);
+        p.setFont(font);
+        p.setPen(kInk);
+        p.drawText(QRectF(2, 2, 21, 15), Qt::AlignCenter, "Aa");
+        p.setPen(QPen(kRemove, 1.8, Qt::SolidLine, Qt::RoundCap));
+        p.drawLine(QPointF(5, 19.5), QPointF(20, 19.5));
+        break;
+    }
+    case Glyph::EditPicture: {
+        Photo(p, QRectF(3.5, 6.5, 14, 11));
+        p.save();
+        p.translate(15.5, 11);
+        p.rotate(45);
+        p.setPen(QPen(QColor(0x7a, 0x4a, 0x08), 0.9));
+        p.setBrush(kEdit);
+        p.drawRect(QRectF(-1.8, -7, 3.6, 10));
+        p.setBrush(QColor(0xf6, 0xd6, 0xa8));
+        p.drawPolygon(QPolygonF({{-1.8, 3}, {1.8, 3}, {0, 6.5}}));
+        p.restore();
+        break;
+    }
+    }
+}
+
+QImage ToolbarButton(Glyph glyph, TileState state)
+{
+    QImage image = Canvas(25, 25);
+    QPainter p(&image);
+    p.setRenderHint(QPainter::Antialiasing, true);
+    p.setRenderHint(QPainter::TextAntialiasing, true);
+    DrawTile(p, QRectF(0, 0, 25, 25), state);
+    if (state == TileState::Pressed) p.translate(1, 1); // the button itself does not shift its bitmap
+    DrawGlyph(p, glyph);
+    p.end();
+    return Keyed(image, kPageMatte);
+}
+
+// 32 x 32 buttons that use one bitmap for all states: always on a tile.
+enum class BigGlyph
+{
+    Add,
+    Delete,
+    Play,
+    Stop,
+    Open,
+    Save
+};
+
+QImage BigButton(BigGlyph glyph, const QColor& matte, bool dark)
+{
+    QImage image = Canvas(32, 32);
+    QPainter p(&image);
+    p.setRenderHint(QPainter::Antialiasing, true);
+    const QRectF r(0.5, 0.5, 31, 31);
+    QLinearGradient fill(r.topLeft(), r.bottomLeft());
+    fill.setColorAt(0, dark ? QColor(0x5a, 0x7e, 0xaa) : QColor(0xff, 0xff, 0xff));
+    fill.setColorAt(1, dark ? QColor(0x2e, 0x4b, 0x70) : QColor(0xcd, 0xdc, 0xee));
+    p.setPen(QPen(dark ? QColor(0x8d, 0xaf, 0xd8) : QColor(0x7f, 0x9c, 0xc2), 1.0));
+    p.setBrush(fill);
+    p.drawRoundedRect(r, 6, 6);
+    switch (glyph) {
+    case BigGlyph::Add:
+    case BigGlyph::Delete: {
+        const QColor c = glyph == BigGlyph::Add ? kAdd : kRemove;
+        p.setPen(QPen(c, 4.2, Qt::SolidLine, Qt::RoundCap));
+        if (glyph == BigGlyph::Add) {
+            p.drawLine(QPointF(9, 16), QPointF(23, 16));
+            p.drawLine(QPointF(16, 9), QPointF(16, 23));
+        } else {
+            p.drawLine(QPointF(10.5, 10.5), QPointF(21.5, 21.5));
+            p.drawLine(QPointF(10.5, 21.5), QPointF(21.5, 10.5));
+        }
+        break;
+    }
+    case BigGlyph::Play:
+        p.setPen(QPen(kAdd.darker(130), 1.0));
+        p.setBrush(kAdd);
+        p.drawPolygon(QPolygonF({{11.5, 8.5}, {24, 16}, {11.5, 23.5}}));
+        break;
+    case BigGlyph::Stop:
+        p.setPen(QPen(kRemove.darker(130), 1.0));
+        p.setBrush(kRemove);
+        p.drawRoundedRect(QRectF(10, 10, 12, 12), 1.5, 1.5);
+        break;
+    case BigGlyph::Open:
+        Folder(p, QRectF(6, 8, 20, 16));
+        break;
+    case BigGlyph::Save: {
+        const QRectF disk(7.5, 7.5, 17, 17);
+        p.setPen(QPen(QColor(0x10, 0x1e, 0x30), 1.0));
+        p.setBrush(QColor(0x3b, 0x6c, 0xb4));
+        p.drawRoundedRect(disk, 2, 2);
+        p.setBrush(QColor(0xf2, 0xf5, 0xf9));
+        p.drawRect(QRectF(10.5, 7.5, 11, 6));
+        p.setBrush(QColor(0x3b, 0x6c, 0xb4));
+        p.drawRect(QRectF(18, 8.5, 2.2, 4));
+        p.setBrush(QColor(0xd9, 0xe2, 0xee));
+        p.drawRect(QRectF(10.5, 17.5, 11, 7));
+        break;
+    }
+    }
+    p.end();
+    return Keyed(image, matte);
+}
+
+// "Browse...": 120 x 32, a folder and the caption on a tile (the caption is part of the bitmap).
+QImage BrowseButton()
+{
+    QImage image = Canvas(120, 32);
+    QPainter p(&image);
+    p.setRenderHint(QPainter::Antialiasing, true);
+    p.setRenderHint(QPainter::TextAntialiasing, true);
+    const QRectF r(0.5, 0.5, 119, 31);
+    QLinearGradient fill(r.topLeft(), r.bottomLeft());
+    fill.setColorAt(0, QColor(0xff, 0xff, 0xff));
+    fill.setColorAt(1, QColor(0xcd, 0xdc, 0xee));
+    p.setPen(QPen(QColor(0x7f, 0x9c, 0xc2), 1.0));
+    p.setBrush(fill);
+    p.drawRoundedRect(r, 6, 6);
+    Folder(p, QRectF(10, 8, 20, 16));
+    p.setFont(UiFont(13, true));
+    p.setPen(kInk);
+    p.drawText(QRectF(36, 0, 80, 32), Qt::AlignVCenter | Qt::AlignLeft, "Browse...");
+    p.end();
+    return Keyed(image, kDialogMatte);
+}
+
+struct ToolbarArt
+{
+    Glyph glyph;
+    int hover, normal, pressed;
+};
+// Ids as the photos, effects and structure pages load them (hover, normal, pressed).
+const ToolbarArt kToolbarArt[] = {
+    {Glyph::Import, 282, 278, 281},        {Glyph::AddPicture, 183, 181, 182},
+    {Glyph::DeletePicture, 185, 186, 187}, {Glyph::MoveUp, 188, 189, 190},
+    {Glyph::MoveDown, 191, 192, 193},      {Glyph::Arrange, 195, 194, 196},
+    {Glyph::RotateLeft, 199, 197, 198},    {Glyph::RotateRight, 200, 201, 202},
+    {Glyph::EditPicture, 291, 289, 290},   {Glyph::ViewMode, 283, 284, 285},
+    {Glyph::HideNames, 288, 287, 286},
+};
+
+bool SaveButtonArt()
+{
+    bool ok = true;
+    for (const ToolbarArt& art : kToolbarArt) {
+        ok &= Save(ToolbarButton(art.glyph, TileState::Hover), QString("bitmaps/%1.bmp").arg(art.hover));
+        ok &= Save(ToolbarButton(art.glyph, TileState::Normal), QString("bitmaps/%1.bmp").arg(art.normal));
+        ok &= Save(ToolbarButton(art.glyph, TileState::Pressed), QString("bitmaps/%1.bmp").arg(art.pressed));
+    }
+    const struct
+    {
+        BigGlyph glyph;
+        int id;
+    } timing[] = {
+        {BigGlyph::Add, 208}, {BigGlyph::Delete, 209}, {BigGlyph::Play, 210}, {BigGlyph::Stop, 211}};
+    for (const auto& t : timing)
+        ok &= Save(BigButton(t.glyph, kDialogMatte, false), QString("bitmaps/%1.bmp").arg(t.id));
+    ok &= Save(BrowseButton(), "bitmaps/214.bmp");
+    ok &= Save(BigButton(BigGlyph::Open, kMainMatte, true), "bitmaps/215.bmp");
+    ok &= Save(BigButton(BigGlyph::Save, kMainMatte, true), "bitmaps/216.bmp");
+    return ok;
 }
 
 } // namespace
 
 int main(int argc, char** argv)
 {
-    qputenv("QT_QPA_PLATFORM", qgetenv("QT_QPA_PLATFORM").isEmpty() ? "offscreen" : qgetenv("QT_QPA_PLATFORM"));
+    qputenv("QT_QPA_PLATFORM",
+            qgetenv("QT_QPA_PLATFORM").isEmpty() ? "offscreen" : qgetenv("QT_QPA_PLATFORM"));
     QGuiApplication app(argc, argv);
     if (argc < 2) {
         std::fprintf(stderr, "usage: artgen <res folder>\n");
         return 2;
     }
     g_root = QString::fromLocal8Bit(argv[1]);
-    if (argc > 3 && QByteArray(argv[2]) == "--preview")
-        g_preview = QString::fromLocal8Bit(argv[3]);
+    if (argc > 3 && QByteArray(argv[2]) == "--preview") g_preview = QString::fromLocal8Bit(argv[3]);
     bool ok = true;
     for (int i = 0; i < 4; ++i)
         ok &= Save(PageBar(i), QString("bitmaps/%1.bmp").arg(176 + i));
@@ -280,5 +687,6 @@ int main(int argc, char** argv)
     for (int s = 1; s <= 3; ++s)
         ok &= Save(CheckState(s), QString("bitmaps/%1.bmp").arg(224 + s));
     ok &= Save(HandCursor(), "cursors/184.png");
+    ok &= SaveButtonArt();
     return ok ? 0 : 1;
 }

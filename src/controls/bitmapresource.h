@@ -1,0 +1,30 @@
+#pragma once
+
+#include <QCursor>
+#include <QImage>
+#include <QString>
+
+// The program's bitmap and cursor resources by id: "<res>/bitmaps/<id>.bmp" and
+// "<res>/cursors/<id>.png" (hot spot in the PNG's "HotSpot" text, "x,y"). The resource folder is
+// "res" in the program folder unless set otherwise (tests point it at the source tree); a copy built
+// into the program (":/res/...") answers when the folder has no such file.
+QString ResourceFolder();
+void SetResourceFolder(const QString& folder);
+
+// A bitmap as a 32-bit image (QImage::Format_RGB32); null when the id does not load.
+QImage LoadBitmapResource(int id);
+// True and the cursor when the id loads.
+bool LoadCursorResource(int id, QCursor* cursor);
+
+// Resource ids the image buttons, page bar and time-left display use.
+enum ControlResourceId : int
+{
+    IDB_TIME_BIG_DIGITS = 150,
+    IDB_TIME_BACKGROUND = 151,
+    IDB_TIME_SMALL_DIGITS = 152,
+    IDB_PAGE_BAR_CELL0 = 176, // 176..179: the page bar with cell 0..3 raised
+    IDC_HAND_CURSOR = 184,
+};
+
+// The transparent key colour of every state bitmap (magenta, the same in RGB and BGR order).
+constexpr unsigned int kMagentaKey = 0xFF00FF;

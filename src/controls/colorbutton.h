@@ -1,0 +1,34 @@
+#pragma once
+
+#include "controls/imagebutton.h"
+
+// Control id of the text-colour button on the picture editor's AddText page.
+constexpr int IDC_TEXT_COLOR_BUTTON = 1081;
+
+// The text-colour button: a 24x24 swatch of the colour with a sunken frame and a drop-down arrow,
+// and a flat swatch while pressed. Always 24x24. UI thread only.
+class CColorSwatchButton : public CSkinButton
+{
+    Q_OBJECT
+
+public:
+    static constexpr int kSwatchSize = 24;
+
+    explicit CColorSwatchButton(QWidget* parent = nullptr);
+
+    void SetColor(const QColor& color);
+    QColor Color() const { return m_color; }
+    const QImage& NormalImage() const { return m_imgNormal; }
+    const QImage& PressedImage() const { return m_imgPressed; }
+
+protected:
+    void DrawItem(QPainter& painter) override;
+    // Records both images as they are (no key colour is cut out of them) and takes the swatch size.
+    virtual void SetSwatchImages(const QImage& normal, QRgb normalKey, const QImage& pressed,
+                                 QRgb pressedKey);
+
+private:
+    QColor m_color;
+    QImage m_imgNormal;
+    QImage m_imgPressed;
+};

@@ -1,0 +1,84 @@
+#include "controls/widgetuiservices.h"
+
+#include <QApplication>
+#include <QFileDialog>
+#include <QMessageBox>
+
+namespace {
+
+QWidget* Owner()
+{
+    if (QWidget* modal = QApplication::activeModalWidget()) return modal;
+    return QApplication::activeWindow();
+}
+
+QMessageBox::Icon BoxIcon(int icon)
+{
+    switch (icon) {
+    case kMbIconError:
+        return QMessageBox::Critical;
+    case kMbIconQuestion:
+        return QMessageBox::Question;
+    case kMbIconWarning:
+        return QMessageBox::Warning;
+    case kMbIconInformation:
+        return QMessageBox::Information;
+    default:
+        return QMessageBox::NoIcon;
+    }
+}
+
+} // namespace
+
+int CWidgetUiServices::MessageBox(const QString& text, const QString& caption, int buttons, int icon)
+{
+    QMessageBox box(BoxIcon(icon), caption.isEmpty() ? QApplication::applicationDisplayName() : caption, text,
+                    QMessageBox::NoButton, Owner());
+    switch (buttons) {
+    case kMbOkCancel:
+        box.setStandardButtons(QMessageBox::Ok | QMessageBox::Cancel);
+        box.setEscapeButton(QMessageBox::Cancel);
+        break;
+    case kMbYesNoCancel:
+        box.setStandardButtons(QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel);
+        box.setEscapeButton(QMessageBox::Cancel);
+        break;
+    case kMbYesNo:
+        box.setStandardButtons(QMessageBox::Yes | QMessageBox::No);
+        box.setEscapeButton(QMessageBox::No);
+        break;
+    default:
+        box.setStandardButtons(QMessageBox::Ok);
+        break;
+    }
+    switch (box.exec()) {
+    case QMessageBox::Ok:
+        return kIdOk;
+    case QMessageBox::Yes:
+        return kIdYes;
+    case QMessageBox::No:
+        return kIdNo;
+    case QMessageBox::Cancel:
+        return kIdCancel;
+    default:
+        return buttons == kMbOk ? kIdOk : (buttons == kMbYesNo ? kIdNo : kIdCancel);
+    }
+}
+
+QStringList CWidgetUiServices::GetOpenFileNames(const QString& title, const QString& folder,
+                                                const QString& filter, bool multiple)
+{
+    if (multiple) return QFileDialog::getOpenFileNames(Owner(), title, folder, filter);
+    const QString file = QFileDialog::getOpenFileName(Owner(), title, folder, filter);
+    return file.isEmpty() ? QStringList() : QStringList(file);
+}
+
+QString CWidgetUiServices::GetSaveFileName(const QString& title, const QString& folder, const QString& filter)
+{
+    return QFileDialog::getSaveFileName(Owner(), title, folder, filter);
+}
+
+QString CWidgetUiServices::GetFolder(const QString& title, const QString& folder)
+{
+    return QFileDialog::getExistingDirectory(Owner(), title, folder, QFileDialog::ShowDirsOnly);
+}

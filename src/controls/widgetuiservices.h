@@ -1,0 +1,15 @@
+#pragma once
+
+#include "platform/uiservices.h"
+
+// The UI services over Qt's message box and file dialogs, owned by the active window. The
+// program installs it at start-up; tests install their own answers instead.
+class CWidgetUiServices : public IUiServices
+{
+public:
+    int MessageBox(const QString& text, const QString& caption, int buttons, int icon) override;
+    QStringList GetOpenFileNames(const QString& title, const QString& folder, const QString& filter,
+                                 bool multiple) override;
+    QString GetSaveFileName(const QString& title, const QString& folder, const QString& filter) override;
+    QString GetFolder(const QString& title, const QString& folder) override;
+};

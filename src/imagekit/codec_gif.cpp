@@ -1,0 +1,251 @@
+// GIF through giflib: any frame, drawn at its place on the logical screen; transparency kept as the
+// transparent index. Frames are read one record at a time so a hostile frame size is refused before
+// any pixel buffer is made.
+#include "imagekit/codecs.h"
+
+#include <algorithm>
+#include <cstring>
+#include <gif_lib.h>
+#include <vector>
+
+namespace {
+int ReadFromMemory(GifFileType* gif, GifByteType* out, int length)
+{
+    auto* in = static_cast<CByteReader*>(gif->UserData);
+    const size_t n = std::min(in->Left(), size_t(std::max(length, 0)));
+    std::memcpy(out, in->Take(n), n);
+    return int(n);
+}
+
+struct CGifFrame
+{
+    int left = 0, top = 0, width = 0, height = 0;
+    bool interlaced = false;
+    int transIndex = -1;
+    QList<QRgb> palette;
+};
+
+class CGifReader
+{
+public:
+    CGifReader(const uint8_t* data, size_t size, CxImage& image) : m_in(data, size), m_image(image) {}
+    ~CGifReader()
+    {
+        if (m_gif) DGifCloseFile(m_gif, nullptr);
+    }
+    bool Run(const CDecodeOptions& options, CImageInfo& info);
+
+private:
+    bool GifFail(const char* what = nullptr);
+    bool ReadExtension(int& transIndex);
+    bool SkipFrame();
+    bool ReadFrame(const CGifFrame& frame, std::vector<uint8_t>& pixels);
+    bool Compose(const CGifFrame& frame, const std::vector<uint8_t>& pixels, const CDecodeOptions& options,
+                 CImageInfo& info);
+
+    CByteReader m_in;
+    CxImage& m_image;
+    GifFileType* m_gif = nullptr;
+};
+
+bool CGifReader::GifFail(const char* what)
+{
+    if (what) return Fail(m_image, "GIF", what);
+    const int code = m_gif ? m_gif->Error : 0;
+    const char* text = GifErrorString(code);
+    return Fail(m_image, "GIF", text ? text : "the file is corrupt");
+}
+
+bool CGifReader::ReadExtension(int& transIndex)
+{
+    int code = 0;
+    GifByteType* block = nullptr;
+    if (DGifGetExtension(m_gif, &code, &block) == GIF_ERROR) return false;
+    if (code == GRAPHICS_EXT_FUNC_CODE && block && block[0] >= 4) transIndex = (block[1] & 1) ? block[4] : -1;
+    while (block) {
+        if (DGifGetExtensionNext(m_gif, &block) == GIF_ERROR) return false;
+    }
+    return true;
+}
+
+bool CGifReader::SkipFrame()
+{
+    int codeSize = 0;
+    GifByteType* block = nullptr;
+    if (DGifGetCode(m_gif, &codeSize, &block) == GIF_ERROR) return false;
+    while (block) {
+        if (DGifGetCodeNext(m_gif, &block) == GIF_ERROR) return false;
+    }
+    return true;
+}
+
+bool CGifReader::ReadFrame(const CGifFrame& frame, std::vector<uint8_t>& pixels)
+{
+    pixels.assign(size_t(frame.width) * size_t(frame.height), 0);
+    std::vector<int> order;
+    if (frame.interlaced) {
+        static const int start[4] = {0, 4, 2, 1}, step[4] = {8, 8, 4, 2};
+        for (int pass = 0; pass < 4; ++pass)
+            for (int y = start[pass]; y < frame.height; y += step[pass])
+                order.push_back(y);
+    } else {
+        for (int y = 0; y < frame.height; ++y)
+            order.push_back(y);
+    }
+    for (int y : order)
+        if (DGifGetLine(m_gif, pixels.data() + size_t(y) * size_t(frame.width), frame.width) == GIF_ERROR)
+            return false;
+    return true;
+}
+
+bool CGifReader::Compose(const CGifFrame& frame, const std::vector<uint8_t>& pixels,
+                         const CDecodeOptions& options, CImageInfo& info)
+{
+    // The logical screen, grown when a frame lies partly outside it.
+    const int64_t w = std::max<int64_t>(m_gif->SWidth, int64_t(frame.left) + frame.width);
+    const int64_t h = std::max<int64_t>(m_gif->SHeight, int64_t(frame.top) + frame.height);
+    QList<QRgb> palette = frame.palette;
+    int maxIndex = 0;
+    for (uint8_t v : pixels)
+        maxIndex = std::max<int>(maxIndex, v);
+    maxIndex = std::max(maxIndex, frame.transIndex);
+    const int needed = std::max<int>(int(palette.size()), maxIndex + 1);
+    const int bpp = needed <= 2 ? 1 : (needed <= 16 ? 4 : 8);
+    if (!BeginDecode(int(std::min<int64_t>(w, INT32_MAX)), int(std::min<int64_t>(h, INT32_MAX)), bpp, options,
+                     m_image, info, "GIF"))
+        return false;
+    if (options.infoOnly) return true;
+    while (palette.size() < (1 << bpp))
+        palette.append(qRgb(0, 0, 0));
+    QImage& px = m_image.Pixels();
+    px.setColorTable(palette);
+    // Outside the frame: transparent when the frame has a transparent index, else the background.
+    int fill = frame.transIndex >= 0 ? frame.transIndex : m_gif->SBackGroundColor;
+    if (fill >= (1 << bpp)) fill = 0;
+    px.fill(uint(fill));
+    for (int y = 0; y < frame.height; ++y)
+        std::memcpy(px.scanLine(frame.top + y) + frame.left, pixels.data() + size_t(y) * size_t(frame.width),
+                    size_t(frame.width));
+    m_image.SetTransIndex(frame.transIndex);
+    return true;
+}
+
+QList<QRgb> PaletteOf(const ColorMapObject* map)
+{
+    QList<QRgb> table;
+    if (!map) return table;
+    for (int i = 0; i < map->ColorCount && i < 256; ++i)
+        table.append(qRgb(map->Colors[i].Red, map->Colors[i].Green, map->Colors[i].Blue));
+    return table;
+}
+
+bool CGifReader::Run(const CDecodeOptions& options, CImageInfo& info)
+{
+    int error = 0;
+    m_gif = DGifOpen(&m_in, ReadFromMemory, &error);
+    if (!m_gif) {
+        const char* text = GifErrorString(error);
+        return Fail(m_image, "GIF", text ? text : "not a GIF file");
+    }
+    const int wanted = std::max(options.frame, 0);
+    int frames = 0, transIndex = -1;
+    bool done = false;
+    while (true) {
+        GifRecordType type = UNDEFINED_RECORD_TYPE;
+        if (DGifGetRecordType(m_gif, &type) == GIF_ERROR) break;
+        if (type == TERMINATE_RECORD_TYPE) break;
+        if (type == EXTENSION_RECORD_TYPE) {
+            if (!ReadExtension(transIndex)) break;
+            continue;
+        }
+        if (type != IMAGE_DESC_RECORD_TYPE) break;
+        if (DGifGetImageDesc(m_gif) == GIF_ERROR) break;
+        const GifImageDesc& d = m_gif->Image;
+        if (frames == wanted && !done) {
+            CGifFrame frame{d.Left,
+                            d.Top,
+                            d.Width,
+                            d.Height,
+                            d.Interlace,
+                            transIndex,
+                            PaletteOf(d.ColorMap ? d.ColorMap : m_gif->SColorMap)};
+            if (frame.palette.isEmpty()) frame.palette = {qRgb(0, 0, 0), qRgb(255, 255, 255)};
+            if (!CheckImageSize(frame.width, frame.height, m_image, "GIF")) return false;
+            if (!CheckImageSize(int64_t(frame.left) + frame.width, int64_t(frame.top) + frame.height, m_image,
+                                "GIF"))
+                return false;
+            std::vector<uint8_t> pixels;
+            if (!options.infoOnly && !ReadFrame(frame, pixels)) return GifFail();
+            if (options.infoOnly && !SkipFrame()) return GifFail();
+            if (!Compose(frame, pixels, options, info)) return false;
+            done = true;
+        } else if (!SkipFrame()) {
+            break;
+        }
+        ++frames;
+        transIndex = -1;
+    }
+    // A damaged tail after the frame asked for still leaves that frame readable.
+    if (!done) {
+        if (frames > 0 && m_gif->Error == 0) return GifFail("the file has no frame of that number");
+        return GifFail(m_gif->Error ? nullptr : "the file holds no picture");
+    }
+    info.frames = frames;
+    return true;
+}
+} // namespace
+
+bool DecodeGif(const uint8_t* data, size_t size, const CDecodeOptions& options, CxImage& image,
+               CImageInfo& info)
+{
+    CGifReader reader(data, size, image);
+    if (reader.Run(options, info)) return true;
+    image.Destroy();
+    return false;
+}
+
+namespace {
+int WriteToArray(GifFileType* gif, const GifByteType* data, int length)
+{
+    static_cast<QByteArray*>(gif->UserData)->append(reinterpret_cast<const char*>(data), length);
+    return length;
+}
+} // namespace
+
+bool EncodeGif(const CxImage& image, QByteArray& out)
+{
+    if (image.GetWidth() > 65535 || image.GetHeight() > 65535)
+        return FailWrite(image, "GIF", "the picture is too large for GIF");
+    CPaletteView view;
+    if (!MakePaletteView(image, true, view)) return FailWrite(image, "GIF", "not enough memory");
+    const QList<QRgb> table = view.indices.colorTable();
+    int entries = 2;
+    while (entries < table.size())
+        entries *= 2;
+    std::vector<GifColorType> colours(size_t(entries), GifColorType{0, 0, 0});
+    for (int i = 0; i < table.size() && i < entries; ++i)
+        colours[size_t(i)] =
+            GifColorType{uint8_t(qRed(table[i])), uint8_t(qGreen(table[i])), uint8_t(qBlue(table[i]))};
+    int error = 0;
+    GifFileType* gif = EGifOpen(&out, WriteToArray, &error);
+    if (!gif) return FailWrite(image, "GIF", "cannot start the encoder");
+    ColorMapObject* map = GifMakeMapObject(entries, colours.data());
+    bool ok = map != nullptr;
+    EGifSetGifVersion(gif, view.transIndex >= 0);
+    const int w = image.GetWidth(), h = image.GetHeight();
+    ok = ok && EGifPutScreenDesc(gif, w, h, 8, 0, map) != GIF_ERROR;
+    if (ok && view.transIndex >= 0) {
+        GifByteType control[4] = {1, 0, 0, GifByteType(view.transIndex)};
+        ok = EGifPutExtension(gif, GRAPHICS_EXT_FUNC_CODE, 4, control) != GIF_ERROR;
+    }
+    ok = ok && EGifPutImageDesc(gif, 0, 0, w, h, false, nullptr) != GIF_ERROR;
+    for (int y = 0; ok && y < h; ++y)
+        ok = EGifPutLine(gif, const_cast<GifPixelType*>(view.indices.constScanLine(y)), w) != GIF_ERROR;
+    if (EGifCloseFile(gif, &error) == GIF_ERROR) ok = false;
+    GifFreeMapObject(map);
+    if (!ok) {
+        out.clear();
+        return FailWrite(image, "GIF", "the encoder failed");
+    }
+    return true;
+}

@@ -1,0 +1,36 @@
+#include "model/audiofileinfo.h"
+
+#include "model/tempnames.h"
+#include "platform/apppath.h"
+
+#include <QFileInfo>
+
+QString FormatClockTime(int seconds)
+{
+    return QString::asprintf("%02d:%02d:%02d", seconds / 3600, seconds % 3600 / 60, seconds % 60);
+}
+
+CAudioFileInfo::CAudioFileInfo(const QString& sourcePath, const QString& fileName, const QString& mp2Path,
+                               int duration)
+    : m_strOriginalPath(QFileInfo::exists(sourcePath) ? sourcePath : QString()), m_strFileName(fileName),
+      m_strMp2File(mp2Path), m_strStartTime(FormatClockTime(0)), m_nDuration(duration),
+      m_strDuration(FormatClockTime(duration))
+{
+}
+
+void CAudioFileInfo::SetStartTime(int seconds)
+{
+    m_nStartTime = seconds;
+    m_strStartTime = FormatClockTime(seconds);
+}
+
+void CAudioFileInfo::SetTempPath(const QString& extension, const QString& folder)
+{
+    m_strMp2File = JoinPath(folder, WorkingFileName(m_strOriginalPath, FileTitle(m_strFileName), extension));
+}
+
+void CAudioFileInfo::SetMp2Folder(const QString& folder)
+{
+    // The temp folder moved with its files: the conversion keeps its name.
+    m_strMp2File = JoinPath(folder, FileNamePart(m_strMp2File));
+}

@@ -1,0 +1,29 @@
+#pragma once
+
+#include <QString>
+
+// "%02d:%02d:%02d" of whole seconds (hours are not capped at 99).
+QString FormatClockTime(int seconds);
+
+// One music file of a slideshow.
+class CAudioFileInfo
+{
+public:
+    // The length comes from the audio module (CProjectDocument::GetAudioLengthSeconds); a file
+    // whose status cannot be read keeps an empty source path.
+    CAudioFileInfo(const QString& sourcePath, const QString& fileName, const QString& mp2Path, int duration);
+
+    void SetStartTime(int seconds);
+    // Mp2 path := folder/title.extension, title being the file name up to its last '.'.
+    void SetTempPath(const QString& extension, const QString& folder);
+    // Mp2 path := folder/<file name>.mp2 (the file name keeps its own extension).
+    void SetMp2Folder(const QString& folder);
+
+    QString m_strOriginalPath;
+    QString m_strFileName;
+    QString m_strMp2File;
+    int m_nStartTime = 0;
+    QString m_strStartTime;
+    int m_nDuration = 0;
+    QString m_strDuration;
+};

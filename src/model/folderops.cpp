@@ -1,0 +1,102 @@
+#include "model/folderops.h"
+
+#include <QDir>
+#include <QFile>
+#include <filesystem>
+#include <system_error>
+#include <vector>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+fs::path ToPath(const QString& path)
+{
+    return fs::path(QFile::encodeName(path).toStdString());
+}
+
+struct CMovedEntry
+{
+    fs::path from;
+    fs::path to;
+    bool copied; // across file systems: the original is removed only when everything moved
+};
+
+void Undo(const std::vector<CMovedEntry>& moved)
+{
+    std::error_code ec;
+    for (auto it = moved.rbegin(); it != moved.rend(); ++it) {
+        if (it->copied)
+            fs::remove_all(it->to, ec);
+        else
+            fs::rename(it->to, it->from, ec);
+    }
+}
+
+bool MoveOne(const fs::path& from, const fs::path& to, std::vector<CMovedEntry>& moved, std::error_code& ec)
+{
+    if (fs::symlink_status(to, ec).type() != fs::file_type::not_found) {
+        ec = std::make_error_code(std::errc::file_exists);
+        return false;
+    }
+    ec.clear();
+    fs::rename(from, to, ec);
+    if (!ec) {
+        moved.push_back({from, to, false});
+        return true;
+    }
+    if (ec != std::errc::cross_device_link) return false;
+    ec.clear();
+    fs::copy(from, to, fs::copy_options::recursive | fs::copy_options::copy_symlinks, ec);
+    if (ec) {
+        std::error_code ignore;
+        fs::remove_all(to, ignore);
+        return false;
+    }
+    moved.push_back({from, to, true});
+    return true;
+}
+
+} // namespace
+
+bool MoveFolderEntries(const QString& fromFolder, const QString& toFolder, QString* error)
+{
+    const fs::path from = ToPath(fromFolder);
+    const fs::path to = ToPath(toFolder);
+    std::error_code ec;
+    fs::create_directories(to, ec);
+    if (ec || !fs::is_directory(to, ec)) {
+        if (error) *error = QStringLiteral("cannot create %1").arg(toFolder);
+        return false;
+    }
+    std::vector<CMovedEntry> moved;
+    if (fs::is_directory(fs::symlink_status(from, ec))) {
+        for (fs::directory_iterator it(from, ec), end; !ec && it != end; it.increment(ec)) {
+            const fs::path target = to / it->path().filename();
+            if (!MoveOne(it->path(), target, moved, ec)) break;
+        }
+    }
+    if (ec) {
+        if (error) *error = QString::fromLocal8Bit(ec.message().c_str());
+        Undo(moved);
+        return false;
+    }
+    for (const CMovedEntry& entry : moved)
+        if (entry.copied) fs::remove_all(entry.from, ec);
+    return true;
+}
+
+bool RemoveEmptyFolder(const QString& folder)
+{
+    const fs::path path = ToPath(folder);
+    std::error_code ec;
+    if (!fs::is_directory(fs::symlink_status(path, ec)) || !fs::is_empty(path, ec) || ec) return false;
+    return fs::remove(path, ec);
+}
+
+bool IsInsideFolder(const QString& path, const QString& folder)
+{
+    const QString p = QDir::cleanPath(QDir(path).absolutePath());
+    const QString f = QDir::cleanPath(QDir(folder).absolutePath());
+    return p == f || p.startsWith(f.endsWith(QLatin1Char('/')) ? f : f + QLatin1Char('/'));
+}

@@ -1,0 +1,14 @@
+#pragma once
+
+#include <QString>
+
+// Moves every entry of one folder into another (created when missing) under the same names: a
+// rename where it can, a copy and delete across file systems. All or nothing: on any failure the
+// entries already moved go back and false is returned. Symbolic links move as links.
+bool MoveFolderEntries(const QString& fromFolder, const QString& toFolder, QString* error = nullptr);
+
+// Removes the folder when it is an empty real folder; true when it was removed.
+bool RemoveEmptyFolder(const QString& folder);
+
+// True when path lies inside folder (or is the folder), comparing cleaned absolute paths.
+bool IsInsideFolder(const QString& path, const QString& folder);

@@ -1,0 +1,296 @@
+#include "model/projectdocument.h"
+
+#include "model/audiolength.h"
+#include "model/folderops.h"
+#include "model/log.h"
+#include "model/utilities.h"
+#include "platform/apppath.h"
+#include "platform/crtrand.h"
+#include "platform/posting.h"
+#include "platform/textnum.h"
+#include "platform/uiservices.h"
+#include "platform/usermessages.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <algorithm>
+
+CProjectDocument g_Project;
+
+CProjectDocument::CProjectDocument()
+{
+    SeedRandFromTime();
+}
+
+CProjectDocument::~CProjectDocument() = default;
+
+CSlideshow* CProjectDocument::GetSlideshow(int index) const
+{
+    return index >= 0 && index < GetSlideshowCount() ? m_slideshows[index].get() : nullptr;
+}
+
+QString CProjectDocument::NewSlideshowName() const
+{
+    for (int n = GetSlideshowCount();; ++n) {
+        const QString name = QStringLiteral("Slideshow_%1").arg(n);
+        if (std::none_of(m_slideshows.begin(), m_slideshows.end(),
+                         [&](auto& s) { return s->m_strName == name; }))
+            return name;
+    }
+}
+
+bool CProjectDocument::IsUsableSlideshowName(const QString& name)
+{
+    return !name.isEmpty() && !name.contains(QLatin1Char('/')) && !name.contains(QLatin1Char('\\')) &&
+           !name.contains(QChar(0)) && name != QLatin1String(".") && name != QLatin1String("..");
+}
+
+int CProjectDocument::AddSlideshow(const QString& requested)
+{
+    const QString name = requested.left(kMaxSlideshowName);
+    m_bModified = 1;
+    if (std::any_of(m_slideshows.begin(), m_slideshows.end(), [&](auto& s) { return s->m_strName == name; }))
+        return 1;
+    if (!IsUsableSlideshowName(name)) return 1;
+    if (GetSlideshowCount() >= kMaxSlideshows) {
+        ShowMessage(QString::asprintf("get to Max slideshow count %d!", kMaxSlideshows), kMessageCaption,
+                    kMbOk);
+        return 1;
+    }
+    m_bStructureChanged = true;
+    m_slideshows.push_back(std::make_unique<CSlideshow>(*this, name, m_paths.m_strWorkingFolder));
+    m_nCurSlideshow = GetSlideshowCount() - 1;
+    RenumberSlideshows();
+    return 0;
+}
+
+int CProjectDocument::RemoveSlideshow(int index)
+{
+    if (index < 0 || index >= GetSlideshowCount()) return 1;
+    m_bStructureChanged = true;
+    m_bModified = 1;
+    m_retiredSlideshows.push_back(std::move(m_slideshows[index]));
+    m_slideshows.erase(m_slideshows.begin() + index);
+    if (m_nCurSlideshow >= index && m_nCurSlideshow != 0) --m_nCurSlideshow;
+    if (m_slideshows.empty()) m_nCurSlideshow = -1;
+    RenumberSlideshows();
+    return 0;
+}
+
+void CProjectDocument::RemoveAllSlideshows()
+{
+    while (!m_slideshows.empty())
+        RemoveSlideshow(0);
+}
+
+int CProjectDocument::MoveSlideshowUp(int index)
+{
+    if (index < 0 || index >= GetSlideshowCount()) return 1;
+    m_bModified = 1;
+    m_bStructureChanged = true;
+    if (index == 0) return 0;
+    if (m_nCurSlideshow == index) --m_nCurSlideshow;
+    std::swap(m_slideshows[index], m_slideshows[index - 1]);
+    RenumberSlideshows();
+    return 0;
+}
+
+int CProjectDocument::MoveSlideshowDown(int index)
+{
+    if (index < 0 || index >= GetSlideshowCount()) return 1;
+    m_bModified = 1;
+    m_bStructureChanged = true;
+    if (index == GetSlideshowCount() - 1) return 0;
+    if (m_nCurSlideshow == index) ++m_nCurSlideshow;
+    std::swap(m_slideshows[index], m_slideshows[index + 1]);
+    RenumberSlideshows();
+    return 0;
+}
+
+int CProjectDocument::RenameSlideshow(const QString& oldName, const QString& requested)
+{
+    m_bStructureChanged = true;
+    // The name is a file base name: held to the length of new names, never empty or a path.
+    const QString newName = requested.left(kMaxSlideshowName);
+    if (!IsUsableSlideshowName(newName)) return -1;
+    if (std::any_of(m_slideshows.begin(), m_slideshows.end(),
+                    [&](auto& s) { return s->m_strName == newName; }))
+        return -1;
+    auto it = std::find_if(m_slideshows.begin(), m_slideshows.end(),
+                           [&](auto& s) { return s->m_strName == oldName; });
+    if (it == m_slideshows.end()) return -1;
+    (*it)->SetName(newName);
+    m_bModified = 1;
+    return 0;
+}
+
+void CProjectDocument::RenumberSlideshows()
+{
+    for (int i = 0; i < GetSlideshowCount(); ++i)
+        m_slideshows[i]->SetListIndex(i);
+}
+
+int CProjectDocument::NewSlideshowFromImages()
+{
+    int result = 1;
+    if (AddSlideshow(NewSlideshowName()) != 0) {
+        ShowMessage(QStringLiteral("Slideshow name conflict or is NULL!"), kMessageCaption, kMbOk,
+                    kMbIconQuestion);
+    } else {
+        CSlideshow& slideshow = *m_slideshows[m_nCurSlideshow];
+        slideshow.AddDefaultMusic();
+        IUiServices* ui = UiServices();
+        const QStringList paths =
+            ui ? ui->GetOpenFileNames(QString(), m_paths.m_strSearchPath, BuildImageFileFilter(true), true)
+               : QStringList();
+        for (const QString& path : paths) {
+            m_paths.m_strSearchPath = path.left(std::max<qsizetype>(path.lastIndexOf(QLatin1Char('/')), 0));
+            if (slideshow.AddImage(path, m_defaultSetting) != 0) continue;
+            EstimateOutputSize();
+            if (IsOverSizeLimit()) slideshow.RemoveImageAt(slideshow.GetImageCount() - 1);
+        }
+        if (slideshow.GetImageCount() > 0) {
+            WriteLog(QStringLiteral("Add Slideshow named %1").arg(slideshow.m_strName));
+            m_bModified = 1;
+            result = 0;
+        } else {
+            RemoveSlideshow(m_nCurSlideshow);
+        }
+    }
+    PostToReceiver(kPhotosPage, UM_REFILL_PICTURE_LIST);
+    PostToReceiver(kPhotosPage, UM_REBUILD_TREE);
+    PostToReceiver(kMainDialog, UM_PROJECT_CHANGED);
+    RenumberSlideshows();
+    return result;
+}
+
+void CProjectDocument::ApplySettingToAllImages()
+{
+    m_bModified = 1;
+    for (auto& slideshow : m_slideshows) {
+        for (auto& image : slideshow->m_images)
+            image->m_setting.CopyFrom(m_defaultSetting);
+        slideshow->RecalcFrames();
+    }
+    EstimateOutputSize();
+}
+
+void CProjectDocument::ApplyFrameRateToAllImages()
+{
+    m_bModified = 1;
+    for (auto& slideshow : m_slideshows) {
+        for (auto& image : slideshow->m_images)
+            image->m_setting.m_nFrameRateIndex = m_defaultSetting.m_nFrameRateIndex;
+        slideshow->RecalcFrames();
+    }
+    EstimateOutputSize();
+}
+
+void CProjectDocument::EstimateOutputSize()
+{
+    long long frames = 0;
+    for (auto& slideshow : m_slideshows)
+        frames += slideshow->GetTotalFrames();
+    m_nTotalFrames = int(std::min<long long>(frames, INT_MAX));
+    const COutputProfile* profile = m_outputProfiles.GetCurrentProfile();
+    if (!profile) return;
+    const int video = Atoi(profile->GetValueText(kProfileVideoBitRate));
+    const int audio = Atoi(profile->GetValueText(kProfileAudioBitRate));
+    const float perSecond = float((double(video) + double(audio)) * double(1.05f) * (1.0 / 8192));
+    m_fEstimatedSizeMB = float(double(GetTotalSeconds()) * double(perSecond));
+    if (m_fEstimatedSizeMB > kWarnSizeMB)
+        ShowMessage(
+            QStringLiteral("Length Is over 4000M! Please delete some Image or change Image display time in "
+                           "Preference Screen!"),
+            kMessageCaption, kMbOk);
+}
+
+int CProjectDocument::GetTotalSeconds() const
+{
+    const double fps = m_defaultSetting.m_nFrameRateIndex == 0 ? double(FrameRateTable[0]) : 25.0;
+    return int(m_nTotalFrames / fps);
+}
+
+int CProjectDocument::GetTotalImageCount() const
+{
+    int count = 0;
+    for (auto& slideshow : m_slideshows)
+        count += slideshow->GetImageCount();
+    return count;
+}
+
+void CProjectDocument::SetOutputFileNames()
+{
+    const COutputProfile* profile = m_outputProfiles.GetCurrentProfile();
+    if (!profile) return;
+    for (auto& slideshow : m_slideshows)
+        slideshow->SetOutputFile(profile->GetExt(), m_defaultSetting.m_strOutputFolder);
+}
+
+QString CProjectDocument::GetSoundtrackPath() const
+{
+    if (m_slideshows.empty()) return QString();
+    const QString joined = m_slideshows[0]->GetJoinedAudioPath();
+    return joined.isEmpty() ? m_paths.m_strSilentAudio : joined;
+}
+
+void CProjectDocument::ShareSoundtrackPath()
+{
+    for (size_t i = 1; i < m_slideshows.size(); ++i)
+        m_slideshows[i]->m_strJoinedMp2File = m_slideshows[0]->m_strJoinedMp2File;
+}
+
+bool CProjectDocument::CreateOwnFolder(const QString& folder)
+{
+    if (folder.isEmpty()) return false;
+    if (QFileInfo(folder).isDir()) return true;
+    if (!QDir().mkpath(folder)) return false;
+    m_createdFolders.append(QDir::cleanPath(QDir(folder).absolutePath()));
+    return true;
+}
+
+bool CProjectDocument::IsOwnFolder(const QString& folder) const
+{
+    return !folder.isEmpty() && m_createdFolders.contains(QDir::cleanPath(QDir(folder).absolutePath()));
+}
+
+bool CProjectDocument::MoveWorkingFolder(const QString& newWorkingFolder)
+{
+    const QString newTemp = JoinPath(newWorkingFolder, QStringLiteral("temp"));
+    const QString oldTemp = m_defaultSetting.m_strTempFolder;
+    if (newTemp == oldTemp) return true;
+    // A temp folder cannot move into itself: deleting the old one would delete the new one.
+    if (IsInsideFolder(newTemp, oldTemp) || IsInsideFolder(oldTemp, newTemp)) {
+        WriteLog(QStringLiteral("Cannot move working folder into %1").arg(newWorkingFolder));
+        return false;
+    }
+    const bool tempWasOurs = IsOwnFolder(oldTemp);
+    if (!CreateOwnFolder(newTemp)) {
+        WriteLog(QStringLiteral("Cannot create %1").arg(newTemp));
+        return false;
+    }
+    QString error;
+    if (!MoveFolderEntries(oldTemp, newTemp, &error)) {
+        WriteLog(QStringLiteral("Cannot move %1 to %2: %3").arg(oldTemp, newTemp, error));
+        return false;
+    }
+    if (tempWasOurs) DeleteFolderTree(oldTemp);
+    m_defaultSetting.SetFolders(newWorkingFolder);
+    for (auto& slideshow : m_slideshows)
+        slideshow->SetTempFolder(newTemp);
+    return true;
+}
+
+void CProjectDocument::DeleteUnsavedProjectFolders()
+{
+    if (QFileInfo::exists(m_paths.m_strProjectFile)) return;
+    if (IsOwnFolder(m_defaultSetting.m_strTempFolder)) DeleteFolderTree(m_defaultSetting.m_strTempFolder);
+    if (IsOwnFolder(m_defaultSetting.m_strOutputFolder))
+        RemoveEmptyFolder(m_defaultSetting.m_strOutputFolder);
+    if (IsOwnFolder(m_paths.m_strWorkingFolder)) RemoveEmptyFolder(m_paths.m_strWorkingFolder);
+}
+
+int CProjectDocument::GetAudioLengthSeconds(const QString& path) const
+{
+    return QueryAudioLengthSeconds(m_paths.m_strAppFolder, path);
+}

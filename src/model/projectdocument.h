@@ -1,0 +1,98 @@
+#pragma once
+
+#include "model/apppaths.h"
+#include "model/outputprofilecatalog.h"
+#include "model/slideeffect.h"
+#include "model/slideshow.h"
+
+#include <QString>
+#include <QStringList>
+#include <memory>
+#include <vector>
+
+// Caption of the program's result and refusal boxes.
+inline constexpr const char* kMessageCaption = "Tavin Morvane";
+// Caption of its questions.
+inline constexpr const char* kQueryCaption = "Query";
+
+// The project: its slideshows, the setting new pictures copy, paths and preferences, transition
+// defaults and output profiles. One instance, g_Project, lives for the whole run; pages, previews
+// and the make-video worker use it directly (the main window disables its commands while a video
+// is being made).
+class CProjectDocument
+{
+public:
+    static constexpr int kMaxSlideshows = 50;
+    static constexpr int kMaxSlideshowName = 15;
+    static constexpr float kWarnSizeMB = 4000.0f;
+    static constexpr float kSizeLimitMB = 4500.0f;
+
+    CProjectDocument();
+    ~CProjectDocument();
+    CProjectDocument(const CProjectDocument&) = delete;
+    CProjectDocument& operator=(const CProjectDocument&) = delete;
+
+    // Slideshow list.
+    int GetSlideshowCount() const { return static_cast<int>(m_slideshows.size()); }
+    CSlideshow* GetSlideshow(int index) const;
+    QString NewSlideshowName() const;
+    // A name is usable when it is not empty and holds no path separator (it names files).
+    static bool IsUsableSlideshowName(const QString& name);
+    int AddSlideshow(const QString& name);
+    int RemoveSlideshow(int index);
+    void RemoveAllSlideshows();
+    int MoveSlideshowUp(int index);
+    int MoveSlideshowDown(int index);
+    int RenameSlideshow(const QString& oldName, const QString& newName);
+    void RenumberSlideshows();
+    int NewSlideshowFromImages();
+
+    // Settings over all pictures.
+    void ApplySettingToAllImages();
+    void ApplyFrameRateToAllImages();
+
+    // Totals and output.
+    void EstimateOutputSize();
+    int GetTotalFrames() const { return m_nTotalFrames; }
+    float GetEstimatedSizeMB() const { return m_fEstimatedSizeMB; }
+    int GetTotalSeconds() const;
+    bool IsOverSizeLimit() const { return m_fEstimatedSizeMB > kSizeLimitMB; }
+    int GetTotalImageCount() const;
+    void SetOutputFileNames();
+    QString GetSoundtrackPath() const;
+    void ShareSoundtrackPath();
+
+    // Folders. Only folders this run created (CreateOwnFolder) are ever deleted again.
+    bool CreateOwnFolder(const QString& folder);
+    bool IsOwnFolder(const QString& folder) const;
+    bool MoveWorkingFolder(const QString& newWorkingFolder);
+    void DeleteUnsavedProjectFolders();
+
+    // Length of a music file from the audio module beside the program.
+    int GetAudioLengthSeconds(const QString& path) const;
+
+    // The project file (CAppPaths::m_strProjectFile).
+    bool SaveProject();
+    bool SaveProjectQuiet();
+    bool LoadProject();
+
+    std::vector<std::unique_ptr<CSlideshow>> m_slideshows;
+    CSlideSetting m_defaultSetting;
+    CAppPaths m_paths;
+    int m_nCurSlideshow = -1;
+    int m_nTotalFrames = 0;
+    float m_fEstimatedSizeMB = 0;
+    bool m_bStructureChanged = false;
+    int m_bModified = 0;
+    COutputProfileCatalog m_outputProfiles;
+
+private:
+    bool SaveProjectFile(bool confirm);
+
+    // Slideshows taken out of the list live on until the document dies: pages and previews may
+    // still refer to one for a moment.
+    std::vector<std::unique_ptr<CSlideshow>> m_retiredSlideshows;
+    QStringList m_createdFolders;
+};
+
+extern CProjectDocument g_Project;

@@ -1,0 +1,415 @@
+#include "model/projectfile.h"
+
+#include "imagekit/imageformat.h"
+#include "model/editrecord.h"
+#include "model/log.h"
+#include "model/projectdocument.h"
+#include "model/tagdocument.h"
+#include "platform/textnum.h"
+#include "platform/uiservices.h"
+
+#include <QFile>
+#include <QSaveFile>
+#include <algorithm>
+
+namespace {
+
+std::string Utf8(const QString& text)
+{
+    return text.toStdString();
+}
+
+std::string Number(long long value)
+{
+    return std::to_string(value);
+}
+
+bool FindText(CTagDocument& doc, const char* name, QString& value)
+{
+    if (!doc.FindNext(name)) return false;
+    value = QString::fromStdString(doc.GetText());
+    return true;
+}
+
+bool FindNumber(CTagDocument& doc, const char* name, int& value)
+{
+    if (!doc.FindNext(name)) return false;
+    value = Atoi(doc.GetText());
+    return true;
+}
+
+// The named children of a record element, in order; false at the first one missing.
+bool FindNumbers(CTagDocument& doc, std::initializer_list<std::pair<const char*, int*>> keys)
+{
+    for (auto [name, value] : keys)
+        if (!FindNumber(doc, name, *value)) return false;
+    return true;
+}
+
+constexpr int kStoredFontNameLength = 30;
+
+} // namespace
+
+// ---------------------------------------------------------------------------------------------
+// Writing
+
+std::string CProjectFileWriter::Build(const CProjectDocument& project)
+{
+    CTagDocument doc;
+    doc.AppendElement("vemudvd");
+    doc.Enter();
+    doc.AppendElement("Preference File", Utf8(project.m_paths.m_strPreferenceFile));
+    doc.AppendElement("Working Path", Utf8(project.m_paths.m_strWorkingFolder));
+    doc.AppendElement("Temp Path", Utf8(project.m_defaultSetting.m_strTempFolder));
+    doc.AppendElement("OutPut Path", Utf8(project.m_defaultSetting.m_strOutputFolder));
+    doc.AppendElement("vemuslideshows");
+    doc.Enter();
+    for (const auto& slideshow : project.m_slideshows)
+        WriteSlideshow(doc, *slideshow);
+    doc.Leave();
+    doc.AppendElement("vemuMenu");
+    doc.Leave();
+    return doc.m_text;
+}
+
+void CProjectFileWriter::WriteSlideshow(CTagDocument& doc, const CSlideshow& slideshow)
+{
+    doc.AppendElement("slideshow");
+    doc.Enter();
+    doc.AppendElement("name", Utf8(slideshow.m_strName));
+    doc.AppendElement("cover index", Number(slideshow.m_nCoverIndex));
+    for (const auto& audio : slideshow.m_audioFiles) {
+        doc.AppendElement("audio");
+        doc.Enter();
+        doc.AppendElement("originalFileName", Utf8(audio->m_strOriginalPath));
+        doc.Leave();
+    }
+    for (const auto& picture : slideshow.m_images)
+        WritePicture(doc, *picture);
+    doc.Leave();
+}
+
+void CProjectFileWriter::WritePicture(CTagDocument& doc, const CSlideImageItem& picture)
+{
+    doc.AppendElement("pic");
+    doc.Enter();
+    doc.AppendElement("strOriginalFile", Utf8(picture.m_strOriginalFile));
+    doc.AppendElement("m_strTempFile", Utf8(picture.m_strTempFile));
+    picture.m_setting.Write(doc);
+    doc.AppendElement("General");
+    doc.Enter();
+    const std::pair<const char*, int> adjustments[] = {
+        {"BrightnessPos", picture.m_nBrightnessPos},
+        {"ContrastPos", picture.m_nContrastPos},
+        {"SharpenTimes", picture.m_nSharpenTimes},
+        {"SoftenTimes", picture.m_nSoftenTimes},
+    };
+    for (auto [name, value] : adjustments)
+        if (value > 0) doc.AppendElement(name, Number(value));
+    doc.Leave();
+    WriteEditRecords(doc, picture);
+    doc.Leave();
+}
+
+void CProjectFileWriter::WriteEditRecords(CTagDocument& doc, const CSlideImageItem& picture)
+{
+    for (const auto& record : picture.m_editRecords) {
+        const char* name = EditRecordElementName(record->m_nKind);
+        if (!name) continue;
+        doc.AppendElement(name);
+        if (auto* text = dynamic_cast<const CTextEditRecord*>(record.get())) {
+            doc.Enter();
+            doc.AppendElement("TextContent", Utf8(text->m_strText));
+            doc.AppendElement("x", Number(text->x));
+            doc.AppendElement("y", Number(text->y));
+            doc.AppendElement("cx", Number(text->cx));
+            doc.AppendElement("cy", Number(text->cy));
+            doc.AppendElement("FontName", Utf8(text->m_szFontName));
+            doc.AppendElement("FontHeight", Number(text->m_nFontHeight));
+            doc.AppendElement("FontColor", Number(int32_t(text->m_crFontColor)));
+            doc.AppendElement("FontItalic", Number(text->m_bFontItalic));
+            doc.AppendElement("FontWeight", Number(text->m_nFontWeight));
+            doc.Leave();
+        } else if (auto* image = dynamic_cast<const CImageEditRecord*>(record.get())) {
+            doc.Enter();
+            doc.AppendElement("ImageName", Utf8(image->m_strImageName));
+            doc.AppendElement("x", Number(image->x));
+            doc.AppendElement("y", Number(image->y));
+            doc.AppendElement("cx", Number(image->cx));
+            doc.AppendElement("cy", Number(image->cy));
+            doc.Leave();
+        } else if (auto* crop = dynamic_cast<const CCropEditRecord*>(record.get())) {
+            doc.Enter();
+            doc.AppendElement("upleft.x", Number(crop->m_ptUpLeft.x));
+            doc.AppendElement("upleft.y", Number(crop->m_ptUpLeft.y));
+            doc.AppendElement("downright.x", Number(crop->m_ptDownRight.x));
+            doc.AppendElement("downright.y", Number(crop->m_ptDownRight.y));
+            doc.Leave();
+        }
+    }
+}
+
+// ---------------------------------------------------------------------------------------------
+// Reading
+
+std::string CProjectFileReader::DecodeFileBytes(const QByteArray& bytes)
+{
+    if (bytes.size() >= 2 && uint8_t(bytes[0]) == 0xFF && uint8_t(bytes[1]) == 0xFE) {
+        const qsizetype units = (bytes.size() - 2) / 2;
+        QString text(units, Qt::Uninitialized);
+        for (qsizetype i = 0; i < units; ++i)
+            text[i] = QChar(char16_t(uint8_t(bytes[2 + 2 * i]) | (uint8_t(bytes[3 + 2 * i]) << 8)));
+        return text.toStdString();
+    }
+    return bytes.toStdString();
+}
+
+void CProjectFileReader::Skip(const QString& what)
+{
+    m_skipped.append(what);
+}
+
+bool CProjectFileReader::Read(const std::string& text)
+{
+    CTagDocument doc;
+    if (!doc.Parse(text)) {
+        m_bParseFailed = true;
+        return false;
+    }
+    if (!ReadHeader(doc)) return false;
+    while (doc.FindNext("vemuslideshows")) {
+        doc.Enter();
+        while (doc.FindNext("slideshow"))
+            if (!ReadSlideshow(doc)) return false;
+        doc.Leave();
+    }
+    return true;
+}
+
+bool CProjectFileReader::ReadHeader(CTagDocument& doc)
+{
+    if (!doc.FindNext("vemudvd") || !doc.Enter()) return false;
+    // The preference file is always the program's own; a stored path is never followed.
+    QString ignored;
+    if (!FindText(doc, "Preference File", ignored)) return false;
+    // Each folder is taken as soon as it is read.
+    const std::pair<const char*, QString*> folders[] = {
+        {"Working Path", &m_project.m_paths.m_strWorkingFolder},
+        {"Temp Path", &m_project.m_defaultSetting.m_strTempFolder},
+        {"OutPut Path", &m_project.m_defaultSetting.m_strOutputFolder},
+    };
+    for (auto [name, field] : folders) {
+        QString value;
+        if (!FindText(doc, name, value)) return false;
+        if (m_bTakeFolders) *field = value;
+    }
+    return true;
+}
+
+bool CProjectFileReader::ReadSlideshow(CTagDocument& doc)
+{
+    doc.Enter();
+    QString name;
+    if (!FindText(doc, "name", name)) return false;
+    const QString cut = name.left(CProjectDocument::kMaxSlideshowName);
+    // A refused slideshow is passed over whole: its pictures must not fill another one.
+    if (m_project.GetSlideshowCount() >= CProjectDocument::kMaxSlideshows) {
+        Skip(QStringLiteral("slideshow '%1': more than %2 slideshows")
+                 .arg(cut)
+                 .arg(CProjectDocument::kMaxSlideshows));
+        doc.Leave();
+        return true;
+    }
+    if (m_project.AddSlideshow(name) != 0) {
+        Skip(QStringLiteral("slideshow '%1': empty, unusable or repeated name").arg(cut));
+        doc.Leave();
+        return true;
+    }
+    CSlideshow& slideshow = *m_project.m_slideshows.back();
+    int cover = 0;
+    if (!FindNumber(doc, "cover index", cover)) return false;
+    slideshow.SetCoverIndex(std::max(cover, 0));
+    while (doc.FindNext("audio")) {
+        doc.Enter();
+        QString path;
+        if (!FindText(doc, "originalFileName", path)) return false;
+        const int before = slideshow.GetAudioCount();
+        slideshow.AddAudioFile(path, m_project.m_paths.m_strWorkingFolder);
+        if (slideshow.GetAudioCount() == before)
+            Skip(QStringLiteral("music '%1' in slideshow '%2'").arg(path, slideshow.m_strName));
+        doc.Leave();
+    }
+    if (!ReadPictures(doc, slideshow)) return false;
+    if (slideshow.GetImageCount() == 0) {
+        Skip(QStringLiteral("slideshow '%1': no picture could be loaded").arg(slideshow.m_strName));
+        m_project.RemoveSlideshow(slideshow.GetListIndex());
+    } else {
+        slideshow.SetCoverIndex(std::clamp(cover, 0, slideshow.GetImageCount() - 1));
+    }
+    doc.Leave();
+    return true;
+}
+
+bool CProjectFileReader::ReadPictures(CTagDocument& doc, CSlideshow& slideshow)
+{
+    while (doc.FindNext("pic")) {
+        doc.Enter();
+        if (!ReadPicture(doc, slideshow)) return false;
+        doc.Leave();
+    }
+    return true;
+}
+
+bool CProjectFileReader::ReadPicture(CTagDocument& doc, CSlideshow& slideshow)
+{
+    QString path;
+    if (!FindText(doc, "strOriginalFile", path)) return false;
+    if (slideshow.AddImage(path, m_project.m_defaultSetting) != 0) {
+        Skip(QStringLiteral("picture '%1' in slideshow '%2'").arg(path, slideshow.m_strName));
+        return true;
+    }
+    CSlideImageItem& picture = *slideshow.m_images.back();
+    QString workingCopy;
+    if (FindText(doc, "m_strTempFile", workingCopy) && !workingCopy.isEmpty() &&
+        workingCopy != picture.m_strTempFile) {
+        // A working copy that is gone would render as an empty frame: the source stands in.
+        if (IsReadableImageFile(workingCopy))
+            picture.m_strTempFile = workingCopy;
+        else
+            Skip(QStringLiteral("working copy '%1' of '%2'").arg(workingCopy, path));
+    }
+    if (!picture.m_setting.Read(doc)) return false;
+    ReadGeneral(doc, picture);
+    if (!ReadEditRecords(doc, picture)) return false;
+    slideshow.RecalcFrames();
+    return true;
+}
+
+void CProjectFileReader::ReadGeneral(CTagDocument& doc, CSlideImageItem& picture)
+{
+    if (!doc.FindNext("General")) return;
+    doc.Enter();
+    const std::pair<const char*, int*> adjustments[] = {
+        {"BrightnessPos", &picture.m_nBrightnessPos},
+        {"ContrastPos", &picture.m_nContrastPos},
+        {"SharpenTimes", &picture.m_nSharpenTimes},
+        {"SoftenTimes", &picture.m_nSoftenTimes},
+    };
+    for (auto [name, value] : adjustments) {
+        int read = 0;
+        if (FindNumber(doc, name, read)) *value = std::max(read, 0);
+    }
+    doc.Leave();
+}
+
+bool CProjectFileReader::ReadEditRecords(CTagDocument& doc, CSlideImageItem& picture)
+{
+    while (doc.FindNext()) {
+        const int kind = EditRecordKindFromName(doc.GetName());
+        if (kind < 0) continue;
+        if (kind >= kEditRotateLeft90) {
+            picture.AppendEditRecord(std::make_unique<CEditRecord>(), kind);
+            continue;
+        }
+        doc.Enter();
+        std::unique_ptr<CEditRecord> record;
+        if (kind == kEditText) {
+            auto text = std::make_unique<CTextEditRecord>();
+            int italic = 0, colour = 0;
+            if (!FindText(doc, "TextContent", text->m_strText) ||
+                !FindNumbers(doc, {{"x", &text->x}, {"y", &text->y}, {"cx", &text->cx}, {"cy", &text->cy}}) ||
+                !FindText(doc, "FontName", text->m_szFontName) ||
+                !FindNumbers(doc, {{"FontHeight", &text->m_nFontHeight},
+                                   {"FontColor", &colour},
+                                   {"FontItalic", &italic},
+                                   {"FontWeight", &text->m_nFontWeight}}))
+                return false;
+            text->m_szFontName.truncate(kStoredFontNameLength);
+            text->m_crFontColor = uint32_t(colour) & 0x00FFFFFFu;
+            text->m_bFontItalic = italic != 0;
+            record = std::move(text);
+        } else if (kind == kEditImage) {
+            auto image = std::make_unique<CImageEditRecord>();
+            if (!FindText(doc, "ImageName", image->m_strImageName) ||
+                !FindNumbers(doc,
+                             {{"x", &image->x}, {"y", &image->y}, {"cx", &image->cx}, {"cy", &image->cy}}))
+                return false;
+            record = std::move(image);
+        } else {
+            auto crop = std::make_unique<CCropEditRecord>();
+            if (!FindNumbers(doc, {{"upleft.x", &crop->m_ptUpLeft.x},
+                                   {"upleft.y", &crop->m_ptUpLeft.y},
+                                   {"downright.x", &crop->m_ptDownRight.x},
+                                   {"downright.y", &crop->m_ptDownRight.y}}))
+                return false;
+            record = std::move(crop);
+        }
+        doc.Leave();
+        picture.AppendEditRecord(std::move(record), kind);
+    }
+    return true;
+}
+
+// ---------------------------------------------------------------------------------------------
+// The document's file commands
+
+bool CProjectDocument::SaveProject()
+{
+    return SaveProjectFile(true);
+}
+
+bool CProjectDocument::SaveProjectQuiet()
+{
+    return SaveProjectFile(false);
+}
+
+bool CProjectDocument::SaveProjectFile(bool confirm)
+{
+    if (!m_bModified) return false;
+    const std::string text = CProjectFileWriter::Build(*this);
+    // Written beside the old file and renamed over it only when complete: a failed save leaves
+    // the old project as it was and the project still modified.
+    QSaveFile file(m_paths.m_strProjectFile);
+    if (!file.open(QIODevice::WriteOnly) ||
+        file.write(text.data(), qint64(text.size())) != qint64(text.size()) || !file.commit()) {
+        WriteLog(
+            QStringLiteral("Cannot save project %1: %2").arg(m_paths.m_strProjectFile, file.errorString()));
+        return false;
+    }
+    m_bModified = 0;
+    if (confirm)
+        ShowMessage(QStringLiteral("Save to '%1' Success!").arg(m_paths.m_strProjectFile), kMessageCaption,
+                    kMbOk);
+    return true;
+}
+
+bool CProjectDocument::LoadProject()
+{
+    QFile file(m_paths.m_strProjectFile);
+    if (!file.open(QIODevice::ReadOnly)) return false;
+    const QByteArray bytes = file.readAll();
+    file.close();
+    CProjectFileReader reader(*this);
+    const bool read = reader.Read(CProjectFileReader::DecodeFileBytes(bytes));
+    if (reader.ParseFailed()) {
+        ShowMessage(QStringLiteral("can not set Doc!"), kMessageCaption, kMbOk);
+        return false;
+    }
+    if (!read)
+        WriteLog(QStringLiteral("Project %1 is incomplete: a required element is missing")
+                     .arg(m_paths.m_strProjectFile));
+    for (const QString& what : reader.Skipped())
+        WriteLog(QStringLiteral("Skipped %1").arg(what));
+    if (!read || !reader.Skipped().isEmpty()) {
+        QString text = QStringLiteral("Some parts of '%1' could not be loaded").arg(m_paths.m_strProjectFile);
+        const QStringList& skipped = reader.Skipped();
+        for (int i = 0; i < std::min<qsizetype>(skipped.size(), 10); ++i)
+            text += QStringLiteral("\n- ") + skipped[i];
+        if (skipped.size() > 10) text += QStringLiteral("\n(%1 more, see the log)").arg(skipped.size() - 10);
+        if (!read)
+            text +=
+                QStringLiteral("\nThe file ends early or lacks a required element; the rest was not read.");
+        ShowMessage(text, kMessageCaption, kMbOk, kMbIconWarning);
+    }
+    return read;
+}

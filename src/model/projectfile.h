@@ -1,0 +1,57 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+#include <string>
+
+class CProjectDocument;
+class CSlideImageItem;
+class CSlideshow;
+class CTagDocument;
+
+// The ".prg" text of a project, element by element in the order the reader expects.
+class CProjectFileWriter
+{
+public:
+    static std::string Build(const CProjectDocument& project);
+
+private:
+    static void WriteSlideshow(CTagDocument& doc, const CSlideshow& slideshow);
+    static void WritePicture(CTagDocument& doc, const CSlideImageItem& picture);
+    static void WriteEditRecords(CTagDocument& doc, const CSlideImageItem& picture);
+};
+
+// Rebuilds a project from ".prg" text through the document's own add operations, so every rule
+// of adding applies to a loaded project. Stops with false at a missing mandatory element and keeps
+// what was added until then. What it passes over is listed in Skipped().
+class CProjectFileReader
+{
+public:
+    // takeFolders false: the stored folders are read but the document keeps its own, so a file
+    // can be read into a scratch program folder (fuzzing) without writing anywhere else.
+    explicit CProjectFileReader(CProjectDocument& project, bool takeFolders = true)
+        : m_project(project), m_bTakeFolders(takeFolders)
+    {
+    }
+
+    // The file's bytes: UTF-8, or UTF-16 little-endian after an FF FE prefix.
+    static std::string DecodeFileBytes(const QByteArray& bytes);
+
+    bool Read(const std::string& text);
+    const QStringList& Skipped() const { return m_skipped; }
+    bool ParseFailed() const { return m_bParseFailed; }
+
+private:
+    bool ReadHeader(CTagDocument& doc);
+    bool ReadSlideshow(CTagDocument& doc);
+    bool ReadPictures(CTagDocument& doc, CSlideshow& slideshow);
+    bool ReadPicture(CTagDocument& doc, CSlideshow& slideshow);
+    bool ReadEditRecords(CTagDocument& doc, CSlideImageItem& picture);
+    void ReadGeneral(CTagDocument& doc, CSlideImageItem& picture);
+    void Skip(const QString& what);
+
+    CProjectDocument& m_project;
+    QStringList m_skipped;
+    bool m_bTakeFolders;
+    bool m_bParseFailed = false;
+};

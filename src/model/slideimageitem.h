@@ -1,0 +1,94 @@
+#pragma once
+
+#include "model/editrecord.h"
+#include "model/slideeffect.h"
+
+#include <QImage>
+#include <QString>
+#include <cstdint>
+#include <memory>
+
+// Thumbnail sizes by size class; class 1 is also the cover bitmap's size.
+struct CThumbnailSize
+{
+    int cx;
+    int cy;
+};
+inline constexpr CThumbnailSize ThumbnailSizeTable[10] = {
+    {60, 45}, {80, 60},  {160, 120}, {320, 240}, {80, 60},
+    {76, 95}, {96, 110}, {176, 170}, {336, 290}, {200, 100},
+};
+inline constexpr int kThumbnailClassCount = 10;
+inline constexpr int kCoverThumbnailClass = 1;
+
+// Where a picture of w x h is drawn inside a W x H thumbnail: letterboxed with the scale in 32-bit
+// float, as the thumbnails have always been laid out.
+struct CThumbnailPlacement
+{
+    int x = 0;
+    int y = 0;
+    int cx = 0;
+    int cy = 0;
+};
+CThumbnailPlacement PlaceThumbnail(int boxWidth, int boxHeight, int width, int height);
+
+// One picture of a slideshow.
+class CSlideImageItem
+{
+public:
+    // Null when the file cannot be opened or its status read.
+    static std::unique_ptr<CSlideImageItem> FromFile(const QString& path);
+    CSlideImageItem(const CSlideImageItem&) = delete;
+    CSlideImageItem& operator=(const CSlideImageItem&) = delete;
+
+    // Quarter turns of the working copy into folder/temp; 0 when done, -1 (nothing changed) on
+    // failure. The thumbnail is left to the caller.
+    int RotateLeft(const QString& workingFolder);
+    int RotateRight(const QString& workingFolder);
+
+    bool HasThumbnail() const { return !m_thumbnail.isNull(); }
+    // Makes the thumbnail of the class when there is none or force is set; a working copy that
+    // cannot be loaded gives a white one. Always true.
+    bool MakeThumbnail(int sizeClass, bool force);
+    // An 80 x 60 BMP of the working copy at the path; false when it cannot be written.
+    bool WriteThumbnailBitmap(const QString& path);
+
+    void SetStartTime(int seconds);
+    const QString& GetStartTimeText() const { return m_strStartTime; }
+    // Re-bases a turned or edited working copy on a moved temp folder.
+    void SetWorkingCopyFolder(const QString& folder);
+
+    // Edit records, in the order of replay and of the project file.
+    int AppendEditRecord(std::unique_ptr<CEditRecord> record, int kind);
+    void ClearEditRecords() { m_editRecords.Clear(); }
+    // A record from a canvas item: kind 0 text, 1 decoration picture, other kinds add nothing.
+    void AddEditRecordFromCanvasItem(const CCanvasItemRecordData& item);
+
+    int m_nIndex = 0;
+    QString m_strOriginalFile;
+    QString m_strTempFile;
+    QString m_strFileName;
+    int64_t m_timeCreated = 0; // seconds since 1970
+    CSlideSetting m_setting;
+    int m_nStartTime = 0;
+    QString m_strStartTime;
+    int m_bEdited = 0;
+    QString m_strEditedFile;
+    CEditRecordList m_editRecords;
+    int m_nBrightnessPos = 0;
+    int m_nContrastPos = 0;
+    int m_nSharpenTimes = 0;
+    int m_nSoftenTimes = 0;
+    bool m_bModifiedInEditor = false;
+    bool m_bHasEditedCopy = false;
+    int64_t m_nFileSize = 0;
+    QString m_strFileSize;
+    QString m_strTypeName; // the file type's description
+    QString m_strIconName; // the file type's icon in the icon theme
+    QImage m_thumbnail;
+    int m_nThumbnailClass = 5;
+
+private:
+    CSlideImageItem() = default;
+    int Rotate(const QString& workingFolder, bool left);
+};

@@ -1,0 +1,423 @@
+#include "model/slideshow.h"
+
+#include "imagekit/imageformat.h"
+#include "model/projectdocument.h"
+#include "model/tempnames.h"
+#include "model/transitionnames.h"
+#include "model/transitionparam.h"
+#include "platform/apppath.h"
+#include "platform/posting.h"
+#include "platform/uiservices.h"
+#include "platform/usermessages.h"
+
+#include <algorithm>
+#include <climits>
+#include <cmath>
+
+namespace {
+
+// trunc toward zero, held inside int so no frame count can wrap.
+int TruncFrames(double value)
+{
+    if (!(value > 0)) return value > INT_MIN ? int(value) : INT_MIN;
+    return value >= double(INT_MAX) ? INT_MAX : int(value);
+}
+
+QString LowerExtension(const QString& path)
+{
+    const int dot = path.lastIndexOf(QLatin1Char('.'));
+    return dot < 0 ? QString() : path.mid(dot + 1).toLower();
+}
+
+} // namespace
+
+CSlideshow::CSlideshow(CProjectDocument& document, const QString& name, const QString& workingFolder)
+    : m_strName(name), m_document(document)
+{
+    BuildPaths(JoinPath(workingFolder, QStringLiteral("temp")));
+}
+
+void CSlideshow::BuildPaths(const QString& tempFolder)
+{
+    m_strM2vFile = JoinPath(tempFolder, m_strName + QStringLiteral(".m2v"));
+    m_strJoinedMp2File = JoinPath(tempFolder, m_strName + QStringLiteral(".mp2"));
+    m_strYuvFile = JoinPath(tempFolder, m_strName + QStringLiteral(".yuv"));
+    m_strVideoFile = JoinPath(tempFolder, m_strName + QStringLiteral(".mpg"));
+    m_strCoverFile = JoinPath(tempFolder, QStringLiteral("cover_") + m_strName + QStringLiteral(".bmp"));
+}
+
+void CSlideshow::SetName(const QString& name)
+{
+    auto rename = [&](QString& path, const QString& oldStem, const QString& newStem) {
+        const QString oldName = FileNamePart(path);
+        if (!oldName.startsWith(oldStem + QLatin1Char('.'))) return;
+        path.chop(oldName.size());
+        path += newStem + oldName.mid(oldStem.size());
+    };
+    rename(m_strM2vFile, m_strName, name);
+    rename(m_strJoinedMp2File, m_strName, name);
+    rename(m_strYuvFile, m_strName, name);
+    rename(m_strVideoFile, m_strName, name);
+    rename(m_strCoverFile, QStringLiteral("cover_") + m_strName, QStringLiteral("cover_") + name);
+    m_strName = name;
+}
+
+void CSlideshow::SetOutputFile(const QString& extension, const QString& folder)
+{
+    m_strVideoFile = JoinPath(folder, m_strName + QLatin1Char('.') + extension);
+}
+
+void CSlideshow::SetAudioOutput(const QString& extension, const QString& folder)
+{
+    m_strJoinedMp2File = JoinPath(folder, m_strName + QLatin1Char('.') + extension);
+    for (auto& audio : m_audioFiles)
+        audio->SetTempPath(extension, folder);
+}
+
+QString CSlideshow::GetJoinedAudioPath() const
+{
+    return m_audioFiles.empty() ? QString() : m_strJoinedMp2File;
+}
+
+void CSlideshow::SetTempFolder(const QString& folder)
+{
+    BuildPaths(folder);
+    for (auto& audio : m_audioFiles)
+        audio->SetMp2Folder(folder);
+    for (auto& image : m_images)
+        image->SetWorkingCopyFolder(folder);
+}
+
+void CSlideshow::SetModified()
+{
+    m_document.m_bModified = 1;
+}
+
+CSlideImageItem* CSlideshow::GetImage(int index) const
+{
+    return ValidImageIndex(index) ? m_images[index].get() : nullptr;
+}
+
+CAudioFileInfo* CSlideshow::GetAudio(int index) const
+{
+    return index >= 0 && index < GetAudioCount() ? m_audioFiles[index].get() : nullptr;
+}
+
+int CSlideshow::AddImage(const QString& path, const CSlideSetting& setting)
+{
+    SetModified();
+    if (path.isEmpty()) return 1;
+    for (const auto& image : m_images)
+        if (image->m_strTempFile == path) return 1;
+    if (!IsReadableImageFile(path)) return 1;
+    std::unique_ptr<CSlideImageItem> item = CSlideImageItem::FromFile(path);
+    if (!item) return 1;
+    item->m_setting.CopyFrom(setting);
+    m_images.push_back(std::move(item));
+    RecalcFrames();
+    if (m_images.size() == 1) SetCoverIndex(0);
+    return 0;
+}
+
+void CSlideshow::RetireImage(int index)
+{
+    m_retiredImages.push_back(std::move(m_images[index]));
+    m_images.erase(m_images.begin() + index);
+}
+
+int CSlideshow::RemoveImageAt(int index)
+{
+    if (!ValidImageIndex(index)) return 1;
+    SetModified();
+    RetireImage(index);
+    RecalcFrames();
+    return 0;
+}
+
+int CSlideshow::RemoveImages(const int* indices, int n)
+{
+    bool coverRemoved = false;
+    for (int k = n - 1; k >= 0; --k) {
+        if (indices[k] == m_nCoverIndex && ValidImageIndex(indices[k])) coverRemoved = true;
+        RemoveImageAt(indices[k]);
+    }
+    if (coverRemoved && !m_images.empty()) SetCoverIndex(0);
+    RecalcFrames();
+    return 0;
+}
+
+int CSlideshow::MoveImageUp(int index, bool& firstChanged)
+{
+    if (!ValidImageIndex(index)) return 1;
+    SetModified();
+    if (index == 0) return 0;
+    if (index == 1) firstChanged = true;
+    std::swap(m_images[index], m_images[index - 1]);
+    return 0;
+}
+
+int CSlideshow::MoveImageDown(int index)
+{
+    if (!ValidImageIndex(index)) return 1;
+    SetModified();
+    if (index == GetImageCount() - 1) return 0;
+    std::swap(m_images[index], m_images[index + 1]);
+    return 0;
+}
+
+int CSlideshow::SwapImages(int index, int other)
+{
+    SetModified();
+    if (!ValidImageIndex(index) || !ValidImageIndex(other) || index == other) return 1;
+    std::swap(m_images[index], m_images[other]);
+    return 0;
+}
+
+int CSlideshow::MoveImagesTo(int* indices, int n, int target, bool before)
+{
+    SetModified();
+    if (n <= 0) {
+        RecalcFrames();
+        return target;
+    }
+    // Checked before anything moves, so a bad entry never leaves a half-done move.
+    if (!ValidImageIndex(target) ||
+        std::any_of(indices, indices + n, [&](int s) { return !ValidImageIndex(s); })) {
+        RecalcFrames();
+        return -1;
+    }
+    // The selection leaves its places and is put back as one block beside the anchor, in the
+    // order given, so a multi-picture drag keeps its order in both modes.
+    CSlideImageItem* anchor = m_images[target].get();
+    std::vector<std::unique_ptr<CSlideImageItem>> block;
+    for (int k = 0; k < n; ++k) {
+        CSlideImageItem* picture = m_images[indices[k]].get();
+        if (picture == anchor ||
+            std::any_of(block.begin(), block.end(), [&](auto& p) { return p.get() == picture; }))
+            continue;
+        block.push_back(std::move(m_images[indices[k]]));
+    }
+    m_images.erase(std::remove(m_images.begin(), m_images.end(), nullptr), m_images.end());
+    const int anchorAt =
+        int(std::find_if(m_images.begin(), m_images.end(), [&](auto& p) { return p.get() == anchor; }) -
+            m_images.begin());
+    const int insertAt = before ? anchorAt : anchorAt + 1;
+    const int placed = int(block.size());
+    m_images.insert(m_images.begin() + insertAt, std::make_move_iterator(block.begin()),
+                    std::make_move_iterator(block.end()));
+    // Each entry now names its picture's new place.
+    int slot = 0;
+    for (int k = 0; k < n && slot < placed; ++k)
+        indices[k] = insertAt + slot++;
+    RecalcFrames();
+    for (int i = 0; i < GetImageCount(); ++i)
+        if (m_images[i].get() == anchor) return i;
+    return target;
+}
+
+int CSlideshow::RenumberImages()
+{
+    for (int i = 0; i < GetImageCount(); ++i)
+        m_images[i]->m_nIndex = i;
+    return GetImageCount();
+}
+
+template <class OutOfOrder> void CSlideshow::BubbleSort(OutOfOrder outOfOrder)
+{
+    RenumberImages();
+    const int count = GetImageCount();
+    for (int pass = 0; pass < count; ++pass)
+        for (int j = 0; j + 1 < count; ++j)
+            if (outOfOrder(*m_images[j], *m_images[j + 1])) SwapImages(j, j + 1);
+}
+
+void CSlideshow::SortImagesByNameAscending()
+{
+    BubbleSort([](const CSlideImageItem& a, const CSlideImageItem& b) {
+        return a.m_strFileName.toUtf8() > b.m_strFileName.toUtf8();
+    });
+}
+
+void CSlideshow::SortImagesByNameDescending()
+{
+    BubbleSort([](const CSlideImageItem& a, const CSlideImageItem& b) {
+        return a.m_strFileName.toUtf8() < b.m_strFileName.toUtf8();
+    });
+}
+
+void CSlideshow::SortImagesByTimeAscending()
+{
+    BubbleSort(
+        [](const CSlideImageItem& a, const CSlideImageItem& b) { return b.m_timeCreated < a.m_timeCreated; });
+}
+
+void CSlideshow::SortImagesByTimeDescending()
+{
+    BubbleSort(
+        [](const CSlideImageItem& a, const CSlideImageItem& b) { return b.m_timeCreated > a.m_timeCreated; });
+}
+
+void CSlideshow::SetImageEffectKind(const int* indices, int n, int kind)
+{
+    SetModified();
+    for (int k = 0; k < n; ++k)
+        if (CSlideImageItem* image = GetImage(indices[k]))
+            image->m_setting.m_effect.m_nSingleEffect = PickImageEffect(kind);
+}
+
+int CSlideshow::SetImageEffectTime(const int* indices, int n, int seconds)
+{
+    SetModified();
+    for (int k = 0; k < n; ++k)
+        if (CSlideImageItem* image = GetImage(indices[k])) image->m_setting.m_effect.m_nStillTime = seconds;
+    return RecalcFrames();
+}
+
+void CSlideshow::SetTransition(const int* indices, int n, const CTransitionParam& templ)
+{
+    SetModified();
+    for (int k = 0; k < n; ++k)
+        if (CSlideImageItem* image = GetImage(indices[k]))
+            image->m_setting.m_effect.SetTransition(ResolveTransitionParam(&templ));
+}
+
+int CSlideshow::SetTransitionTime(const int* indices, int n, int seconds)
+{
+    SetModified();
+    for (int k = 0; k < n; ++k)
+        if (CSlideImageItem* image = GetImage(indices[k]))
+            image->m_setting.m_effect.m_nTransitionTime = seconds;
+    return RecalcFrames();
+}
+
+int CSlideshow::RecalcFrames()
+{
+    m_nTotalFrames = 0;
+    if (m_images.empty()) return 0;
+    const double fps = FrameRateOf(m_images[0]->m_setting.m_nFrameRateIndex);
+    int frames = 0;
+    for (auto& image : m_images) {
+        image->SetStartTime(TruncFrames(frames / fps));
+        const CSlideEffect& effect = image->m_setting.m_effect;
+        frames = TruncFrames(double(effect.m_nStillTime + effect.m_nTransitionTime) * fps + frames);
+    }
+    if (frames != 0)
+        frames = TruncFrames(double(1 - m_images[0]->m_setting.m_effect.m_nTransitionTime) * fps + frames);
+    m_nTotalFrames = std::max(frames, 0);
+    return m_nTotalFrames;
+}
+
+double CSlideshow::GetDurationSeconds() const
+{
+    if (m_images.empty()) return 0;
+    return m_nTotalFrames / double(FrameRateOf(m_images[0]->m_setting.m_nFrameRateIndex));
+}
+
+void CSlideshow::SetCoverIndex(int index)
+{
+    // A negative index names no picture; it would index before the array.
+    m_nCoverIndex = std::max(index, 0);
+    SetModified();
+    if (m_nCoverIndex < GetImageCount()) {
+        WriteCoverBitmap();
+        m_document.m_bStructureChanged = 1;
+        PostToReceiver(kMainDialog, UM_COVER_CHANGED);
+    }
+}
+
+int CSlideshow::GetCoverImage(CSlideImageItem*& picture)
+{
+    if (m_images.empty()) return 1;
+    m_nCoverIndex = std::clamp(m_nCoverIndex, 0, GetImageCount() - 1);
+    picture = m_images[m_nCoverIndex].get();
+    return 0;
+}
+
+bool CSlideshow::WriteCoverBitmap()
+{
+    CSlideImageItem* cover = nullptr;
+    if (GetCoverImage(cover) != 0) return false;
+    return cover->WriteThumbnailBitmap(m_strCoverFile);
+}
+
+int CSlideshow::AddAudioFile(const QString& path, const QString& workingFolder)
+{
+    if (path.isEmpty() || workingFolder.isEmpty()) return 1;
+    for (const auto& audio : m_audioFiles)
+        if (audio->m_strOriginalPath == path) return 1;
+    const QString name = FileNamePart(path);
+    const QString tempFolder = JoinPath(workingFolder, QStringLiteral("temp"));
+    const QString mp2 = JoinPath(tempFolder, WorkingFileName(path, FileTitle(name), QStringLiteral("mp2")));
+    auto audio = std::make_unique<CAudioFileInfo>(path, name, mp2, 0);
+    // A file that cannot be read would stay in the list as an empty path (the length query
+    // answers 1 without the module): it counts as unusable.
+    audio->m_nDuration =
+        audio->m_strOriginalPath.isEmpty() ? 0 : m_document.GetAudioLengthSeconds(audio->m_strOriginalPath);
+    audio->m_strDuration = FormatClockTime(audio->m_nDuration);
+    if (audio->m_nDuration == 0) {
+        ShowMessage(QStringLiteral("file:'%1' is not a legal mp3 file, so it will not be added!").arg(path),
+                    kMessageCaption, kMbOk);
+    } else {
+        SetModified();
+        m_audioFiles.push_back(std::move(audio));
+    }
+    RecalcAudioStartTimes();
+    return 0;
+}
+
+int CSlideshow::AddDefaultMusic()
+{
+    return AddAudioFile(JoinPath(m_document.m_paths.m_strAppFolder, QStringLiteral("menu_pic/default.mp3")),
+                        m_document.m_paths.m_strWorkingFolder);
+}
+
+void CSlideshow::AddMusicFromDialog()
+{
+    if (m_document.GetSlideshowCount() == 0) return;
+    SetModified();
+    IUiServices* ui = UiServices();
+    if (!ui) return;
+    const QStringList paths = ui->GetOpenFileNames(
+        QString(), QString(), QStringLiteral("All Support Files (*.mp3 *.mp2 *.wav)"), true);
+    static const QStringList Accepted = {"mp3", "mp2", "wav", "wma"};
+    for (const QString& path : paths) {
+        if (!Accepted.contains(LowerExtension(path))) continue;
+        AddAudioFile(path, m_document.m_paths.m_strWorkingFolder);
+        SetModified();
+    }
+}
+
+int CSlideshow::RemoveAudioAt(int index)
+{
+    if (index < 0 || index >= GetAudioCount()) return 1;
+    SetModified();
+    m_retiredAudio.push_back(std::move(m_audioFiles[index]));
+    m_audioFiles.erase(m_audioFiles.begin() + index);
+    RecalcAudioStartTimes();
+    return 0;
+}
+
+void CSlideshow::MoveAudioUp(int index)
+{
+    if (index <= 0 || index >= GetAudioCount()) return;
+    SetModified();
+    std::swap(m_audioFiles[index], m_audioFiles[index - 1]);
+    RecalcAudioStartTimes();
+}
+
+void CSlideshow::MoveAudioDown(int index)
+{
+    if (index < 0 || index >= GetAudioCount() - 1) return;
+    SetModified();
+    std::swap(m_audioFiles[index], m_audioFiles[index + 1]);
+    RecalcAudioStartTimes();
+}
+
+void CSlideshow::RecalcAudioStartTimes()
+{
+    int start = 0;
+    for (auto& audio : m_audioFiles) {
+        audio->SetStartTime(start);
+        start = start > INT_MAX - audio->m_nDuration ? INT_MAX : start + audio->m_nDuration;
+    }
+}

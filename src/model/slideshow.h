@@ -1,0 +1,98 @@
+#pragma once
+
+#include "model/audiofileinfo.h"
+#include "model/slideimageitem.h"
+
+#include <QString>
+#include <memory>
+#include <vector>
+
+class CProjectDocument;
+class CTransitionParam;
+
+// One slideshow: pictures in show order and music in play order; one video file.
+// Records taken out of the lists stay alive (retired) until the slideshow dies, because pages,
+// previews and the thumbnail worker may still refer to them for a moment.
+class CSlideshow
+{
+public:
+    // The document receives the modified and structure flags; the working folder roots the
+    // slideshow's temp files.
+    CSlideshow(CProjectDocument& document, const QString& name, const QString& workingFolder);
+    CSlideshow(const CSlideshow&) = delete;
+    CSlideshow& operator=(const CSlideshow&) = delete;
+
+    const QString& GetName() const { return m_strName; }
+    // Renames and moves the derived file paths to the new name (same folders).
+    void SetName(const QString& name);
+    void SetListIndex(int index) { m_nListIndex = index; }
+    int GetListIndex() const { return m_nListIndex; }
+    void SetOutputFile(const QString& extension, const QString& folder);
+    void SetAudioOutput(const QString& extension, const QString& folder);
+    QString GetJoinedAudioPath() const;
+    void SetTempFolder(const QString& folder);
+
+    // Pictures.
+    int AddImage(const QString& path, const CSlideSetting& setting);
+    int RemoveImageAt(int index);
+    int RemoveImages(const int* indices, int n);
+    int MoveImageUp(int index, bool& firstChanged);
+    int MoveImageDown(int index);
+    int SwapImages(int index, int other);
+    int MoveImagesTo(int* indices, int n, int target, bool before);
+    int RenumberImages();
+    void SortImagesByNameAscending();
+    void SortImagesByNameDescending();
+    void SortImagesByTimeAscending();
+    void SortImagesByTimeDescending();
+    void SetImageEffectKind(const int* indices, int n, int kind);
+    int SetImageEffectTime(const int* indices, int n, int seconds);
+    void SetTransition(const int* indices, int n, const CTransitionParam& templ);
+    int SetTransitionTime(const int* indices, int n, int seconds);
+    int GetImageCount() const { return static_cast<int>(m_images.size()); }
+    CSlideImageItem* GetImage(int index) const;
+    int RecalcFrames();
+    int GetTotalFrames() const { return m_nTotalFrames; }
+    double GetDurationSeconds() const;
+
+    // Cover.
+    void SetCoverIndex(int index);
+    int GetCoverIndex() const { return m_nCoverIndex; }
+    // 1 when there are no pictures; else clamps the cover index into the pictures and gives it.
+    int GetCoverImage(CSlideImageItem*& picture);
+    bool WriteCoverBitmap();
+
+    // Music.
+    int AddAudioFile(const QString& path, const QString& workingFolder);
+    int AddDefaultMusic();
+    void AddMusicFromDialog();
+    int RemoveAudioAt(int index);
+    void MoveAudioUp(int index);
+    void MoveAudioDown(int index);
+    void RecalcAudioStartTimes();
+    int GetAudioCount() const { return static_cast<int>(m_audioFiles.size()); }
+    CAudioFileInfo* GetAudio(int index) const;
+
+    QString m_strName;
+    std::vector<std::unique_ptr<CSlideImageItem>> m_images;
+    std::vector<std::unique_ptr<CAudioFileInfo>> m_audioFiles;
+    QString m_strM2vFile;
+    QString m_strJoinedMp2File;
+    QString m_strYuvFile;
+    QString m_strVideoFile;
+    int m_nTotalFrames = 0;
+    int m_nListIndex = 0;
+    int m_nCoverIndex = 0;
+    QString m_strCoverFile;
+
+private:
+    void SetModified();
+    bool ValidImageIndex(int index) const { return index >= 0 && index < GetImageCount(); }
+    void RetireImage(int index);
+    void BuildPaths(const QString& tempFolder);
+    template <class Less> void BubbleSort(Less outOfOrder);
+
+    CProjectDocument& m_document;
+    std::vector<std::unique_ptr<CSlideImageItem>> m_retiredImages;
+    std::vector<std::unique_ptr<CAudioFileInfo>> m_retiredAudio;
+};

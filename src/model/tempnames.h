@@ -1,0 +1,14 @@
+#pragma once
+
+#include <QString>
+
+// Name of a working file made from a source file: "<stem>~<16 hex digits>.<extension>", the digits
+// taken from the source's full path. Files from different folders never share a name, and the stem
+// part after "~" is longer than any slideshow name (15 characters), so these names never meet the
+// slideshow's own files (<name>.mp2, cover_<name>.bmp, ...).
+QString WorkingFileName(const QString& sourcePath, const QString& stem, const QString& extension);
+
+// The file name part of a path (after its last '/').
+QString FileNamePart(const QString& path);
+// The file name without the part from its last '.'.
+QString FileTitle(const QString& fileName);

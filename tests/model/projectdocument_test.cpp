@@ -1,0 +1,275 @@
+#include "model/projectdocument.h"
+#include "platform/usermessages.h"
+#include "projectfixture.h"
+
+#include <QFileInfo>
+#include <gtest/gtest.h>
+
+namespace {
+
+class ProjectDocumentTest : public CProjectTest
+{
+protected:
+    void Add(std::initializer_list<const char*> names)
+    {
+        for (const char* name : names)
+            ASSERT_EQ(m_doc.AddSlideshow(name), 0) << name;
+    }
+};
+
+TEST_F(ProjectDocumentTest, AddSlideshowCutsRefusesAndStopsAtFifty)
+{
+    EXPECT_EQ(m_doc.AddSlideshow("abcdefghijklmnopqrst"), 0);
+    EXPECT_EQ(m_doc.m_slideshows[0]->m_strName, "abcdefghijklmno");
+    EXPECT_EQ(m_doc.AddSlideshow("abcdefghijklmnopqrst"), 1);
+    EXPECT_EQ(m_doc.AddSlideshow(""), 1);
+    EXPECT_EQ(m_doc.AddSlideshow("a/b"), 1);
+    EXPECT_EQ(m_doc.AddSlideshow(".."), 1);
+    EXPECT_TRUE(m_ui->m_messages.isEmpty());
+    for (int i = 1; i < 50; ++i)
+        ASSERT_EQ(m_doc.AddSlideshow(QString("s%1").arg(i)), 0);
+    m_doc.m_bModified = 0;
+    EXPECT_EQ(m_doc.AddSlideshow("one more"), 1);
+    EXPECT_EQ(m_doc.m_bModified, 1);
+    EXPECT_EQ(m_ui->m_messages, QStringList{"get to Max slideshow count 50!"});
+    EXPECT_EQ(m_doc.m_nCurSlideshow, 49);
+    EXPECT_EQ(m_doc.m_slideshows[49]->GetListIndex(), 49);
+}
+
+TEST_F(ProjectDocumentTest, NewNameSkipsTakenNumbers)
+{
+    Add({"Slideshow_2", "Slideshow_3"});
+    EXPECT_EQ(m_doc.NewSlideshowName(), "Slideshow_4");
+}
+
+struct RemoveCase
+{
+    int count, current, removed, expected;
+};
+
+class ProjectRemove : public ProjectDocumentTest, public testing::WithParamInterface<RemoveCase>
+{
+};
+
+TEST_P(ProjectRemove, KeepsTheCurrentIndexOnItsSlideshow)
+{
+    const RemoveCase c = GetParam();
+    for (int i = 0; i < c.count; ++i)
+        m_doc.AddSlideshow(QString("s%1").arg(i));
+    m_doc.m_nCurSlideshow = c.current;
+    EXPECT_EQ(m_doc.RemoveSlideshow(c.removed), 0);
+    EXPECT_EQ(m_doc.m_nCurSlideshow, c.expected);
+    EXPECT_EQ(m_doc.RemoveSlideshow(c.count), 1);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, ProjectRemove,
+                         testing::Values(RemoveCase{3, 0, 0, 0}, RemoveCase{1, 0, 0, -1},
+                                         RemoveCase{4, 3, 1, 2}));
+
+TEST_F(ProjectDocumentTest, MovesFollowOnlyTheMovedSlideshow)
+{
+    Add({"a", "b", "c"});
+    m_doc.m_nCurSlideshow = 1;
+    EXPECT_EQ(m_doc.MoveSlideshowUp(1), 0);
+    EXPECT_EQ(m_doc.m_nCurSlideshow, 0);
+    EXPECT_EQ(m_doc.m_slideshows[0]->m_strName, "b");
+    EXPECT_EQ(m_doc.MoveSlideshowDown(1), 0); // a moves down; the current index stays on b
+    EXPECT_EQ(m_doc.m_nCurSlideshow, 0);
+    EXPECT_EQ(m_doc.MoveSlideshowDown(2), 0);
+    EXPECT_EQ(m_doc.MoveSlideshowUp(3), 1);
+    EXPECT_EQ(m_doc.m_slideshows[2]->GetListIndex(), 2);
+}
+
+TEST_F(ProjectDocumentTest, RenameMarksModifiedAndMovesTheFileNames)
+{
+    Add({"a", "b"});
+    m_doc.m_bModified = 0;
+    m_doc.m_bStructureChanged = false;
+    EXPECT_EQ(m_doc.RenameSlideshow("a", "b"), -1);
+    EXPECT_TRUE(m_doc.m_bStructureChanged);
+    EXPECT_EQ(m_doc.m_bModified, 0);
+    EXPECT_EQ(m_doc.RenameSlideshow("a", ""), -1);
+    EXPECT_EQ(m_doc.RenameSlideshow("a", "x/../y"), -1);
+    EXPECT_EQ(m_doc.RenameSlideshow("nobody", "z"), -1);
+    EXPECT_EQ(m_doc.m_slideshows[0]->m_strName, "a");
+    EXPECT_EQ(m_doc.RenameSlideshow("a", "holiday"), 0);
+    EXPECT_EQ(m_doc.m_bModified, 1);
+    const CSlideshow& show = *m_doc.m_slideshows[0];
+    const QString temp = m_doc.m_defaultSetting.m_strTempFolder;
+    EXPECT_EQ(show.m_strName, "holiday");
+    EXPECT_EQ(show.m_strM2vFile, temp + "/holiday.m2v");
+    EXPECT_EQ(show.m_strCoverFile, temp + "/cover_holiday.bmp");
+    EXPECT_EQ(show.m_strVideoFile, temp + "/holiday.mpg");
+}
+
+struct EstimateCase
+{
+    int frameRateIndex;
+    int frames;
+    const char* video;
+    const char* audio;
+    int seconds;
+    float sizeMB;
+    bool warned;
+    bool overLimit;
+};
+
+class ProjectEstimate : public ProjectDocumentTest, public testing::WithParamInterface<EstimateCase>
+{
+};
+
+TEST_P(ProjectEstimate, SecondsTimesTheBitRates)
+{
+    const EstimateCase c = GetParam();
+    WriteTestProfile(m_app, c.video, c.audio);
+    ASSERT_TRUE(m_doc.m_outputProfiles.Load(m_app));
+    m_doc.m_defaultSetting.m_nFrameRateIndex = c.frameRateIndex;
+    AddSlideshow("s").m_nTotalFrames = c.frames;
+    m_doc.EstimateOutputSize();
+    EXPECT_EQ(m_doc.GetTotalFrames(), c.frames);
+    EXPECT_EQ(m_doc.GetTotalSeconds(), c.seconds);
+    EXPECT_FLOAT_EQ(m_doc.GetEstimatedSizeMB(), c.sizeMB);
+    EXPECT_EQ(m_ui->m_messages.size(), c.warned ? 1 : 0);
+    EXPECT_EQ(m_doc.IsOverSizeLimit(), c.overLimit);
+}
+
+// Rates whose product with 1.05 / 8192 lands exactly on the two limits and just above them.
+INSTANTIATE_TEST_SUITE_P(Examples, ProjectEstimate,
+                         testing::Values(EstimateCase{0, 29970, "8000", "192", 1000, 1050.0f, false, false},
+                                         EstimateCase{1, 25000, "8000", "192", 1000, 1050.0f, false, false},
+                                         EstimateCase{1, 25, "31207620", "0", 1, 4000.0f, false, false},
+                                         EstimateCase{1, 25, "31207630", "0", 1, 4000.0012f, true, false},
+                                         EstimateCase{1, 25, "35108572", "0", 1, 4500.0f, true, false},
+                                         EstimateCase{1, 25, "35108579", "0", 1, 4500.001f, true, true}));
+
+TEST_F(ProjectDocumentTest, WithoutAProfileTheEstimateKeepsItsValueAndNamesStay)
+{
+    AddSlideshow("s").m_nTotalFrames = 250;
+    m_doc.m_fEstimatedSizeMB = 7;
+    m_doc.EstimateOutputSize();
+    EXPECT_EQ(m_doc.GetTotalFrames(), 250);
+    EXPECT_EQ(m_doc.GetEstimatedSizeMB(), 7.0f);
+    const QString before = m_doc.m_slideshows[0]->m_strVideoFile;
+    m_doc.SetOutputFileNames();
+    EXPECT_EQ(m_doc.m_slideshows[0]->m_strVideoFile, before);
+    EXPECT_EQ(m_doc.m_outputProfiles.GetOutputExtension(), "mpg");
+}
+
+TEST_F(ProjectDocumentTest, SoundtrackIsTheFirstSlideshowsMusicOrSilence)
+{
+    EXPECT_TRUE(m_doc.GetSoundtrackPath().isEmpty());
+    CSlideshow& first = AddSlideshow("a");
+    EXPECT_EQ(m_doc.GetSoundtrackPath(), m_doc.m_paths.m_strSilentAudio);
+    ASSERT_EQ(first.AddAudioFile(File("music/x.mp3", "1"), m_doc.m_paths.m_strWorkingFolder), 0);
+    first.SetAudioOutput("mp2", m_doc.m_defaultSetting.m_strTempFolder);
+    EXPECT_EQ(m_doc.GetSoundtrackPath(), m_doc.m_defaultSetting.m_strTempFolder + "/a.mp2");
+    CSlideshow& second = AddSlideshow("b");
+    m_doc.ShareSoundtrackPath();
+    EXPECT_EQ(second.m_strJoinedMp2File, first.m_strJoinedMp2File);
+}
+
+TEST_F(ProjectDocumentTest, NewSlideshowFromPicturesPostsAndDropsAnEmptyOne)
+{
+    const QString a = Picture("a.png"), b = Picture("b.png");
+    m_ui->m_openAnswer = {a, File("notes.png", "text"), b};
+    EXPECT_EQ(m_doc.NewSlideshowFromImages(), 0);
+    ASSERT_EQ(m_doc.GetSlideshowCount(), 1);
+    EXPECT_EQ(m_doc.m_slideshows[0]->m_strName, "Slideshow_0");
+    EXPECT_EQ(m_doc.m_slideshows[0]->GetImageCount(), 2);
+    EXPECT_EQ(m_ui->m_dialogFolders, QStringList{m_app});
+    EXPECT_EQ(m_doc.m_paths.m_strSearchPath, QFileInfo(b).absolutePath());
+    const std::vector<CPosted> tail(m_posted.end() - 3, m_posted.end());
+    EXPECT_EQ(tail, (std::vector<CPosted>{{kPhotosPage, UM_REFILL_PICTURE_LIST},
+                                          {kPhotosPage, UM_REBUILD_TREE},
+                                          {kMainDialog, UM_PROJECT_CHANGED}}));
+
+    m_ui->m_openAnswer = {};
+    m_posted.clear();
+    EXPECT_EQ(m_doc.NewSlideshowFromImages(), 1);
+    EXPECT_EQ(m_doc.GetSlideshowCount(), 1);
+    EXPECT_EQ(m_posted.size(), 3u);
+}
+
+TEST_F(ProjectDocumentTest, SettingsReachEveryPicture)
+{
+    CSlideshow& show = AddSlideshow("s");
+    show.AddImage(Picture("a.png"), m_doc.m_defaultSetting);
+    show.AddImage(Picture("b.png"), m_doc.m_defaultSetting);
+    m_doc.m_defaultSetting.m_effect.m_nStillTime = 5;
+    m_doc.m_defaultSetting.m_nFrameRateIndex = 1;
+    m_doc.ApplySettingToAllImages();
+    EXPECT_EQ(show.m_images[1]->m_setting.m_effect.m_nStillTime, 5);
+    EXPECT_EQ(show.GetTotalFrames(), 325);
+    m_doc.m_defaultSetting.m_nFrameRateIndex = 0;
+    m_doc.ApplyFrameRateToAllImages();
+    EXPECT_EQ(show.m_images[1]->m_setting.m_nFrameRateIndex, 0);
+    EXPECT_EQ(m_doc.GetTotalImageCount(), 2);
+}
+
+class ProjectFolders : public ProjectDocumentTest
+{
+};
+
+TEST_F(ProjectFolders, MovingTheWorkingFolderMovesEveryFileAndRebases)
+{
+    CSlideshow& show = AddSlideshow("s");
+    show.AddImage(Picture("a.png"), m_doc.m_defaultSetting);
+    ASSERT_EQ(show.m_images[0]->RotateLeft(m_doc.m_paths.m_strWorkingFolder), 0);
+    const QString oldTemp = m_doc.m_defaultSetting.m_strTempFolder;
+    File("app/" + QFileInfo(oldTemp).dir().dirName() + "/temp/sub/keep.txt", "k");
+    const QString moved = m_dir.path() + "/elsewhere";
+    ASSERT_TRUE(m_doc.MoveWorkingFolder(moved));
+    EXPECT_FALSE(QFileInfo::exists(oldTemp));
+    EXPECT_TRUE(QFileInfo::exists(moved + "/temp/sub/keep.txt"));
+    EXPECT_TRUE(QFileInfo::exists(show.m_images[0]->m_strTempFile));
+    EXPECT_TRUE(show.m_images[0]->m_strTempFile.startsWith(moved + "/temp/"));
+    EXPECT_EQ(m_doc.m_defaultSetting.m_strOutputFolder, moved + "/Output");
+    EXPECT_EQ(show.m_strCoverFile, moved + "/temp/cover_s.bmp");
+}
+
+TEST_F(ProjectFolders, AFailedMoveKeepsEverythingWhereItWas)
+{
+    const QString oldTemp = m_doc.m_defaultSetting.m_strTempFolder;
+    File("app/" + QFileInfo(oldTemp).dir().dirName() + "/temp/a.txt", "a");
+    File("app/" + QFileInfo(oldTemp).dir().dirName() + "/temp/b.txt", "b");
+    const QString target = m_dir.path() + "/busy";
+    File("busy/temp/b.txt", "someone else's"); // the second entry cannot move
+    EXPECT_FALSE(m_doc.MoveWorkingFolder(target));
+    EXPECT_TRUE(QFileInfo::exists(oldTemp + "/a.txt"));
+    EXPECT_TRUE(QFileInfo::exists(oldTemp + "/b.txt"));
+    EXPECT_FALSE(QFileInfo::exists(target + "/temp/a.txt"));
+    EXPECT_EQ(m_doc.m_defaultSetting.m_strTempFolder, oldTemp);
+    // Into its own temp folder: refused.
+    EXPECT_FALSE(m_doc.MoveWorkingFolder(oldTemp));
+}
+
+TEST_F(ProjectFolders, UnsavedFoldersGoOnlyWhenTheyAreOurs)
+{
+    const QString outside = m_dir.path() + "/outside";
+    File("outside/precious.txt", "p");
+    const QString temp = m_doc.m_defaultSetting.m_strTempFolder;
+    ASSERT_TRUE(QFile::link(outside, temp + "/link"));
+    File("app/" + QFileInfo(temp).dir().dirName() + "/temp/x.yuv", "x");
+    m_doc.DeleteUnsavedProjectFolders();
+    EXPECT_FALSE(QFileInfo::exists(temp));
+    EXPECT_FALSE(QFileInfo::exists(m_doc.m_paths.m_strWorkingFolder));
+    EXPECT_TRUE(QFileInfo::exists(outside + "/precious.txt"));
+
+    // A user's folder the project was pointed at is left alone.
+    CProjectDocument other;
+    other.m_paths.m_strProjectFile = m_dir.path() + "/never-saved.prg";
+    other.m_defaultSetting.SetFolders(outside);
+    File("outside/temp/mine.txt", "m");
+    other.DeleteUnsavedProjectFolders();
+    EXPECT_TRUE(QFileInfo::exists(outside + "/temp/mine.txt"));
+
+    // A saved project keeps its folders.
+    CProjectDocument saved;
+    saved.m_paths.m_strProjectFile = File("saved.prg", "x");
+    saved.m_defaultSetting.SetFolders(m_dir.path() + "/ours");
+    saved.CreateOwnFolder(saved.m_defaultSetting.m_strTempFolder);
+    saved.DeleteUnsavedProjectFolders();
+    EXPECT_TRUE(QFileInfo::exists(m_dir.path() + "/ours/temp"));
+}
+
+} // namespace

@@ -1,0 +1,518 @@
+#include "model/projectfile.h"
+#include "model/tagdocument.h"
+#include "model/transitionparam.h"
+#include "model/transitionranges.h"
+#include "projectfixture.h"
+
+#include <QFileInfo>
+#include <csignal>
+#include <functional>
+#include <gtest/gtest.h>
+#include <sys/resource.h>
+
+namespace {
+
+// Values other than each type's default, one row per TransitionType.
+const std::pair<int, int> NonDefaultValues[18] = {
+    {2, 0}, {1, 0}, {1, 6}, {1, 17}, {1, 0}, {3, 0},  {1, 63}, {1, 0}, {1, 0},
+    {0, 0}, {5, 1}, {1, 0}, {1, 9},  {1, 0}, {2, 70}, {1, 0},  {3, 0}, {1, 0},
+};
+
+void ExpectSameSetting(const CSlideSetting& a, const CSlideSetting& b, const std::string& where)
+{
+    EXPECT_EQ(a.m_nFrameRateIndex, b.m_nFrameRateIndex) << where;
+    EXPECT_EQ(a.m_strWorkingFolder, b.m_strWorkingFolder) << where;
+    EXPECT_EQ(a.m_strTempFolder, b.m_strTempFolder) << where;
+    EXPECT_EQ(a.m_strOutputFolder, b.m_strOutputFolder) << where;
+    EXPECT_EQ(a.m_effect.m_nStillTime, b.m_effect.m_nStillTime) << where;
+    EXPECT_EQ(a.m_effect.m_nSingleEffect, b.m_effect.m_nSingleEffect) << where;
+    EXPECT_EQ(a.m_effect.m_nEffectKind, b.m_effect.m_nEffectKind) << where;
+    EXPECT_EQ(a.m_effect.m_nTransitionTime, b.m_effect.m_nTransitionTime) << where;
+    EXPECT_EQ(a.m_effect.Transition().GetType(), b.m_effect.Transition().GetType()) << where;
+    EXPECT_EQ(a.m_effect.Transition().GetValues(), b.m_effect.Transition().GetValues()) << where;
+}
+
+// Every field the project file stores (the LOGFONT of text records is not one of them).
+void ExpectSameProject(const CProjectDocument& a, const CProjectDocument& b)
+{
+    EXPECT_EQ(a.m_paths.m_strWorkingFolder, b.m_paths.m_strWorkingFolder);
+    EXPECT_EQ(a.m_defaultSetting.m_strTempFolder, b.m_defaultSetting.m_strTempFolder);
+    EXPECT_EQ(a.m_defaultSetting.m_strOutputFolder, b.m_defaultSetting.m_strOutputFolder);
+    ASSERT_EQ(a.GetSlideshowCount(), b.GetSlideshowCount());
+    for (int s = 0; s < a.GetSlideshowCount(); ++s) {
+        const CSlideshow &x = *a.m_slideshows[s], &y = *b.m_slideshows[s];
+        EXPECT_EQ(x.m_strName, y.m_strName);
+        EXPECT_EQ(x.GetCoverIndex(), y.GetCoverIndex());
+        EXPECT_EQ(x.GetTotalFrames(), y.GetTotalFrames());
+        ASSERT_EQ(x.GetAudioCount(), y.GetAudioCount());
+        for (int m = 0; m < x.GetAudioCount(); ++m)
+            EXPECT_EQ(x.GetAudio(m)->m_strOriginalPath, y.GetAudio(m)->m_strOriginalPath);
+        ASSERT_EQ(x.GetImageCount(), y.GetImageCount());
+        for (int i = 0; i < x.GetImageCount(); ++i) {
+            const CSlideImageItem &p = *x.m_images[i], &q = *y.m_images[i];
+            const std::string where = x.m_strName.toStdString() + " picture " + std::to_string(i);
+            EXPECT_EQ(p.m_strOriginalFile, q.m_strOriginalFile) << where;
+            EXPECT_EQ(p.m_strTempFile, q.m_strTempFile) << where;
+            EXPECT_EQ(p.m_nStartTime, q.m_nStartTime) << where;
+            ExpectSameSetting(p.m_setting, q.m_setting, where);
+            EXPECT_EQ(p.m_nBrightnessPos, q.m_nBrightnessPos) << where;
+            EXPECT_EQ(p.m_nContrastPos, q.m_nContrastPos) << where;
+            EXPECT_EQ(p.m_nSharpenTimes, q.m_nSharpenTimes) << where;
+            EXPECT_EQ(p.m_nSoftenTimes, q.m_nSoftenTimes) << where;
+            ASSERT_EQ(p.m_editRecords.GetCount(), q.m_editRecords.GetCount()) << where;
+            for (int r = 0; r < p.m_editRecords.GetCount(); ++r)
+                EXPECT_TRUE(EditRecordsEqual(*p.m_editRecords.GetAt(r), *q.m_editRecords.GetAt(r)))
+                    << where << " " << r;
+        }
+    }
+}
+
+class ProjectFileTest : public CProjectTest
+{
+protected:
+    // Loads the file at the document's project path into a fresh document of the same program.
+    std::unique_ptr<CProjectDocument> LoadInto(const QString& path)
+    {
+        auto doc = std::make_unique<CProjectDocument>();
+        doc->m_paths.SetAppDirectory(m_app, m_app);
+        doc->m_paths.m_strProjectFile = path;
+        m_lastLoad = doc->LoadProject();
+        return doc;
+    }
+    QByteArray ReadAll(const QString& path)
+    {
+        QFile file(path);
+        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+    }
+    void FillEveryRecordKind(CSlideImageItem& picture)
+    {
+        auto text = std::make_unique<CTextEditRecord>();
+        text->m_strText = "Two lines\r\nwith <tags> & \"quotes\"";
+        text->x = 10;
+        text->y = -4;
+        text->cx = 200;
+        text->cy = 40;
+        text->m_szFontName = "DejaVu Sans";
+        text->m_nFontHeight = -16;
+        text->m_nFontWeight = 700;
+        text->m_bFontItalic = 1;
+        text->m_crFontColor = 0x00FF8040;
+        picture.AppendEditRecord(std::move(text), kEditText);
+        auto image = std::make_unique<CImageEditRecord>();
+        image->m_strImageName = m_app + "/decorate_pics/star & moon.png";
+        image->x = 5;
+        image->y = 6;
+        image->cx = 70;
+        image->cy = 80;
+        picture.AppendEditRecord(std::move(image), kEditImage);
+        auto crop = std::make_unique<CCropEditRecord>();
+        crop->m_ptUpLeft = {3, 4};
+        crop->m_ptDownRight = {300, 200};
+        picture.AppendEditRecord(std::move(crop), kEditCrop);
+        for (int kind = kEditRotateLeft90; kind <= kEditFlipVertically; ++kind)
+            picture.AppendEditRecord(std::make_unique<CEditRecord>(), kind);
+    }
+    // Three slideshows: all 18 transition types with values other than their defaults, all 22
+    // motion effect ids, every kind, music, every edit record kind, adjustments, a turned picture.
+    void BuildRichProject()
+    {
+        const char* names[3] = {"Beach & <sun>", "Second", "Third"};
+        const int counts[3] = {8, 7, 7};
+        int n = 0;
+        for (int s = 0; s < 3; ++s) {
+            CSlideshow& show = AddSlideshow(names[s]);
+            for (int i = 0; i < counts[s]; ++i, ++n) {
+                const QString file = QString("s%1/p%2%3.%4")
+                                         .arg(s)
+                                         .arg(i)
+                                         .arg(n == 3 ? " a&b<c>" : "")
+                                         .arg(n % 3 == 0   ? "png"
+                                              : n % 3 == 1 ? "jpg"
+                                                           : "bmp");
+                ASSERT_EQ(show.AddImage(Picture(file, 40 + n, 30), m_doc.m_defaultSetting), 0) << n;
+                CSlideImageItem& picture = *show.m_images.back();
+                CSlideEffect& effect = picture.m_setting.m_effect;
+                const int type = n % 18;
+                auto transition = CreateTransitionParam(type);
+                SetTransitionValues(*transition, NonDefaultValues[type].first, NonDefaultValues[type].second);
+                effect.SetTransition(std::move(transition));
+                effect.m_nSingleEffect = n;
+                effect.m_nEffectKind = n % 4;
+                effect.m_nStillTime = 1 + n % 7;
+                effect.m_nTransitionTime = n % 5;
+                picture.m_setting.m_nFrameRateIndex = s == 1 ? 1 : 0;
+                picture.m_setting.m_strWorkingFolder = n == 5 ? m_app + "/w&1" : QString();
+            }
+            show.RecalcFrames();
+        }
+        CSlideshow& first = *m_doc.m_slideshows[0];
+        ASSERT_EQ(first.AddAudioFile(File("music/one.mp3", "1"), m_doc.m_paths.m_strWorkingFolder), 0);
+        ASSERT_EQ(first.AddAudioFile(File("music/two & three.wav", "2"), m_doc.m_paths.m_strWorkingFolder),
+                  0);
+        ASSERT_EQ(
+            m_doc.m_slideshows[2]->AddAudioFile(File("music/x.mp3", "3"), m_doc.m_paths.m_strWorkingFolder),
+            0);
+        first.SetCoverIndex(2);
+        ASSERT_EQ(first.m_images[1]->RotateRight(m_doc.m_paths.m_strWorkingFolder), 0);
+        FillEveryRecordKind(*first.m_images[1]);
+        CSlideImageItem& adjusted = *m_doc.m_slideshows[1]->m_images[3];
+        adjusted.m_nBrightnessPos = 3;
+        adjusted.m_nSharpenTimes = 2;
+        adjusted.m_nSoftenTimes = 1;
+        adjusted.AppendEditRecord(std::make_unique<CEditRecord>(), kEditRotate180);
+    }
+
+    bool m_lastLoad = false;
+};
+
+TEST_F(ProjectFileTest, ARichProjectLoadsBackEqualAndSavesTheSameBytes)
+{
+    BuildRichProject();
+    const QString path = m_doc.m_paths.m_strProjectFile;
+    ASSERT_TRUE(m_doc.SaveProject());
+    EXPECT_EQ(m_doc.m_bModified, 0);
+    EXPECT_EQ(m_ui->m_messages.last(), "Save to '" + path + "' Success!");
+    EXPECT_FALSE(m_doc.SaveProject()); // nothing changed since
+    const QByteArray first = ReadAll(path);
+
+    m_ui->m_messages.clear();
+    auto loaded = LoadInto(path);
+    ASSERT_TRUE(m_lastLoad);
+    EXPECT_TRUE(m_ui->m_messages.isEmpty()) << m_ui->m_messages.join("\n").toStdString();
+    EXPECT_EQ(loaded->m_bModified, 1);
+    ExpectSameProject(m_doc, *loaded);
+
+    loaded->m_paths.m_strProjectFile = m_dir.path() + "/again.prg";
+    ASSERT_TRUE(loaded->SaveProjectQuiet());
+    EXPECT_EQ(ReadAll(loaded->m_paths.m_strProjectFile), first);
+}
+
+TEST_F(ProjectFileTest, TheFileHasOneElementPerLineInTheStoredOrder)
+{
+    CSlideshow& show = AddSlideshow("s");
+    show.AddImage(Picture("a.png"), m_doc.m_defaultSetting);
+    const std::string text = CProjectFileWriter::Build(m_doc);
+    EXPECT_EQ(text.rfind("<vemudvd>\r\n<Preference File>", 0), 0u);
+    for (const char* piece : {"<cover index>0</cover index>", "<General/>", "<vemuMenu/>\r\n</vemudvd>\r\n",
+                              "<WOKRING_PATH/>", "<TRANSITIO_EFFECT_TIME>2</TRANSITIO_EFFECT_TIME>",
+                              "<TRANSITION_EFFECT_SETTING NAME=\"TRANSITION_EFFECT_ALPHA\">"})
+        EXPECT_NE(text.find(piece), std::string::npos) << piece;
+    EXPECT_EQ(text.find("\n\n"), std::string::npos);
+}
+
+TEST_F(ProjectFileTest, UnicodeWithItsPrefixLoadsLikeEightBit)
+{
+    BuildRichProject();
+    ASSERT_TRUE(m_doc.SaveProjectQuiet());
+    const QString text = QString::fromUtf8(ReadAll(m_doc.m_paths.m_strProjectFile));
+    QByteArray utf16("\xFF\xFE", 2);
+    for (QChar c : text) {
+        utf16.append(char(c.unicode() & 0xFF));
+        utf16.append(char(c.unicode() >> 8));
+    }
+    auto loaded = LoadInto(File("utf16.prg", utf16));
+    ASSERT_TRUE(m_lastLoad);
+    ExpectSameProject(m_doc, *loaded);
+}
+
+// A save that cannot finish (here: the file size limit) leaves the old file and the flag.
+TEST_F(ProjectFileTest, AFailedSaveKeepsTheOldFileAndTheModifiedFlag)
+{
+    BuildRichProject();
+    const QString path = m_doc.m_paths.m_strProjectFile;
+    File(QFileInfo(path).absoluteFilePath().mid(m_dir.path().size() + 1), "old project");
+    std::signal(SIGXFSZ, SIG_IGN);
+    rlimit old{};
+    getrlimit(RLIMIT_FSIZE, &old);
+    rlimit small = old;
+    small.rlim_cur = 512;
+    setrlimit(RLIMIT_FSIZE, &small);
+    const bool saved = m_doc.SaveProject();
+    setrlimit(RLIMIT_FSIZE, &old);
+    EXPECT_FALSE(saved);
+    EXPECT_EQ(m_doc.m_bModified, 1);
+    EXPECT_EQ(ReadAll(path), "old project");
+    EXPECT_EQ(QDir(QFileInfo(path).absolutePath()).entryList(QDir::Files).size(), 1);
+
+    m_doc.m_paths.m_strProjectFile = File("plain", "x") + "/inside.prg";
+    EXPECT_FALSE(m_doc.SaveProject());
+    EXPECT_EQ(m_doc.m_bModified, 1);
+    EXPECT_TRUE(m_ui->m_messages.filter("Success").isEmpty());
+}
+
+TEST_F(ProjectFileTest, MissingOrUnparsableFiles)
+{
+    LoadInto(m_dir.path() + "/none.prg");
+    EXPECT_FALSE(m_lastLoad);
+    EXPECT_TRUE(m_ui->m_messages.isEmpty());
+    LoadInto(File("empty.prg", ""));
+    EXPECT_FALSE(m_lastLoad);
+    LoadInto(File("broken.prg", "<vemudvd><Working Path>x</vemudvd>"));
+    EXPECT_FALSE(m_lastLoad);
+    EXPECT_EQ(m_ui->m_messages, (QStringList{"can not set Doc!", "can not set Doc!"}));
+}
+
+// Pieces of hand-written project files.
+std::string
+Setting(const std::string& ntsc = "0", const std::string& still = "3", const std::string& id = "20",
+        const std::string& kind = "0", const std::string& transitionTime = "2",
+        const std::string& transition = "<TRANSITION_EFFECT_SETTING NAME=\"TRANSITION_EFFECT_ALPHA\">"
+                                        "<TRANSITION_EFFECT_ALPHA_PARAM>1</TRANSITION_EFFECT_ALPHA_PARAM>"
+                                        "</TRANSITION_EFFECT_SETTING>")
+{
+    return "<VEMU_SETTING><IS_NTSC>" + ntsc +
+           "</IS_NTSC><WOKRING_PATH/><TEMP_PATH>t</TEMP_PATH>"
+           "<OUTPUT_PATH>o</OUTPUT_PATH><VEMU_EFFECT><SINGLE_EFFECT_TIME>" +
+           still +
+           "</SINGLE_EFFECT_TIME>"
+           "<SINGLE_EFFECT_ID>" +
+           id + "</SINGLE_EFFECT_ID><SINGLE_EFFECT_INIT_TYPE>" + kind + "</SINGLE_EFFECT_INIT_TYPE>" +
+           (transitionTime.empty()
+                ? ""
+                : "<TRANSITIO_EFFECT_TIME>" + transitionTime + "</TRANSITIO_EFFECT_TIME>") +
+           transition + "</VEMU_EFFECT></VEMU_SETTING>";
+}
+
+std::string Pic(const QString& path, const std::string& setting = Setting(), const std::string& tail = "",
+                const std::string& tempFile = "")
+{
+    return "<pic><strOriginalFile>" + CTagDocument::EscapeTagText(path.toStdString(), false) +
+           "</strOriginalFile>" +
+           (tempFile.empty() ? "" : "<m_strTempFile>" + tempFile + "</m_strTempFile>") + setting + tail +
+           "</pic>\r\n";
+}
+
+std::string Show(const std::string& name, const std::string& body, const std::string& cover = "0")
+{
+    return "<slideshow><name>" + name + "</name><cover index>" + cover + "</cover index>" + body +
+           "</slideshow>\r\n";
+}
+
+std::string File(const std::string& slideshows, const std::string& header = "")
+{
+    const std::string paths =
+        header.empty() ? "<Preference File>p</Preference File><Working Path>/tmp/w</Working Path>"
+                         "<Temp Path>/tmp/w/temp</Temp Path><OutPut Path>/tmp/w/Output</OutPut Path>"
+                       : header;
+    return "<vemudvd>\r\n" + paths + "<vemuslideshows>" + slideshows +
+           "</vemuslideshows><vemuMenu/></vemudvd>\r\n";
+}
+
+struct HostileCase
+{
+    const char* name;
+    std::function<std::string(const QString& a, const QString& b)> text;
+    bool result;
+    std::vector<int> pictures; // per loaded slideshow
+    int messages;              // boxes shown to the user
+    std::function<void(const CProjectDocument&)> check;
+};
+
+class ProjectFileHostile : public ProjectFileTest, public testing::WithParamInterface<HostileCase>
+{
+};
+
+TEST_P(ProjectFileHostile, LoadsWhatCanBeLoaded)
+{
+    const HostileCase& c = GetParam();
+    const QString a = Picture("a.png"), b = Picture("b&<b>.jpg");
+    auto doc = LoadInto(File("hostile.prg", QByteArray::fromStdString(c.text(a, b))));
+    EXPECT_EQ(m_lastLoad, c.result);
+    std::vector<int> pictures;
+    for (auto& show : doc->m_slideshows)
+        pictures.push_back(show->GetImageCount());
+    EXPECT_EQ(pictures, c.pictures);
+    EXPECT_EQ(m_ui->m_messages.size(), c.messages) << m_ui->m_messages.join("\n---\n").toStdString();
+    for (auto& show : doc->m_slideshows)
+        for (auto& picture : show->m_images)
+            EXPECT_TRUE(picture->m_setting.m_effect.m_pTransition);
+    if (c.check) c.check(*doc);
+}
+
+const CSlideEffect& EffectOf(const CProjectDocument& doc, int show, int picture)
+{
+    return doc.m_slideshows[show]->m_images[picture]->m_setting.m_effect;
+}
+
+std::string ManyShows(const QString& a, int count)
+{
+    std::string shows;
+    for (int i = 0; i < count; ++i)
+        shows += Show("s" + std::to_string(i), Pic(a));
+    return shows;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Files, ProjectFileHostile,
+    testing::Values(
+        HostileCase{"only_paths",
+                    [](auto, auto) { return File(""); },
+                    true,
+                    {},
+                    0,
+                    [](const CProjectDocument& d) { EXPECT_EQ(d.m_paths.m_strWorkingFolder, "/tmp/w"); }},
+        HostileCase{"no_slideshow_group",
+                    [](auto, auto) {
+                        return std::string(
+                            "<vemudvd><Preference File/><Working Path/><Temp Path/><OutPut Path/>"
+                            "</vemudvd>");
+                    },
+                    true,
+                    {},
+                    0,
+                    nullptr},
+        HostileCase{"missing_output_path",
+                    [](auto, auto) {
+                        return File(
+                            "", "<Preference File/><Working Path>w</Working Path><Temp Path>t</Temp Path>");
+                    },
+                    false,
+                    {},
+                    1,
+                    nullptr},
+        HostileCase{"picture_gone_drops_the_slideshow",
+                    [](const QString& a, auto) {
+                        return File(Show("gone", Pic(a + ".missing")) + Show("kept", Pic(a)));
+                    },
+                    true,
+                    {1},
+                    1,
+                    [](const CProjectDocument& d) { EXPECT_EQ(d.m_slideshows[0]->m_strName, "kept"); }},
+        HostileCase{"empty_slideshow_dropped",
+                    [](auto, auto) { return File(Show("empty", "")); },
+                    true,
+                    {},
+                    1,
+                    nullptr},
+        HostileCase{
+            "repeated_name_skipped_whole",
+            [](const QString& a, const QString& b) { return File(Show("x", Pic(a)) + Show("x", Pic(b))); },
+            true,
+            {1},
+            1,
+            [](const CProjectDocument& d) {
+                EXPECT_TRUE(d.m_slideshows[0]->m_images[0]->m_strFileName.startsWith("a"));
+            }},
+        HostileCase{"names_that_are_paths_or_empty",
+                    [](const QString& a, auto) {
+                        return File(Show("../../etc", Pic(a)) + Show("", Pic(a)) + Show("ok", Pic(a)));
+                    },
+                    true,
+                    {1},
+                    1,
+                    nullptr},
+        HostileCase{"fifty_two_slideshows", [](const QString& a, auto) { return File(ManyShows(a, 52)); },
+                    true, std::vector<int>(50, 1), 1, nullptr},
+        HostileCase{"values_held_to_their_ranges",
+                    [](const QString& a, const QString& b) {
+                        const std::string blinds =
+                            "<TRANSITION_EFFECT_SETTING NAME=\"TRANSITION_EFFECT_BLIND\">"
+                            "<TRANSITION_EFFECT_BLIND_PARAM>"
+                            "<TRANSITION_EFFECT_BLIND_PARAM_DIRECTION>-3"
+                            "</TRANSITION_EFFECT_BLIND_PARAM_DIRECTION>"
+                            "<TRANSITION_EFFECT_BLIND_WINDOW_NUMBER>0"
+                            "</TRANSITION_EFFECT_BLIND_WINDOW_NUMBER>"
+                            "</TRANSITION_EFFECT_BLIND_PARAM></TRANSITION_EFFECT_SETTING>";
+                        return File(Show("v",
+                                         Pic(a, Setting("7", "99999999999", "99", "9", "-3", blinds)) +
+                                             Pic(b, Setting("-1", "-5", "-5", "-1", "400")),
+                                         "-4"));
+                    },
+                    true,
+                    {2},
+                    0,
+                    [](const CProjectDocument& d) {
+                        const CSlideEffect& e = EffectOf(d, 0, 0);
+                        EXPECT_EQ(d.m_slideshows[0]->m_images[0]->m_setting.m_nFrameRateIndex, 1);
+                        EXPECT_EQ(e.m_nStillTime, kMaxStillTime);
+                        EXPECT_EQ(e.m_nSingleEffect, 21);
+                        EXPECT_EQ(e.m_nEffectKind, 3);
+                        EXPECT_EQ(e.m_nTransitionTime, 0);
+                        EXPECT_EQ(e.Transition().GetValues(), (std::pair<int, int>{0, 4}));
+                        const CSlideEffect& f = EffectOf(d, 0, 1);
+                        EXPECT_EQ(d.m_slideshows[0]->m_images[1]->m_setting.m_nFrameRateIndex, 0);
+                        EXPECT_EQ(f.m_nStillTime, 0);
+                        EXPECT_EQ(f.m_nSingleEffect, 0);
+                        EXPECT_EQ(f.m_nEffectKind, 0);
+                        EXPECT_EQ(f.m_nTransitionTime, kMaxTransitionTime);
+                        EXPECT_EQ(d.m_slideshows[0]->GetCoverIndex(), 0);
+                        EXPECT_EQ(d.m_slideshows[0]->GetTotalFrames(), 5275); // (200 + 0 + 0 + 10 + 1) x 25
+                    }},
+        HostileCase{"cover_beyond_the_pictures",
+                    [](const QString& a, const QString& b) { return File(Show("c", Pic(a) + Pic(b), "99")); },
+                    true,
+                    {2},
+                    0,
+                    [](const CProjectDocument& d) { EXPECT_EQ(d.m_slideshows[0]->GetCoverIndex(), 1); }},
+        HostileCase{"missing_transition_time_stops_keeping_what_was_read",
+                    [](const QString& a, const QString& b) {
+                        return File(
+                            Show("t", Pic(a) + Pic(b, Setting("0", "9", "4", "2", "")) + Pic(a + "x")) +
+                            Show("never", Pic(a)));
+                    },
+                    false,
+                    {2},
+                    1,
+                    [](const CProjectDocument& d) {
+                        const CSlideEffect& e = EffectOf(d, 0, 1);
+                        EXPECT_EQ(e.m_nStillTime, 9);
+                        EXPECT_EQ(e.m_nSingleEffect, 4);
+                        EXPECT_EQ(e.m_nEffectKind, 2);
+                    }},
+        HostileCase{"unknown_records_passed_over",
+                    [](const QString& a, auto) {
+                        return File(Show("r", Pic(a, Setting(),
+                                                  "<General><ContrastPos>4</ContrastPos></General>"
+                                                  "<RotateLeft90/><Blur><x>1</x></Blur><Crop>"
+                                                  "<upleft.x>1</upleft.x><upleft.y>2</upleft.y>"
+                                                  "<downright.x>3</downright.x><downright.y>4"
+                                                  "</downright.y></Crop>")));
+                    },
+                    true,
+                    {1},
+                    0,
+                    [](const CProjectDocument& d) {
+                        const CSlideImageItem& p = *d.m_slideshows[0]->m_images[0];
+                        EXPECT_EQ(p.m_nContrastPos, 4);
+                        EXPECT_EQ(p.m_nBrightnessPos, 0);
+                        ASSERT_EQ(p.m_editRecords.GetCount(), 2);
+                        EXPECT_EQ(p.m_editRecords.GetAt(0)->m_nKind, kEditRotateLeft90);
+                        EXPECT_EQ(p.m_editRecords.GetAt(1)->m_nKind, kEditCrop);
+                    }},
+        HostileCase{"unknown_and_random_transitions_become_concrete",
+                    [](const QString& a, const QString& b) {
+                        return File(Show("u", Pic(a, Setting("0", "3", "20", "0", "2",
+                                                             "<TRANSITION_EFFECT_SETTING NAME=\"MELT\"/>")) +
+                                                  Pic(b, Setting("0", "3", "20", "0", "2",
+                                                                 "<TRANSITION_EFFECT_SETTING "
+                                                                 "NAME=\"TRANSITION_EFFECT_RANDOM\"/>"))));
+                    },
+                    true,
+                    {2},
+                    0,
+                    [](const CProjectDocument& d) {
+                        EXPECT_EQ(EffectOf(d, 0, 0).Transition().GetType(), TRANSITION_ALPHA);
+                        EXPECT_NE(EffectOf(d, 0, 1).Transition().GetType(), TRANSITION_RANDOM);
+                    }},
+        HostileCase{
+            "working_copy_that_is_gone_keeps_the_source",
+            [](const QString& a, auto) { return File(Show("w", Pic(a, Setting(), "", "/nowhere/x.png"))); },
+            true,
+            {1},
+            1,
+            [](const CProjectDocument& d) {
+                const CSlideImageItem& p = *d.m_slideshows[0]->m_images[0];
+                EXPECT_EQ(p.m_strTempFile, p.m_strOriginalFile);
+            }},
+        HostileCase{"text_record_missing_a_key_stops",
+                    [](const QString& a, auto) {
+                        return File(Show(
+                            "t", Pic(a, Setting(), "<Text><TextContent>x</TextContent><x>1</x></Text>")));
+                    },
+                    false,
+                    {1},
+                    1,
+                    nullptr}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+} // namespace

@@ -1,0 +1,143 @@
+#pragma once
+
+#include "imagekit/ximage.h"
+#include "model/projectdocument.h"
+#include "platform/posting.h"
+#include "platform/uiservices.h"
+#include "testtmp.h"
+
+#include <QDir>
+#include <QFile>
+#include <QPainter>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+#include <memory>
+#include <vector>
+
+// Answers every box with OK and every file dialog from a script, and records what was asked.
+class CRecordingUi : public IUiServices
+{
+public:
+    int MessageBox(const QString& text, const QString& caption, int, int icon) override
+    {
+        m_messages.append(text);
+        m_captions.append(caption);
+        m_icons.push_back(icon);
+        return kIdOk;
+    }
+    QStringList GetOpenFileNames(const QString&, const QString& folder, const QString&, bool) override
+    {
+        m_dialogFolders.append(folder);
+        return m_openAnswer;
+    }
+    QString GetSaveFileName(const QString&, const QString&, const QString&) override { return {}; }
+    QString GetFolder(const QString&, const QString&) override { return {}; }
+
+    QStringList m_messages;
+    QStringList m_captions;
+    std::vector<int> m_icons;
+    QStringList m_dialogFolders;
+    QStringList m_openAnswer;
+};
+
+struct CPosted
+{
+    int receiver;
+    int message;
+    bool operator==(const CPosted&) const = default;
+};
+
+// A project document in a scratch program folder, with recorded questions and messages.
+class CProjectTest : public testing::Test
+{
+protected:
+    CProjectTest()
+    {
+        m_app = m_dir.path() + QStringLiteral("/app");
+        QDir().mkpath(m_app);
+        m_doc.m_paths.SetAppDirectory(m_app, m_app);
+        m_doc.CreateOwnFolder(m_doc.m_paths.m_strWorkingFolder);
+        m_doc.m_defaultSetting.SetFolders(m_doc.m_paths.m_strWorkingFolder);
+        m_doc.CreateOwnFolder(m_doc.m_defaultSetting.m_strTempFolder);
+        m_doc.m_paths.m_strProjectFile = m_app + QStringLiteral("/project0.prg");
+        SetUiServices(m_ui);
+        SetMessageSink([this](int receiver, int message, intptr_t, intptr_t) {
+            m_posted.push_back({receiver, message});
+        });
+    }
+    ~CProjectTest() override
+    {
+        SetUiServices(nullptr);
+        SetMessageSink(nullptr);
+    }
+
+    // A w x h picture file (format by the extension: bmp, jpg or png) filled with one colour.
+    QString Picture(const QString& name, int w = 64, int h = 48, QColor colour = Qt::red) const
+    {
+        const QString path = m_dir.path() + QStringLiteral("/pics/") + name;
+        QDir().mkpath(QFileInfo(path).absolutePath());
+        QImage image(w, h, QImage::Format_RGB32);
+        image.fill(colour);
+        CxImage kit;
+        EXPECT_TRUE(kit.CreateFromQImage(image));
+        const QString ext = QFileInfo(path).suffix().toLower();
+        const int format = ext == "bmp"   ? IMAGE_FORMAT_BMP
+                           : ext == "png" ? IMAGE_FORMAT_PNG
+                                          : IMAGE_FORMAT_JPEG;
+        EXPECT_TRUE(kit.Save(path, format)) << path.toStdString();
+        return path;
+    }
+    QString File(const QString& name, const QByteArray& bytes) const
+    {
+        const QString path = m_dir.path() + QLatin1Char('/') + name;
+        QDir().mkpath(QFileInfo(path).absolutePath());
+        QFile file(path);
+        EXPECT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        file.write(bytes);
+        return path;
+    }
+    CSlideshow& AddSlideshow(const QString& name)
+    {
+        EXPECT_EQ(m_doc.AddSlideshow(name), 0);
+        return *m_doc.m_slideshows.back();
+    }
+
+    QTemporaryDir m_dir = MakeTestDir();
+    QString m_app;
+    CProjectDocument m_doc;
+    std::shared_ptr<CRecordingUi> m_ui = std::make_shared<CRecordingUi>();
+    std::vector<CPosted> m_posted;
+};
+
+// A group file and one profile under the program folder, with the given current rates.
+inline void WriteTestProfile(const QString& appFolder, const QString& videoRate, const QString& audioRate,
+                             const QString& frameRate = QStringLiteral("29.97"), const QString& ext = "mpg")
+{
+    const QString folder = appFolder + QStringLiteral("/profile/avoutput");
+    QDir().mkpath(folder + QStringLiteral("/video"));
+    auto write = [](const QString& path, const QString& text) {
+        QFile file(path);
+        EXPECT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        file.write(text.toUtf8());
+    };
+    write(folder + QStringLiteral("/profile_group.xml"),
+          QStringLiteral(
+              "<av_output_profile_group count=\"1\"><group id=\"0\" desc=\"Video\" folder=\"video\"/>"
+              "</av_output_profile_group>"));
+    auto param = [](const char* name, const QString& value) {
+        return QStringLiteral(
+                   "<%1 value=\"%2\" list_index=\"0\" value_list_count=\"1\"><value_list value=\"%2\"/>"
+                   "</%1>")
+            .arg(QLatin1String(name), value);
+    };
+    write(
+        folder + QStringLiteral("/video/test.xml"),
+        QStringLiteral(
+            "<output_profile><format format=\"x\" ext=\"%1\" desc_s=\"t\" desc_l=\"test\" list_index=\"0\"/>"
+            "<parameters><video>")
+                .arg(ext) +
+            param("codec", "mpeg2video") + param("size", "720x480") + param("bitrate", videoRate) +
+            param("framerate", frameRate) + QStringLiteral("</video><audio>") + param("codec", "mp2") +
+            param("bitrate", audioRate) + param("samplerate", "48000") + param("channel", "2") +
+            QStringLiteral("</audio></parameters></output_profile>"));
+}

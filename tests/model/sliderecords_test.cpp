@@ -1,0 +1,293 @@
+#include "model/audiofileinfo.h"
+#include "model/editrecord.h"
+#include "model/slideeffect.h"
+#include "model/slideimageitem.h"
+#include "model/tempnames.h"
+#include "model/transitionparam.h"
+#include "projectfixture.h"
+#include "randseed.h"
+
+#include <gtest/gtest.h>
+#include <set>
+
+namespace {
+
+TEST(SlideEffect, StartsWithTheDefaultsAndAnAlphaOfRandomMode)
+{
+    std::set<int> modes;
+    for (unsigned seed = 0; seed < 60; ++seed) {
+        SeedRand(seed * 2654435761u);
+        CSlideEffect effect;
+        EXPECT_EQ(effect.m_nStillTime, 3);
+        EXPECT_EQ(effect.m_nTransitionTime, 2);
+        EXPECT_EQ(effect.m_nSingleEffect, 20);
+        EXPECT_EQ(effect.m_nEffectKind, 0);
+        ASSERT_EQ(effect.Transition().GetType(), TRANSITION_ALPHA);
+        modes.insert(effect.Transition().GetValues().first);
+    }
+    EXPECT_EQ(modes, (std::set<int>{0, 1, 2}));
+}
+
+struct CopyKindCase
+{
+    int kind;
+    int minId, maxId;
+};
+
+class SlideEffectCopy : public testing::TestWithParam<CopyKindCase>
+{
+};
+
+TEST_P(SlideEffectCopy, DrawsTheSingleEffectAgainFromTheKind)
+{
+    const CopyKindCase c = GetParam();
+    for (unsigned seed = 0; seed < 40; ++seed) {
+        SeedRand(seed);
+        CSlideEffect source, copy;
+        source.m_nEffectKind = c.kind;
+        source.m_nSingleEffect = 5;
+        source.m_nStillTime = 7;
+        source.m_nTransitionTime = 4;
+        copy.CopyFrom(source);
+        EXPECT_EQ(copy.m_nStillTime, 7);
+        EXPECT_EQ(copy.m_nTransitionTime, 4);
+        EXPECT_EQ(copy.m_nEffectKind, c.kind);
+        EXPECT_GE(copy.m_nSingleEffect, c.minId);
+        EXPECT_LE(copy.m_nSingleEffect, c.maxId);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Kinds, SlideEffectCopy,
+                         testing::Values(CopyKindCase{0, 20, 20}, CopyKindCase{1, 0, 7},
+                                         CopyKindCase{3, 0, 19}, CopyKindCase{9, 9, 9}));
+
+TEST(SlideEffect, CopyResolvesARandomTransitionAndCopiesAConcreteOne)
+{
+    std::set<int> types;
+    for (unsigned seed = 0; seed < 200; ++seed) {
+        SeedRand(seed);
+        CSlideEffect source, copy;
+        source.SetTransition(std::make_unique<CTransitionRandomParam>(true));
+        copy.CopyFrom(source);
+        ASSERT_NE(copy.Transition().GetType(), TRANSITION_RANDOM);
+        types.insert(copy.Transition().GetType());
+    }
+    EXPECT_GT(types.size(), 10u);
+
+    CSlideEffect source, copy;
+    auto blinds = std::make_unique<CTransitionBlindsParam>(false);
+    blinds->SetParam(1, 6);
+    source.SetTransition(std::move(blinds));
+    copy.CopyFrom(source);
+    EXPECT_EQ(copy.Transition().GetType(), TRANSITION_BLINDS);
+    EXPECT_EQ(copy.Transition().GetValues(), (std::pair<int, int>{1, 6}));
+    EXPECT_NE(&copy.Transition(), &source.Transition());
+}
+
+TEST(SlideEffect, RandomFlagsSetKindAndTransitionClassButNotTheTimes)
+{
+    CSlideEffect effect;
+    effect.m_nStillTime = 9;
+    effect.ApplyRandomFlags(true, true);
+    EXPECT_EQ(effect.m_nEffectKind, 3);
+    EXPECT_LE(effect.m_nSingleEffect, 19);
+    EXPECT_EQ(effect.Transition().GetType(), TRANSITION_RANDOM);
+    effect.ApplyRandomFlags(false, false);
+    EXPECT_EQ(effect.m_nEffectKind, 0);
+    EXPECT_EQ(effect.m_nSingleEffect, 20);
+    EXPECT_EQ(effect.Transition().GetType(), TRANSITION_ALPHA);
+    EXPECT_EQ(effect.m_nStillTime, 9);
+    effect.SetTransition(nullptr);
+    EXPECT_EQ(effect.Transition().GetType(), TRANSITION_ALPHA);
+}
+
+TEST(SlideSetting, CopyKeepsItsOwnWorkingFolder)
+{
+    CSlideSetting source, copy;
+    EXPECT_EQ(copy.m_strTempFolder, "p:/temp");
+    EXPECT_EQ(copy.m_strOutputFolder, "p:/dvd");
+    source.SetFolders("/w");
+    source.m_nFrameRateIndex = 1;
+    source.m_strWorkingFolder = "/elsewhere";
+    copy.CopyFrom(source);
+    EXPECT_EQ(copy.m_strTempFolder, "/w/temp");
+    EXPECT_EQ(copy.m_strOutputFolder, "/w/Output");
+    EXPECT_EQ(copy.m_nFrameRateIndex, 1);
+    EXPECT_TRUE(copy.m_strWorkingFolder.isEmpty());
+}
+
+TEST(ClockTime, FormatsHoursMinutesSeconds)
+{
+    EXPECT_EQ(FormatClockTime(3725), "01:02:05");
+    EXPECT_EQ(FormatClockTime(0), "00:00:00");
+    CAudioFileInfo audio("", "a.mp3", "", 75);
+    EXPECT_EQ(audio.m_strDuration, "00:01:15");
+    audio.SetStartTime(3725);
+    EXPECT_EQ(audio.m_strStartTime, "01:02:05");
+}
+
+struct PlacementCase
+{
+    int w, h;
+    CThumbnailPlacement expected;
+};
+
+class ThumbnailPlacement : public testing::TestWithParam<PlacementCase>
+{
+};
+
+TEST_P(ThumbnailPlacement, LetterboxesWithAFloatScale)
+{
+    const PlacementCase c = GetParam();
+    const CThumbnailPlacement p = PlaceThumbnail(80, 60, c.w, c.h);
+    EXPECT_EQ(p.x, c.expected.x);
+    EXPECT_EQ(p.y, c.expected.y);
+    EXPECT_EQ(p.cx, c.expected.cx);
+    EXPECT_EQ(p.cy, c.expected.cy);
+}
+
+INSTANTIATE_TEST_SUITE_P(Class1, ThumbnailPlacement,
+                         testing::Values(PlacementCase{640, 480, {0, 0, 80, 60}},
+                                         PlacementCase{4000, 3000, {0, 0, 79, 59}},
+                                         PlacementCase{3000, 4000, {17, 0, 44, 59}},
+                                         PlacementCase{0, 0, {0, 0, 0, 0}}));
+
+TEST(EditRecords, CanvasItemsBecomeRecordsInOrder)
+{
+    CProjectDocument doc;
+    auto picture = CSlideImageItem::FromFile(QStringLiteral(TM_SOURCE_DIR "/CMakeLists.txt"));
+    ASSERT_TRUE(picture);
+    CCanvasItemRecordData text;
+    text.nKind = kEditText;
+    text.strText = "Hello\r\nworld";
+    text.logFont.lfFaceName = "Arial";
+    text.logFont.lfHeight = -16;
+    text.logFont.lfWeight = 700;
+    text.logFont.lfItalic = 1;
+    text.crColor = 0x123456;
+    CCanvasItemRecordData image;
+    image.nKind = kEditImage;
+    image.strText = "/deco/star.png";
+    image.cx = 30;
+    CCanvasItemRecordData other;
+    other.nKind = 8;
+    picture->AppendEditRecord(std::make_unique<CEditRecord>(), kEditRotate180);
+    for (const auto* item : {&text, &text, &image, &other})
+        picture->AddEditRecordFromCanvasItem(*item);
+    ASSERT_EQ(picture->m_editRecords.GetCount(), 4);
+    const int kinds[] = {kEditRotate180, kEditText, kEditText, kEditImage};
+    for (int i = 0; i < 4; ++i)
+        EXPECT_EQ(picture->m_editRecords.GetAt(i)->m_nKind, kinds[i]);
+    auto* record = dynamic_cast<CTextEditRecord*>(picture->m_editRecords.GetAt(1));
+    ASSERT_TRUE(record);
+    EXPECT_EQ(record->m_szFontName, "Arial");
+    EXPECT_EQ(record->m_nFontHeight, -16);
+    EXPECT_EQ(record->m_nFontWeight, 700);
+    EXPECT_EQ(record->m_bFontItalic, 1);
+    EXPECT_EQ(record->m_crFontColor, 0x123456u);
+    EXPECT_EQ(record->m_strText, "Hello\r\nworld");
+
+    CEditRecord* kept = picture->m_editRecords.GetAt(0);
+    picture->ClearEditRecords();
+    EXPECT_TRUE(picture->m_editRecords.IsEmpty());
+    EXPECT_EQ(kept->m_nKind, kEditRotate180); // still alive for the editor's pending list
+}
+
+class PictureTest : public CProjectTest
+{
+};
+
+TEST_F(PictureTest, ReadsTheFileAndRefusesAMissingOne)
+{
+    const QString path = Picture("beach.png", 40, 30);
+    auto picture = CSlideImageItem::FromFile(path);
+    ASSERT_TRUE(picture);
+    EXPECT_EQ(picture->m_strFileName, "beach.png");
+    EXPECT_EQ(picture->m_strOriginalFile, path);
+    EXPECT_EQ(picture->m_strTempFile, path);
+    EXPECT_EQ(picture->m_strStartTime, "00:00:00");
+    EXPECT_EQ(picture->m_nThumbnailClass, 5);
+    EXPECT_GT(picture->m_nFileSize, 0);
+    EXPECT_FALSE(picture->m_strFileSize.isEmpty());
+    EXPECT_FALSE(picture->HasThumbnail());
+    EXPECT_FALSE(CSlideImageItem::FromFile(m_dir.path() + "/pics/none.png"));
+    EXPECT_FALSE(CSlideImageItem::FromFile(QString()));
+}
+
+TEST_F(PictureTest, ThumbnailIsLetterboxedOnWhite)
+{
+    auto picture = CSlideImageItem::FromFile(Picture("tall.png", 30, 60, Qt::blue));
+    ASSERT_TRUE(picture);
+    EXPECT_TRUE(picture->MakeThumbnail(1, false));
+    ASSERT_TRUE(picture->HasThumbnail());
+    const QImage& t = picture->m_thumbnail;
+    EXPECT_EQ(t.size(), QSize(80, 60));
+    EXPECT_EQ(QColor(t.pixel(2, 30)), QColor(Qt::white));
+    EXPECT_EQ(QColor(t.pixel(40, 30)), QColor(Qt::blue));
+    // Without force an existing thumbnail stays.
+    picture->MakeThumbnail(2, false);
+    EXPECT_EQ(picture->m_thumbnail.size(), QSize(80, 60));
+    picture->MakeThumbnail(2, true);
+    EXPECT_EQ(picture->m_thumbnail.size(), QSize(160, 120));
+
+    picture->m_strTempFile = m_dir.path() + "/gone.png";
+    picture->MakeThumbnail(0, true);
+    EXPECT_EQ(picture->m_thumbnail.size(), QSize(60, 45));
+    EXPECT_EQ(QColor(picture->m_thumbnail.pixel(30, 22)), QColor(Qt::white));
+}
+
+TEST_F(PictureTest, QuarterTurnsWriteNamedCopiesAndRebaseWithTheFolder)
+{
+    const QString a = Picture("a/same.png", 40, 20), b = Picture("b/same.png", 40, 20);
+    auto first = CSlideImageItem::FromFile(a), second = CSlideImageItem::FromFile(b);
+    ASSERT_TRUE(first && second);
+    const QString working = m_doc.m_paths.m_strWorkingFolder;
+    ASSERT_EQ(first->RotateLeft(working), 0);
+    ASSERT_EQ(second->RotateRight(working), 0);
+    EXPECT_NE(first->m_strTempFile, second->m_strTempFile);
+    EXPECT_TRUE(first->m_strTempFile.startsWith(working + "/temp/"));
+    CxImage turned;
+    ASSERT_TRUE(turned.Load(first->m_strTempFile, IMAGE_FORMAT_PNG));
+    EXPECT_EQ(turned.GetWidth(), 20);
+    EXPECT_EQ(turned.GetHeight(), 40);
+    const QString name = FileNamePart(first->m_strTempFile);
+    first->SetWorkingCopyFolder("/new/temp");
+    EXPECT_EQ(first->m_strTempFile, "/new/temp/" + name);
+
+    auto untouched = CSlideImageItem::FromFile(a);
+    untouched->SetWorkingCopyFolder("/new/temp");
+    EXPECT_EQ(untouched->m_strTempFile, a);
+
+    // An unknown extension or an unreadable file leaves the working copy as it was.
+    const QString odd = File("pics/odd.xyz", "not a picture");
+    auto unknown = CSlideImageItem::FromFile(odd);
+    ASSERT_TRUE(unknown);
+    EXPECT_EQ(unknown->RotateLeft(working), -1);
+    EXPECT_EQ(unknown->m_strTempFile, odd);
+    const QString broken = File("pics/broken.png", "not a picture");
+    auto bad = CSlideImageItem::FromFile(broken);
+    EXPECT_EQ(bad->RotateRight(working), -1);
+    EXPECT_EQ(bad->m_strTempFile, broken);
+}
+
+// Music conversions are named after their full source path: equal names never meet.
+TEST_F(PictureTest, MusicConversionNamesKeepApartAndMoveWithTheirFolder)
+{
+    const QString x = File("x/song.mp3", "1"), y = File("y/song.mp3", "1"), w = File("x/song.wav", "1");
+    CAudioFileInfo a(x, "song.mp3", "", 1), b(y, "song.mp3", "", 1), c(w, "song.wav", "", 1);
+    for (CAudioFileInfo* info : {&a, &b, &c})
+        info->SetTempPath("mp2", "/w/temp");
+    EXPECT_TRUE(a.m_strMp2File.startsWith("/w/temp/song~")) << a.m_strMp2File.toStdString();
+    EXPECT_TRUE(a.m_strMp2File.endsWith(".mp2"));
+    EXPECT_NE(a.m_strMp2File, b.m_strMp2File);
+    EXPECT_NE(a.m_strMp2File, c.m_strMp2File);
+    const QString name = a.m_strMp2File.mid(QStringLiteral("/w/temp/").size());
+    a.SetMp2Folder("/v/temp");
+    EXPECT_EQ(a.m_strMp2File, "/v/temp/" + name);
+
+    CAudioFileInfo dotted(File("x/theme.final.mp3", "1"), "theme.final.mp3", "", 1);
+    dotted.SetTempPath("mp2", "/w/temp");
+    EXPECT_TRUE(dotted.m_strMp2File.startsWith("/w/temp/theme.final~"));
+}
+
+} // namespace

@@ -1,0 +1,275 @@
+#include "model/slideshow.h"
+#include "model/tempnames.h"
+#include "platform/usermessages.h"
+#include "projectfixture.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+class SlideshowTest : public CProjectTest
+{
+protected:
+    // A slideshow of pictures named by the letters, each of its own colour.
+    CSlideshow& Letters(const QString& letters)
+    {
+        CSlideshow& show = AddSlideshow("letters");
+        for (QChar c : letters)
+            EXPECT_EQ(show.AddImage(Picture(QString(c) + ".png"), m_doc.m_defaultSetting), 0);
+        return show;
+    }
+    static QString Order(const CSlideshow& show)
+    {
+        QString order;
+        for (auto& image : show.m_images)
+            order += image->m_strFileName.left(1);
+        return order;
+    }
+    void SetTimes(CSlideshow& show, std::initializer_list<std::pair<int, int>> times, int frameRateIndex)
+    {
+        int i = 0;
+        for (auto [still, transition] : times) {
+            auto& effect = show.m_images[i]->m_setting.m_effect;
+            effect.m_nStillTime = still;
+            effect.m_nTransitionTime = transition;
+            show.m_images[i++]->m_setting.m_nFrameRateIndex = frameRateIndex;
+        }
+    }
+};
+
+struct FramesCase
+{
+    const char* name;
+    int frameRateIndex;
+    std::vector<std::pair<int, int>> times; // still, transition
+    int frames;
+    std::vector<int> starts;
+};
+
+class SlideshowFrames : public SlideshowTest, public testing::WithParamInterface<FramesCase>
+{
+};
+
+TEST_P(SlideshowFrames, CountsFramesAndStartTimes)
+{
+    const FramesCase& c = GetParam();
+    CSlideshow& show = AddSlideshow("frames");
+    for (size_t i = 0; i < c.times.size(); ++i) {
+        ASSERT_EQ(show.AddImage(Picture(QString("p%1.png").arg(i)), m_doc.m_defaultSetting), 0);
+        auto& image = *show.m_images.back();
+        image.m_setting.m_effect.m_nStillTime = c.times[i].first;
+        image.m_setting.m_effect.m_nTransitionTime = c.times[i].second;
+        image.m_setting.m_nFrameRateIndex = i == 0 ? c.frameRateIndex : 1 - c.frameRateIndex;
+    }
+    EXPECT_EQ(show.RecalcFrames(), c.frames);
+    EXPECT_EQ(show.GetTotalFrames(), c.frames);
+    for (size_t i = 0; i < c.starts.size(); ++i)
+        EXPECT_EQ(show.m_images[i]->m_nStartTime, c.starts[i]) << i;
+}
+
+INSTANTIATE_TEST_SUITE_P(Examples, SlideshowFrames,
+                         testing::Values(FramesCase{"empty", 0, {}, 0, {}},
+                                         FramesCase{"one_at_2997", 0, {{3, 2}}, 119, {0}},
+                                         FramesCase{"two_at_25", 1, {{3, 2}, {4, 1}}, 225, {0, 5}},
+                                         FramesCase{"two_at_2997", 0, {{3, 2}, {3, 2}}, 268, {0, 4}},
+                                         FramesCase{"first_transition_1", 1, {{3, 1}}, 100, {0}},
+                                         FramesCase{"first_transition_0", 1, {{3, 0}}, 100, {0}},
+                                         FramesCase{"nothing_to_show", 1, {{0, 0}}, 0, {0}}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(SlideshowTest, DurationFollowsTheFirstPicturesRate)
+{
+    CSlideshow& show = Letters("ab");
+    EXPECT_EQ(AddSlideshow("empty").GetDurationSeconds(), 0);
+    SetTimes(show, {{3, 2}, {4, 1}}, 1);
+    show.RecalcFrames();
+    EXPECT_DOUBLE_EQ(show.GetDurationSeconds(), 9.0);
+}
+
+TEST_F(SlideshowTest, AddImageRefusesRepeatsAndNonPictures)
+{
+    CSlideshow& show = AddSlideshow("s");
+    const QString a = Picture("a.png");
+    m_doc.m_bModified = 0;
+    EXPECT_EQ(show.AddImage(a, m_doc.m_defaultSetting), 0);
+    EXPECT_EQ(m_doc.m_bModified, 1);
+    EXPECT_EQ(show.AddImage(a, m_doc.m_defaultSetting), 1);
+    EXPECT_EQ(show.AddImage(QString(), m_doc.m_defaultSetting), 1);
+    EXPECT_EQ(show.AddImage(File("text.png", "hello"), m_doc.m_defaultSetting), 1);
+    EXPECT_EQ(show.AddImage(m_dir.path() + "/missing.png", m_doc.m_defaultSetting), 1);
+    // Once turned, the picture's working copy moved: the source is accepted again.
+    ASSERT_EQ(show.m_images[0]->RotateLeft(m_doc.m_paths.m_strWorkingFolder), 0);
+    EXPECT_EQ(show.AddImage(a, m_doc.m_defaultSetting), 0);
+    EXPECT_EQ(show.GetImageCount(), 2);
+}
+
+TEST_F(SlideshowTest, FirstPictureBecomesTheCoverAndIsWritten)
+{
+    CSlideshow& show = AddSlideshow("s");
+    m_posted.clear();
+    show.AddImage(Picture("a.png", 64, 48, Qt::green), m_doc.m_defaultSetting);
+    EXPECT_EQ(show.GetCoverIndex(), 0);
+    EXPECT_TRUE(m_doc.m_bStructureChanged);
+    EXPECT_EQ(m_posted, (std::vector<CPosted>{{kMainDialog, UM_COVER_CHANGED}}));
+    CxImage cover;
+    ASSERT_TRUE(cover.Load(show.m_strCoverFile, IMAGE_FORMAT_BMP));
+    EXPECT_EQ(cover.GetWidth(), 80);
+    EXPECT_EQ(cover.GetHeight(), 60);
+}
+
+TEST_F(SlideshowTest, CoverIndexBeyondOrBelowThePictures)
+{
+    CSlideshow& show = Letters("abc");
+    m_posted.clear();
+    QFile::remove(show.m_strCoverFile);
+    show.SetCoverIndex(5);
+    EXPECT_EQ(show.GetCoverIndex(), 5);
+    EXPECT_TRUE(m_posted.empty());
+    EXPECT_FALSE(QFile::exists(show.m_strCoverFile));
+    CSlideImageItem* cover = nullptr;
+    ASSERT_EQ(show.GetCoverImage(cover), 0);
+    EXPECT_EQ(show.GetCoverIndex(), 2);
+    EXPECT_EQ(cover, show.m_images[2].get());
+
+    show.SetCoverIndex(-3);
+    EXPECT_EQ(show.GetCoverIndex(), 0);
+    ASSERT_EQ(show.GetCoverImage(cover), 0);
+    EXPECT_EQ(cover, show.m_images[0].get());
+
+    CSlideImageItem* none = nullptr;
+    EXPECT_EQ(AddSlideshow("empty").GetCoverImage(none), 1);
+}
+
+TEST_F(SlideshowTest, RemovingTheCoverResetsIt)
+{
+    CSlideshow& show = Letters("abcd");
+    show.SetCoverIndex(2);
+    const int other[] = {0};
+    show.RemoveImages(other, 1);
+    EXPECT_EQ(show.GetCoverIndex(), 2); // kept, although the cover moved down a place
+    const int cover[] = {1, 2};
+    show.RemoveImages(cover, 2);
+    EXPECT_EQ(show.GetCoverIndex(), 0);
+    EXPECT_EQ(Order(show), "b");
+    EXPECT_EQ(show.RemoveImageAt(3), 1);
+    EXPECT_EQ(show.RemoveImageAt(-1), 1);
+}
+
+struct MoveCase
+{
+    const char* name;
+    std::vector<int> indices;
+    int target;
+    bool before;
+    const char* order;
+    std::vector<int> newIndices;
+    int result;
+};
+
+class SlideshowMove : public SlideshowTest, public testing::WithParamInterface<MoveCase>
+{
+};
+
+TEST_P(SlideshowMove, MovesTheSelectionAsABlock)
+{
+    const MoveCase& c = GetParam();
+    CSlideshow& show = Letters("abcdef");
+    std::vector<int> indices = c.indices;
+    EXPECT_EQ(show.MoveImagesTo(indices.data(), int(indices.size()), c.target, c.before), c.result);
+    EXPECT_EQ(Order(show).toStdString(), c.order);
+    if (c.result >= 0) {
+        EXPECT_EQ(indices, c.newIndices);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, SlideshowMove,
+                         testing::Values(MoveCase{"d_before_b", {3}, 1, true, "adbcef", {1}, 2},
+                                         MoveCase{"a_after_c", {0}, 2, false, "bcadef", {2}, 1},
+                                         MoveCase{"ab_before_e", {0, 1}, 4, true, "cdabef", {2, 3}, 4},
+                                         MoveCase{"ab_after_d", {0, 1}, 3, false, "cdabef", {2, 3}, 1},
+                                         MoveCase{"de_after_a", {3, 4}, 0, false, "adebcf", {1, 2}, 0},
+                                         MoveCase{"ef_before_b", {4, 5}, 1, true, "aefbcd", {1, 2}, 3},
+                                         MoveCase{
+                                             "bad_entry_moves_nothing", {1, 9}, 3, true, "abcdef", {}, -1},
+                                         MoveCase{"bad_target", {1}, -1, false, "abcdef", {}, -1},
+                                         MoveCase{"nothing_selected", {}, 2, true, "abcdef", {}, 2}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(SlideshowTest, UpDownAndSwapRefuseBadIndices)
+{
+    CSlideshow& show = Letters("abc");
+    bool first = false;
+    EXPECT_EQ(show.MoveImageUp(0, first), 0);
+    EXPECT_FALSE(first);
+    EXPECT_EQ(show.MoveImageUp(1, first), 0);
+    EXPECT_TRUE(first);
+    EXPECT_EQ(Order(show), "bac");
+    EXPECT_EQ(show.MoveImageDown(2), 0);
+    EXPECT_EQ(show.MoveImageDown(0), 0);
+    EXPECT_EQ(Order(show), "abc");
+    EXPECT_EQ(show.MoveImageUp(3, first), 1);
+    EXPECT_EQ(show.MoveImageDown(-1), 1);
+    EXPECT_EQ(show.SwapImages(0, 0), 1);
+    EXPECT_EQ(show.SwapImages(0, 3), 1);
+    EXPECT_EQ(show.SwapImages(0, 2), 0);
+    EXPECT_EQ(Order(show), "cba");
+}
+
+TEST_F(SlideshowTest, SortsStablyByNameAndTime)
+{
+    CSlideshow& show = AddSlideshow("s");
+    const char* names[] = {"c.png", "a.png", "b.png"};
+    const int64_t times[] = {100, 300, 100};
+    for (int i = 0; i < 3; ++i) {
+        show.AddImage(Picture(names[i]), m_doc.m_defaultSetting);
+        show.m_images.back()->m_timeCreated = times[i];
+    }
+    show.SortImagesByNameAscending();
+    EXPECT_EQ(Order(show), "abc");
+    EXPECT_EQ(show.m_images[0]->m_nIndex, 1); // numbered before the sort
+    show.SortImagesByNameDescending();
+    EXPECT_EQ(Order(show), "cba");
+    show.SortImagesByTimeAscending();
+    EXPECT_EQ(Order(show), "cba"); // c and b equal: kept
+    show.SortImagesByTimeDescending();
+    EXPECT_EQ(Order(show), "acb");
+}
+
+TEST_F(SlideshowTest, BulkSettersRecountAndGiveOwnTransitions)
+{
+    CSlideshow& show = Letters("ab");
+    SetTimes(show, {{3, 2}, {4, 1}}, 1);
+    const int both[] = {0, 1};
+    EXPECT_EQ(show.SetImageEffectTime(both, 2, 5), 300); // (7 + 6) x 25, less one second
+    EXPECT_EQ(show.SetTransitionTime(both, 2, 1), 300);
+    CTransitionWipeParam wipe(false);
+    wipe.SetParam(3, false);
+    show.SetTransition(both, 2, wipe);
+    for (auto& image : show.m_images) {
+        EXPECT_EQ(image->m_setting.m_effect.Transition().GetType(), TRANSITION_WIPE);
+        EXPECT_EQ(image->m_setting.m_effect.Transition().GetValues(), (std::pair<int, int>{3, 0}));
+    }
+    EXPECT_NE(&show.m_images[0]->m_setting.m_effect.Transition(),
+              &show.m_images[1]->m_setting.m_effect.Transition());
+    show.SetImageEffectKind(both, 2, 0);
+    EXPECT_EQ(show.m_images[1]->m_setting.m_effect.m_nSingleEffect, 20);
+}
+
+TEST_F(SlideshowTest, TempFolderMovesEveryDerivedPath)
+{
+    CSlideshow& show = Letters("a");
+    ASSERT_EQ(show.m_images[0]->RotateRight(m_doc.m_paths.m_strWorkingFolder), 0);
+    const QString turned = FileNamePart(show.m_images[0]->m_strTempFile);
+    show.SetTempFolder("/n/temp");
+    EXPECT_EQ(show.m_strM2vFile, "/n/temp/letters.m2v");
+    EXPECT_EQ(show.m_strJoinedMp2File, "/n/temp/letters.mp2");
+    EXPECT_EQ(show.m_strYuvFile, "/n/temp/letters.yuv");
+    EXPECT_EQ(show.m_strVideoFile, "/n/temp/letters.mpg");
+    EXPECT_EQ(show.m_strCoverFile, "/n/temp/cover_letters.bmp");
+    EXPECT_EQ(show.m_images[0]->m_strTempFile, "/n/temp/" + turned);
+    show.SetOutputFile("mp4", "/out");
+    EXPECT_EQ(show.m_strVideoFile, "/out/letters.mp4");
+    EXPECT_TRUE(show.GetJoinedAudioPath().isEmpty());
+}
+
+} // namespace

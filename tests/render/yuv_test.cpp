@@ -1,0 +1,110 @@
+// The encode path's colour conversion: xvidcore's converter against the BT.601 integer formula, and
+// the row order of the locked frame.
+#include "rendertestkit.h"
+
+#include "render/encodesink.h"
+#include "render/yuvconvert.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+using namespace rendertest;
+
+namespace {
+
+std::vector<uint8_t> g_captured;
+
+int CaptureFrame(unsigned char* yuv)
+{
+    std::memcpy(g_captured.data(), yuv, g_captured.size());
+    return 0;
+}
+
+int Clamp8(int v)
+{
+    return std::clamp(v, 0, 255);
+}
+
+// BT.601 studio range, integer form.
+int Luma(int r, int g, int b)
+{
+    return Clamp8(((66 * r + 129 * g + 25 * b + 128) >> 8) + 16);
+}
+int ChromaU(double r, double g, double b)
+{
+    return Clamp8(int(std::floor((-38 * r - 74 * g + 112 * b + 128) / 256)) + 128);
+}
+int ChromaV(double r, double g, double b)
+{
+    return Clamp8(int(std::floor((112 * r - 94 * g - 18 * b + 128) / 256)) + 128);
+}
+
+// Gradients across and down, and saturated blocks, so that rows and channels cannot be mixed up.
+QImage TestFrame(int W, int H)
+{
+    QImage f(W, H, QImage::Format_RGB32);
+    for (int y = 0; y < H; ++y)
+        for (int x = 0; x < W; ++x) {
+            int r = x * 255 / (W - 1), g = y * 255 / (H - 1), b = (x * 7 + y * 13) % 256;
+            if (x < 8 && y < 8) r = 255, g = 0, b = 0;
+            if (x >= W - 8 && y >= H - 8) r = 0, g = 0, b = 255;
+            reinterpret_cast<uint32_t*>(f.scanLine(y))[x] =
+                0xff000000u | uint32_t(r) << 16 | uint32_t(g) << 8 | uint32_t(b);
+        }
+    return f;
+}
+
+class YuvTest : public testing::TestWithParam<QSize>
+{
+};
+
+TEST_P(YuvTest, AgreesWithBt601WithinOne)
+{
+    const int W = GetParam().width(), H = GetParam().height();
+    const QImage frame = TestFrame(W, H);
+    g_captured.assign(size_t(W) * H * 3 / 2, 0);
+    CEncodeSink sink(W, H, CaptureFrame, nullptr, nullptr, 1);
+    ASSERT_EQ(sink.Emit(frame), 0);
+    const uint8_t* Y = g_captured.data();
+    const uint8_t* U = Y + W * H;
+    const uint8_t* V = Y + W * H * 5 / 4;
+    int worstY = 0, worstC = 0;
+    for (int y = 0; y < H; ++y)
+        for (int x = 0; x < W; ++x) {
+            const uint32_t p = Px(frame, x, y);
+            worstY = std::max(worstY, std::abs(Y[y * W + x] - Luma(R(p), G(p), B(p))));
+        }
+    for (int y = 0; y < H / 2; ++y)
+        for (int x = 0; x < W / 2; ++x) {
+            double r = 0, g = 0, b = 0;
+            for (int k = 0; k < 4; ++k) {
+                const uint32_t p = Px(frame, 2 * x + k % 2, 2 * y + k / 2);
+                r += R(p) / 4.0, g += G(p) / 4.0, b += B(p) / 4.0;
+            }
+            worstC = std::max(worstC, std::abs(U[y * W / 2 + x] - ChromaU(r, g, b)));
+            worstC = std::max(worstC, std::abs(V[y * W / 2 + x] - ChromaV(r, g, b)));
+        }
+    EXPECT_LE(worstY, 1);
+    EXPECT_LE(worstC, 1);
+    // Upright: the red block at the top left, the blue one at the bottom right.
+    EXPECT_EQ(Y[0], Luma(255, 0, 0));
+    EXPECT_GT(V[0], 200);
+    EXPECT_GT(U[(H / 2 - 1) * W / 2 + W / 2 - 1], 200);
+}
+
+// The preview and output frame sizes, and a width that is not a multiple of 16.
+INSTANTIATE_TEST_SUITE_P(Sizes, YuvTest,
+                         testing::Values(QSize(224, 168), QSize(720, 480), QSize(960, 540), QSize(352, 240),
+                                         QSize(38, 6)));
+
+TEST(Yuv, RowsCopiedBottomUp)
+{
+    const uint8_t src[2 * 3 * 3] = {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16, 17, 18};
+    uint8_t dst[sizeof(src)] = {};
+    CopyRowsBottomUp(dst, src, 2, 3);
+    const uint8_t expected[sizeof(src)] = {13, 14, 15, 16, 17, 18, 7, 8, 9, 10, 11, 12, 1, 2, 3, 4, 5, 6};
+    EXPECT_EQ(0, std::memcmp(dst, expected, sizeof(dst)));
+}
+
+} // namespace
