@@ -3,6 +3,7 @@
 // and frames per second. A benchmark and diagnosis tool.
 //   makevideo --pictures DIR --out DIR [--profile NAME] [--still S] [--transition T]
 //             [--music FILE]... [--loop] [--app FOLDER] [--log]
+#include "model/audiolength.h"
 #include "model/musicjoin.h"
 #include "model/musiclog.h"
 #include "platform/autoevent.h"
@@ -158,7 +159,7 @@ int main(int argc, char** argv)
     std::vector<CMusicJoinItem> music;
     for (const QString& m : o.music)
         music.push_back(
-            {m, out + "/" + QFileInfo(m).completeBaseName() + ".mp2", GetAudioLengthSeconds(o.app, m)});
+            {m, out + "/" + QFileInfo(m).completeBaseName() + ".mp2", QueryAudioLengthSeconds(o.app, m)});
     CMusicJoinSettings settings{o.app, o.app + "/menu_pic/silent.mp2", o.loop, seconds};
     CAutoResetEvent cancel;
     const QString joined = out + "/joined.mp2";

@@ -1,13 +1,16 @@
 #include "model/musicjoin.h"
 
 #include "model/apppaths.h"
+#include "model/audiolength.h"
 #include "model/musiclog.h"
+#include "model/slideshow.h"
 #include "model/stoplatch.h"
 #include "platform/apppath.h"
 #include "platform/module.h"
 #include "tmmodules/sonrel.h"
 
 #include <QFile>
+#include <QFileInfo>
 
 namespace {
 
@@ -16,7 +19,7 @@ constexpr int kSilentPadSeconds = 9;
 
 QString SonrelPath(const QString& appFolder)
 {
-    return JoinPath(appFolder, "libSonrel.so");
+    return JoinPath(appFolder, QString::fromLatin1(kAudioModuleFileName));
 }
 
 // Step 1: every file through the module, loaded and released per file. 0 or the result to return.
@@ -63,6 +66,12 @@ int JoinAll(const std::vector<CMusicJoinItem>& list, const QString& joinedPath,
             const CMusicJoinSettings& settings, CStopLatch& stop)
 {
     MusicLog("begin join all mp2 file");
+    // A converted file at the joined path would be emptied by the join and then deleted with the
+    // converted files: the track would be lost.
+    for (const CMusicJoinItem& item : list) {
+        if (QFileInfo(item.m_strMp2File).absoluteFilePath() == QFileInfo(joinedPath).absoluteFilePath())
+            return 1;
+    }
     QFile joined(joinedPath);
     if (!joined.open(QIODevice::WriteOnly | QIODevice::Truncate | QIODevice::Unbuffered)) return 1;
     long long sum = 0;
@@ -115,10 +124,10 @@ int ConvertAndJoinAudio(const std::vector<CMusicJoinItem>& list, const QString& 
     return r != 0 ? r : JoinAll(list, joinedPath, settings, stop);
 }
 
-int GetAudioLengthSeconds(const QString& appFolder, const QString& path)
+std::vector<CMusicJoinItem> MusicJoinItemsOf(const CSlideshow& slideshow)
 {
-    CModule module;
-    if (!module.Load(SonrelPath(appFolder))) return 1;
-    auto length = module.Function<PFN_GetFileTimeLength>("GetFileTimeLength");
-    return length ? length(QFile::encodeName(path).constData()) : 0;
+    std::vector<CMusicJoinItem> items;
+    for (const auto& audio : slideshow.m_audioFiles)
+        items.push_back({audio->m_strOriginalPath, audio->m_strMp2File, audio->m_nDuration});
+    return items;
 }

@@ -5,6 +5,7 @@
 
 class CAppPaths;
 class CAutoResetEvent;
+class CSlideshow;
 
 // One music file of the project as the conversion needs it (the music record's fields).
 struct CMusicJoinItem
@@ -45,6 +46,5 @@ CMusicJoinPlan PlanMusicJoin(int totalSeconds, long long musicSeconds, bool loop
 int ConvertAndJoinAudio(const std::vector<CMusicJoinItem>& list, const QString& joinedPath,
                         CAutoResetEvent* cancelEvent, const CMusicJoinSettings& settings);
 
-// The length of a music file in whole seconds from the audio module: 1 when the module cannot be
-// loaded, 0 when it lacks the length export or cannot read the file.
-int GetAudioLengthSeconds(const QString& appFolder, const QString& path);
+// The music records of a slideshow as the join needs them, in play order.
+std::vector<CMusicJoinItem> MusicJoinItemsOf(const CSlideshow& slideshow);

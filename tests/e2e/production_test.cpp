@@ -1,5 +1,6 @@
 // A small project becomes a video in every output profile: the music converted and joined through
 // libSonrel.so, the slideshow rendered through the encoder driver into TavinEncoder.so.
+#include "model/audiolength.h"
 #include "model/musicjoin.h"
 #include "platform/module.h"
 #include "profilefiles.h"
@@ -140,7 +141,7 @@ TEST_P(ProductionTest, ProjectBecomesAVideoFfprobeReads)
     music.m_strSilentAudio = ProgramFolder + "/menu_pic/silent.mp2";
     music.m_nTotalSeconds = 6;
     CMusicJoinItem item{ProgramFolder + "/menu_pic/default.mp3", dir + "/default.mp2",
-                        GetAudioLengthSeconds(ProgramFolder, ProgramFolder + "/menu_pic/default.mp3")};
+                        QueryAudioLengthSeconds(ProgramFolder, ProgramFolder + "/menu_pic/default.mp3")};
     const QString joined = dir + "/joined.mp2";
     ASSERT_EQ(ConvertAndJoinAudio({item}, joined, nullptr, music), 0);
 
