@@ -1,7 +1,6 @@
 #include "productionrun.h"
 
 #include "model/log.h"
-#include "model/musicjoin.h"
 #include "model/projectdocument.h"
 #include "render/encoderdriver.h"
 #include "render/encodesnapshot.h"
@@ -72,8 +71,7 @@ CProductionRun RunProduction(CProjectDocument& doc, const QString& outputFolder,
 
     WriteLog("Begin make slideshow audio");
     const auto start = std::chrono::steady_clock::now();
-    result.m_nMusicResult = ConvertAndJoinAudio(MusicJoinItemsOf(first), first.m_strJoinedMp2File, cancel,
-                                                MusicJoinSettingsOf(doc.m_paths, doc.GetTotalSeconds()));
+    result.m_nMusicResult = doc.ConvertAndJoinAudio(first.m_audioFiles, first.m_strJoinedMp2File, cancel);
     result.m_dMusicSeconds = SecondsSince(start);
     WriteLog(QString("End make slideshow audio return value:%1").arg(result.m_nMusicResult));
     result.m_nResult = result.m_nMusicResult;

@@ -1,9 +1,9 @@
 #include "model/musicjoin.h"
 
 #include "model/apppaths.h"
+#include "model/audiofileinfo.h"
 #include "model/audiolength.h"
 #include "model/musiclog.h"
-#include "model/slideshow.h"
 #include "model/stoplatch.h"
 #include "platform/apppath.h"
 #include "platform/module.h"
@@ -124,10 +124,10 @@ int ConvertAndJoinAudio(const std::vector<CMusicJoinItem>& list, const QString& 
     return r != 0 ? r : JoinAll(list, joinedPath, settings, stop);
 }
 
-std::vector<CMusicJoinItem> MusicJoinItemsOf(const CSlideshow& slideshow)
+std::vector<CMusicJoinItem> MusicJoinItemsOf(const std::vector<std::unique_ptr<CAudioFileInfo>>& list)
 {
     std::vector<CMusicJoinItem> items;
-    for (const auto& audio : slideshow.m_audioFiles)
+    for (const auto& audio : list)
         items.push_back({audio->m_strOriginalPath, audio->m_strMp2File, audio->m_nDuration});
     return items;
 }

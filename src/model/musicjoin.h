@@ -1,11 +1,12 @@
 #pragma once
 
 #include <QString>
+#include <memory>
 #include <vector>
 
 class CAppPaths;
 class CAutoResetEvent;
-class CSlideshow;
+class CAudioFileInfo;
 
 // One music file of the project as the conversion needs it (the music record's fields).
 struct CMusicJoinItem
@@ -46,5 +47,5 @@ CMusicJoinPlan PlanMusicJoin(int totalSeconds, long long musicSeconds, bool loop
 int ConvertAndJoinAudio(const std::vector<CMusicJoinItem>& list, const QString& joinedPath,
                         CAutoResetEvent* cancelEvent, const CMusicJoinSettings& settings);
 
-// The music records of a slideshow as the join needs them, in play order.
-std::vector<CMusicJoinItem> MusicJoinItemsOf(const CSlideshow& slideshow);
+// Music records as the join needs them, in play order.
+std::vector<CMusicJoinItem> MusicJoinItemsOf(const std::vector<std::unique_ptr<CAudioFileInfo>>& list);
