@@ -2,6 +2,7 @@
 // libSonrel.so, the slideshow rendered through the encoder driver into TavinEncoder.so.
 #include "model/audiolength.h"
 #include "model/musicjoin.h"
+#include "platform/autoevent.h"
 #include "platform/module.h"
 #include "profilefiles.h"
 #include "render/encoderdriver.h"
@@ -183,6 +184,37 @@ TEST_P(ProductionTest, ProjectBecomesAVideoFfprobeReads)
     const QByteArray decoded = DecodeVideoFrameI420(args.m_strVideoFile, mid, size->width, size->height);
     ASSERT_FALSE(decoded.isEmpty());
     EXPECT_GT(Psnr(decoded, rendered), 30.0);
+}
+
+// A cancel during the encode ends the slideshow with 2; the module still closes the file, which
+// holds the frames encoded until then.
+TEST(ProductionCancel, CancelLeavesAClosedPartialVideo)
+{
+    const QString dir = TestTempFolder("e2e_cancel");
+    const CRenderSlideshow show = SmallProject();
+    const CEncodeProfileTexts texts = KnownProfiles[2].texts; // VCD
+    struct Cancel
+    {
+        CAutoResetEvent event;
+        int frames = 0;
+    } cancel;
+    CEncodeArgs args;
+    args.m_pSlideshow = &show;
+    args.m_strAppFolder = ProgramFolder;
+    args.m_pProfile = &texts;
+    args.m_strVideoFile = dir + "/cancelled.mpg";
+    args.m_hCancelEvent = &cancel.event;
+    args.m_pfnProgress = [](int, void* user) {
+        auto* c = static_cast<Cancel*>(user);
+        if (++c->frames == 20) c->event.Set();
+    };
+    args.m_pProgressUser = &cancel;
+    EXPECT_EQ(EncodeSlideshow(&args), 2);
+    const CProbeResult probe = ProbeMedia(args.m_strVideoFile);
+    ASSERT_TRUE(probe.m_bOk);
+    ASSERT_TRUE(probe.Find("video"));
+    EXPECT_GE(probe.Find("video")->m_nFrames, 20);
+    EXPECT_LT(probe.Find("video")->m_nFrames, 30); // ended within a few frames, not at the end (174)
 }
 
 // Every value a shipped profile offers, one parameter at a time, is accepted by the encoder module
