@@ -7,12 +7,9 @@ function(tm_add_library name)
 endfunction()
 
 # tm_add_test(name SOURCES ... [LIBS ...] [QT]): one test program per tests/ folder.
-# QT runs it on Qt's offscreen platform.
+# QT runs it on Qt's offscreen platform. The fuzz build defines the tests too but builds only its fuzzers.
 function(tm_add_test name)
   cmake_parse_arguments(A "QT" "" "SOURCES;LIBS" ${ARGN})
-  if(TM_FUZZ)
-    return()
-  endif()
   add_executable(${name} ${A_SOURCES})
   target_link_libraries(${name} PRIVATE ${A_LIBS} GTest::gtest GTest::gmock)
   target_include_directories(${name} PRIVATE ${CMAKE_SOURCE_DIR}/src ${CMAKE_SOURCE_DIR}/tests)

@@ -1,6 +1,6 @@
 // Slide loading speed: a 12- and a 24-megapixel JPEG decoded to the fit size of a 720 x 480 slide by
 // the kit's reduced load, by QImageReader with a scaled size (then a smooth scale to the exact size),
-// and by a full decode then a smooth scale. Median of several runs.
+// and by a full decode then a smooth scale. Fastest of several interleaved runs.
 //
 //   imagekit_bench                          the benchmark
 //   imagekit_bench <picture> [format] [max] decodes one picture (format id, 0 = by contents; max as
@@ -20,22 +20,23 @@
 #include <vector>
 
 namespace {
-constexpr int kRuns = 7;
+constexpr int kRuns = 9;
 
-double MedianMs(const std::function<bool()>& run)
+// The methods run in turn, so a busy machine slows them alike; the fastest run of each counts.
+std::vector<double> FastestMs(const std::vector<std::function<bool()>>& methods)
 {
-    std::vector<double> times;
-    for (int i = 0; i < kRuns; ++i) {
-        const auto start = std::chrono::steady_clock::now();
-        if (!run()) {
-            std::fprintf(stderr, "a run failed\n");
-            std::exit(1);
+    std::vector<double> best(methods.size(), 1e300);
+    for (int i = 0; i < kRuns; ++i)
+        for (size_t m = 0; m < methods.size(); ++m) {
+            const auto start = std::chrono::steady_clock::now();
+            if (!methods[m]()) {
+                std::fprintf(stderr, "a run failed\n");
+                std::exit(1);
+            }
+            const std::chrono::duration<double, std::milli> took = std::chrono::steady_clock::now() - start;
+            best[m] = std::min(best[m], took.count());
         }
-        times.push_back(
-            std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count());
-    }
-    std::sort(times.begin(), times.end());
-    return times[times.size() / 2];
+    return best;
 }
 
 // Something like a photograph for the encoder: smooth light with fine texture of the given strength.
@@ -68,23 +69,26 @@ void Bench(int w, int h, int texture)
     const QString path = MakeJpeg(w, h, texture);
     const qint64 bytes = QFileInfo(path).size();
     const QSize target = QSize(w, h).scaled(720, 480, Qt::KeepAspectRatio);
-    const double kit = MedianMs([&] {
-        CxImage image;
-        return image.LoadWithMaxSize(path, IMAGE_FORMAT_JPEG, target, ImageFit::Exact) &&
-               image.GetWidth() == target.width();
+    const std::vector<double> ms = FastestMs({
+        [&] {
+            CxImage image;
+            return image.LoadWithMaxSize(path, IMAGE_FORMAT_JPEG, target, ImageFit::Exact) &&
+                   image.GetWidth() == target.width();
+        },
+        [&] {
+            QImageReader r(path);
+            r.setScaledSize(target);
+            QImage img = r.read();
+            if (!img.isNull() && img.size() != target)
+                img = img.scaled(target, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+            return img.size() == target;
+        },
+        [&] {
+            CxImage image;
+            return image.Load(path, IMAGE_FORMAT_JPEG) && image.Resample(target.width(), target.height(), 0);
+        },
     });
-    const double reader = MedianMs([&] {
-        QImageReader r(path);
-        r.setScaledSize(target);
-        QImage img = r.read();
-        if (!img.isNull() && img.size() != target)
-            img = img.scaled(target, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
-        return img.size() == target;
-    });
-    const double full = MedianMs([&] {
-        CxImage image;
-        return image.Load(path, IMAGE_FORMAT_JPEG) && image.Resample(target.width(), target.height(), 0);
-    });
+    const double kit = ms[0], reader = ms[1], full = ms[2];
     std::printf(
         "%d x %d (%.0f MP, %.1f MB) -> %d x %d: kit %.1f ms, QImageReader %.1f ms, full decode + scale "
         "%.1f ms; %.2fx faster than full, %.2fx QImageReader's time\n",

@@ -27,7 +27,6 @@ QImage LoadBitmapResource(int id)
 {
     if (id <= 0) return {};
     QImage image(JoinPath(ResourceFolder(), QStringLiteral("bitmaps/%1.bmp").arg(id)));
-    if (image.isNull()) image.load(QStringLiteral(":/res/bitmaps/%1.bmp").arg(id));
     if (image.isNull()) return {};
     return image.convertToFormat(QImage::Format_RGB32);
 }
@@ -36,7 +35,6 @@ bool LoadCursorResource(int id, QCursor* cursor)
 {
     if (id <= 0) return false;
     QImage image(JoinPath(ResourceFolder(), QStringLiteral("cursors/%1.png").arg(id)));
-    if (image.isNull()) image.load(QStringLiteral(":/res/cursors/%1.png").arg(id));
     if (image.isNull()) return false;
     int x = 0, y = 0;
     const QStringList hot = image.text(QStringLiteral("HotSpot")).split(',');

@@ -6,8 +6,7 @@
 
 // The program's bitmap and cursor resources by id: "<res>/bitmaps/<id>.bmp" and
 // "<res>/cursors/<id>.png" (hot spot in the PNG's "HotSpot" text, "x,y"). The resource folder is
-// "res" in the program folder unless set otherwise (tests point it at the source tree); a copy built
-// into the program (":/res/...") answers when the folder has no such file.
+// "res" in the program folder unless set otherwise (tests point it at the source tree).
 QString ResourceFolder();
 void SetResourceFolder(const QString& folder);
 

@@ -58,6 +58,8 @@ public:
     int GetAlpha() const { return qAlpha(m_crFill); }
     QRgb FillColor() const { return m_crFill; }
     QRgb RemainderColor() const { return m_crRemainder; }
+    QRgb TextColor() const { return m_crText; }
+    QRgb BackgroundColor() const { return m_crBackground; }
 
     // Transparent: the parent's pixels (or a given copy of them) instead of the background colour.
     void SetTransparent(bool repaint = true);

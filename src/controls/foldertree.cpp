@@ -1,5 +1,7 @@
 #include "controls/foldertree.h"
 
+#include "controls/bitmapresource.h"
+
 #include <QDir>
 #include <QDirIterator>
 #include <QHeaderView>
@@ -102,6 +104,7 @@ QList<ShellFolderItem> VolumeChildren()
 CShellFolderTree::CShellFolderTree(QWidget* parent)
     : QTreeWidget(parent), m_desktopEntries(DefaultDesktopEntries())
 {
+    setObjectName(QString::number(IDC_FOLDER_TREE));
     setHeaderHidden(true);
     setColumnCount(1);
     setItemDelegate(new CStateImageDelegate(this));
@@ -139,10 +142,8 @@ QList<ShellFolderItem> CShellFolderTree::DefaultDesktopEntries()
 
 void CShellFolderTree::InitImageLists()
 {
-    static const char* const files[] = {nullptr, ":/res/bitmaps/225.bmp", ":/res/bitmaps/226.bmp",
-                                        ":/res/bitmaps/227.bmp"};
-    for (int i = 1; i < 4; ++i)
-        m_stateImages[i] = QPixmap(QString::fromLatin1(files[i]));
+    for (int state = kFolderStateUnchecked; state <= kFolderStateGrey; ++state)
+        m_stateImages[state] = QPixmap::fromImage(LoadBitmapResource(kStateBitmapBase + state));
     setIconSize(QSize(16, 16));
 }
 

@@ -4,6 +4,9 @@
 #include <QPixmap>
 #include <QTreeWidget>
 
+// Control id of the folder tree in the import-from-folder dialog.
+constexpr int IDC_FOLDER_TREE = 1147;
+
 // Check state of a tree item: the index of its state image.
 enum FolderCheckState : int
 {
@@ -35,6 +38,8 @@ class CShellFolderTree : public QTreeWidget
     Q_OBJECT
 public:
     static constexpr int kStateIconSize = 16;
+    // Bitmaps 225, 226 and 227: the unchecked, checked and grey check boxes.
+    static constexpr int kStateBitmapBase = 224;
 
     explicit CShellFolderTree(QWidget* parent = nullptr);
 

@@ -1,5 +1,6 @@
 #include "controls/hyperlink.h"
 
+#include "controls/bitmapresource.h"
 #include "platform/uiservices.h"
 
 #include <QApplication>
@@ -83,9 +84,9 @@ CHyperlinkStatic::CHyperlinkStatic(QWidget* parent, const QString& text, const Q
 
 QCursor CHyperlinkStatic::DefaultLinkCursor()
 {
-    const QPixmap hand(QStringLiteral(":/res/cursors/184.png"));
-    if (hand.isNull()) return QCursor(Qt::PointingHandCursor);
-    return QCursor(hand, 6, 1);
+    QCursor hand;
+    if (LoadCursorResource(IDC_HAND_CURSOR, &hand)) return hand;
+    return QCursor(Qt::PointingHandCursor);
 }
 
 bool CHyperlinkStatic::IsOpenableUrl(const QString& url)

@@ -156,7 +156,8 @@ int CPageTabCtrl::InsertPage(const QString& title, int pageId, QWidget* page, bo
     const int index = m_tabBar->addTab(title);
     m_bQuiet = false;
     if (index < 0) return -1;
-    m_pages.append({page, owned});
+    QWidget* home = page->parentWidget();
+    m_pages.append({page, owned || home == this, home == this ? nullptr : home});
     m_pageIds.append(pageId);
     page->hide();
     page->setParent(this, Qt::Widget);
@@ -182,9 +183,9 @@ void CPageTabCtrl::ReleasePage(const Page& page)
         delete page.window.data();
         return;
     }
-    // The caller owns it (often as a member): take it out of the control without deleting it.
+    // The caller owns it, often as a member: never deleted here, given back to its own parent.
     page.window->hide();
-    page.window->setParent(nullptr);
+    page.window->setParent(page.home);
 }
 
 int CPageTabCtrl::RemovePage(int index)

@@ -8,6 +8,10 @@
 
 class QTabBar;
 
+// Control ids of the tab controls: the picture editor's Modify dialog and the Settings dialog.
+constexpr int IDC_MODIFY_TABS = 1001;
+constexpr int IDC_SETTINGS_TABS = 1190;
+
 // A command or notification travelling from a control up to the window that handles it (the
 // stand-in for a control's command and notify messages). Accepted means handled.
 class CControlCommandEvent : public QEvent
@@ -112,7 +116,9 @@ public:
     // Where a page sits for a client size of width x height.
     QRect PageRect(int index, int width, int height) const;
     // Destroys every page, last first, with PageDestroyed for each; runs on destruction too (a
-    // subclass whose hooks must see it calls it from its own destructor).
+    // subclass whose hooks must see it calls it from its own destructor). Pages the control made
+    // (or that were made as its children) are deleted; a caller's page is hidden and handed back to
+    // the parent it had when it was added, which deletes it as usual.
     void DestroyPages();
 
 protected:
@@ -132,6 +138,7 @@ private:
     {
         QPointer<QWidget> window;
         bool owned = false;
+        QPointer<QWidget> home; // the caller's page goes back there when it leaves the control
     };
 
     int InsertPage(const QString& title, int pageId, QWidget* page, bool owned);

@@ -1,5 +1,7 @@
 #include "controls/sparecontrols.h"
 
+#include "controls/bitmapresource.h"
+#include "controls/drawhelpers.h"
 #include "imagekit/imageformat.h"
 
 #include <QApplication>
@@ -7,7 +9,9 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QScreen>
+#include <QStorageInfo>
 #include <QTimerEvent>
+#include <limits>
 
 // ---------------------------------------------------------------- CAnimatedGifStatic
 
@@ -123,7 +127,7 @@ CSplashWindow::~CSplashWindow()
 bool CSplashWindow::ShowSplash(int milliseconds, int bitmapId, QWidget* parent)
 {
     if (!g_splashEnabled || g_currentSplash) return false;
-    const QPixmap bitmap(QStringLiteral(":/res/bitmaps/%1.bmp").arg(bitmapId));
+    const QPixmap bitmap = QPixmap::fromImage(LoadBitmapResource(bitmapId));
     if (bitmap.isNull()) return false;
     auto* splash = new CSplashWindow(bitmap, parent ? parent->window() : nullptr);
     splash->resize(bitmap.size());
@@ -186,4 +190,94 @@ void CSplashWindow::timerEvent(QTimerEvent* event)
         HideSplash();
     else
         QWidget::timerEvent(event);
+}
+
+// ---------------------------------------------------------------- CGlassProgressBar
+
+CGlassProgressBar::CGlassProgressBar(QWidget* parent) : CCapacityBar(parent)
+{
+    SetColors(kDefaultFill, kDefaultRemainder, kDefaultOutline, TextColor(), BackgroundColor(), false);
+}
+
+bool CGlassProgressBar::SetDiskFolder(const QString& path)
+{
+    const QStorageInfo storage(path);
+    if (path.isEmpty() || !storage.isValid() || !storage.isReady()) return false;
+    constexpr qint64 kMegabyte = 1048576;
+    const qint64 totalMb = storage.bytesTotal() / kMegabyte;
+    const qint64 freeMb = storage.bytesFree() / kMegabyte;
+    // The full 32-bit range: a 16-bit one would wrap for disks above 32 GB.
+    const int total = int(qMin<qint64>(totalMb, std::numeric_limits<int>::max()));
+    SetRange32(0, total);
+    SetPos(int(qBound<qint64>(0, totalMb - freeMb, qint64(total))));
+    m_strFolder = path;
+    SetFillColor(0xFF00FF00, false);
+    SetRemainderColor(0xFF008000);
+    setToolTip(QStringLiteral("Horizontal"));
+    SetTransparent(false);
+    return true;
+}
+
+QString CGlassProgressBar::GlassCaption() const
+{
+    if (!parentWidget() || !parentWidget()->parentWidget()) return QString();
+    return QStringLiteral("Total");
+}
+
+void CGlassProgressBar::DrawCaption(QPainter& painter, int, const QRect& full, const QRect&, const QRect&,
+                                    bool)
+{
+    const QString caption = GlassCaption();
+    if (caption.isEmpty()) return;
+    QFont font(QString::fromUtf16(u"\u5B8B\u4F53"));
+    font.setPointSize(10);
+    painter.setFont(font);
+    painter.setPen(QColor::fromRgba(TextColor()));
+    painter.drawText(full, Qt::AlignCenter, caption);
+}
+
+// ---------------------------------------------------------------- CShadeButton
+
+CShadeButton::CShadeButton(QWidget* parent) : CSkinButton(parent) {}
+
+void CShadeButton::SetShade(int type, int granularity, int highlight, int coloring, const QColor& color)
+{
+    const int w = width(), h = height();
+    if (w <= 0 || h <= 0 || !m_face.Create(w, h, 8)) return;
+    const QColor light = SystemColor(kColorBtnHighlight), face = SystemColor(kColorBtnFace),
+                 shadow = SystemColor(kColorBtnShadow);
+    // 0..127 from the shadow to the face, 128..255 from the face to the highlight.
+    auto ramp = [](const QColor& a, const QColor& b, int i) {
+        return QColor(a.red() + (b.red() - a.red()) * i / 128, a.green() + (b.green() - a.green()) * i / 128,
+                      a.blue() + (b.blue() - a.blue()) * i / 128);
+    };
+    for (int i = 0; i < 128; ++i) {
+        const QColor lower = ramp(shadow, face, i), upper = ramp(face, light, i);
+        m_face.SetPaletteEntry(i, lower.red(), lower.green(), lower.blue());
+        m_face.SetPaletteEntry(128 + i, upper.red(), upper.green(), upper.blue());
+    }
+    FillShadePattern(m_face, type >= 1 && type <= 8 ? type : 0, qMax(0, granularity));
+    m_face.BlendPalette(color, coloring);
+    m_hoverFace.CopyFrom(m_face);
+    m_hoverFace.BlendPalette(light, highlight);
+    update();
+}
+
+void CShadeButton::DrawFace(QPainter& painter, QRect& rect)
+{
+    if (!m_face.IsValid()) {
+        CSkinButton::DrawFace(painter, rect);
+        return;
+    }
+    if (!m_bMouseOnButton) {
+        m_face.Draw(painter, 0, 0);
+        return;
+    }
+    const int offset = isDown() ? 1 : 0;
+    m_hoverFace.Draw(painter, offset, offset);
+}
+
+void CShadeButton::DrawFrame(QPainter& painter, const QRect& rect)
+{
+    CSkinButton::DrawFrame(painter, rect);
 }

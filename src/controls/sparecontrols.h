@@ -1,5 +1,8 @@
 #pragma once
 
+#include "controls/capacitybar.h"
+#include "controls/imagebutton.h"
+#include "controls/palettedib.h"
 #include "imagekit/ximage.h"
 
 #include <QBasicTimer>
@@ -74,4 +77,53 @@ private:
     QPointer<QWidget> m_mainWindow;
     QBasicTimer m_timer;
     QObject* m_filter = nullptr;
+};
+
+// The capacity bar as a disk-space gauge with the caption "Total".
+class CGlassProgressBar : public CCapacityBar
+{
+    Q_OBJECT
+public:
+    static constexpr QRgb kDefaultFill = 0xFF008000;
+    static constexpr QRgb kDefaultRemainder = 0xFF00FF00;
+    static constexpr QRgb kDefaultOutline = 0xFF808080;
+
+    explicit CGlassProgressBar(QWidget* parent = nullptr);
+
+    // Range 0 .. total MB and position used MB of the mount the folder lies on; false (bar
+    // unchanged) when the mount cannot be read.
+    bool SetDiskFolder(const QString& path);
+    const QString& DiskFolder() const { return m_strFolder; }
+    // The drawn caption; empty when the bar has no grandparent window.
+    QString GlassCaption() const;
+
+protected:
+    void DrawCaption(QPainter& painter, int percent, const QRect& full, const QRect& remainder,
+                     const QRect& filled, bool horizontal) override;
+
+private:
+    QString m_strFolder;
+};
+
+// The skinned button with a shaded face drawn from an 8-bit palette bitmap, and a lighter copy of it
+// while the pointer is over the button.
+class CShadeButton : public CSkinButton
+{
+    Q_OBJECT
+public:
+    // Face types: 1 diagonal, 2 horizontal, 3 vertical shade, 4 and 5 bumps across rows or columns,
+    // 6 two-way bump, 7 bump with a light spot, 8 metal; any other: noise.
+    explicit CShadeButton(QWidget* parent = nullptr);
+
+    void SetShade(int type, int granularity, int highlight, int coloring, const QColor& color);
+    const CPaletteDib& Face() const { return m_face; }
+    const CPaletteDib& HoverFace() const { return m_hoverFace; }
+
+protected:
+    void DrawFace(QPainter& painter, QRect& rect) override;
+    void DrawFrame(QPainter& painter, const QRect& rect) override;
+
+private:
+    CPaletteDib m_face;
+    CPaletteDib m_hoverFace;
 };

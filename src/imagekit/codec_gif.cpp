@@ -23,6 +23,29 @@ struct CGifFrame
     bool interlaced = false;
     int transIndex = -1;
     QList<QRgb> palette;
+    int disposal = 0; // 2: the area goes back to the background, 3: to what was there before
+};
+
+// The graphic control extension before a frame.
+struct CGifControl
+{
+    int transIndex = -1;
+    int disposal = 0;
+};
+
+// Frames after the first are drawn over the ones before them, as a viewer shows the animation: in
+// 32 bits, because each frame may bring its own palette.
+class CGifCanvas
+{
+public:
+    bool Start(int64_t w, int64_t h, CxImage& image);
+    void Draw(const CGifFrame& frame, const std::vector<uint8_t>& pixels);
+    QImage Result() const { return m_canvas; }
+
+private:
+    QImage m_canvas, m_saved;
+    QRect m_previous;
+    int m_previousDisposal = 0;
 };
 
 class CGifReader
@@ -37,7 +60,7 @@ public:
 
 private:
     bool GifFail(const char* what = nullptr);
-    bool ReadExtension(int& transIndex);
+    bool ReadExtension(CGifControl& control);
     bool SkipFrame();
     bool ReadFrame(const CGifFrame& frame, std::vector<uint8_t>& pixels);
     bool Compose(const CGifFrame& frame, const std::vector<uint8_t>& pixels, const CDecodeOptions& options,
@@ -56,12 +79,47 @@ bool CGifReader::GifFail(const char* what)
     return Fail(m_image, "GIF", text ? text : "the file is corrupt");
 }
 
-bool CGifReader::ReadExtension(int& transIndex)
+bool CGifCanvas::Start(int64_t w, int64_t h, CxImage& image)
+{
+    if (!CheckImageSize(w, h, image, "GIF")) return false;
+    m_canvas = QImage(int(w), int(h), QImage::Format_ARGB32);
+    if (m_canvas.isNull()) return Fail(image, "GIF", "not enough memory");
+    m_canvas.fill(0);
+    return true;
+}
+
+void CGifCanvas::Draw(const CGifFrame& frame, const std::vector<uint8_t>& pixels)
+{
+    if (m_previousDisposal == 2) {
+        for (int y = m_previous.top(); y <= m_previous.bottom(); ++y)
+            std::fill_n(reinterpret_cast<QRgb*>(m_canvas.scanLine(y)) + m_previous.left(), m_previous.width(),
+                        0u);
+    } else if (m_previousDisposal == 3 && !m_saved.isNull()) {
+        m_canvas = m_saved;
+    }
+    m_saved = frame.disposal == 3 ? m_canvas.copy() : QImage();
+    const QRect area = QRect(frame.left, frame.top, frame.width, frame.height) & m_canvas.rect();
+    for (int y = area.top(); y <= area.bottom(); ++y) {
+        const uint8_t* src =
+            pixels.data() + size_t(y - frame.top) * size_t(frame.width) + (area.left() - frame.left);
+        auto* out = reinterpret_cast<QRgb*>(m_canvas.scanLine(y));
+        for (int x = area.left(); x <= area.right(); ++x, ++src)
+            if (*src != frame.transIndex)
+                out[x] = *src < frame.palette.size() ? frame.palette[*src] | 0xFF000000u : 0xFF000000u;
+    }
+    m_previous = area;
+    m_previousDisposal = frame.disposal;
+}
+
+bool CGifReader::ReadExtension(CGifControl& control)
 {
     int code = 0;
     GifByteType* block = nullptr;
     if (DGifGetExtension(m_gif, &code, &block) == GIF_ERROR) return false;
-    if (code == GRAPHICS_EXT_FUNC_CODE && block && block[0] >= 4) transIndex = (block[1] & 1) ? block[4] : -1;
+    if (code == GRAPHICS_EXT_FUNC_CODE && block && block[0] >= 4) {
+        control.transIndex = (block[1] & 1) ? block[4] : -1;
+        control.disposal = block[1] >> 2 & 7;
+    }
     while (block) {
         if (DGifGetExtensionNext(m_gif, &block) == GIF_ERROR) return false;
     }
@@ -148,42 +206,62 @@ bool CGifReader::Run(const CDecodeOptions& options, CImageInfo& info)
         return Fail(m_image, "GIF", text ? text : "not a GIF file");
     }
     const int wanted = std::max(options.frame, 0);
-    int frames = 0, transIndex = -1;
+    const bool composite = wanted > 0 && !options.infoOnly;
+    CGifCanvas canvas;
+    CGifControl control;
+    int frames = 0;
     bool done = false;
     while (true) {
         GifRecordType type = UNDEFINED_RECORD_TYPE;
         if (DGifGetRecordType(m_gif, &type) == GIF_ERROR) break;
         if (type == TERMINATE_RECORD_TYPE) break;
         if (type == EXTENSION_RECORD_TYPE) {
-            if (!ReadExtension(transIndex)) break;
+            if (!ReadExtension(control)) break;
             continue;
         }
         if (type != IMAGE_DESC_RECORD_TYPE) break;
         if (DGifGetImageDesc(m_gif) == GIF_ERROR) break;
         const GifImageDesc& d = m_gif->Image;
-        if (frames == wanted && !done) {
+        const bool needed = !done && (frames == wanted || (composite && frames < wanted));
+        if (needed) {
             CGifFrame frame{d.Left,
                             d.Top,
                             d.Width,
                             d.Height,
                             d.Interlace,
-                            transIndex,
-                            PaletteOf(d.ColorMap ? d.ColorMap : m_gif->SColorMap)};
+                            control.transIndex,
+                            PaletteOf(d.ColorMap ? d.ColorMap : m_gif->SColorMap),
+                            control.disposal};
             if (frame.palette.isEmpty()) frame.palette = {qRgb(0, 0, 0), qRgb(255, 255, 255)};
             if (!CheckImageSize(frame.width, frame.height, m_image, "GIF")) return false;
-            if (!CheckImageSize(int64_t(frame.left) + frame.width, int64_t(frame.top) + frame.height, m_image,
-                                "GIF"))
-                return false;
+            const int64_t right = int64_t(frame.left) + frame.width,
+                          bottom = int64_t(frame.top) + frame.height;
+            if (!CheckImageSize(right, bottom, m_image, "GIF")) return false;
             std::vector<uint8_t> pixels;
             if (!options.infoOnly && !ReadFrame(frame, pixels)) return GifFail();
             if (options.infoOnly && !SkipFrame()) return GifFail();
-            if (!Compose(frame, pixels, options, info)) return false;
-            done = true;
+            if (!composite) {
+                if (!Compose(frame, pixels, options, info)) return false;
+                if (wanted > 0) info.bpp = 32;
+                done = true;
+            } else {
+                if (frames == 0 && !canvas.Start(std::max<int64_t>(m_gif->SWidth, right),
+                                                 std::max<int64_t>(m_gif->SHeight, bottom), m_image))
+                    return false;
+                canvas.Draw(frame, pixels);
+                if (frames == wanted) {
+                    if (!m_image.CreateFromQImage(canvas.Result())) return false;
+                    info.width = m_image.GetWidth();
+                    info.height = m_image.GetHeight();
+                    info.bpp = 32;
+                    done = true;
+                }
+            }
         } else if (!SkipFrame()) {
             break;
         }
         ++frames;
-        transIndex = -1;
+        control = CGifControl();
     }
     // A damaged tail after the frame asked for still leaves that frame readable.
     if (!done) {

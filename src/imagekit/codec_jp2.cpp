@@ -114,16 +114,42 @@ bool JpFail(CxImage& image, const char* format, const CJp2Stream& s, const char*
     return false;
 }
 
-// One component's sample at picture pixel (x, y), reduced to 8 bits.
-int Sample(const opj_image_comp_t& c, const opj_image_t& img, uint32_t x, uint32_t y)
+// One component's sample at picture pixel (x, y), reduced to 8 bits. A picture decoded at a lower
+// resolution has unsubsampled components whose samples are its pixels.
+int Sample(const opj_image_comp_t& c, const opj_image_t& img, uint32_t x, uint32_t y, bool reduced)
 {
-    const int64_t cx = std::clamp<int64_t>((int64_t(x) + img.x0) / c.dx - c.x0, 0, int64_t(c.w) - 1);
-    const int64_t cy = std::clamp<int64_t>((int64_t(y) + img.y0) / c.dy - c.y0, 0, int64_t(c.h) - 1);
+    const int64_t sx = reduced ? x : (int64_t(x) + img.x0) / c.dx - c.x0;
+    const int64_t sy = reduced ? y : (int64_t(y) + img.y0) / c.dy - c.y0;
+    const int64_t cx = std::clamp<int64_t>(sx, 0, int64_t(c.w) - 1);
+    const int64_t cy = std::clamp<int64_t>(sy, 0, int64_t(c.h) - 1);
     int64_t v = c.data[size_t(cy) * c.w + size_t(cx)];
     if (c.sgnd) v += int64_t(1) << (c.prec - 1);
     const int64_t max = (int64_t(1) << c.prec) - 1;
     v = std::clamp<int64_t>(v, 0, max);
     return int((v * 255 + max / 2) / max);
+}
+
+// For a reduced load: the most resolution levels that may be dropped while the picture still covers
+// the result size. Only pictures whose components are all full size are reduced.
+int ReduceFactor(opj_codec_t* codec, const opj_image_t& img, QSize source, const CDecodeOptions& options)
+{
+    if (!options.maxSize.isValid()) return 0;
+    for (uint32_t i = 0; i < img.numcomps; ++i)
+        if (img.comps[i].dx != 1 || img.comps[i].dy != 1) return 0;
+    opj_codestream_info_v2_t* cs = opj_get_cstr_info(codec);
+    int levels = 1;
+    if (cs && cs->m_default_tile_info.tccp_info)
+        levels = int(cs->m_default_tile_info.tccp_info[0].numresolutions);
+    opj_destroy_cstr_info(&cs);
+    const QSize target = FitImageSize(source, options.maxSize, options.fit);
+    int r = 0;
+    while (r + 1 < levels && r < 30) {
+        const int64_t w = (int64_t(source.width()) + (int64_t(1) << (r + 1)) - 1) >> (r + 1);
+        const int64_t h = (int64_t(source.height()) + (int64_t(1) << (r + 1)) - 1) >> (r + 1);
+        if (w < target.width() || h < target.height()) break;
+        ++r;
+    }
+    return r;
 }
 
 bool CheckComponents(const opj_image_t& img)
@@ -165,26 +191,34 @@ bool Decode(OPJ_CODEC_FORMAT codecFormat, const char* name, const uint8_t* data,
     const int bpp = alpha ? 32 : (colour ? 24 : 8);
     if (w <= 0 || h <= 0) return Fail(image, name, "the picture has no pixels");
     if (comps < 1 || comps > 4) return Fail(image, name, "unsupported number of components");
-    if (!BeginDecode(int(std::min<int64_t>(w, INT32_MAX)), int(std::min<int64_t>(h, INT32_MAX)), bpp, options,
-                     image, info, name))
-        return false;
+    if (!CheckImageSize(w, h, image, name)) return false;
+    info.width = int(w);
+    info.height = int(h);
+    info.bpp = bpp;
     if (options.infoOnly) return true;
+    const int reduce = ReduceFactor(codec.get(), *img, QSize(int(w), int(h)), options);
+    if (reduce > 0 && !opj_set_decoded_resolution_factor(codec.get(), OPJ_UINT32(reduce)))
+        return JpFail(image, name, s, "cannot reduce the resolution");
     if (!opj_decode(codec.get(), stream.get(), img.get()) || !opj_end_decompress(codec.get(), stream.get()))
         return JpFail(image, name, s, "the code stream is damaged");
     if (!CheckComponents(*img)) return JpFail(image, name, s, "the code stream is damaged");
+    const uint32_t outW = reduce ? img->comps[0].w : uint32_t(w),
+                   outH = reduce ? img->comps[0].h : uint32_t(h);
+    if (!image.CreateBuffer(int(outW), int(outH), bpp)) return false;
     QImage& px = image.Pixels();
     if (!colour) SetGreyPalette(image, 256);
-    for (uint32_t y = 0; y < uint32_t(h); ++y) {
+    const bool r = reduce > 0;
+    for (uint32_t y = 0; y < outH; ++y) {
         uint8_t* out = px.scanLine(int(y));
-        for (uint32_t x = 0; x < uint32_t(w); ++x) {
-            const int c0 = Sample(img->comps[0], *img, x, y);
+        for (uint32_t x = 0; x < outW; ++x) {
+            const int c0 = Sample(img->comps[0], *img, x, y, r);
             if (!colour && !alpha) {
                 out[x] = uint8_t(c0);
                 continue;
             }
-            const int g = colour ? Sample(img->comps[1], *img, x, y) : c0;
-            const int b = colour ? Sample(img->comps[2], *img, x, y) : c0;
-            const int a = alpha ? Sample(img->comps[comps == 2 ? 1 : 3], *img, x, y) : 255;
+            const int g = colour ? Sample(img->comps[1], *img, x, y, r) : c0;
+            const int b = colour ? Sample(img->comps[2], *img, x, y, r) : c0;
+            const int a = alpha ? Sample(img->comps[comps == 2 ? 1 : 3], *img, x, y, r) : 255;
             reinterpret_cast<QRgb*>(out)[x] = qRgba(c0, g, b, a);
         }
     }

@@ -13,30 +13,42 @@ enum : uint32_t
     RT_FORMAT_RGB = 3,
 };
 
-// Byte-encoded data: 0x80 n v gives n + 1 copies of v, 0x80 0 a single 0x80.
-bool Expand(CByteReader& in, std::vector<uint8_t>& out)
+// Byte-encoded data: 0x80 n v gives n + 1 copies of v, 0x80 0 a single 0x80. Runs may go on from
+// one row into the next.
+class CRasRle
 {
-    size_t i = 0;
-    while (i < out.size()) {
-        const uint8_t* p = in.Take(1);
-        if (!p) return false;
-        if (*p != 0x80) {
-            out[i++] = *p;
-            continue;
+public:
+    explicit CRasRle(CByteReader& in) : m_in(in) {}
+    bool Fill(uint8_t* out, size_t n)
+    {
+        size_t i = 0;
+        while (i < n) {
+            if (m_count > 0) {
+                out[i++] = m_value;
+                --m_count;
+                continue;
+            }
+            const uint8_t* p = m_in.Take(1);
+            if (!p) return false;
+            m_value = *p;
+            m_count = 1;
+            if (*p != 0x80) continue;
+            const uint8_t* c = m_in.Take(1);
+            if (!c) return false;
+            if (*c == 0) continue; // a single 0x80
+            const uint8_t* v = m_in.Take(1);
+            if (!v) return false;
+            m_value = *v;
+            m_count = *c + 1;
         }
-        const uint8_t* n = in.Take(1);
-        if (!n) return false;
-        if (*n == 0) {
-            out[i++] = 0x80;
-            continue;
-        }
-        const uint8_t* v = in.Take(1);
-        if (!v) return false;
-        for (int k = 0; k <= *n && i < out.size(); ++k)
-            out[i++] = *v;
+        return true;
     }
-    return true;
-}
+
+private:
+    CByteReader& m_in;
+    uint8_t m_value = 0;
+    int m_count = 0;
+};
 } // namespace
 
 bool DecodeRas(const uint8_t* data, size_t size, const CDecodeOptions& options, CxImage& image,
@@ -67,20 +79,6 @@ bool DecodeRas(const uint8_t* data, size_t size, const CDecodeOptions& options, 
     const int bpp = depth <= 8 ? int(depth) : 24; // the pad byte of 32-bit rows carries nothing
     if (!BeginDecode(int(width), int(height), bpp, options, image, info, "Sun raster")) return false;
     if (options.infoOnly) return true;
-    std::vector<uint8_t> pixels(stride * height);
-    if (encoded) {
-        if (!Expand(in, pixels)) {
-            image.Destroy();
-            return Fail(image, "Sun raster", "the pixels are truncated");
-        }
-    } else {
-        const uint8_t* p = in.Take(pixels.size());
-        if (!p) {
-            image.Destroy();
-            return Fail(image, "Sun raster", "the pixels are truncated");
-        }
-        std::copy(p, p + pixels.size(), pixels.begin());
-    }
     QImage& px = image.Pixels();
     if (depth <= 8) {
         if (palette.isEmpty() && depth == 1) palette = {qRgb(255, 255, 255), qRgb(0, 0, 0)};
@@ -93,8 +91,15 @@ bool DecodeRas(const uint8_t* data, size_t size, const CDecodeOptions& options, 
         }
     }
     const bool rgb = type == RT_FORMAT_RGB;
+    CRasRle rle(in);
+    std::vector<uint8_t> line(stride);
     for (uint32_t y = 0; y < height; ++y) {
-        const uint8_t* src = pixels.data() + y * stride;
+        const uint8_t* src =
+            encoded ? (rle.Fill(line.data(), stride) ? line.data() : nullptr) : in.Take(stride);
+        if (!src) {
+            image.Destroy();
+            return Fail(image, "Sun raster", "the pixels are truncated");
+        }
         uint8_t* out = px.scanLine(int(y));
         for (uint32_t x = 0; x < width; ++x) {
             if (depth == 1) {

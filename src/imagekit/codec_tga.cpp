@@ -57,18 +57,17 @@ bool ReadHeader(CByteReader& in, CTgaHeader& h, CxImage& image)
     return true;
 }
 
-// Every pixel's raw value in file order, run-length packets expanded.
-bool ReadValues(CByteReader& in, const CTgaHeader& h, std::vector<uint32_t>& values)
+// Every pixel's raw value in file order, run-length packets expanded, handed to store(i, value).
+template <typename Store> bool ReadValues(CByteReader& in, const CTgaHeader& h, Store store)
 {
     const int bytes = (h.bits + 7) / 8;
     const size_t total = size_t(h.width) * size_t(h.height);
-    values.resize(total);
     size_t i = 0;
     while (i < total) {
         if (!h.rle()) {
             const uint8_t* p = in.Take(size_t(bytes));
             if (!p) return false;
-            values[i++] = ReadValue(p, bytes);
+            store(i++, ReadValue(p, bytes));
             continue;
         }
         const uint8_t packet = in.U8();
@@ -76,13 +75,14 @@ bool ReadValues(CByteReader& in, const CTgaHeader& h, std::vector<uint32_t>& val
         if (packet & 0x80) {
             const uint8_t* p = in.Take(size_t(bytes));
             if (!p) return false;
-            std::fill_n(values.begin() + ptrdiff_t(i), count, ReadValue(p, bytes));
-            i += count;
+            const uint32_t v = ReadValue(p, bytes);
+            for (size_t k = 0; k < count; ++k)
+                store(i++, v);
         } else {
             const uint8_t* p = in.Take(size_t(bytes) * count);
             if (!p) return false;
             for (size_t k = 0; k < count; ++k)
-                values[i++] = ReadValue(p + k * size_t(bytes), bytes);
+                store(i++, ReadValue(p + k * size_t(bytes), bytes));
         }
     }
     return in.ok;
@@ -115,11 +115,6 @@ bool DecodeTga(const uint8_t* data, size_t size, const CDecodeOptions& options, 
         return false;
     if (!BeginDecode(h.width, h.height, bpp, options, image, info, "TGA")) return false;
     if (options.infoOnly) return true;
-    std::vector<uint32_t> values;
-    if (!ReadValues(in, h, values)) {
-        image.Destroy();
-        return Fail(image, "TGA", "the pixels are truncated");
-    }
     QImage& px = image.Pixels();
     if (indexed) {
         if (h.kind() == 3)
@@ -129,21 +124,22 @@ bool DecodeTga(const uint8_t* data, size_t size, const CDecodeOptions& options, 
     }
     const bool topDown = h.descriptor & 0x20, rightToLeft = h.descriptor & 0x10;
     bool anyAlpha = false;
-    for (int row = 0; row < h.height; ++row) {
-        const int y = topDown ? row : h.height - 1 - row;
-        uint8_t* out = px.scanLine(y);
-        for (int col = 0; col < h.width; ++col) {
-            const int x = rightToLeft ? h.width - 1 - col : col;
-            const uint32_t v = values[size_t(row) * size_t(h.width) + size_t(col)];
-            if (indexed) {
-                // Pixel values index the whole map; its first entries may be absent (map origin).
-                out[x] = uint8_t(v < 256 ? v : 0);
-            } else {
-                const QRgb c = ColourOf(v, h.bits);
-                anyAlpha |= h.bits == 32 && qAlpha(c) != 0;
-                reinterpret_cast<QRgb*>(out)[x] = c;
-            }
+    const size_t w = size_t(h.width);
+    auto store = [&](size_t i, uint32_t v) {
+        const int row = int(i / w), col = int(i % w);
+        uint8_t* out = px.scanLine(topDown ? row : h.height - 1 - row);
+        const int x = rightToLeft ? h.width - 1 - col : col;
+        if (indexed) {
+            out[x] = uint8_t(v < 256 ? v : 0); // values index the whole map, whatever its origin
+            return;
         }
+        const QRgb c = ColourOf(v, h.bits);
+        anyAlpha |= h.bits == 32 && qAlpha(c) != 0;
+        reinterpret_cast<QRgb*>(out)[x] = c;
+    };
+    if (!ReadValues(in, h, store)) {
+        image.Destroy();
+        return Fail(image, "TGA", "the pixels are truncated");
     }
     // 32-bit files whose alpha bytes are all 0 are opaque pictures.
     if (bpp == 32 && !anyAlpha) image.AlphaDelete();

@@ -228,6 +228,7 @@ bool DecodeTiff(const uint8_t* data, size_t size, const CDecodeOptions& options,
         ~CCloser() { TIFFClose(t); }
     } closer{tif};
     const int frames = std::min<int>(TIFFNumberOfDirectories(tif), 65535);
+    stream.message[0] = 0; // a damaged later page does not spoil the first
     const int frame = std::max(options.frame, 0);
     if (frame >= frames || (frame > 0 && !TIFFSetDirectory(tif, tdir_t(frame))))
         return TiffFail(image, stream, "the file has no page of that number");

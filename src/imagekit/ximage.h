@@ -60,8 +60,10 @@ public:
 
     // --- files --------------------------------------------------------------------------------
     // Loads frame GetFrame() (0 = first; ICO: -1 = the largest, the default) of a file in the given
-    // format (IMAGE_FORMAT_UNKNOWN: detected from the contents). False with GetLastError() set when
-    // the file is missing, truncated, corrupt, too large or of another format; the image is then empty.
+    // format (IMAGE_FORMAT_UNKNOWN: detected from the contents). A GIF frame after the first comes
+    // composed over the frames before it, as a 32-bit image; a TIFF frame is its page. False with
+    // GetLastError() set when the file is missing, truncated, corrupt, too large or of another format
+    // (WMF/EMF are always refused); the image is then empty.
     bool Load(const QString& path, int format);
     bool Decode(const QByteArray& bytes, int format);
 

@@ -48,6 +48,25 @@ bool ReadWholeFile(const QString& path, QByteArray& bytes, QString& error)
     return true;
 }
 
+// The first kHeadBytes of the file; whole is set when that is the entire file.
+constexpr qint64 kHeadBytes = 256 * 1024;
+
+bool ReadFileHead(const QString& path, QByteArray& bytes, QString& error, bool& whole)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly)) {
+        error = QStringLiteral("cannot open %1: %2").arg(path, file.errorString());
+        return false;
+    }
+    bytes = file.read(kHeadBytes);
+    if (file.error() != QFileDevice::NoError) {
+        error = QStringLiteral("cannot read %1: %2").arg(path, file.errorString());
+        return false;
+    }
+    whole = file.atEnd();
+    return true;
+}
+
 bool StartsWith(const unsigned char* data, size_t size, const char* magic, size_t n, size_t at = 0)
 {
     return size >= at + n && std::memcmp(data + at, magic, n) == 0;
@@ -201,7 +220,24 @@ bool CxImage::ReadInfo(const QString& path, int format, CImageInfo& info, QStrin
     CDecodeOptions options;
     options.infoOnly = true;
     info = CImageInfo();
-    bool ok = ReadWholeFile(path, bytes, message) && DecodeWith(bytes, format, options, out, info);
+    // Most headers sit at the start: the file's head is tried first. GIF and TIFF count frames
+    // and pages over the whole file; any other failure on the head is retried on the whole file.
+    bool whole = false;
+    bool ok = ReadFileHead(path, bytes, message, whole);
+    if (ok && !whole) {
+        const int detected =
+            format
+                ? format
+                : DetectImageFormat(reinterpret_cast<const unsigned char*>(bytes.constData()), bytes.size());
+        const bool headWorks = detected != IMAGE_FORMAT_GIF && detected != IMAGE_FORMAT_TIFF;
+        if (headWorks && DecodeWith(bytes, format, options, out, info)) {
+            if (error) error->clear();
+            return info.width > 0 && info.height > 0;
+        }
+        info = CImageInfo();
+        ok = ReadWholeFile(path, bytes, message);
+    }
+    ok = ok && DecodeWith(bytes, format, options, out, info);
     if (!ok && message.isEmpty()) message = out.GetLastError();
     if (error) *error = message;
     return ok && info.width > 0 && info.height > 0;

@@ -7,7 +7,17 @@
 
 QString FormatClockTime(int seconds)
 {
-    return QString::asprintf("%02d:%02d:%02d", seconds / 3600, seconds % 3600 / 60, seconds % 60);
+    // Called for every picture on every recount: built by hand rather than through a format.
+    const int parts[3] = {seconds / 3600, seconds % 3600 / 60, seconds % 60};
+    QString text;
+    text.reserve(9);
+    for (int i = 0; i < 3; ++i) {
+        if (i) text += QLatin1Char(':');
+        const int part = parts[i];
+        if (part >= 0 && part < 10) text += QLatin1Char('0');
+        text += QString::number(part);
+    }
+    return text;
 }
 
 CAudioFileInfo::CAudioFileInfo(const QString& sourcePath, const QString& fileName, const QString& mp2Path,

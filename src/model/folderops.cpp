@@ -2,6 +2,8 @@
 
 #include <QDir>
 #include <QFile>
+#include <QTemporaryFile>
+#include <cstdio>
 #include <filesystem>
 #include <system_error>
 #include <vector>
@@ -69,13 +71,14 @@ bool MoveFolderEntries(const QString& fromFolder, const QString& toFolder, QStri
         if (error) *error = QStringLiteral("cannot create %1").arg(toFolder);
         return false;
     }
+    // Listed first: the folder is not read while entries leave it.
+    std::vector<fs::path> entries;
+    if (fs::is_directory(fs::symlink_status(from, ec)))
+        for (fs::directory_iterator it(from, ec), end; !ec && it != end; it.increment(ec))
+            entries.push_back(it->path());
     std::vector<CMovedEntry> moved;
-    if (fs::is_directory(fs::symlink_status(from, ec))) {
-        for (fs::directory_iterator it(from, ec), end; !ec && it != end; it.increment(ec)) {
-            const fs::path target = to / it->path().filename();
-            if (!MoveOne(it->path(), target, moved, ec)) break;
-        }
-    }
+    for (const fs::path& entry : entries)
+        if (ec || !MoveOne(entry, to / entry.filename(), moved, ec)) break;
     if (ec) {
         if (error) *error = QString::fromLocal8Bit(ec.message().c_str());
         Undo(moved);
@@ -99,4 +102,15 @@ bool IsInsideFolder(const QString& path, const QString& folder)
     const QString p = QDir::cleanPath(QDir(path).absolutePath());
     const QString f = QDir::cleanPath(QDir(folder).absolutePath());
     return p == f || p.startsWith(f.endsWith(QLatin1Char('/')) ? f : f + QLatin1Char('/'));
+}
+
+bool WriteRebuildableFile(const QString& path, const QByteArray& bytes)
+{
+    QTemporaryFile file(path + QStringLiteral(".XXXXXX"));
+    if (!file.open() || file.write(bytes) != bytes.size() || !file.flush()) return false;
+    file.close();
+    const QByteArray from = QFile::encodeName(file.fileName()), to = QFile::encodeName(path);
+    if (std::rename(from.constData(), to.constData()) != 0) return false;
+    file.setAutoRemove(false);
+    return true;
 }

@@ -12,3 +12,8 @@ bool RemoveEmptyFolder(const QString& folder);
 
 // True when path lies inside folder (or is the folder), comparing cleaned absolute paths.
 bool IsInsideFolder(const QString& path, const QString& folder);
+
+// Writes a file the program can make again (a cover, a thumbnail) through a temporary file renamed
+// over the target, so no reader ever meets half a file; not synced to disk, since nothing is lost
+// with it. False (target untouched) when any write fails.
+bool WriteRebuildableFile(const QString& path, const QByteArray& bytes);

@@ -15,12 +15,15 @@
 #include <QDir>
 #include <QFileInfo>
 #include <algorithm>
+#include <mutex>
 
 CProjectDocument g_Project;
 
 CProjectDocument::CProjectDocument()
 {
-    SeedRandFromTime();
+    // One seed per run: documents made later (tools, tests) must not reseed the draws.
+    static std::once_flag seeded;
+    std::call_once(seeded, [] { SeedRandFromTime(); });
 }
 
 CProjectDocument::~CProjectDocument() = default;
@@ -222,10 +225,10 @@ int CProjectDocument::GetTotalImageCount() const
 
 void CProjectDocument::SetOutputFileNames()
 {
-    const COutputProfile* profile = m_outputProfiles.GetCurrentProfile();
-    if (!profile) return;
+    // Without a readable profile the videos are still named, with the default extension.
+    const QString extension = m_outputProfiles.GetOutputExtension();
     for (auto& slideshow : m_slideshows)
-        slideshow->SetOutputFile(profile->GetExt(), m_defaultSetting.m_strOutputFolder);
+        slideshow->SetOutputFile(extension, m_defaultSetting.m_strOutputFolder);
 }
 
 QString CProjectDocument::GetSoundtrackPath() const
@@ -275,7 +278,11 @@ bool CProjectDocument::MoveWorkingFolder(const QString& newWorkingFolder)
         WriteLog(QStringLiteral("Cannot move %1 to %2: %3").arg(oldTemp, newTemp, error));
         return false;
     }
-    if (tempWasOurs) DeleteFolderTree(oldTemp);
+    // Everything moved: the old folder goes, whole when this run made it, else only when empty.
+    if (tempWasOurs)
+        DeleteFolderTree(oldTemp);
+    else
+        RemoveEmptyFolder(oldTemp);
     m_defaultSetting.SetFolders(newWorkingFolder);
     for (auto& slideshow : m_slideshows)
         slideshow->SetTempFolder(newTemp);

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "model/apppaths.h"
+#include "model/effectset.h"
 #include "model/outputprofilecatalog.h"
 #include "model/slideeffect.h"
 #include "model/slideshow.h"
@@ -76,6 +77,15 @@ public:
     // Length of a music file from the audio module beside the program.
     int GetAudioLengthSeconds(const QString& path) const;
 
+    // Start-up: paths from the program folder (files written under the writable folder, empty for
+    // the one the program picks), preferences, a new working folder, profiles. Always 0.
+    int Initialize(const QString& programFolder, const QString& writableFolder = {});
+    // The preference file: 0 when read or written anew, -1 when it cannot be used.
+    int LoadPreferences();
+    int SavePreferences();
+    // A new numbered working folder for the New command, with its temp and output folders.
+    void CreateProjectFolders();
+
     // Music of a make-video run and the music preview (musicdocument.cpp). The join: 0, 1, 2 or
     // the audio module's own failure code; worker thread. The preview: UI thread only.
     int ConvertAndJoinAudio(const std::vector<std::unique_ptr<CAudioFileInfo>>& list,
@@ -95,6 +105,7 @@ public:
     std::vector<std::unique_ptr<CSlideshow>> m_slideshows;
     CSlideSetting m_defaultSetting;
     CAppPaths m_paths;
+    CTransitionEffectSet m_effectSet;
     int m_nCurSlideshow = -1;
     int m_nTotalFrames = 0;
     float m_fEstimatedSizeMB = 0;
@@ -104,6 +115,9 @@ public:
 
 private:
     bool SaveProjectFile(bool confirm);
+    PreferenceValues GetPreferenceValues() const;
+    void TakePreferenceValues(const PreferenceValues& values);
+    CPreferenceFile PreferenceFile();
 
     // Slideshows taken out of the list live on until the document dies: pages and previews may
     // still refer to one for a moment.

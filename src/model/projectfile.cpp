@@ -48,6 +48,45 @@ bool FindNumbers(CTagDocument& doc, std::initializer_list<std::pair<const char*,
 
 constexpr int kStoredFontNameLength = 30;
 
+// The children of the record elements, all required, in the stored order; null at a missing one.
+std::unique_ptr<CEditRecord> ReadTextRecord(CTagDocument& doc)
+{
+    auto text = std::make_unique<CTextEditRecord>();
+    int italic = 0, colour = 0;
+    if (!FindText(doc, "TextContent", text->m_strText) ||
+        !FindNumbers(doc, {{"x", &text->x}, {"y", &text->y}, {"cx", &text->cx}, {"cy", &text->cy}}) ||
+        !FindText(doc, "FontName", text->m_szFontName) ||
+        !FindNumbers(doc, {{"FontHeight", &text->m_nFontHeight},
+                           {"FontColor", &colour},
+                           {"FontItalic", &italic},
+                           {"FontWeight", &text->m_nFontWeight}}))
+        return nullptr;
+    text->m_szFontName.truncate(kStoredFontNameLength);
+    text->m_crFontColor = uint32_t(colour) & 0x00FFFFFFu;
+    text->m_bFontItalic = italic != 0;
+    return text;
+}
+
+std::unique_ptr<CEditRecord> ReadImageRecord(CTagDocument& doc)
+{
+    auto image = std::make_unique<CImageEditRecord>();
+    if (!FindText(doc, "ImageName", image->m_strImageName) ||
+        !FindNumbers(doc, {{"x", &image->x}, {"y", &image->y}, {"cx", &image->cx}, {"cy", &image->cy}}))
+        return nullptr;
+    return image;
+}
+
+std::unique_ptr<CEditRecord> ReadCropRecord(CTagDocument& doc)
+{
+    auto crop = std::make_unique<CCropEditRecord>();
+    if (!FindNumbers(doc, {{"upleft.x", &crop->m_ptUpLeft.x},
+                           {"upleft.y", &crop->m_ptUpLeft.y},
+                           {"downright.x", &crop->m_ptDownRight.x},
+                           {"downright.y", &crop->m_ptDownRight.y}}))
+        return nullptr;
+    return crop;
+}
+
 } // namespace
 
 // ---------------------------------------------------------------------------------------------
@@ -192,6 +231,8 @@ bool CProjectFileReader::ReadHeader(CTagDocument& doc)
     // The preference file is always the program's own; a stored path is never followed.
     QString ignored;
     if (!FindText(doc, "Preference File", ignored)) return false;
+    // Opening a project reads the preferences again (and writes them anew).
+    if (m_bTakeFolders) m_project.LoadPreferences();
     // Each folder is taken as soon as it is read.
     const std::pair<const char*, QString*> folders[] = {
         {"Working Path", &m_project.m_paths.m_strWorkingFolder},
@@ -229,24 +270,34 @@ bool CProjectFileReader::ReadSlideshow(CTagDocument& doc)
     int cover = 0;
     if (!FindNumber(doc, "cover index", cover)) return false;
     slideshow.SetCoverIndex(std::max(cover, 0));
+    if (!ReadMusic(doc, slideshow)) return false;
+    slideshow.m_bCoverDeferred = true;
+    const bool picturesRead = ReadPictures(doc, slideshow);
+    slideshow.m_bCoverDeferred = false;
+    slideshow.RecalcFrames(); // with the stored times now in place
+    const int pictures = slideshow.GetImageCount();
+    if (pictures > 0) slideshow.SetCoverIndex(std::clamp(cover, 0, pictures - 1));
+    if (!picturesRead) return false;
+    if (pictures == 0) {
+        Skip(QStringLiteral("slideshow '%1': no picture could be loaded").arg(slideshow.m_strName));
+        m_project.RemoveSlideshow(slideshow.GetListIndex());
+    }
+    doc.Leave();
+    return true;
+}
+
+bool CProjectFileReader::ReadMusic(CTagDocument& doc, CSlideshow& slideshow)
+{
     while (doc.FindNext("audio")) {
         doc.Enter();
         QString path;
         if (!FindText(doc, "originalFileName", path)) return false;
         const int before = slideshow.GetAudioCount();
-        slideshow.AddAudioFile(path, m_project.m_paths.m_strWorkingFolder);
+        slideshow.AddAudioFile(path, m_project.m_paths.m_strWorkingFolder, false);
         if (slideshow.GetAudioCount() == before)
             Skip(QStringLiteral("music '%1' in slideshow '%2'").arg(path, slideshow.m_strName));
         doc.Leave();
     }
-    if (!ReadPictures(doc, slideshow)) return false;
-    if (slideshow.GetImageCount() == 0) {
-        Skip(QStringLiteral("slideshow '%1': no picture could be loaded").arg(slideshow.m_strName));
-        m_project.RemoveSlideshow(slideshow.GetListIndex());
-    } else {
-        slideshow.SetCoverIndex(std::clamp(cover, 0, slideshow.GetImageCount() - 1));
-    }
-    doc.Leave();
     return true;
 }
 
@@ -280,9 +331,7 @@ bool CProjectFileReader::ReadPicture(CTagDocument& doc, CSlideshow& slideshow)
     }
     if (!picture.m_setting.Read(doc)) return false;
     ReadGeneral(doc, picture);
-    if (!ReadEditRecords(doc, picture)) return false;
-    slideshow.RecalcFrames();
-    return true;
+    return ReadEditRecords(doc, picture);
 }
 
 void CProjectFileReader::ReadGeneral(CTagDocument& doc, CSlideImageItem& picture)
@@ -306,44 +355,16 @@ bool CProjectFileReader::ReadEditRecords(CTagDocument& doc, CSlideImageItem& pic
 {
     while (doc.FindNext()) {
         const int kind = EditRecordKindFromName(doc.GetName());
-        if (kind < 0) continue;
+        if (kind < 0) continue; // another program's record: passed over
         if (kind >= kEditRotateLeft90) {
             picture.AppendEditRecord(std::make_unique<CEditRecord>(), kind);
             continue;
         }
         doc.Enter();
-        std::unique_ptr<CEditRecord> record;
-        if (kind == kEditText) {
-            auto text = std::make_unique<CTextEditRecord>();
-            int italic = 0, colour = 0;
-            if (!FindText(doc, "TextContent", text->m_strText) ||
-                !FindNumbers(doc, {{"x", &text->x}, {"y", &text->y}, {"cx", &text->cx}, {"cy", &text->cy}}) ||
-                !FindText(doc, "FontName", text->m_szFontName) ||
-                !FindNumbers(doc, {{"FontHeight", &text->m_nFontHeight},
-                                   {"FontColor", &colour},
-                                   {"FontItalic", &italic},
-                                   {"FontWeight", &text->m_nFontWeight}}))
-                return false;
-            text->m_szFontName.truncate(kStoredFontNameLength);
-            text->m_crFontColor = uint32_t(colour) & 0x00FFFFFFu;
-            text->m_bFontItalic = italic != 0;
-            record = std::move(text);
-        } else if (kind == kEditImage) {
-            auto image = std::make_unique<CImageEditRecord>();
-            if (!FindText(doc, "ImageName", image->m_strImageName) ||
-                !FindNumbers(doc,
-                             {{"x", &image->x}, {"y", &image->y}, {"cx", &image->cx}, {"cy", &image->cy}}))
-                return false;
-            record = std::move(image);
-        } else {
-            auto crop = std::make_unique<CCropEditRecord>();
-            if (!FindNumbers(doc, {{"upleft.x", &crop->m_ptUpLeft.x},
-                                   {"upleft.y", &crop->m_ptUpLeft.y},
-                                   {"downright.x", &crop->m_ptDownRight.x},
-                                   {"downright.y", &crop->m_ptDownRight.y}}))
-                return false;
-            record = std::move(crop);
-        }
+        std::unique_ptr<CEditRecord> record = kind == kEditText    ? ReadTextRecord(doc)
+                                              : kind == kEditImage ? ReadImageRecord(doc)
+                                                                   : ReadCropRecord(doc);
+        if (!record) return false;
         doc.Leave();
         picture.AppendEditRecord(std::move(record), kind);
     }

@@ -44,6 +44,7 @@ public:
 private:
     bool ReadHeader(CTagDocument& doc);
     bool ReadSlideshow(CTagDocument& doc);
+    bool ReadMusic(CTagDocument& doc, CSlideshow& slideshow);
     bool ReadPictures(CTagDocument& doc, CSlideshow& slideshow);
     bool ReadPicture(CTagDocument& doc, CSlideshow& slideshow);
     bool ReadEditRecords(CTagDocument& doc, CSlideImageItem& picture);

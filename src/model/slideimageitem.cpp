@@ -2,6 +2,7 @@
 
 #include "imagekit/ximage.h"
 #include "model/audiofileinfo.h"
+#include "model/folderops.h"
 #include "model/tempnames.h"
 #include "model/utilities.h"
 #include "platform/apppath.h"
@@ -111,8 +112,9 @@ bool CSlideImageItem::WriteThumbnailBitmap(const QString& path)
 {
     m_nThumbnailClass = kCoverThumbnailClass;
     CxImage cover;
+    QByteArray bytes;
     return cover.CreateFromQImage(DrawThumbnail(m_strTempFile, kCoverThumbnailClass)) &&
-           cover.Save(path, IMAGE_FORMAT_BMP);
+           cover.Encode(bytes, IMAGE_FORMAT_BMP) && WriteRebuildableFile(path, bytes);
 }
 
 void CSlideImageItem::SetStartTime(int seconds)

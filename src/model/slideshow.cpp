@@ -318,7 +318,7 @@ void CSlideshow::SetCoverIndex(int index)
     // A negative index names no picture; it would index before the array.
     m_nCoverIndex = std::max(index, 0);
     SetModified();
-    if (m_nCoverIndex < GetImageCount()) {
+    if (!m_bCoverDeferred && m_nCoverIndex < GetImageCount()) {
         WriteCoverBitmap();
         m_document.m_bStructureChanged = 1;
         PostToReceiver(kMainDialog, UM_COVER_CHANGED);
@@ -340,7 +340,7 @@ bool CSlideshow::WriteCoverBitmap()
     return cover->WriteThumbnailBitmap(m_strCoverFile);
 }
 
-int CSlideshow::AddAudioFile(const QString& path, const QString& workingFolder)
+int CSlideshow::AddAudioFile(const QString& path, const QString& workingFolder, bool tellUser)
 {
     if (path.isEmpty() || workingFolder.isEmpty()) return 1;
     for (const auto& audio : m_audioFiles)
@@ -355,8 +355,10 @@ int CSlideshow::AddAudioFile(const QString& path, const QString& workingFolder)
         audio->m_strOriginalPath.isEmpty() ? 0 : m_document.GetAudioLengthSeconds(audio->m_strOriginalPath);
     audio->m_strDuration = FormatClockTime(audio->m_nDuration);
     if (audio->m_nDuration == 0) {
-        ShowMessage(QStringLiteral("file:'%1' is not a legal mp3 file, so it will not be added!").arg(path),
-                    kMessageCaption, kMbOk);
+        if (tellUser)
+            ShowMessage(
+                QStringLiteral("file:'%1' is not a legal mp3 file, so it will not be added!").arg(path),
+                kMessageCaption, kMbOk);
     } else {
         SetModified();
         m_audioFiles.push_back(std::move(audio));

@@ -63,7 +63,9 @@ public:
     bool WriteCoverBitmap();
 
     // Music.
-    int AddAudioFile(const QString& path, const QString& workingFolder);
+    // A file the audio module gives no length is refused with a message, unless the caller
+    // gathers refusals itself (tellUser false: the project reader tells them all at once).
+    int AddAudioFile(const QString& path, const QString& workingFolder, bool tellUser = true);
     int AddDefaultMusic();
     void AddMusicFromDialog();
     int RemoveAudioAt(int index);
@@ -84,6 +86,9 @@ public:
     int m_nListIndex = 0;
     int m_nCoverIndex = 0;
     QString m_strCoverFile;
+    // While set, SetCoverIndex only stores the index: the project reader fills a slideshow and
+    // then sets its cover once.
+    bool m_bCoverDeferred = false;
 
 private:
     void SetModified();

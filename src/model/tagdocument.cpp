@@ -13,9 +13,17 @@ bool IsBlank(char c)
     return c == ' ' || c == '\t' || c == '\n' || c == '\r';
 }
 
+// Sets as string_view, not strchr: strchr also matches the terminating NUL, and a NUL byte in the
+// text is an ordinary character.
 bool IsDelimiter(char c)
 {
-    return IsBlank(c) || std::strchr("<>=\\/?!", c) != nullptr;
+    return IsBlank(c) || std::string_view("<>=\\/?!").find(c) != std::string_view::npos;
+}
+
+// What may follow the matched part of a requested name.
+bool IsNameContinuation(char c)
+{
+    return std::string_view(" =/[").find(c) != std::string_view::npos;
 }
 
 struct Entity
@@ -295,7 +303,7 @@ bool CTagDocument::SkipWhitespace(size_t& pos) const
 bool CTagDocument::TagNameMatches(std::string_view token, std::string_view name)
 {
     if (name.substr(0, token.size()) != token) return false;
-    return name.size() == token.size() || std::strchr(" =/[", name[token.size()]) != nullptr;
+    return name.size() == token.size() || IsNameContinuation(name[token.size()]);
 }
 
 int CTagDocument::FindElement(int parentIndex, int afterIndex, const std::string& name) const

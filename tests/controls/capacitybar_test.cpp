@@ -102,6 +102,18 @@ TEST_F(CapacityBarTest, VerticalBarFillsFromTheBottomWithItsCapOnTop)
     EXPECT_TRUE(Bluish(shown.pixel(15, 40)));
 }
 
+// Outside the rounded ends the bar shows its background: the window's pixels when transparent.
+TEST_F(CapacityBarTest, TransparentBarShowsTheWindowAroundItsEnds)
+{
+    PaintHost(&m_dialog, 0xFFFFE070);
+    m_bar->SetBackgroundColor(0xFF203040);
+    EXPECT_EQ(qRgb(0x20, 0x30, 0x40), GrabInParent(m_bar).pixel(0, 0));
+    m_bar->SetTransparent();
+    EXPECT_TRUE(m_bar->IsTransparent());
+    EXPECT_EQ(qRgb(0xFF, 0xE0, 0x70), GrabInParent(m_bar).pixel(0, 0));
+    EXPECT_EQ(qRgb(0xFF, 0xE0, 0x70), GrabInParent(m_bar).pixel(649, 31));
+}
+
 TEST(CapacityBarGeometryEdge, TinyBarsHaveNoNegativeParts)
 {
     for (QSize size : {QSize(0, 0), QSize(5, 3), QSize(11, 1)}) {

@@ -1,5 +1,6 @@
 #include "controls/filepicker.h"
 #include "controls/foldertree.h"
+#include "controls/pagetab.h"
 #include "recordingui.h"
 
 #include <QDir>
@@ -76,6 +77,7 @@ TEST_F(FolderTree, FillShowsGreyDesktopAndTheFirstFolderOpenAndSelected)
     QTreeWidgetItem* desktop = m_tree->topLevelItem(0);
     ASSERT_TRUE(desktop);
     EXPECT_EQ(m_tree->topLevelItemCount(), 1);
+    EXPECT_EQ(ControlIdOf(m_tree.get()), IDC_FOLDER_TREE);
     EXPECT_EQ(desktop->text(0), "Desktop");
     EXPECT_EQ(CShellFolderTree::CheckStateOf(desktop), kFolderStateGrey);
     ASSERT_EQ(desktop->childCount(), 2);

@@ -135,6 +135,36 @@ TEST_F(GalleryPages, PageTab)
     }
 }
 
+TEST_F(GalleryPages, GlassBarAndShadeButtons)
+{
+    QWidget dialog;
+    dialog.resize(300, 200);
+    QWidget page(&dialog);
+    page.setGeometry(0, 0, 300, 200);
+    CGlassProgressBar bar(&page);
+    bar.setGeometry(10, 10, 260, 24);
+    ASSERT_TRUE(bar.SetDiskFolder(qEnvironmentVariable("TM_TEST_TMP", QDir::tempPath())));
+    dialog.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&dialog));
+    SaveWidget(&bar, "glassbar_disk");
+
+    struct Shade
+    {
+        int type;
+        const char* name;
+    };
+    for (const Shade& s : {Shade{0, "noise"}, Shade{1, "diagonal"}, Shade{2, "horizontal"},
+                           Shade{3, "vertical"}, Shade{4, "bump_rows"}, Shade{5, "bump_columns"},
+                           Shade{6, "bump"}, Shade{7, "spot"}, Shade{8, "metal"}}) {
+        CShadeButton button(&page);
+        button.setText("Shade");
+        button.setGeometry(10, 50, 90, 28);
+        button.SetShade(s.type, 8, 40, 20, QColor(0x3f, 0x6e, 0xa8));
+        button.show();
+        SaveWidget(&button, QString("shadebutton_%1").arg(s.name));
+    }
+}
+
 TEST_F(GalleryPages, Splash)
 {
     CSplashWindow::EnableSplash(true);

@@ -102,6 +102,19 @@ TEST_F(SkinButtonTest, EachStateShowsItsBitmap)
     EXPECT_EQ(QPoint(0, 0), m_button->PressedOffset());
 }
 
+// A lone hover bitmap sits centred on the drawn face, its key transparent.
+TEST_F(SkinButtonTest, HoverBitmapAloneIsCentredOnTheFace)
+{
+    m_button->setGeometry(10, 10, 30, 20);
+    ASSERT_EQ(kBtnOk, m_button->SetStateBitmaps(SolidWithKey(QSize(10, 8), kHoverColor), 0xFF00FF, QImage(),
+                                                0, QImage(), 0));
+    const QImage image = Grab();
+    const QRgb face = SystemColor(kColorBtnFace).rgb();
+    EXPECT_EQ(face, image.pixel(3, 3));
+    EXPECT_EQ(kHoverColor, image.pixel(10 + 5, 6 + 4));
+    EXPECT_EQ(face, image.pixel(10 + 1, 6 + 1)); // the key pixel shows the face
+}
+
 TEST_F(SkinButtonTest, OneBitmapForAllStatesKeepsTipAndCursor)
 {
     const int id = IDB_PAGE_BAR_CELL0;

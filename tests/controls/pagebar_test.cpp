@@ -157,7 +157,16 @@ TEST(ControlArt, BitmapsAndCursorLoadAtTheirSizes)
         bool keyed;
     } art[] = {{150, {240, 34}, false}, {151, {151, 41}, false}, {152, {120, 17}, false},
                {176, {524, 27}, true},  {177, {524, 27}, true},  {178, {524, 27}, true},
-               {179, {524, 27}, true}};
+               {179, {524, 27}, true},  {208, {32, 32}, true},   {211, {32, 32}, true},
+               {214, {120, 32}, true},  {215, {32, 32}, true},   {216, {32, 32}, true},
+               {229, {16, 16}, false},  {230, {16, 16}, false},  {231, {16, 16}, false}};
+    // The page toolbars' buttons: 25 x 25 with the key around the glyph or tile.
+    for (int id : {181, 182, 183, 185, 186, 187, 188, 189, 190, 191, 192, 193, 194, 195, 196, 197, 198,
+                   199, 200, 201, 202, 278, 281, 282, 283, 284, 285, 286, 287, 288, 289, 290, 291}) {
+        const QImage image = LoadBitmapResource(id);
+        EXPECT_EQ(QSize(25, 25), image.size()) << id;
+        EXPECT_EQ(kMagentaKey, image.pixel(0, 0) & 0xFFFFFF) << id;
+    }
     for (const auto& a : art) {
         SCOPED_TRACE(a.id);
         const QImage image = LoadBitmapResource(a.id);

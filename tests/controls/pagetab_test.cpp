@@ -88,7 +88,7 @@ protected:
         m_dialog = std::make_unique<COwnerDialog>();
         m_dialog->resize(420, 320);
         m_tab = new CHookedTabCtrl(m_dialog.get(), style);
-        m_tab->setObjectName("1190");
+        m_tab->setObjectName(QString::number(IDC_SETTINGS_TABS));
         m_tab->setGeometry(10, 10, 400, 300);
         m_pages[0] = new CEditPage(m_dialog.get());
         m_pages[1] = new CEditPage(m_dialog.get());
@@ -272,9 +272,40 @@ TEST_F(PageTab, RemovingAndDestroyingPagesLeavesCallerOwnedPagesAlive)
     QPointer<CEditPage> member1 = m_pages[1];
     m_tab->calls.clear();
     delete m_tab;
-    EXPECT_TRUE(member0 && member1); // the caller owns them
-    delete member0.data();
-    delete member1.data();
+    ASSERT_TRUE(member0 && member1); // the caller owns them
+    EXPECT_EQ(member0->parentWidget(), m_dialog.get());
+    EXPECT_FALSE(member0->isVisible());
+    m_dialog.reset(); // and they go with their own parent
+    EXPECT_TRUE(member0.isNull());
+    EXPECT_TRUE(member1.isNull());
+}
+
+// Owner dialogs holding their pages and tab control as members, in both orders.
+struct CTabFirstDialog : QDialog
+{
+    CPageTabCtrl tab{this};
+    CEditPage page{this};
+    CTabFirstDialog() { tab.AddPage("Normal", 0, &page); }
+};
+struct CPagesFirstDialog : QDialog
+{
+    CEditPage page{this};
+    CPageTabCtrl tab{this};
+    CPagesFirstDialog() { tab.AddPage("Normal", 0, &page); }
+};
+
+TEST_F(PageTab, MemberPagesAndTabControlGoInEitherOrder)
+{
+    {
+        CTabFirstDialog dialog;
+        dialog.show();
+        EXPECT_EQ(dialog.tab.GetPage(0), &dialog.page);
+    }
+    {
+        CPagesFirstDialog dialog;
+        dialog.show();
+        EXPECT_EQ(dialog.tab.GetPage(0), &dialog.page);
+    }
 }
 
 } // namespace

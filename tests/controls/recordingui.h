@@ -1,5 +1,6 @@
 #pragma once
 
+#include "controls/bitmapresource.h"
 #include "platform/uiservices.h"
 
 #include <QApplication>
@@ -59,8 +60,10 @@ public:
 };
 
 // The widget tests share one application object, whoever makes it first.
+// The resources come from the source tree.
 inline void EnsureApplication()
 {
+    SetResourceFolder(QStringLiteral(TM_SOURCE_DIR "/res"));
     if (QCoreApplication::instance()) return;
     static int argc = 1;
     static char name[] = "controls_tests";

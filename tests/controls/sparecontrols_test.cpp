@@ -4,6 +4,7 @@
 #include <QDir>
 #include <QFile>
 #include <QLineEdit>
+#include <QStorageInfo>
 #include <QTemporaryDir>
 #include <QTest>
 #include <gtest/gtest.h>
@@ -110,6 +111,75 @@ TEST_F(SpareControls, SplashOnlyWhenEnabledOneAtATimeClosedByAKeyThatIsSwallowed
     splash = CSplashWindow::Current();
     ASSERT_TRUE(WaitFor([&] { return splash.isNull(); }));
     EXPECT_FALSE(CSplashWindow::PreTranslateAppMessage(nullptr));
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(SpareControls, GlassBarShowsTheDiskOfItsFolder)
+{
+    CGlassProgressBar bar;
+    EXPECT_EQ(bar.FillColor(), CGlassProgressBar::kDefaultFill);
+    EXPECT_EQ(bar.RemainderColor(), CGlassProgressBar::kDefaultRemainder);
+    EXPECT_FALSE(bar.SetDiskFolder("/no/such/folder/anywhere"));
+    EXPECT_FALSE(bar.SetDiskFolder(QString()));
+    EXPECT_TRUE(bar.DiskFolder().isEmpty());
+
+    const QString folder = qEnvironmentVariable("TM_TEST_TMP", QDir::tempPath());
+    ASSERT_TRUE(bar.SetDiskFolder(folder));
+    const QStorageInfo storage(folder);
+    const qint64 totalMb = storage.bytesTotal() / 1048576;
+    EXPECT_EQ(bar.Lower(), 0);
+    EXPECT_EQ(bar.Upper(), int(totalMb)); // beyond 16 bits on any disk above 32 GB
+    EXPECT_GE(bar.GetPos(), 0);
+    EXPECT_LE(bar.GetPos(), bar.Upper());
+    EXPECT_EQ(bar.FillColor(), 0xFF00FF00u);
+    EXPECT_EQ(bar.RemainderColor(), 0xFF008000u);
+    EXPECT_EQ(bar.toolTip(), "Horizontal");
+    EXPECT_EQ(bar.DiskFolder(), folder);
+}
+
+TEST_F(SpareControls, GlassBarCaptionOnlyInsideADialog)
+{
+    QWidget dialog;
+    QWidget page(&dialog);
+    CGlassProgressBar alone;
+    CGlassProgressBar onDialog(&dialog);
+    CGlassProgressBar onPage(&page);
+    EXPECT_TRUE(alone.GlassCaption().isEmpty());
+    EXPECT_TRUE(onDialog.GlassCaption().isEmpty());
+    EXPECT_EQ(onPage.GlassCaption(), "Total");
+}
+
+TEST_F(SpareControls, ShadeButtonFacesFromTheButtonColours)
+{
+    CShadeButton button;
+    button.resize(60, 24);
+    button.SetShade(2, 0, 50, 0, Qt::red);
+    ASSERT_TRUE(button.Face().IsValid());
+    EXPECT_EQ(button.Face().Width(), 60);
+    EXPECT_EQ(button.Face().Height(), 24);
+    EXPECT_EQ(button.Face().BitCount(), 8);
+    // Horizontal shade: the top row is lighter than the bottom row.
+    const QRgb top = button.Face().PaletteEntry(button.Face().PixelIndex(30, 0));
+    const QRgb bottom = button.Face().PaletteEntry(button.Face().PixelIndex(30, 23));
+    EXPECT_GT(qGray(top), qGray(bottom));
+    // The hover face is the same picture, lighter.
+    EXPECT_EQ(button.HoverFace().PixelIndex(30, 12), button.Face().PixelIndex(30, 12));
+    EXPECT_GE(qGray(button.HoverFace().PaletteEntry(10)), qGray(button.Face().PaletteEntry(10)));
+
+    // Full colouring turns every entry into the colour.
+    button.SetShade(5, 4, 0, 100, QColor(0, 0, 255));
+    for (int i : {0, 100, 255})
+        EXPECT_EQ(button.Face().PaletteEntry(i) & 0xFFFFFFu, 0x0000FFu) << i;
+
+    // Not hovered, the face is what the button shows.
+    button.SetShade(3, 0, 0, 0, Qt::black);
+    button.show();
+    const QImage shot = button.grab().toImage();
+    EXPECT_EQ(shot.pixel(30, 12) & 0xFFFFFFu,
+              button.Face().PaletteEntry(button.Face().PixelIndex(30, 12)) & 0xFFFFFFu);
 }
 
 } // namespace

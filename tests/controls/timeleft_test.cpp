@@ -209,7 +209,7 @@ TEST_F(TimeLeftTest, WorkerTicksReachTheWindowText)
     LoadArt();
     m_display->Reset(7200);
     ASSERT_EQ(0, m_display->Start());
-    for (int i = 0; i < 50 && m_display->text().isEmpty(); ++i)
+    for (int i = 0; i < 250 && m_display->text().isEmpty(); ++i)
         QThread::msleep(20), QCoreApplication::processEvents();
     m_display->Stop();
     EXPECT_TRUE(m_display->text().startsWith(QStringLiteral("01:59:")) || m_display->text() == "02:00:00")

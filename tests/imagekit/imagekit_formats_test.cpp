@@ -5,8 +5,11 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QImage>
+#include <atomic>
 #include <gtest/gtest.h>
+#include <thread>
 
 using fixture::Kind;
 
@@ -126,7 +129,7 @@ const FixtureCase kFixtureCases[] = {
     {"gif/pal16.gif", IMAGE_FORMAT_GIF, 4, Kind::Pal16},
     {"gif/trans.gif", IMAGE_FORMAT_GIF, 4, Kind::Pal16, -1, 0, true},
     {"gif/frames.gif", IMAGE_FORMAT_GIF, 4, Kind::Pal16, 0},
-    {"gif/frames.gif", IMAGE_FORMAT_GIF, 4, Kind::Pal16Next, 1},
+    {"gif/frames.gif", IMAGE_FORMAT_GIF, 32, Kind::Pal16Next, 1}, // later frames are composed in 32 bits
     {"gif/interlaced.gif", IMAGE_FORMAT_GIF, 8, Kind::Pal256},
     {"tiff/rgb_lzw.tif", IMAGE_FORMAT_TIFF, 24, Kind::Rgb},
     {"tiff/rgba_deflate.tif", IMAGE_FORMAT_TIFF, 32, Kind::Rgba},
@@ -221,6 +224,31 @@ TEST(ImageFrames, FrameCountsAndSelection)
     ASSERT_TRUE(icon.Load(kFixtures + "raster/two.ico", IMAGE_FORMAT_ICO));
     EXPECT_EQ(icon.GetWidth(), 1);
     EXPECT_EQ(icon.GetHeight(), 1);
+}
+
+// Later frames are drawn over the earlier ones: a transparent pixel shows what was there, a frame
+// disposed to the background leaves its area transparent for the next.
+TEST(ImageFrames, FramesComposeOverTheEarlierOnes)
+{
+    using fixture::Index16;
+    using fixture::Palette16;
+    for (int frame : {1, 2}) {
+        CxImage image;
+        image.SetFrame(frame);
+        ASSERT_TRUE(image.Load(kFixtures + "gif/delta.gif", IMAGE_FORMAT_GIF))
+            << image.GetLastError().toStdString();
+        EXPECT_EQ(image.GetNumFrames(), 3);
+        ASSERT_EQ(image.GetWidth(), fixture::kWidth);
+        for (int y = 0; y < fixture::kHeight; ++y)
+            for (int x = 0; x < fixture::kWidth; ++x) {
+                const QRgb got = KitPixel(image, x, y);
+                QRgb want = Palette16(Index16(x, y));
+                if (x >= 3 && !(x == 3 && y == 0)) want = Palette16((Index16(x, y) + 1) % 16);
+                if (frame == 2 && x >= 3) want = 0; // frame 1's area went back to the background
+                if (frame == 2 && x == 0 && y == 0) want = Palette16(7);
+                EXPECT_EQ(Hex(got), Hex(want)) << "frame " << frame << " at " << x << "," << y;
+            }
+    }
 }
 
 // Headers claiming 16384 x 16384 (or sizes that overflow) are refused before any buffer is made.
@@ -498,6 +526,25 @@ TEST(ReducedLoad, FitsInsideAndKeepsTheAspect)
         image.LoadWithMaxSize(kFixtures + "jpegpng/bad_huge.jpg", IMAGE_FORMAT_JPEG, QSize(720, 480)));
 }
 
+// JPEG 2000 drops resolution levels it does not need; the result is the same size and picture.
+TEST(ReducedLoad, Jpeg2000DropsResolutionLevels)
+{
+    const QString path = WritePicture("reduce.jp2", 256, 192, IMAGE_FORMAT_JP2);
+    for (QSize max : {QSize(32, 24), QSize(100, 100), QSize(256, 192)}) {
+        CxImage image;
+        CImageInfo info;
+        ASSERT_TRUE(image.LoadWithMaxSize(path, IMAGE_FORMAT_JP2, max, ImageFit::Inside, &info))
+            << image.GetLastError().toStdString();
+        const QSize want = QSize(256, 192).scaled(max, Qt::KeepAspectRatio);
+        EXPECT_EQ(QSize(image.GetWidth(), image.GetHeight()), want);
+        EXPECT_EQ(QSize(info.width, info.height), QSize(256, 192));
+        const RGBQUAD centre = image.GetPixelColor(image.GetWidth() / 2, image.GetHeight() / 2);
+        EXPECT_NEAR(centre.rgbRed, 128, 12);
+        EXPECT_NEAR(centre.rgbGreen, 128, 12);
+        EXPECT_NEAR(centre.rgbBlue, 128, 2);
+    }
+}
+
 TEST(ReducedLoad, PaletteAndTransparentPicturesBecomeTrueColour)
 {
     CxImage image;
@@ -507,6 +554,57 @@ TEST(ReducedLoad, PaletteAndTransparentPicturesBecomeTrueColour)
     ASSERT_TRUE(image.LoadWithMaxSize(kFixtures + "raster/pal8.bmp", IMAGE_FORMAT_BMP, QSize(100, 100)));
     EXPECT_EQ(image.GetBpp(), 24);
     EXPECT_EQ(KitPixel(image, 1, 1), fixture::Palette256(fixture::Index256(1, 1)));
+}
+
+// Headers are read from the head of big files where they sit there, and from the whole file where
+// they do not (a TIFF directory at the end, a GIF's frame count, sizes checked against the data).
+TEST(ImageFormats, HeaderOfBigFiles)
+{
+    QImage px(600, 500, QImage::Format_RGB32);
+    uint32_t seed = 1;
+    for (int y = 0; y < px.height(); ++y)
+        for (int x = 0; x < px.width(); ++x) {
+            seed = seed * 1103515245u + 12345u;
+            px.setPixel(x, y, seed >> 8);
+        }
+    CxImage image;
+    image.CreateFromQImage(px);
+    for (int format : {IMAGE_FORMAT_BMP, IMAGE_FORMAT_TIFF, IMAGE_FORMAT_TGA, IMAGE_FORMAT_PNM,
+                       IMAGE_FORMAT_GIF, IMAGE_FORMAT_PCX, IMAGE_FORMAT_RAS, IMAGE_FORMAT_PNG}) {
+        const QString path = TempPath(QStringLiteral("big.%1").arg(format));
+        ASSERT_TRUE(image.Save(path, format)) << ImageFormatName(format);
+        ASSERT_GT(QFileInfo(path).size(), 256 * 1024) << ImageFormatName(format);
+        CImageInfo info;
+        QString error;
+        ASSERT_TRUE(CxImage::ReadInfo(path, format, info, &error))
+            << ImageFormatName(format) << error.toStdString();
+        EXPECT_EQ(QSize(info.width, info.height), QSize(600, 500)) << ImageFormatName(format);
+        EXPECT_EQ(info.frames, 1) << ImageFormatName(format);
+    }
+}
+
+// Loaders run on worker threads: the same files decode alike on several threads at once.
+TEST(ImageFormats, DecodersRunOnSeveralThreadsAtOnce)
+{
+    std::vector<QByteArray> files;
+    for (const FixtureCase& c : kFixtureCases)
+        files.push_back(ReadFixture(c.file));
+    std::atomic<int> failures{0};
+    std::vector<std::thread> threads;
+    for (int t = 0; t < 4; ++t)
+        threads.emplace_back([&] {
+            for (int round = 0; round < 5; ++round)
+                for (size_t i = 0; i < files.size(); ++i) {
+                    CxImage image;
+                    image.SetFrame(kFixtureCases[i].frame);
+                    if (!image.Decode(files[i], kFixtureCases[i].format) ||
+                        image.GetBpp() != kFixtureCases[i].bpp)
+                        ++failures;
+                }
+        });
+    for (std::thread& t : threads)
+        t.join();
+    EXPECT_EQ(failures, 0);
 }
 
 TEST(ImageFormats, DetectionBySignature)
@@ -520,5 +618,31 @@ TEST(ImageFormats, DetectionBySignature)
     }
     EXPECT_STREQ(ImageFormatName(IMAGE_FORMAT_RAS), "Sun raster");
     EXPECT_STREQ(ImageFormatName(99), "unknown");
+}
+} // namespace
+
+namespace {
+// More than 256 colours: GIF falls back to a fixed colour cube; every pixel lands on its nearest level.
+TEST(RoundTripLimits, GifOfManyColoursTakesTheNearestCubeColour)
+{
+    QImage px(32, 32, QImage::Format_RGB32);
+    for (int y = 0; y < 32; ++y)
+        for (int x = 0; x < 32; ++x)
+            px.setPixel(x, y, qRgb(x * 8, y * 8, (x + y) * 4));
+    CxImage source;
+    source.CreateFromQImage(px);
+    QByteArray bytes;
+    ASSERT_TRUE(source.Encode(bytes, IMAGE_FORMAT_GIF));
+    CxImage back;
+    ASSERT_TRUE(back.Decode(bytes, IMAGE_FORMAT_GIF));
+    EXPECT_EQ(back.GetBpp(), 8);
+    for (int y = 0; y < 32; ++y)
+        for (int x = 0; x < 32; ++x) {
+            const QRgb got = KitPixel(back, x, y), want = px.pixel(x, y);
+            // Six levels of red and blue (steps of 51) and seven of green (steps of 42.5).
+            EXPECT_LE(std::abs(qRed(got) - qRed(want)), 26) << x << "," << y;
+            EXPECT_LE(std::abs(qGreen(got) - qGreen(want)), 22) << x << "," << y;
+            EXPECT_LE(std::abs(qBlue(got) - qBlue(want)), 26) << x << "," << y;
+        }
 }
 } // namespace

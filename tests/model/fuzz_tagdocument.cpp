@@ -52,7 +52,7 @@ public:
 private:
     uint8_t Byte(size_t i) const { return i < m_count ? m_ops[i] : 0; }
     std::string Value(uint8_t a, uint8_t b) const;
-    void CheckWrite(const CTagDocument& doc, bool wasReadable);
+    void CheckWrite(const CTagDocument& doc, bool done, const std::string& before, bool wasReadable);
 
     const uint8_t* m_ops;
     size_t m_count;
@@ -65,8 +65,12 @@ std::string CEditor::Value(uint8_t a, uint8_t b) const
     return m_text.substr((a * 131u) % m_text.size(), b & 0x0F);
 }
 
-void CEditor::CheckWrite(const CTagDocument& doc, bool wasReadable)
+void CEditor::CheckWrite(const CTagDocument& doc, bool done, const std::string& before, bool wasReadable)
 {
+    if (!done) {
+        Check(doc.m_text == before, "a refused write changed the text", doc);
+        return;
+    }
     // A document whose text did not parse may hold an unfinished construct before a new root.
     if (!wasReadable) return;
     std::string why;
@@ -90,14 +94,18 @@ void CEditor::Run(CTagDocument& doc)
         case 2:
             doc.Leave();
             break;
-        case 3:
-            if (doc.AppendElement(name, Value(a, b), (b & 0x10) != 0, (b & 0x20) != 0))
-                CheckWrite(doc, readable);
+        case 3: {
+            const std::string before = doc.m_text;
+            bool done = doc.AppendElement(name, Value(a, b), (b & 0x10) != 0, (b & 0x20) != 0);
+            CheckWrite(doc, done, before, readable);
             break;
-        case 4:
-            if (doc.WriteAttribute(AttributeNames[a % std::size(AttributeNames)], Value(b, a)))
-                CheckWrite(doc, readable);
+        }
+        case 4: {
+            const std::string before = doc.m_text;
+            bool done = doc.WriteAttribute(AttributeNames[a % std::size(AttributeNames)], Value(b, a));
+            CheckWrite(doc, done, before, readable);
             break;
+        }
         case 5:
             doc.FindChild((b & 1) ? std::string() : name);
             break;

@@ -1,4 +1,5 @@
 #include "model/projectdocument.h"
+#include "platform/apppath.h"
 #include "platform/usermessages.h"
 #include "projectfixture.h"
 
@@ -142,17 +143,15 @@ INSTANTIATE_TEST_SUITE_P(Examples, ProjectEstimate,
                                          EstimateCase{1, 25, "35108572", "0", 1, 4500.0f, true, false},
                                          EstimateCase{1, 25, "35108579", "0", 1, 4500.001f, true, true}));
 
-TEST_F(ProjectDocumentTest, WithoutAProfileTheEstimateKeepsItsValueAndNamesStay)
+TEST_F(ProjectDocumentTest, WithoutAProfileTheEstimateKeepsItsValueAndVideosAreMpg)
 {
     AddSlideshow("s").m_nTotalFrames = 250;
     m_doc.m_fEstimatedSizeMB = 7;
     m_doc.EstimateOutputSize();
     EXPECT_EQ(m_doc.GetTotalFrames(), 250);
     EXPECT_EQ(m_doc.GetEstimatedSizeMB(), 7.0f);
-    const QString before = m_doc.m_slideshows[0]->m_strVideoFile;
     m_doc.SetOutputFileNames();
-    EXPECT_EQ(m_doc.m_slideshows[0]->m_strVideoFile, before);
-    EXPECT_EQ(m_doc.m_outputProfiles.GetOutputExtension(), "mpg");
+    EXPECT_EQ(m_doc.m_slideshows[0]->m_strVideoFile, m_doc.m_defaultSetting.m_strOutputFolder + "/s.mpg");
 }
 
 TEST_F(ProjectDocumentTest, SoundtrackIsTheFirstSlideshowsMusicOrSilence)
@@ -227,6 +226,21 @@ TEST_F(ProjectFolders, MovingTheWorkingFolderMovesEveryFileAndRebases)
     EXPECT_EQ(show.m_strCoverFile, moved + "/temp/cover_s.bmp");
 }
 
+// /dev/shm is a memory file system: a move there crosses file systems and must copy.
+TEST_F(ProjectFolders, AMoveAcrossFileSystemsCopies)
+{
+    QTemporaryDir shm(QStringLiteral("/dev/shm/tm-model-XXXXXX"));
+    if (!shm.isValid() || IsSameDrive(shm.path(), m_dir.path()))
+        GTEST_SKIP() << "no second file system to move to";
+    const QString oldTemp = m_doc.m_defaultSetting.m_strTempFolder;
+    File("app/" + QFileInfo(oldTemp).dir().dirName() + "/temp/deep/x.yuv", "x");
+    ASSERT_TRUE(QFile::link(m_dir.path() + "/nowhere", oldTemp + "/link"));
+    ASSERT_TRUE(m_doc.MoveWorkingFolder(shm.path() + "/w"));
+    EXPECT_TRUE(QFileInfo::exists(shm.path() + "/w/temp/deep/x.yuv"));
+    EXPECT_TRUE(QFileInfo(shm.path() + "/w/temp/link").isSymLink());
+    EXPECT_FALSE(QFileInfo::exists(oldTemp));
+}
+
 TEST_F(ProjectFolders, AFailedMoveKeepsEverythingWhereItWas)
 {
     const QString oldTemp = m_doc.m_defaultSetting.m_strTempFolder;
@@ -270,6 +284,42 @@ TEST_F(ProjectFolders, UnsavedFoldersGoOnlyWhenTheyAreOurs)
     saved.CreateOwnFolder(saved.m_defaultSetting.m_strTempFolder);
     saved.DeleteUnsavedProjectFolders();
     EXPECT_TRUE(QFileInfo::exists(m_dir.path() + "/ours/temp"));
+}
+
+} // namespace
+
+namespace {
+
+TEST(ProjectStartup, FirstStartWritesPreferencesAndARestartCountsOn)
+{
+    QTemporaryDir dir = MakeTestDir();
+    const QString app = dir.path();
+    WriteTestProfile(app, "8000", "192", "25");
+    {
+        CProjectDocument first;
+        EXPECT_EQ(first.Initialize(app, app), 0);
+        EXPECT_TRUE(QFileInfo::exists(app + "/referenceFile.xml"));
+        EXPECT_EQ(first.m_paths.m_nRunTimes, 0);
+        EXPECT_EQ(first.m_paths.m_strWorkingFolder, app + "/Project_1");
+        EXPECT_TRUE(QFileInfo(app + "/Project_1/temp").isDir());
+        EXPECT_EQ(first.m_paths.m_strProjectFile, app + "/project0.prg");
+        EXPECT_EQ(first.m_defaultSetting.m_nFrameRateIndex, 1); // from the profile's "25"
+        EXPECT_EQ(first.m_bModified, 0);
+        first.m_defaultSetting.m_effect.m_nStillTime = 7;
+        EXPECT_EQ(first.SavePreferences(), 0);
+    }
+    CProjectDocument second;
+    second.Initialize(app, app);
+    EXPECT_EQ(second.m_paths.m_nRunTimes, 1);
+    EXPECT_EQ(second.m_defaultSetting.m_effect.m_nStillTime, 7);
+    EXPECT_EQ(second.m_paths.m_strWorkingFolder, app + "/Project_2");
+    second.CreateProjectFolders();
+    EXPECT_EQ(second.m_paths.m_strWorkingFolder, app + "/Project_3");
+    EXPECT_TRUE(QFileInfo(app + "/Project_3/Output").isDir());
+    // The new folders were never saved into: they go again.
+    second.DeleteUnsavedProjectFolders();
+    EXPECT_FALSE(QFileInfo::exists(app + "/Project_3"));
+    EXPECT_TRUE(QFileInfo::exists(app + "/Project_1"));
 }
 
 } // namespace

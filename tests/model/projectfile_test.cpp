@@ -1,3 +1,4 @@
+#include "model/log.h"
 #include "model/projectfile.h"
 #include "model/tagdocument.h"
 #include "model/transitionparam.h"
@@ -288,7 +289,7 @@ std::string Show(const std::string& name, const std::string& body, const std::st
            "</slideshow>\r\n";
 }
 
-std::string File(const std::string& slideshows, const std::string& header = "")
+std::string ProjectText(const std::string& slideshows, const std::string& header = "")
 {
     const std::string paths =
         header.empty() ? "<Preference File>p</Preference File><Working Path>/tmp/w</Working Path>"
@@ -346,7 +347,7 @@ INSTANTIATE_TEST_SUITE_P(
     Files, ProjectFileHostile,
     testing::Values(
         HostileCase{"only_paths",
-                    [](auto, auto) { return File(""); },
+                    [](auto, auto) { return ProjectText(""); },
                     true,
                     {},
                     0,
@@ -363,7 +364,7 @@ INSTANTIATE_TEST_SUITE_P(
                     nullptr},
         HostileCase{"missing_output_path",
                     [](auto, auto) {
-                        return File(
+                        return ProjectText(
                             "", "<Preference File/><Working Path>w</Working Path><Temp Path>t</Temp Path>");
                     },
                     false,
@@ -372,37 +373,50 @@ INSTANTIATE_TEST_SUITE_P(
                     nullptr},
         HostileCase{"picture_gone_drops_the_slideshow",
                     [](const QString& a, auto) {
-                        return File(Show("gone", Pic(a + ".missing")) + Show("kept", Pic(a)));
+                        return ProjectText(Show("gone", Pic(a + ".missing")) + Show("kept", Pic(a)));
                     },
                     true,
                     {1},
                     1,
                     [](const CProjectDocument& d) { EXPECT_EQ(d.m_slideshows[0]->m_strName, "kept"); }},
+        HostileCase{"unusable_music_told_with_the_rest",
+                    [](const QString& a, auto) {
+                        const std::string music =
+                            "<audio><originalFileName>/nowhere/a.mp3</originalFileName></audio>"
+                            "<audio><originalFileName>/nowhere/b.mp3</originalFileName></audio>";
+                        return ProjectText(Show("m", music + Pic(a)));
+                    },
+                    true,
+                    {1},
+                    1,
+                    [](const CProjectDocument& d) { EXPECT_EQ(d.m_slideshows[0]->GetAudioCount(), 0); }},
         HostileCase{"empty_slideshow_dropped",
-                    [](auto, auto) { return File(Show("empty", "")); },
+                    [](auto, auto) { return ProjectText(Show("empty", "")); },
                     true,
                     {},
                     1,
                     nullptr},
-        HostileCase{
-            "repeated_name_skipped_whole",
-            [](const QString& a, const QString& b) { return File(Show("x", Pic(a)) + Show("x", Pic(b))); },
-            true,
-            {1},
-            1,
-            [](const CProjectDocument& d) {
-                EXPECT_TRUE(d.m_slideshows[0]->m_images[0]->m_strFileName.startsWith("a"));
-            }},
+        HostileCase{"repeated_name_skipped_whole",
+                    [](const QString& a, const QString& b) {
+                        return ProjectText(Show("x", Pic(a)) + Show("x", Pic(b)));
+                    },
+                    true,
+                    {1},
+                    1,
+                    [](const CProjectDocument& d) {
+                        EXPECT_TRUE(d.m_slideshows[0]->m_images[0]->m_strFileName.startsWith("a"));
+                    }},
         HostileCase{"names_that_are_paths_or_empty",
                     [](const QString& a, auto) {
-                        return File(Show("../../etc", Pic(a)) + Show("", Pic(a)) + Show("ok", Pic(a)));
+                        return ProjectText(Show("../../etc", Pic(a)) + Show("", Pic(a)) + Show("ok", Pic(a)));
                     },
                     true,
                     {1},
                     1,
                     nullptr},
-        HostileCase{"fifty_two_slideshows", [](const QString& a, auto) { return File(ManyShows(a, 52)); },
-                    true, std::vector<int>(50, 1), 1, nullptr},
+        HostileCase{"fifty_two_slideshows",
+                    [](const QString& a, auto) { return ProjectText(ManyShows(a, 52)); }, true,
+                    std::vector<int>(50, 1), 1, nullptr},
         HostileCase{"values_held_to_their_ranges",
                     [](const QString& a, const QString& b) {
                         const std::string blinds =
@@ -413,10 +427,10 @@ INSTANTIATE_TEST_SUITE_P(
                             "<TRANSITION_EFFECT_BLIND_WINDOW_NUMBER>0"
                             "</TRANSITION_EFFECT_BLIND_WINDOW_NUMBER>"
                             "</TRANSITION_EFFECT_BLIND_PARAM></TRANSITION_EFFECT_SETTING>";
-                        return File(Show("v",
-                                         Pic(a, Setting("7", "99999999999", "99", "9", "-3", blinds)) +
-                                             Pic(b, Setting("-1", "-5", "-5", "-1", "400")),
-                                         "-4"));
+                        return ProjectText(Show("v",
+                                                Pic(a, Setting("7", "99999999999", "99", "9", "-3", blinds)) +
+                                                    Pic(b, Setting("-1", "-5", "-5", "-1", "400")),
+                                                "-4"));
                     },
                     true,
                     {2},
@@ -438,15 +452,16 @@ INSTANTIATE_TEST_SUITE_P(
                         EXPECT_EQ(d.m_slideshows[0]->GetCoverIndex(), 0);
                         EXPECT_EQ(d.m_slideshows[0]->GetTotalFrames(), 5275); // (200 + 0 + 0 + 10 + 1) x 25
                     }},
-        HostileCase{"cover_beyond_the_pictures",
-                    [](const QString& a, const QString& b) { return File(Show("c", Pic(a) + Pic(b), "99")); },
-                    true,
-                    {2},
-                    0,
-                    [](const CProjectDocument& d) { EXPECT_EQ(d.m_slideshows[0]->GetCoverIndex(), 1); }},
+        HostileCase{
+            "cover_beyond_the_pictures",
+            [](const QString& a, const QString& b) { return ProjectText(Show("c", Pic(a) + Pic(b), "99")); },
+            true,
+            {2},
+            0,
+            [](const CProjectDocument& d) { EXPECT_EQ(d.m_slideshows[0]->GetCoverIndex(), 1); }},
         HostileCase{"missing_transition_time_stops_keeping_what_was_read",
                     [](const QString& a, const QString& b) {
-                        return File(
+                        return ProjectText(
                             Show("t", Pic(a) + Pic(b, Setting("0", "9", "4", "2", "")) + Pic(a + "x")) +
                             Show("never", Pic(a)));
                     },
@@ -461,12 +476,12 @@ INSTANTIATE_TEST_SUITE_P(
                     }},
         HostileCase{"unknown_records_passed_over",
                     [](const QString& a, auto) {
-                        return File(Show("r", Pic(a, Setting(),
-                                                  "<General><ContrastPos>4</ContrastPos></General>"
-                                                  "<RotateLeft90/><Blur><x>1</x></Blur><Crop>"
-                                                  "<upleft.x>1</upleft.x><upleft.y>2</upleft.y>"
-                                                  "<downright.x>3</downright.x><downright.y>4"
-                                                  "</downright.y></Crop>")));
+                        return ProjectText(Show("r", Pic(a, Setting(),
+                                                         "<General><ContrastPos>4</ContrastPos></General>"
+                                                         "<RotateLeft90/><Blur><x>1</x></Blur><Crop>"
+                                                         "<upleft.x>1</upleft.x><upleft.y>2</upleft.y>"
+                                                         "<downright.x>3</downright.x><downright.y>4"
+                                                         "</downright.y></Crop>")));
                     },
                     true,
                     {1},
@@ -481,11 +496,12 @@ INSTANTIATE_TEST_SUITE_P(
                     }},
         HostileCase{"unknown_and_random_transitions_become_concrete",
                     [](const QString& a, const QString& b) {
-                        return File(Show("u", Pic(a, Setting("0", "3", "20", "0", "2",
-                                                             "<TRANSITION_EFFECT_SETTING NAME=\"MELT\"/>")) +
-                                                  Pic(b, Setting("0", "3", "20", "0", "2",
-                                                                 "<TRANSITION_EFFECT_SETTING "
-                                                                 "NAME=\"TRANSITION_EFFECT_RANDOM\"/>"))));
+                        return ProjectText(
+                            Show("u", Pic(a, Setting("0", "3", "20", "0", "2",
+                                                     "<TRANSITION_EFFECT_SETTING NAME=\"MELT\"/>")) +
+                                          Pic(b, Setting("0", "3", "20", "0", "2",
+                                                         "<TRANSITION_EFFECT_SETTING "
+                                                         "NAME=\"TRANSITION_EFFECT_RANDOM\"/>"))));
                     },
                     true,
                     {2},
@@ -494,19 +510,20 @@ INSTANTIATE_TEST_SUITE_P(
                         EXPECT_EQ(EffectOf(d, 0, 0).Transition().GetType(), TRANSITION_ALPHA);
                         EXPECT_NE(EffectOf(d, 0, 1).Transition().GetType(), TRANSITION_RANDOM);
                     }},
-        HostileCase{
-            "working_copy_that_is_gone_keeps_the_source",
-            [](const QString& a, auto) { return File(Show("w", Pic(a, Setting(), "", "/nowhere/x.png"))); },
-            true,
-            {1},
-            1,
-            [](const CProjectDocument& d) {
-                const CSlideImageItem& p = *d.m_slideshows[0]->m_images[0];
-                EXPECT_EQ(p.m_strTempFile, p.m_strOriginalFile);
-            }},
+        HostileCase{"working_copy_that_is_gone_keeps_the_source",
+                    [](const QString& a, auto) {
+                        return ProjectText(Show("w", Pic(a, Setting(), "", "/nowhere/x.png")));
+                    },
+                    true,
+                    {1},
+                    1,
+                    [](const CProjectDocument& d) {
+                        const CSlideImageItem& p = *d.m_slideshows[0]->m_images[0];
+                        EXPECT_EQ(p.m_strTempFile, p.m_strOriginalFile);
+                    }},
         HostileCase{"text_record_missing_a_key_stops",
                     [](const QString& a, auto) {
-                        return File(Show(
+                        return ProjectText(Show(
                             "t", Pic(a, Setting(), "<Text><TextContent>x</TextContent><x>1</x></Text>")));
                     },
                     false,
@@ -514,5 +531,24 @@ INSTANTIATE_TEST_SUITE_P(
                     1,
                     nullptr}),
     [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(ProjectFileTest, WhatWasSkippedIsLoggedAndToldOnce)
+{
+    const QString log = m_dir.path() + "/log.txt";
+    SetLogFile(log);
+    const QString a = Picture("a.png");
+    LoadInto(File("skips.prg", QByteArray::fromStdString(ProjectText(Show("gone", Pic(a + ".missing")) +
+                                                                     Show("x", Pic(a)) + Show("x", Pic(a)) +
+                                                                     Show("", Pic(a))))));
+    SetLogFile(QString());
+    EXPECT_TRUE(m_lastLoad);
+    ASSERT_EQ(m_ui->m_messages.size(), 1);
+    EXPECT_TRUE(m_ui->m_messages[0].contains("could not be loaded"));
+    QFile file(log);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    const QString text = QString::fromUtf8(file.readAll());
+    EXPECT_EQ(text.count("Skipped "), 4) << text.toStdString(); // the picture, its slideshow and two names
+    EXPECT_TRUE(text.contains(a + ".missing"));
+}
 
 } // namespace

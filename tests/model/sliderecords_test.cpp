@@ -154,7 +154,6 @@ INSTANTIATE_TEST_SUITE_P(Class1, ThumbnailPlacement,
 
 TEST(EditRecords, CanvasItemsBecomeRecordsInOrder)
 {
-    CProjectDocument doc;
     auto picture = CSlideImageItem::FromFile(QStringLiteral(TM_SOURCE_DIR "/CMakeLists.txt"));
     ASSERT_TRUE(picture);
     CCanvasItemRecordData text;

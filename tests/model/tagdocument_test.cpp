@@ -44,6 +44,7 @@ const ParseCase ParseCases[] = {
     {"<a/>", true, ""},
     {"<?xml version='1.0'?>\r\n<!-- note --><!DOCTYPE x [ <!ENTITY y 'z'> ]><root/><second/>", true, ""},
     {"<!- one dash is a comment --><r/>", true, ""},
+    {"<?><!--><r/>", true, ""}, // closing sequences are searched from the '<'
     {"<![CDATA[ <x> ]]><r/>", true, ""},
     {"text before <r>mixed <b/> content</r> after", true, ""},
     {"<Preference File>D:\\pics</Preference File>", true, ""},
@@ -66,6 +67,13 @@ const ParseCase ParseCases[] = {
     {"<!DOCTYPE x [ <!ENTITY y 'z'> ]", false, "Invalid node"},
     {"<a", false, "End of tag not found"},
     {"<a><b x='1'</a>", false, "Element tag not found"},
+    {"<a x='>'/>", false, "Element tag not found"}, // quotes do not hide the '>' that ends a start tag
+    {"<!DOCTYPE x [ <!ENTITY y ']'> ]><r/>", true, ""},
+    {"<!DOCTYPE x \"a>b\"><r/>", true, ""},
+    {"<x[1]>v</x>", true, ""},
+    {"<Preference File>x</Other>", false, "End tag does not correspond to Preference"},
+    {"<r>\xC3</r>", true, ""}, // a stray lead byte never hides the '<' after it
+    {"<\xE5\x86\x99>t</\xE5\x86>", false, "End tag does not correspond to \xE5\x86\x99"},
 };
 INSTANTIATE_TEST_SUITE_P(Cases, TagDocumentParse, testing::ValuesIn(ParseCases));
 
@@ -215,6 +223,8 @@ const AttributeCase AttributeCases[] = {
     {"<a>y='1'</a>", "y", ""},
     {"<a x='>' y='1'>t</a>", "y", ""}, // never reads past the start tag
     {"<NAME X='1' NAME='2'/>", "NAME X", "2"},
+    {"<a x y '1'/>", "x", "1"}, // the value is the token two places on, '=' or not
+    {"<a x>'1'</a>", "x", ""},  // nor is a value taken from the content
 };
 INSTANTIATE_TEST_SUITE_P(Cases, TagDocumentAttribute, testing::ValuesIn(AttributeCases));
 
@@ -257,6 +267,7 @@ TEST(TagDocumentWrite, BuildsFromEmptyText)
     ASSERT_TRUE(doc.AppendElement("k", "1 & 2", false, true));
     EXPECT_EQ(doc.m_text, "<root>\r\n<k>1 &amp; 2</k>\r\n</root>\r\n");
     EXPECT_FALSE(doc.AppendElement("second"));
+    EXPECT_EQ(doc.m_text, "<root>\r\n<k>1 &amp; 2</k>\r\n</root>\r\n");
     EXPECT_EQ(doc.GetName(), "root");
     EXPECT_TRUE(ReparsesToSameTree(doc));
 }
@@ -343,6 +354,7 @@ const EditCase EditCases[] = {
     {"<Preference File/>", "Preference File", "k", "", false, true,
      "<Preference File>\r\n<k/>\r\n</Preference>"},
     {"<r><a><b/></a><c/></r>", "r/>/a/>/b", "n", "", false, false, "<r><a><b/><n/>\r\n</a><c/></r>"},
+    {"<r>\r\n<a/>\r\n</r>", "r/>", "b", "2", false, false, "<r>\r\n<a/>\r\n<b>2</b>\r\n</r>"},
 };
 INSTANTIATE_TEST_SUITE_P(Cases, TagDocumentEdit, testing::ValuesIn(EditCases));
 
@@ -382,6 +394,18 @@ TEST(TagDocumentWrite, ReplacementKeepsTheQuoteCharacters)
     EXPECT_TRUE(ReparsesToSameTree(doc));
 }
 
+TEST(TagDocumentWrite, AttributeGoesIntoTheStartTagEvenWhenAQuoteHoldsItsEnd)
+{
+    // The start tag ends at the quoted '>': y='1' lies in the content and must stay there.
+    CTagDocument doc;
+    ASSERT_TRUE(doc.Parse("<a x='>' y='1'>t</a>"));
+    ASSERT_TRUE(doc.FindNext());
+    ASSERT_TRUE(doc.WriteAttribute("y", "2"));
+    EXPECT_EQ(doc.m_text, "<a x=' y=\"2\">' y='1'>t</a>");
+    std::string why;
+    EXPECT_TRUE(ReparsesToSameTree(doc, &why)) << why;
+}
+
 TEST(TagDocumentWrite, RefusesNestingThatCouldNotBeReadBack)
 {
     CTagDocument doc;
@@ -417,6 +441,28 @@ TEST(TagDocument, NullTextEmpties)
     EXPECT_FALSE(doc.Parse(static_cast<const char*>(nullptr)));
     EXPECT_EQ(doc.m_text, "");
     EXPECT_FALSE(doc.IsValid());
+}
+
+TEST(TagDocument, NulIsAnOrdinaryCharacter)
+{
+    using namespace std::string_literals;
+    CTagDocument doc;
+    ASSERT_TRUE(doc.Parse("<a\0b x='1'/>"s));
+    ASSERT_TRUE(doc.FindNext());
+    EXPECT_EQ(doc.GetName(), "a\0b"s);
+    EXPECT_FALSE(doc.Parse("<a\0b></a>"s));
+    EXPECT_EQ(doc.m_errorText, "End tag does not correspond to a\0b"s);
+}
+
+TEST(TagDocument, MultibyteNamesCompareWholeCharacters)
+{
+    CTagDocument doc;
+    ASSERT_TRUE(doc.Parse(
+        "<r><\xE5\x86\x99\xE7\x9C\x9F>1</\xE5\x86\x99\xE7\x9C\x9F><\xE5\x86\x99>2</\xE5\x86\x99></r>"));
+    ASSERT_TRUE(doc.FindNext("r"));
+    ASSERT_TRUE(doc.Enter());
+    ASSERT_TRUE(doc.FindNext("\xE5\x86\x99"));
+    EXPECT_EQ(doc.GetText(), "2");
 }
 
 TEST(TagDocument, WalksUtf8Text)

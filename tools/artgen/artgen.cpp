@@ -276,14 +276,14 @@ QImage HandCursor()
 
 // Image-button art. Anti-aliased edges are blended onto the colour of the window the button sits on
 // (its "matte"); only fully uncovered pixels become the magenta key, so no pink fringe shows.
-QImage Keyed(const QImage& argb, const QColor& matte)
+QImage Keyed(const QImage& argb, const QColor& matte, bool keyUncovered = true)
 {
     QImage out(argb.size(), QImage::Format_RGB32);
     for (int y = 0; y < argb.height(); ++y) {
         for (int x = 0; x < argb.width(); ++x) {
             const QRgb c = argb.pixel(x, y);
             const int a = qAlpha(c);
-            if (a == 0) {
+            if (a == 0 && keyUncovered) {
                 out.setPixel(x, y, kKey.rgb());
                 continue;
             }
@@ -628,6 +628,42 @@ QImage BrowseButton()
     return Keyed(image, kDialogMatte);
 }
 
+// Project tree images, 16 x 16 on the tree's white: 229 the disc (root), 230 a slideshow, 231 a picture.
+QImage TreeImage(int id)
+{
+    QImage image = Canvas(16, 16);
+    QPainter p(&image);
+    p.setRenderHint(QPainter::Antialiasing, true);
+    if (id == 229) {
+        QRadialGradient shine(QPointF(6, 5), 9);
+        shine.setColorAt(0, QColor(0xff, 0xff, 0xff));
+        shine.setColorAt(0.5, QColor(0xc9, 0xd8, 0xea));
+        shine.setColorAt(1, QColor(0x8c, 0xa6, 0xc6));
+        p.setPen(QPen(QColor(0x4a, 0x64, 0x86), 1.0));
+        p.setBrush(shine);
+        p.drawEllipse(QRectF(1, 1, 14, 14));
+        p.setBrush(Qt::white);
+        p.drawEllipse(QRectF(6, 6, 4, 4));
+    } else if (id == 230) {
+        p.setPen(Qt::NoPen);
+        p.setBrush(QColor(0x33, 0x3d, 0x4a));
+        p.drawRoundedRect(QRectF(1, 2, 14, 12), 1.5, 1.5);
+        p.setBrush(Qt::white);
+        for (int i = 0; i < 4; ++i) {
+            p.drawRect(QRectF(2.5 + i * 3.3, 3, 1.6, 1.4));
+            p.drawRect(QRectF(2.5 + i * 3.3, 11.6, 1.6, 1.4));
+        }
+        p.setBrush(QColor(0x9c, 0xcb, 0xf2));
+        p.drawRect(QRectF(2.5, 5.5, 5, 5));
+        p.setBrush(QColor(0xf5, 0xc0, 0x48));
+        p.drawRect(QRectF(8.5, 5.5, 5, 5));
+    } else {
+        Photo(p, QRectF(1.5, 2.5, 13, 11));
+    }
+    p.end();
+    return Keyed(image, Qt::white, false); // no key colour: the tree's own white shows
+}
+
 struct ToolbarArt
 {
     Glyph glyph;
@@ -662,6 +698,8 @@ bool SaveButtonArt()
     ok &= Save(BrowseButton(), "bitmaps/214.bmp");
     ok &= Save(BigButton(BigGlyph::Open, kMainMatte, true), "bitmaps/215.bmp");
     ok &= Save(BigButton(BigGlyph::Save, kMainMatte, true), "bitmaps/216.bmp");
+    for (int id = 229; id <= 231; ++id)
+        ok &= Save(TreeImage(id), QString("bitmaps/%1.bmp").arg(id));
     return ok;
 }
 

@@ -653,8 +653,44 @@ void Gif(const QString& name, int colours, const std::vector<GifFrame>& frames, 
     Save(name, bytes);
 }
 
+// Three frames over one palette: the whole picture; the right two columns of the next indices, one
+// pixel transparent, disposed to the background; a single pixel at the top-left.
+void GifDelta(const QString& name)
+{
+    QByteArray bytes;
+    int err = 0;
+    GifFileType* gif = EGifOpen(&bytes, WriteGif, &err);
+    std::vector<GifColorType> table;
+    for (int i = 0; i < 16; ++i)
+        table.push_back(GifColorType{uint8_t(qRed(Palette16(i))), uint8_t(qGreen(Palette16(i))),
+                                     uint8_t(qBlue(Palette16(i)))});
+    ColorMapObject* map = GifMakeMapObject(16, table.data());
+    EGifSetGifVersion(gif, true);
+    EGifPutScreenDesc(gif, kWidth, kHeight, 8, 0, map);
+    auto frame = [&](int left, int top, int w, int h, int transparent, int disposal, auto index) {
+        GifByteType gce[4] = {GifByteType(disposal << 2 | (transparent >= 0 ? 1 : 0)), 0, 0,
+                              GifByteType(transparent >= 0 ? transparent : 0)};
+        EGifPutExtension(gif, GRAPHICS_EXT_FUNC_CODE, 4, gce);
+        EGifPutImageDesc(gif, left, top, w, h, false, nullptr);
+        for (int y = top; y < top + h; ++y) {
+            std::vector<GifPixelType> line;
+            for (int x = left; x < left + w; ++x)
+                line.push_back(GifPixelType(index(x, y)));
+            EGifPutLine(gif, line.data(), w);
+        }
+    };
+    frame(0, 0, kWidth, kHeight, -1, 1, [](int x, int y) { return Index16(x, y); });
+    // Index 4 appears in this area only at (3, 0): that pixel is transparent.
+    frame(3, 0, 2, kHeight, 4, 2, [](int x, int y) { return (Index16(x, y) + 1) % 16; });
+    frame(0, 0, 1, 1, -1, 1, [](int, int) { return 7; });
+    EGifCloseFile(gif, &err);
+    GifFreeMapObject(map);
+    Save(name, bytes);
+}
+
 void GifAll()
 {
+    GifDelta("gif/delta.gif");
     Gif("gif/pal16.gif", 16, {{Kind::Pal16, -1, false}});
     Gif("gif/trans.gif", 16, {{Kind::Pal16, 0, false}});
     Gif("gif/frames.gif", 16, {{Kind::Pal16, -1, false}, {Kind::Pal16Next, -1, false}});

@@ -1,0 +1,95 @@
+// The project document's start-up and its preference file.
+#include "model/log.h"
+#include "model/projectdocument.h"
+
+#include <QDir>
+
+PreferenceValues CProjectDocument::GetPreferenceValues() const
+{
+    PreferenceValues v;
+    v.m_nRunTimes = m_paths.m_nRunTimes;
+    v.m_strAppFolder = m_paths.m_strAppFolder;
+    v.m_strWorkingFolder = m_paths.m_strWorkingFolder;
+    v.m_strOutputFolder = m_defaultSetting.m_strOutputFolder;
+    v.m_nFrameRateIndex = m_defaultSetting.m_nFrameRateIndex;
+    v.m_nAspectRatio = m_paths.m_nAspectRatio;
+    v.m_nTransitionTime = m_defaultSetting.m_effect.m_nTransitionTime;
+    v.m_nStillTime = m_defaultSetting.m_effect.m_nStillTime;
+    v.m_strSearchPath = m_paths.m_strSearchPath;
+    v.m_bUseNation = m_paths.m_bUseNation;
+    v.m_strNationName = m_paths.m_strNationName;
+    v.m_nNationTvFormat = m_paths.m_nNationTvFormat;
+    v.m_nTvFormat = m_paths.m_nTvFormat;
+    v.m_bLoopAudio = m_paths.m_bLoopAudio;
+    v.m_bRandomImageEffect = m_paths.m_bRandomImageEffect;
+    v.m_bRandomTransition = m_paths.m_bRandomTransition;
+    v.m_strDefaultImage = m_paths.m_strDefaultImage;
+    return v;
+}
+
+// The program folder, working folder and output folder are this run's own; the file's copies are
+// written, never taken back.
+void CProjectDocument::TakePreferenceValues(const PreferenceValues& v)
+{
+    m_paths.m_nRunTimes = v.m_nRunTimes;
+    m_defaultSetting.m_nFrameRateIndex = v.m_nFrameRateIndex;
+    m_paths.m_nAspectRatio = v.m_nAspectRatio;
+    m_defaultSetting.m_effect.m_nTransitionTime = v.m_nTransitionTime;
+    m_defaultSetting.m_effect.m_nStillTime = v.m_nStillTime;
+    m_paths.m_strSearchPath = v.m_strSearchPath;
+    m_paths.m_bUseNation = v.m_bUseNation;
+    m_paths.m_strNationName = v.m_strNationName;
+    m_paths.m_nNationTvFormat = v.m_nNationTvFormat;
+    m_paths.m_nTvFormat = v.m_nTvFormat;
+    m_paths.m_bLoopAudio = v.m_bLoopAudio;
+    m_paths.m_bRandomImageEffect = v.m_bRandomImageEffect;
+    m_paths.m_bRandomTransition = v.m_bRandomTransition;
+    m_paths.m_strDefaultImage = v.m_strDefaultImage;
+}
+
+CPreferenceFile CProjectDocument::PreferenceFile()
+{
+    return CPreferenceFile(
+        m_paths.m_strPreferenceFile, m_effectSet, [this](bool randomImageEffect, bool randomTransition) {
+            m_defaultSetting.m_effect.ApplyRandomFlags(randomImageEffect, randomTransition);
+        });
+}
+
+int CProjectDocument::LoadPreferences()
+{
+    PreferenceValues values = GetPreferenceValues();
+    const int result = PreferenceFile().Load(values);
+    TakePreferenceValues(values);
+    return result;
+}
+
+int CProjectDocument::SavePreferences()
+{
+    return PreferenceFile().Save(GetPreferenceValues());
+}
+
+int CProjectDocument::Initialize(const QString& programFolder, const QString& writableFolder)
+{
+    m_paths.SetAppDirectory(programFolder, writableFolder);
+    SetLogFile(m_paths.m_strLogFile);
+    m_defaultSetting.SetFolders(m_paths.m_strWorkingFolder);
+    LoadPreferences();
+    CreateOwnFolder(m_paths.m_strWorkingFolder);
+    CreateOwnFolder(m_defaultSetting.m_strTempFolder);
+    m_paths.m_strProjectFile = m_paths.NextProjectFileName();
+    m_outputProfiles.Load(programFolder);
+    m_defaultSetting.m_nFrameRateIndex =
+        m_outputProfiles.GetFrameRateIndex(m_defaultSetting.m_nFrameRateIndex);
+    ApplySettingToAllImages();
+    m_bModified = 0;
+    return 0;
+}
+
+void CProjectDocument::CreateProjectFolders()
+{
+    m_paths.RenewWorkingFolder(m_paths.m_strWritableFolder);
+    m_defaultSetting.SetFolders(m_paths.m_strWorkingFolder);
+    CreateOwnFolder(m_paths.m_strWorkingFolder);
+    CreateOwnFolder(m_defaultSetting.m_strTempFolder);
+    CreateOwnFolder(m_defaultSetting.m_strOutputFolder);
+}
