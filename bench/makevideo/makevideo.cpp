@@ -2,7 +2,6 @@
 // folder of pictures made into one slideshow) has its music converted and joined, then every
 // slideshow goes through the encoder driver into an output folder. Prints per-slideshow results,
 // frames per second and the peak memory. A benchmark and diagnosis tool.
-#include "model/log.h"
 #include "model/musiclog.h"
 #include "model/outputprofile.h"
 #include "model/outputprofilegroup.h"
@@ -25,12 +24,12 @@ namespace {
 
 const char* const Usage =
     "usage: makevideo (PROJECT.prg | --pictures DIR) --out DIR [--profile-index N] [--still S]\n"
-    "                 [--transition T] [--music FILE]... [--pad] [--app FOLDER] [--log]\n"
+    "                 [--transition T] [--music FILE]... [--pad | --loop] [--app FOLDER] [--log]\n"
     "  PROJECT.prg       a project file; its slideshows, pictures, effects and music as stored\n"
     "  --pictures DIR    the pictures of DIR (name order) as one slideshow, picture i with\n"
     "                    transition i mod 18 and motion effect i mod 20; music --music or the default\n"
     "  --profile-index N the profile of the first group (default 0, the first by list index)\n"
-    "  --pad             pad the music with silence instead of looping it\n"
+    "  --pad, --loop     pad the music with silence, or loop it (default: the preference file's choice)\n"
     "  --app FOLDER      the program folder (default: the build's TavinMorvane folder)\n"
     "  --log             print the log lines to stderr\n";
 
@@ -39,7 +38,7 @@ struct Options
     QString project, pictures, out, app;
     QStringList music;
     int profileIndex = 0, still = 3, transition = 2;
-    bool pad = false, log = false;
+    bool pad = false, loop = false, log = false;
 };
 
 bool ParseOptions(const QStringList& args, Options& o)
@@ -104,19 +103,18 @@ bool AddPictureSlideshow(CProjectDocument& doc, const Options& o)
 
 bool SetUpDocument(CProjectDocument& doc, const Options& o, const QString& out)
 {
-    doc.m_paths.SetAppDirectory(o.app, QDir(out).filePath("work"));
-    doc.m_paths.m_bLoopAudio = !o.pad;
-    SetLogFile(doc.m_paths.m_strLogFile);
-    doc.m_outputProfiles.Load(o.app);
+    // The program's own start-up, with everything it writes under the output folder.
+    doc.Initialize(o.app, QDir(out).filePath("work"));
+    if (o.pad) doc.m_paths.m_bLoopAudio = false;
+    if (o.loop) doc.m_paths.m_bLoopAudio = true;
     if (COutputProfileGroup* group = doc.m_outputProfiles.GetCurrentGroup())
         group->SetCurrentProfile(o.profileIndex);
     if (!doc.m_outputProfiles.GetCurrentProfile()) {
         std::fprintf(stderr, "no profile %d under %s/profile/avoutput\n", o.profileIndex, qPrintable(o.app));
         return false;
     }
-    doc.m_defaultSetting.SetFolders(doc.m_paths.m_strWorkingFolder);
-    doc.m_defaultSetting.SetFrameRateIndex(doc.m_outputProfiles.GetFrameRateIndex(0));
-    QDir().mkpath(doc.m_defaultSetting.m_strTempFolder);
+    doc.m_defaultSetting.SetFrameRateIndex(
+        doc.m_outputProfiles.GetFrameRateIndex(doc.m_defaultSetting.m_nFrameRateIndex));
     if (!o.project.isEmpty()) {
         doc.m_paths.m_strProjectFile = QFileInfo(o.project).absoluteFilePath();
         if (!doc.LoadProject() && doc.m_slideshows.empty()) {

@@ -1,4 +1,5 @@
 #include "model/audiolength.h"
+#include "model/log.h"
 #include "model/musicjoin.h"
 #include "model/musiclog.h"
 #include "platform/autoevent.h"
@@ -145,6 +146,19 @@ TEST_F(MusicJoinTest, LogsEveryStep)
         "Load audio converter module ok", "convering mp3 file " + a.m_strOriginalPath,
         "converted mp3 file resault: 0", "begin join all mp2 file", "end join all mp2 file"};
     EXPECT_EQ(g_MusicLog, expected);
+}
+
+// Without a writer of its own the lines go to the program log.
+TEST_F(MusicJoinTest, LinesReachTheProgramLog)
+{
+    SetMusicLogWriter(nullptr);
+    const QString log = m_strDir + "/log.txt";
+    SetLogFile(log);
+    m_settings.m_strAppFolder = m_strDir + "/nomodule";
+    EXPECT_EQ(Join({Music("a.src", "A", 5)}), 1);
+    SetLogFile(QString());
+    EXPECT_TRUE(ReadText(log).contains(": Load audio converter module error\n"))
+        << ReadText(log).toStdString();
 }
 
 TEST_F(MusicJoinTest, ModuleFailureCodeIsPassedOnUnchanged)
