@@ -9,7 +9,6 @@
 #include "tmmodules/tavinencoder.h"
 
 #include <QFile>
-#include <memory>
 #include <mutex>
 
 namespace {
@@ -86,15 +85,14 @@ int RenderFrames(const CEncodeArgs& args, const CEncoderInitTexts& t)
 {
     CEncodeSink sink(t.m_nWidth, t.m_nHeight, &EncodeThroughModule, args.m_pfnProgress, args.m_pProgressUser,
                      args.m_pSlideshow ? args.m_pSlideshow->m_nTotalFrames : 0);
-    std::unique_ptr<CEncodePipeline> pipeline;
     CRenderSession session(kRenderEncode, t.m_nWidth, t.m_nHeight, &sink, args.m_hCancelEvent,
                            args.m_clrBackground);
     // Conversion and encoding run beside the render.
-    pipeline = std::make_unique<CEncodePipeline>(sink, t.m_nWidth, t.m_nHeight, session.Frame().format());
-    session.Context().m_pSink = pipeline.get();
+    CEncodePipeline pipeline(sink, t.m_nWidth, t.m_nHeight, session.Frame().format());
+    session.Context().m_pSink = &pipeline;
     session.Context().m_pSlideshow = args.m_pSlideshow;
     const int rendered = RenderSlideshow(session.Context(), EncodeFps(t.m_strFrameRate));
-    const int encoded = pipeline->Finish();
+    const int encoded = pipeline.Finish();
     // An encoder error wins: it is what ended the render, or it came with the last frames.
     return encoded != 0 ? encoded : rendered;
 }
