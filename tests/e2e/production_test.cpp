@@ -31,6 +31,11 @@ struct ProfileCase
     CEncodeProfileTexts texts;
 };
 
+void PrintTo(const ProfileCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
+
 // Profiles of each kind the program offers, tested whether or not profile files are shipped.
 const ProfileCase KnownProfiles[] = {
     {"DvdNtsc", "mpg", {"mpeg2video", "720x480", "6000", "29.97", "mp2", "224", "48000", "2"}},
@@ -65,8 +70,7 @@ std::vector<ProfileCase> AllProfiles()
     std::vector<ProfileCase> all(std::begin(KnownProfiles), std::end(KnownProfiles));
     int n = 0;
     for (const CShippedProfile& p : ReadShippedProfiles(ProgramFolder)) {
-        std::string name =
-            "Shipped" + std::to_string(n++) + "_" + QFileInfo(p.m_strFile).baseName().toStdString();
+        std::string name = "Shipped" + std::to_string(n++) + "_" + p.m_strName.toStdString();
         for (char& ch : name)
             ch = std::isalnum(static_cast<unsigned char>(ch)) ? ch : '_';
         all.push_back(ProfileCase{name, p.m_strExt, p.m_texts});
@@ -232,13 +236,13 @@ TEST(ShippedProfileValues, EveryChoiceStartsAVideo)
     ASSERT_TRUE(WriteToneWav(music, 1.0));
     int tried = 0;
     for (const CShippedProfile& profile : ReadShippedProfiles(ProgramFolder)) {
-        ASSERT_FALSE(profile.m_strExt.isEmpty()) << profile.m_strFile.toStdString();
+        ASSERT_FALSE(profile.m_strExt.isEmpty()) << profile.m_strName.toStdString();
         for (int p = 0; p < kParamCount; ++p) {
             for (const QString& value : profile.m_values[size_t(p)]) {
                 CEncodeProfileTexts texts = profile.m_texts;
                 texts[size_t(p)] = value;
-                const std::string what = QFileInfo(profile.m_strFile).fileName().toStdString() +
-                                         " parameter " + std::to_string(p) + " = " + value.toStdString();
+                const std::string what = profile.m_strName.toStdString() + " parameter " + std::to_string(p) +
+                                         " = " + value.toStdString();
                 CEncoderInitTexts t;
                 ASSERT_TRUE(
                     BuildEncoderInitTexts(texts, ProgramFolder, dir + "/v." + profile.m_strExt, music, t))
