@@ -18,12 +18,15 @@ seconds=$(( (still + 1) + (n - 1) * (still + trans) ))
 timed() { /usr/bin/time -f "%e s, peak %M KB" "$@"; }
 
 echo "== ours ($n pictures, $frames frames)"
-timed "$build/bench/makevideo/makevideo" --pictures "$pics" --out "$out/ours" --profile dvd-ntsc \
+timed "$build/bench/makevideo/makevideo" --pictures "$pics" --out "$out/ours" --profile-index 0 \
   --still $still --transition $trans --app "$app"
+joined=$(ls "$out"/ours/work/Project_*/temp/*.mp2 2>/dev/null | head -1 || true)
+[ -n "$joined" ] || { ffmpeg -hide_banner -loglevel error -y -i "$app/menu_pic/default.mp3" -c:a mp2 -b:a 224k \
+  -ar 48000 -ac 2 "$out/joined.mp2"; joined="$out/joined.mp2"; }
 
 echo "== encode-only limit ($frames raw frames)"
 timed ffmpeg -hide_banner -loglevel error -y -f lavfi -i "testsrc2=s=720x480:r=30000/1001" \
-  -i "$out/ours/joined.mp2" -frames:v $frames -pix_fmt yuv420p \
+  -stream_loop -1 -i "$joined" -frames:v $frames -pix_fmt yuv420p \
   -c:v mpeg2video -b:v 6000k -maxrate 9800k -bufsize 1835008 -g 15 -bf 2 \
   -c:a mp2 -b:a 224k -ar 48000 -ac 2 -shortest -f vob "$out/encode-only.mpg"
 
@@ -42,7 +45,7 @@ for i in $(seq 1 $((n - 1))); do
   chain+="${prev}[v$i]xfade=transition=fade:duration=$trans:offset=$((i * (still + trans)))[x$i];"
   prev="[x$i]"
 done
-timed ffmpeg -hide_banner -loglevel error -y "${inputs[@]}" -i "$out/ours/joined.mp2" \
+timed ffmpeg -hide_banner -loglevel error -y "${inputs[@]}" -stream_loop -1 -i "$joined" \
   -filter_complex "${chain%;}" -map "$prev" -map $n:a -frames:v $frames \
   -c:v mpeg2video -b:v 6000k -maxrate 9800k -bufsize 1835008 -g 15 -bf 2 \
   -c:a mp2 -b:a 224k -ar 48000 -ac 2 -shortest -f vob "$out/ffmpeg-filters.mpg"

@@ -1,15 +1,16 @@
-// The make-video run's production steps without the program: the music converted and joined, then
-// every slideshow through the encoder driver into an output folder, with per-slideshow results
-// and frames per second. A benchmark and diagnosis tool.
-//   makevideo --pictures DIR --out DIR [--profile NAME] [--still S] [--transition T]
-//             [--music FILE]... [--loop] [--app FOLDER] [--log]
-#include "model/musicjoin.h"
+// The make-video run's production steps without the program: a project (a ".prg" file, or a
+// folder of pictures made into one slideshow) has its music converted and joined, then every
+// slideshow goes through the encoder driver into an output folder. Prints per-slideshow results,
+// frames per second and the peak memory. A benchmark and diagnosis tool.
 #include "model/musiclog.h"
+#include "model/outputprofile.h"
+#include "model/outputprofilegroup.h"
+#include "model/projectdocument.h"
+#include "model/transitionnames.h"
+#include "model/transitionparam.h"
 #include "platform/autoevent.h"
-#include "render/encoderdriver.h"
+#include "productionrun.h"
 #include "render/encoderlog.h"
-#include "render/rendercontext.h"
-#include "render/rendertypes.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -21,86 +22,111 @@
 
 namespace {
 
-struct NamedProfile
-{
-    const char* name;
-    const char* ext;
-    CEncodeProfileTexts texts;
-};
-
-const NamedProfile Profiles[] = {
-    {"dvd-ntsc", "mpg", {"mpeg2video", "720x480", "6000", "29.97", "mp2", "224", "48000", "2"}},
-    {"dvd-pal", "mpg", {"mpeg2video", "720x576", "6000", "25", "mp2", "224", "48000", "2"}},
-    {"vcd-ntsc", "mpg", {"mpeg1video", "352x240", "1150", "29.97", "mp2", "224", "44100", "2"}},
-    {"avi-xvid", "avi", {"xvid", "640x480", "1500", "25", "mp3", "128", "44100", "2"}},
-    {"mp4-h264", "mp4", {"libx264", "640x360", "1000", "25", "aac", "128", "48000", "2"}},
-    {"3gp", "3gp", {"h263", "176x144", "256", "25", "amr_nb", "12.2", "8000", "1"}},
-};
-
-// First and second value of each transition's default settings.
-const int DefaultValues[18][2] = {{0, 0}, {0, 0}, {0, 8}, {0, 40}, {2, 1}, {0, 0},  {0, 40}, {0, 0}, {0, 0},
-                                  {1, 0}, {7, 0}, {0, 0}, {0, 40}, {0, 0}, {0, 40}, {0, 0},  {0, 1}, {0, 0}};
+const char* const Usage =
+    "usage: makevideo (PROJECT.prg | --pictures DIR) --out DIR [--profile-index N] [--still S]\n"
+    "                 [--transition T] [--music FILE]... [--pad | --loop] [--app FOLDER] [--log]\n"
+    "  PROJECT.prg       a project file; its slideshows, pictures, effects and music as stored\n"
+    "  --pictures DIR    the pictures of DIR (name order) as one slideshow, picture i with\n"
+    "                    transition i mod 18 and motion effect i mod 20; music --music or the default\n"
+    "  --profile-index N the profile of the first group (default 0, the first by list index)\n"
+    "  --pad, --loop     pad the music with silence, or loop it (default: the preference file's choice)\n"
+    "  --app FOLDER      the program folder (default: the build's TavinMorvane folder)\n"
+    "  --log             print the log lines to stderr\n";
 
 struct Options
 {
-    QString pictures, out, app, profile = "dvd-ntsc";
+    QString project, pictures, out, app;
     QStringList music;
-    int still = 3, transition = 2;
-    bool loop = false, log = false;
+    int profileIndex = 0, still = 3, transition = 2;
+    bool pad = false, loop = false, log = false;
 };
+
+bool ParseOptions(const QStringList& args, Options& o)
+{
+    for (int i = 1; i < args.size(); ++i) {
+        const QString& a = args[i];
+        const bool value = i + 1 < args.size();
+        if (a == "--pictures" && value)
+            o.pictures = args[++i];
+        else if (a == "--out" && value)
+            o.out = args[++i];
+        else if (a == "--app" && value)
+            o.app = args[++i];
+        else if (a == "--profile-index" && value)
+            o.profileIndex = args[++i].toInt();
+        else if (a == "--music" && value)
+            o.music << args[++i];
+        else if (a == "--still" && value)
+            o.still = args[++i].toInt();
+        else if (a == "--transition" && value)
+            o.transition = args[++i].toInt();
+        else if (a == "--pad")
+            o.pad = true;
+        else if (a == "--log")
+            o.log = true;
+        else if (!a.startsWith("--") && o.project.isEmpty())
+            o.project = a;
+        else
+            return false;
+    }
+    return (o.project.isEmpty() != o.pictures.isEmpty()) && !o.out.isEmpty();
+}
 
 void PrintLog(const QString& line)
 {
     std::fprintf(stderr, "log: %s\n", qPrintable(line));
 }
 
-bool ParseOptions(const QStringList& args, Options& o)
+// One slideshow of the folder's pictures, every transition and motion effect in turn.
+bool AddPictureSlideshow(CProjectDocument& doc, const Options& o)
 {
-    for (int i = 1; i < args.size(); ++i) {
-        const QString& a = args[i];
-        const bool hasValue = i + 1 < args.size();
-        if (a == "--pictures" && hasValue)
-            o.pictures = args[++i];
-        else if (a == "--out" && hasValue)
-            o.out = args[++i];
-        else if (a == "--app" && hasValue)
-            o.app = args[++i];
-        else if (a == "--profile" && hasValue)
-            o.profile = args[++i];
-        else if (a == "--music" && hasValue)
-            o.music << args[++i];
-        else if (a == "--still" && hasValue)
-            o.still = args[++i].toInt();
-        else if (a == "--transition" && hasValue)
-            o.transition = args[++i].toInt();
-        else if (a == "--loop")
-            o.loop = true;
-        else if (a == "--log")
-            o.log = true;
-        else
-            return false;
+    if (doc.AddSlideshow(doc.NewSlideshowName()) != 0) return false;
+    CSlideshow& show = *doc.m_slideshows.back();
+    CSlideSetting setting;
+    setting.CopyFrom(doc.m_defaultSetting);
+    setting.m_effect.m_nStillTime = o.still;
+    setting.m_effect.m_nTransitionTime = o.transition;
+    const QStringList files =
+        QDir(o.pictures).entryList({"*.jpg", "*.jpeg", "*.JPG", "*.png", "*.bmp"}, QDir::Files, QDir::Name);
+    for (const QString& f : files) {
+        if (show.AddImage(QDir(o.pictures).filePath(f), setting) != 0) continue;
+        const int n = show.GetImageCount() - 1;
+        CSlideEffect& effect = show.m_images.back()->m_setting.m_effect;
+        effect.m_nSingleEffect = n % kImageEffectNone;
+        effect.SetTransition(CreateTransitionParam(n % 18));
     }
-    return !o.pictures.isEmpty() && !o.out.isEmpty();
+    for (const QString& m : o.music)
+        show.AddAudioFile(QFileInfo(m).absoluteFilePath(), doc.m_paths.m_strWorkingFolder);
+    show.RecalcFrames();
+    return show.GetImageCount() > 0;
 }
 
-// One slideshow of the folder's pictures, every transition and motion effect in turn.
-CRenderSlideshow SlideshowOf(const QString& folder, int still, int transition)
+bool SetUpDocument(CProjectDocument& doc, const Options& o, const QString& out)
 {
-    CRenderSlideshow show;
-    const QStringList files =
-        QDir(folder).entryList({"*.jpg", "*.jpeg", "*.JPG", "*.png", "*.bmp"}, QDir::Files, QDir::Name);
-    int n = 0;
-    for (const QString& f : files) {
-        CRenderPicture p;
-        p.m_strTempFile = QDir(folder).filePath(f);
-        p.m_nStillTime = still;
-        p.m_nTransitionTime = transition;
-        p.m_nSingleEffect = n % 21; // 20 = none
-        p.m_transition = {n % 18, DefaultValues[n % 18][0], DefaultValues[n % 18][1]};
-        show.m_pictures.push_back(p);
-        ++n;
+    // The program's own start-up, with everything it writes under the output folder.
+    doc.Initialize(o.app, QDir(out).filePath("work"));
+    if (o.pad) doc.m_paths.m_bLoopAudio = false;
+    if (o.loop) doc.m_paths.m_bLoopAudio = true;
+    if (COutputProfileGroup* group = doc.m_outputProfiles.GetCurrentGroup())
+        group->SetCurrentProfile(o.profileIndex);
+    if (!doc.m_outputProfiles.GetCurrentProfile()) {
+        std::fprintf(stderr, "no profile %d under %s/profile/avoutput\n", o.profileIndex, qPrintable(o.app));
+        return false;
     }
-    return show;
+    doc.m_defaultSetting.SetFrameRateIndex(
+        doc.m_outputProfiles.GetFrameRateIndex(doc.m_defaultSetting.m_nFrameRateIndex));
+    if (!o.project.isEmpty()) {
+        doc.m_paths.m_strProjectFile = QFileInfo(o.project).absoluteFilePath();
+        if (!doc.LoadProject() && doc.m_slideshows.empty()) {
+            std::fprintf(stderr, "cannot read %s\n", qPrintable(o.project));
+            return false;
+        }
+    } else if (!AddPictureSlideshow(doc, o)) {
+        std::fprintf(stderr, "no pictures in %s\n", qPrintable(o.pictures));
+        return false;
+    }
+    doc.EstimateOutputSize();
+    return true;
 }
 
 long PeakRssMb()
@@ -108,11 +134,6 @@ long PeakRssMb()
     rusage usage{};
     getrusage(RUSAGE_SELF, &usage);
     return usage.ru_maxrss / 1024;
-}
-
-double SecondsSince(std::chrono::steady_clock::time_point start)
-{
-    return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
 }
 
 } // namespace
@@ -123,67 +144,36 @@ int main(int argc, char** argv)
     QGuiApplication app(argc, argv);
     Options o;
     if (!ParseOptions(app.arguments(), o)) {
-        std::fprintf(stderr, "usage: makevideo --pictures DIR --out DIR [--profile NAME] [--still S] "
-                             "[--transition T] [--music FILE]... [--loop] [--app FOLDER] [--log]\n");
+        std::fputs(Usage, stderr);
         return 64;
     }
     if (o.app.isEmpty()) o.app = QCoreApplication::applicationDirPath() + "/../../TavinMorvane";
-    o.app = QFileInfo(o.app).absoluteFilePath();
-    if (o.music.isEmpty()) o.music << o.app + "/menu_pic/default.mp3";
-    const NamedProfile* profile = nullptr;
-    for (const NamedProfile& p : Profiles) {
-        if (o.profile == p.name) profile = &p;
-    }
-    if (!profile) {
-        std::fprintf(stderr, "unknown profile %s\n", qPrintable(o.profile));
-        return 64;
-    }
+    o.app = QDir::cleanPath(QFileInfo(o.app).absoluteFilePath());
+    if (o.music.isEmpty() && !o.pictures.isEmpty()) o.music << o.app + "/menu_pic/default.mp3";
     if (o.log) {
         SetMusicLogWriter(&PrintLog);
         SetEncoderLogWriter(&PrintLog);
     }
-    QDir().mkpath(o.out);
-    const QString out = QFileInfo(o.out).absoluteFilePath();
+    const QString out = QDir::cleanPath(QFileInfo(o.out).absoluteFilePath());
+    QDir().mkpath(out);
 
-    CRenderSlideshow show = SlideshowOf(o.pictures, o.still, o.transition);
-    if (show.m_pictures.empty()) {
-        std::fprintf(stderr, "no pictures in %s\n", qPrintable(o.pictures));
-        return 1;
-    }
-    const int seconds = (o.still + 1) + int(show.m_pictures.size() - 1) * (o.still + o.transition);
-    const int fps = EncodeFps(profile->texts[kParamFrameRate]);
-    show.m_nTotalFrames = seconds * fps;
+    CProjectDocument doc;
+    if (!SetUpDocument(doc, o, out)) return 1;
+    const COutputProfile& profile = *doc.m_outputProfiles.GetCurrentProfile();
+    std::printf("profile %d: %s; %d slideshow(s), %d pictures, %d s\n", o.profileIndex,
+                qPrintable(profile.GetDescLong()), doc.GetSlideshowCount(), doc.GetTotalImageCount(),
+                doc.GetTotalSeconds());
 
-    const auto total = std::chrono::steady_clock::now();
-    std::vector<CMusicJoinItem> music;
-    for (const QString& m : o.music)
-        music.push_back(
-            {m, out + "/" + QFileInfo(m).completeBaseName() + ".mp2", GetAudioLengthSeconds(o.app, m)});
-    CMusicJoinSettings settings{o.app, o.app + "/menu_pic/silent.mp2", o.loop, seconds};
     CAutoResetEvent cancel;
-    const QString joined = out + "/joined.mp2";
-    auto start = std::chrono::steady_clock::now();
-    const int musicResult = ConvertAndJoinAudio(music, joined, &cancel, settings);
-    std::printf("music: result %d, %zu file(s), %d s of pictures, %.2f s\n", musicResult, music.size(),
-                seconds, SecondsSince(start));
-    if (musicResult != 0) return musicResult;
-
-    int frames = 0;
-    CEncodeArgs args;
-    args.m_pSlideshow = &show;
-    args.m_pfnProgress = [](int, void* user) { ++*static_cast<int*>(user); };
-    args.m_pProgressUser = &frames;
-    args.m_hCancelEvent = &cancel;
-    args.m_strAppFolder = o.app;
-    args.m_pProfile = &profile->texts;
-    args.m_strVideoFile = out + "/Slideshow 1." + profile->ext;
-    args.m_strAudioFile = joined;
-    start = std::chrono::steady_clock::now();
-    const int r = EncodeSlideshow(&args);
-    const double took = SecondsSince(start);
-    std::printf("slideshow 1: %s result %d, %zu pictures, %d frames in %.2f s, %.1f fps\n",
-                qPrintable(args.m_strVideoFile), r, show.m_pictures.size(), frames, took,
-                took > 0 ? frames / took : 0.0);
-    std::printf("total %.2f s, peak memory %ld MB\n", SecondsSince(total), PeakRssMb());
-    return r;
+    const auto start = std::chrono::steady_clock::now();
+    const CProductionRun run = RunProduction(doc, out, &cancel, [](const CSlideshowRun& s) {
+        std::printf("slideshow %d: %s result %d, %d pictures, %d frames in %.2f s, %.1f fps\n",
+                    s.m_nIndex + 1, qPrintable(s.m_strVideoFile), s.m_nResult, s.m_nPictures, s.m_nFrames,
+                    s.m_dSeconds, s.m_dSeconds > 0 ? s.m_nFrames / s.m_dSeconds : 0.0);
+        std::fflush(stdout);
+    });
+    const double total = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    std::printf("music: result %d in %.2f s\n", run.m_nMusicResult, run.m_dMusicSeconds);
+    std::printf("result %d, total %.2f s, peak memory %ld MB\n", run.m_nResult, total, PeakRssMb());
+    return run.m_nResult;
 }

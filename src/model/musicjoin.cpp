@@ -1,5 +1,8 @@
 #include "model/musicjoin.h"
 
+#include "model/apppaths.h"
+#include "model/audiofileinfo.h"
+#include "model/audiolength.h"
 #include "model/musiclog.h"
 #include "model/stoplatch.h"
 #include "platform/apppath.h"
@@ -7,6 +10,7 @@
 #include "tmmodules/sonrel.h"
 
 #include <QFile>
+#include <QFileInfo>
 
 namespace {
 
@@ -15,7 +19,7 @@ constexpr int kSilentPadSeconds = 9;
 
 QString SonrelPath(const QString& appFolder)
 {
-    return JoinPath(appFolder, "libSonrel.so");
+    return JoinPath(appFolder, QString::fromLatin1(kAudioModuleFileName));
 }
 
 // Step 1: every file through the module, loaded and released per file. 0 or the result to return.
@@ -32,8 +36,8 @@ int ConvertAll(const std::vector<CMusicJoinItem>& list, const QString& appFolder
         if (auto convert = module.Function<PFN_Sonrel>("Sonrel")) {
             MusicLog(QString("convering mp3 file %1").arg(item.m_strOriginalPath));
             const SonrelStop stopArg{&CStopLatch::Ask, &stop};
-            r = convert(item.m_strOriginalPath.toLocal8Bit().constData(),
-                        item.m_strMp2File.toLocal8Bit().constData(), &stopArg);
+            r = convert(QFile::encodeName(item.m_strOriginalPath).constData(),
+                        QFile::encodeName(item.m_strMp2File).constData(), &stopArg);
             MusicLog(QString("converted mp3 file resault: %1").arg(r));
         }
         module.Unload();
@@ -62,6 +66,12 @@ int JoinAll(const std::vector<CMusicJoinItem>& list, const QString& joinedPath,
             const CMusicJoinSettings& settings, CStopLatch& stop)
 {
     MusicLog("begin join all mp2 file");
+    // A converted file at the joined path would be emptied by the join and then deleted with the
+    // converted files: the track would be lost.
+    for (const CMusicJoinItem& item : list) {
+        if (QFileInfo(item.m_strMp2File).absoluteFilePath() == QFileInfo(joinedPath).absoluteFilePath())
+            return 1;
+    }
     QFile joined(joinedPath);
     if (!joined.open(QIODevice::WriteOnly | QIODevice::Truncate | QIODevice::Unbuffered)) return 1;
     long long sum = 0;
@@ -101,6 +111,11 @@ CMusicJoinPlan PlanMusicJoin(int totalSeconds, long long musicSeconds, bool loop
     return plan;
 }
 
+CMusicJoinSettings MusicJoinSettingsOf(const CAppPaths& paths, int totalSeconds)
+{
+    return {paths.m_strAppFolder, paths.m_strSilentAudio, paths.m_bLoopAudio, totalSeconds};
+}
+
 int ConvertAndJoinAudio(const std::vector<CMusicJoinItem>& list, const QString& joinedPath,
                         CAutoResetEvent* cancelEvent, const CMusicJoinSettings& settings)
 {
@@ -109,10 +124,10 @@ int ConvertAndJoinAudio(const std::vector<CMusicJoinItem>& list, const QString& 
     return r != 0 ? r : JoinAll(list, joinedPath, settings, stop);
 }
 
-int GetAudioLengthSeconds(const QString& appFolder, const QString& path)
+std::vector<CMusicJoinItem> MusicJoinItemsOf(const std::vector<std::unique_ptr<CAudioFileInfo>>& list)
 {
-    CModule module;
-    if (!module.Load(SonrelPath(appFolder))) return 1;
-    auto length = module.Function<PFN_GetFileTimeLength>("GetFileTimeLength");
-    return length ? length(path.toLocal8Bit().constData()) : 0;
+    std::vector<CMusicJoinItem> items;
+    for (const auto& audio : list)
+        items.push_back({audio->m_strOriginalPath, audio->m_strMp2File, audio->m_nDuration});
+    return items;
 }

@@ -1,9 +1,12 @@
 #pragma once
 
 #include <QString>
+#include <memory>
 #include <vector>
 
+class CAppPaths;
 class CAutoResetEvent;
+class CAudioFileInfo;
 
 // One music file of the project as the conversion needs it (the music record's fields).
 struct CMusicJoinItem
@@ -20,6 +23,9 @@ struct CMusicJoinSettings
     bool m_bLoopAudio = false;
     int m_nTotalSeconds = 0; // all slideshows together, truncated
 };
+
+// The program folder, the silent MP2 and the loop preference of the application paths.
+CMusicJoinSettings MusicJoinSettingsOf(const CAppPaths& paths, int totalSeconds);
 
 // How often the join writes the list and the silent MP2.
 struct CMusicJoinPlan
@@ -41,6 +47,5 @@ CMusicJoinPlan PlanMusicJoin(int totalSeconds, long long musicSeconds, bool loop
 int ConvertAndJoinAudio(const std::vector<CMusicJoinItem>& list, const QString& joinedPath,
                         CAutoResetEvent* cancelEvent, const CMusicJoinSettings& settings);
 
-// The length of a music file in whole seconds from the audio module: 1 when the module cannot be
-// loaded, 0 when it lacks the length export or cannot read the file.
-int GetAudioLengthSeconds(const QString& appFolder, const QString& path);
+// Music records as the join needs them, in play order.
+std::vector<CMusicJoinItem> MusicJoinItemsOf(const std::vector<std::unique_ptr<CAudioFileInfo>>& list);

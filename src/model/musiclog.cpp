@@ -15,5 +15,8 @@ void SetMusicLogWriter(MusicLogWriter writer)
 
 void MusicLog(const QString& line)
 {
-    if (MusicLogWriter writer = g_pfnMusicLogWriter.load()) writer(line);
+    if (MusicLogWriter writer = g_pfnMusicLogWriter.load())
+        writer(line);
+    else
+        WriteLog(line);
 }

@@ -3,6 +3,7 @@
 #include "model/audiolength.h"
 #include "model/folderops.h"
 #include "model/log.h"
+#include "model/musicpreview.h"
 #include "model/utilities.h"
 #include "platform/apppath.h"
 #include "platform/crtrand.h"

@@ -8,8 +8,13 @@
 
 #include <QString>
 #include <QStringList>
+#include <functional>
 #include <memory>
 #include <vector>
+
+class CAutoResetEvent;
+class CMusicPreview;
+class IMusicBackend;
 
 // Caption of the program's result and refusal boxes.
 inline constexpr const char* kMessageCaption = "Tavin Morvane";
@@ -81,6 +86,17 @@ public:
     // A new numbered working folder for the New command, with its temp and output folders.
     void CreateProjectFolders();
 
+    // Music of a make-video run and the music preview (musicdocument.cpp). The join: 0, 1, 2 or
+    // the audio module's own failure code; worker thread. The preview: UI thread only.
+    int ConvertAndJoinAudio(const std::vector<std::unique_ptr<CAudioFileInfo>>& list,
+                            const QString& joinedPath, CAutoResetEvent* cancelEvent) const;
+    void StartMusicPreview(const std::vector<std::unique_ptr<CAudioFileInfo>>& list);
+    // Stops and releases the preview's player and timer. Always 0.
+    int StopMusicPreview();
+    bool IsMusicPreviewPlaying() const;
+    // Tests put a backend without audio devices here; otherwise Qt Multimedia is made on first use.
+    void SetMusicBackendFactory(std::function<std::unique_ptr<IMusicBackend>()> factory);
+
     // The project file (CAppPaths::m_strProjectFile).
     bool SaveProject();
     bool SaveProjectQuiet();
@@ -106,6 +122,8 @@ private:
     // Slideshows taken out of the list live on until the document dies: pages and previews may
     // still refer to one for a moment.
     std::vector<std::unique_ptr<CSlideshow>> m_retiredSlideshows;
+    std::unique_ptr<CMusicPreview> m_pMusicPreview;
+    std::function<std::unique_ptr<IMusicBackend>()> m_musicBackendFactory;
     QStringList m_createdFolders;
 };
 

@@ -8,7 +8,7 @@
 #include "render/rendercontext.h"
 #include "tmmodules/tavinencoder.h"
 
-#include <memory>
+#include <QFile>
 #include <mutex>
 
 namespace {
@@ -69,8 +69,8 @@ void LogInit(const CEncoderInitTexts& t)
 
 void CallInit(PFN_initEncoder init, const CEncoderInitTexts& t)
 {
-    const QByteArray out = t.m_strOutputFile.toLocal8Bit(), yuv = t.m_strYuvFile.toLocal8Bit(),
-                     audio = t.m_strAudioFile.toLocal8Bit(), acodec = t.m_strAudioCodec.toLocal8Bit(),
+    const QByteArray out = QFile::encodeName(t.m_strOutputFile), yuv = QFile::encodeName(t.m_strYuvFile),
+                     audio = QFile::encodeName(t.m_strAudioFile), acodec = t.m_strAudioCodec.toLocal8Bit(),
                      arate = t.m_strAudioBitRate.toLocal8Bit(), sample = t.m_strSampleRate.toLocal8Bit(),
                      channels = t.m_strChannels.toLocal8Bit(), vcodec = t.m_strVideoCodec.toLocal8Bit(),
                      vrate = t.m_strVideoBitRate.toLocal8Bit(), size = t.m_strFrameSize.toLocal8Bit(),
@@ -85,15 +85,14 @@ int RenderFrames(const CEncodeArgs& args, const CEncoderInitTexts& t)
 {
     CEncodeSink sink(t.m_nWidth, t.m_nHeight, &EncodeThroughModule, args.m_pfnProgress, args.m_pProgressUser,
                      args.m_pSlideshow ? args.m_pSlideshow->m_nTotalFrames : 0);
-    std::unique_ptr<CEncodePipeline> pipeline;
     CRenderSession session(kRenderEncode, t.m_nWidth, t.m_nHeight, &sink, args.m_hCancelEvent,
                            args.m_clrBackground);
     // Conversion and encoding run beside the render.
-    pipeline = std::make_unique<CEncodePipeline>(sink, t.m_nWidth, t.m_nHeight, session.Frame().format());
-    session.Context().m_pSink = pipeline.get();
+    CEncodePipeline pipeline(sink, t.m_nWidth, t.m_nHeight, session.Frame().format());
+    session.Context().m_pSink = &pipeline;
     session.Context().m_pSlideshow = args.m_pSlideshow;
     const int rendered = RenderSlideshow(session.Context(), EncodeFps(t.m_strFrameRate));
-    const int encoded = pipeline->Finish();
+    const int encoded = pipeline.Finish();
     // An encoder error wins: it is what ended the render, or it came with the last frames.
     return encoded != 0 ? encoded : rendered;
 }

@@ -15,5 +15,8 @@ void SetEncoderLogWriter(EncoderLogWriter writer)
 
 void EncoderLog(const QString& line)
 {
-    if (EncoderLogWriter writer = g_pfnEncoderLogWriter.load()) writer(line);
+    if (EncoderLogWriter writer = g_pfnEncoderLogWriter.load())
+        writer(line);
+    else
+        WriteLog(line);
 }

@@ -1,6 +1,8 @@
 // A small project becomes a video in every output profile: the music converted and joined through
 // libSonrel.so, the slideshow rendered through the encoder driver into TavinEncoder.so.
+#include "model/audiolength.h"
 #include "model/musicjoin.h"
+#include "platform/autoevent.h"
 #include "platform/module.h"
 #include "profilefiles.h"
 #include "render/encoderdriver.h"
@@ -28,6 +30,11 @@ struct ProfileCase
     QString ext;
     CEncodeProfileTexts texts;
 };
+
+void PrintTo(const ProfileCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
 
 // Profiles of each kind the program offers, tested whether or not profile files are shipped.
 const ProfileCase KnownProfiles[] = {
@@ -63,8 +70,7 @@ std::vector<ProfileCase> AllProfiles()
     std::vector<ProfileCase> all(std::begin(KnownProfiles), std::end(KnownProfiles));
     int n = 0;
     for (const CShippedProfile& p : ReadShippedProfiles(ProgramFolder)) {
-        std::string name =
-            "Shipped" + std::to_string(n++) + "_" + QFileInfo(p.m_strFile).baseName().toStdString();
+        std::string name = "Shipped" + std::to_string(n++) + "_" + p.m_strName.toStdString();
         for (char& ch : name)
             ch = std::isalnum(static_cast<unsigned char>(ch)) ? ch : '_';
         all.push_back(ProfileCase{name, p.m_strExt, p.m_texts});
@@ -140,7 +146,7 @@ TEST_P(ProductionTest, ProjectBecomesAVideoFfprobeReads)
     music.m_strSilentAudio = ProgramFolder + "/menu_pic/silent.mp2";
     music.m_nTotalSeconds = 6;
     CMusicJoinItem item{ProgramFolder + "/menu_pic/default.mp3", dir + "/default.mp2",
-                        GetAudioLengthSeconds(ProgramFolder, ProgramFolder + "/menu_pic/default.mp3")};
+                        QueryAudioLengthSeconds(ProgramFolder, ProgramFolder + "/menu_pic/default.mp3")};
     const QString joined = dir + "/joined.mp2";
     ASSERT_EQ(ConvertAndJoinAudio({item}, joined, nullptr, music), 0);
 
@@ -184,6 +190,37 @@ TEST_P(ProductionTest, ProjectBecomesAVideoFfprobeReads)
     EXPECT_GT(Psnr(decoded, rendered), 30.0);
 }
 
+// A cancel during the encode ends the slideshow with 2; the module still closes the file, which
+// holds the frames encoded until then.
+TEST(ProductionCancel, CancelLeavesAClosedPartialVideo)
+{
+    const QString dir = TestTempFolder("e2e_cancel");
+    const CRenderSlideshow show = SmallProject();
+    const CEncodeProfileTexts texts = KnownProfiles[2].texts; // VCD
+    struct Cancel
+    {
+        CAutoResetEvent event;
+        int frames = 0;
+    } cancel;
+    CEncodeArgs args;
+    args.m_pSlideshow = &show;
+    args.m_strAppFolder = ProgramFolder;
+    args.m_pProfile = &texts;
+    args.m_strVideoFile = dir + "/cancelled.mpg";
+    args.m_hCancelEvent = &cancel.event;
+    args.m_pfnProgress = [](int, void* user) {
+        auto* c = static_cast<Cancel*>(user);
+        if (++c->frames == 20) c->event.Set();
+    };
+    args.m_pProgressUser = &cancel;
+    EXPECT_EQ(EncodeSlideshow(&args), 2);
+    const CProbeResult probe = ProbeMedia(args.m_strVideoFile);
+    ASSERT_TRUE(probe.m_bOk);
+    ASSERT_TRUE(probe.Find("video"));
+    EXPECT_GE(probe.Find("video")->m_nFrames, 20);
+    EXPECT_LT(probe.Find("video")->m_nFrames, 30); // ended within a few frames, not at the end (174)
+}
+
 // Every value a shipped profile offers, one parameter at a time, is accepted by the encoder module
 // in the form the driver passes it.
 TEST(ShippedProfileValues, EveryChoiceStartsAVideo)
@@ -199,13 +236,13 @@ TEST(ShippedProfileValues, EveryChoiceStartsAVideo)
     ASSERT_TRUE(WriteToneWav(music, 1.0));
     int tried = 0;
     for (const CShippedProfile& profile : ReadShippedProfiles(ProgramFolder)) {
-        ASSERT_FALSE(profile.m_strExt.isEmpty()) << profile.m_strFile.toStdString();
+        ASSERT_FALSE(profile.m_strExt.isEmpty()) << profile.m_strName.toStdString();
         for (int p = 0; p < kParamCount; ++p) {
             for (const QString& value : profile.m_values[size_t(p)]) {
                 CEncodeProfileTexts texts = profile.m_texts;
                 texts[size_t(p)] = value;
-                const std::string what = QFileInfo(profile.m_strFile).fileName().toStdString() +
-                                         " parameter " + std::to_string(p) + " = " + value.toStdString();
+                const std::string what = profile.m_strName.toStdString() + " parameter " + std::to_string(p) +
+                                         " = " + value.toStdString();
                 CEncoderInitTexts t;
                 ASSERT_TRUE(
                     BuildEncoderInitTexts(texts, ProgramFolder, dir + "/v." + profile.m_strExt, music, t))

@@ -7,15 +7,15 @@
 #include <array>
 #include <vector>
 
-// One output profile file as the encoder needs it: the extension and the eight current values.
+// One shipped output profile as the encoder needs it: the extension, the eight current values and
+// each parameter's value list.
 struct CShippedProfile
 {
-    QString m_strFile;
+    QString m_strName;
     QString m_strExt;
     CEncodeProfileTexts m_texts;
-    std::array<QStringList, kParamCount> m_values; // each parameter's value list
+    std::array<QStringList, kParamCount> m_values;
 };
 
-// Every profile file (*.xml, any case) below the program folder's profile/avoutput, in name order.
-// A file that cannot be read is returned with an empty extension, so the test reports it.
+// Every profile of every group the catalogue reads from the program folder, in group order.
 std::vector<CShippedProfile> ReadShippedProfiles(const QString& programFolder);

@@ -1,3 +1,5 @@
+#include "model/audiolength.h"
+#include "model/log.h"
 #include "model/musicjoin.h"
 #include "model/musiclog.h"
 #include "platform/autoevent.h"
@@ -146,6 +148,19 @@ TEST_F(MusicJoinTest, LogsEveryStep)
     EXPECT_EQ(g_MusicLog, expected);
 }
 
+// Without a writer of its own the lines go to the program log.
+TEST_F(MusicJoinTest, LinesReachTheProgramLog)
+{
+    SetMusicLogWriter(nullptr);
+    const QString log = m_strDir + "/log.txt";
+    SetLogFile(log);
+    m_settings.m_strAppFolder = m_strDir + "/nomodule";
+    EXPECT_EQ(Join({Music("a.src", "A", 5)}), 1);
+    SetLogFile(QString());
+    EXPECT_TRUE(ReadText(log).contains(": Load audio converter module error\n"))
+        << ReadText(log).toStdString();
+}
+
 TEST_F(MusicJoinTest, ModuleFailureCodeIsPassedOnUnchanged)
 {
     const std::vector<CMusicJoinItem> list = {Music("a.src", "A", 5), Music("b.fail77", "B", 5),
@@ -216,6 +231,16 @@ TEST_F(MusicJoinTest, FailuresGiveOne)
     EXPECT_EQ(Join({a}), 1);
 }
 
+// A music file converted to the joined path itself (a slideshow named like a music title) would
+// lose the track: refused, and the converted file is kept.
+TEST_F(MusicJoinTest, ConvertedFileAtTheJoinedPathIsRefused)
+{
+    CMusicJoinItem item = Music("a.src", "A", 5);
+    item.m_strMp2File = m_strJoined;
+    EXPECT_EQ(Join({item}), 1);
+    EXPECT_EQ(ReadText(m_strJoined), "A");
+}
+
 // A read error is a failure, never the end of the file: the copy must not spin or stop short.
 TEST_F(MusicJoinTest, ReadErrorEndsTheCopyAsAFailure)
 {
@@ -233,9 +258,6 @@ TEST_F(MusicJoinTest, ModuleWithoutTheConverterExport)
     m_settings.m_strAppFolder = wrong;
     // Nothing is converted, so the join finds no MP2.
     EXPECT_EQ(Join({Music("a.src", "A", 5)}), 1);
-    EXPECT_EQ(GetAudioLengthSeconds(wrong, m_strDir + "/a.src"), 0);
-    EXPECT_EQ(GetAudioLengthSeconds(m_strDir + "/nomodule", m_strDir + "/a.src"), 1);
-    EXPECT_EQ(GetAudioLengthSeconds(FakeFolder, m_strDir + "/x.len42"), 42);
 }
 
 // Through the real converter: the default music (32 s) padded to 40 s with one silent copy.
@@ -245,13 +267,13 @@ TEST_F(MusicJoinTest, RealModuleConvertsAndJoins)
     CMusicJoinItem item;
     item.m_strOriginalPath = app + "/menu_pic/default.mp3";
     item.m_strMp2File = m_strDir + "/default.mp2";
-    item.m_nDuration = GetAudioLengthSeconds(app, item.m_strOriginalPath);
+    item.m_nDuration = QueryAudioLengthSeconds(app, item.m_strOriginalPath);
     ASSERT_EQ(item.m_nDuration, 32);
     m_settings.m_strAppFolder = app;
     m_settings.m_strSilentAudio = app + "/menu_pic/silent.mp2";
     m_settings.m_nTotalSeconds = 40;
     ASSERT_EQ(Join({item}), 0);
-    EXPECT_EQ(GetAudioLengthSeconds(app, m_strJoined), 42);
+    EXPECT_EQ(QueryAudioLengthSeconds(app, m_strJoined), 42);
     EXPECT_FALSE(QFile::exists(item.m_strMp2File));
 }
 

@@ -1,6 +1,9 @@
 #include "model/musiclog.h"
 #include "model/musicpreview.h"
+#include "model/projectdocument.h"
 
+#include <QFile>
+#include <QTemporaryDir>
 #include <gtest/gtest.h>
 
 #include <map>
@@ -177,6 +180,44 @@ TEST_F(MusicPreviewTest, FailuresEndThePreviewQuietly)
     EXPECT_FALSE(m_pPreview->IsPlaying());
     EXPECT_EQ(m_world.livePlayers, 0);
     EXPECT_EQ(m_world.timerMs, -1);
+}
+
+} // namespace
+
+namespace {
+
+// The project document's preview plays a slideshow's music list, loops by the preference, and
+// releases the player and timer when stopped.
+TEST(ProjectMusicPreview, PlaysTheMusicRecordsByThePreference)
+{
+    QTemporaryDir dir;
+    const QString one = dir.filePath("one.mp3"), two = dir.filePath("two.mp3");
+    for (const QString& path : {one, two}) {
+        QFile f(path);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    }
+    PlayerWorld world;
+    world.durations = {{one, 3000}, {two, 5000}};
+    CProjectDocument doc;
+    doc.SetMusicBackendFactory([&world] { return std::make_unique<CFakeBackend>(world); });
+    std::vector<std::unique_ptr<CAudioFileInfo>> list;
+    list.push_back(std::make_unique<CAudioFileInfo>(one, "one.mp3", dir.filePath("one.mp2"), 3));
+    list.push_back(std::make_unique<CAudioFileInfo>(two, "two.mp3", dir.filePath("two.mp2"), 5));
+    doc.m_paths.m_bLoopAudio = true;
+    doc.StartMusicPreview(list);
+    EXPECT_TRUE(doc.IsMusicPreviewPlaying());
+    list.clear(); // the page changes the music while it plays
+    for (int i = 0; i < 2; ++i) {
+        auto handler = world.timerHandler;
+        handler();
+    }
+    EXPECT_EQ(world.played, (std::vector<QString>{one, two, one}));
+    EXPECT_EQ(doc.StopMusicPreview(), 0);
+    EXPECT_FALSE(doc.IsMusicPreviewPlaying());
+    EXPECT_EQ(world.livePlayers, 0);
+    EXPECT_EQ(doc.StopMusicPreview(), 0);
+    doc.StartMusicPreview({}); // an empty list
+    EXPECT_FALSE(doc.IsMusicPreviewPlaying());
 }
 
 } // namespace

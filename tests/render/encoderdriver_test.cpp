@@ -1,3 +1,4 @@
+#include "model/log.h"
 #include "platform/autoevent.h"
 #include "platform/module.h"
 #include "recordingencoder.h"
@@ -196,6 +197,20 @@ TEST_F(EncoderDriverTest, LogsLoadAndInitLines)
                              "strAudioPath:/work/temp/joined.mp2, strACodec:libamr_nb, strARate:12.2k, "
                              "strASample:8000, strAChannel:1, strVCodec:h263p, strVRate:128kb");
     EXPECT_EQ(g_LogLines[3], "End init encoder");
+}
+
+TEST_F(EncoderDriverTest, WithoutAWriterLinesReachTheProgramLog)
+{
+    SetEncoderLogWriter(nullptr);
+    const QString log = QString(TM_BINARY_DIR) + "/test-modules/driverlog.txt";
+    QFile::remove(log);
+    SetLogFile(log);
+    m_args.m_strAppFolder = QString(TM_BINARY_DIR) + "/test-modules/nothing-here";
+    EXPECT_EQ(EncodeSlideshow(&m_args), 1);
+    SetLogFile(QString());
+    QFile f(log);
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    EXPECT_TRUE(f.readAll().contains(": begin Load TavinEncoder\n"));
 }
 
 // Frames are counted at the integer part of the rate text: 29 for "29.97". The first picture lasts
