@@ -1,6 +1,7 @@
 // Slide loading speed: a 12- and a 24-megapixel JPEG decoded to the fit size of a 720 x 480 slide by
 // the kit's reduced load, by QImageReader with a scaled size (then a smooth scale to the exact size),
-// and by a full decode then a smooth scale. Fastest of several interleaved runs.
+// and by a full decode then a smooth scale. Fastest of several interleaved runs, in wall time and in
+// processor time of all threads.
 //
 //   imagekit_bench                          the benchmark
 //   imagekit_bench <picture> [format] [max] decodes one picture (format id, 0 = by contents; max as
@@ -16,25 +17,41 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
+#include <ctime>
 #include <functional>
 #include <vector>
 
 namespace {
 constexpr int kRuns = 9;
 
-// The methods run in turn, so a busy machine slows them alike; the fastest run of each counts.
-std::vector<double> FastestMs(const std::vector<std::function<bool()>>& methods)
+struct CTimes
 {
-    std::vector<double> best(methods.size(), 1e300);
+    double wall = 1e300; // ms
+    double cpu = 1e300;  // ms of processor time over all threads: steadier than wall time on a busy machine
+};
+
+double CpuMs()
+{
+    timespec t{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+    return double(t.tv_sec) * 1e3 + double(t.tv_nsec) / 1e6;
+}
+
+// The methods run in turn, so a busy machine slows them alike; the fastest run of each counts.
+std::vector<CTimes> FastestMs(const std::vector<std::function<bool()>>& methods)
+{
+    std::vector<CTimes> best(methods.size());
     for (int i = 0; i < kRuns; ++i)
         for (size_t m = 0; m < methods.size(); ++m) {
+            const double cpuStart = CpuMs();
             const auto start = std::chrono::steady_clock::now();
             if (!methods[m]()) {
                 std::fprintf(stderr, "a run failed\n");
                 std::exit(1);
             }
             const std::chrono::duration<double, std::milli> took = std::chrono::steady_clock::now() - start;
-            best[m] = std::min(best[m], took.count());
+            best[m].wall = std::min(best[m].wall, took.count());
+            best[m].cpu = std::min(best[m].cpu, CpuMs() - cpuStart);
         }
     return best;
 }
@@ -56,7 +73,8 @@ QString MakeJpeg(int w, int h, int texture)
     }
     CxImage image;
     image.CreateFromQImage(px);
-    const QString path = QDir::temp().filePath(QStringLiteral("imagekit_bench_%1x%2.jpg").arg(w).arg(h));
+    const QString path =
+        QDir::temp().filePath(QStringLiteral("imagekit_bench_%1x%2_t%3.jpg").arg(w).arg(h).arg(texture));
     if (!image.Save(path, IMAGE_FORMAT_JPEG)) {
         std::fprintf(stderr, "cannot write %s: %s\n", qPrintable(path), qPrintable(image.GetLastError()));
         std::exit(1);
@@ -69,7 +87,7 @@ void Bench(int w, int h, int texture)
     const QString path = MakeJpeg(w, h, texture);
     const qint64 bytes = QFileInfo(path).size();
     const QSize target = QSize(w, h).scaled(720, 480, Qt::KeepAspectRatio);
-    const std::vector<double> ms = FastestMs({
+    const std::vector<CTimes> ms = FastestMs({
         [&] {
             CxImage image;
             return image.LoadWithMaxSize(path, IMAGE_FORMAT_JPEG, target, ImageFit::Exact) &&
@@ -88,12 +106,15 @@ void Bench(int w, int h, int texture)
             return image.Load(path, IMAGE_FORMAT_JPEG) && image.Resample(target.width(), target.height(), 0);
         },
     });
-    const double kit = ms[0], reader = ms[1], full = ms[2];
-    std::printf(
-        "%d x %d (%.0f MP, %.1f MB) -> %d x %d: kit %.1f ms, QImageReader %.1f ms, full decode + scale "
-        "%.1f ms; %.2fx faster than full, %.2fx QImageReader's time\n",
-        w, h, w * double(h) / 1e6, double(bytes) / 1e6, target.width(), target.height(), kit, reader, full,
-        full / kit, kit / reader);
+    const CTimes kit = ms[0], reader = ms[1], full = ms[2];
+    std::printf("%d x %d (%.0f MP, %.1f MB) -> %d x %d\n", w, h, w * double(h) / 1e6, double(bytes) / 1e6,
+                target.width(), target.height());
+    std::printf("  wall: kit %.1f ms, QImageReader %.1f ms, full decode + scale %.1f ms; %.2fx faster than "
+                "full, %.2fx QImageReader's time\n",
+                kit.wall, reader.wall, full.wall, full.wall / kit.wall, kit.wall / reader.wall);
+    std::printf("  cpu:  kit %.1f ms, QImageReader %.1f ms, full decode + scale %.1f ms; %.2fx less than "
+                "full, %.2fx QImageReader's\n",
+                kit.cpu, reader.cpu, full.cpu, full.cpu / kit.cpu, kit.cpu / reader.cpu);
     if (!qEnvironmentVariableIsSet("TM_BENCH_KEEP")) QFile::remove(path);
 }
 

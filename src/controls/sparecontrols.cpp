@@ -23,14 +23,15 @@ bool CAnimatedGifStatic::LoadGif(const QString& path)
     m_frames.clear();
     m_nFrames = 0;
     m_nCurrent = 0;
-    m_image.SetFrame(0);
-    if (!m_image.Load(path, IMAGE_FORMAT_GIF)) return false;
-    m_nFrames = qMax(1, m_image.GetNumFrames());
-    m_frames.resize(m_nFrames);
-    for (int i = 0; i < m_nFrames; ++i) {
-        m_frames[i].SetFrame(i);
-        m_frames[i].Load(path, IMAGE_FORMAT_GIF);
+    QString error;
+    // One pass over the file: loading each frame alone would compose all frames before it again.
+    if (!CxImage::LoadAllFrames(path, IMAGE_FORMAT_GIF, m_frames, &error)) {
+        m_image = CxImage();
+        m_image.SetError(error);
+        return false;
     }
+    m_image = m_frames.front();
+    m_nFrames = int(m_frames.size());
     update();
     return true;
 }

@@ -4,6 +4,7 @@
 #include "imagekit/codecs.h"
 
 #include <algorithm>
+#include <climits>
 #include <cstring>
 #include <gif_lib.h>
 #include <vector>
@@ -65,10 +66,12 @@ private:
     bool ReadFrame(const CGifFrame& frame, std::vector<uint8_t>& pixels);
     bool Compose(const CGifFrame& frame, const std::vector<uint8_t>& pixels, const CDecodeOptions& options,
                  CImageInfo& info);
+    bool KeepFrame(const CGifCanvas& canvas, int index, std::vector<CxImage>& all);
 
     CByteReader m_in;
     CxImage& m_image;
     GifFileType* m_gif = nullptr;
+    int64_t m_kept = 0; // pixels of the frames kept so far
 };
 
 bool CGifReader::GifFail(const char* what)
@@ -205,7 +208,8 @@ bool CGifReader::Run(const CDecodeOptions& options, CImageInfo& info)
         const char* text = GifErrorString(error);
         return Fail(m_image, "GIF", text ? text : "not a GIF file");
     }
-    const int wanted = std::max(options.frame, 0);
+    std::vector<CxImage>* all = options.infoOnly ? nullptr : options.allFrames;
+    const int wanted = all ? INT_MAX : std::max(options.frame, 0);
     const bool composite = wanted > 0 && !options.infoOnly;
     CGifCanvas canvas;
     CGifControl control;
@@ -238,8 +242,12 @@ bool CGifReader::Run(const CDecodeOptions& options, CImageInfo& info)
                           bottom = int64_t(frame.top) + frame.height;
             if (!CheckImageSize(right, bottom, m_image, "GIF")) return false;
             std::vector<uint8_t> pixels;
-            if (!options.infoOnly && !ReadFrame(frame, pixels)) return GifFail();
+            if (!options.infoOnly && !ReadFrame(frame, pixels)) {
+                if (all && frames > 0) break; // a damaged tail leaves the frames before it
+                return GifFail();
+            }
             if (options.infoOnly && !SkipFrame()) return GifFail();
+            if (all && frames == 0 && !Compose(frame, pixels, options, info)) return false;
             if (!composite) {
                 if (!Compose(frame, pixels, options, info)) return false;
                 if (wanted > 0) info.bpp = 32;
@@ -249,7 +257,9 @@ bool CGifReader::Run(const CDecodeOptions& options, CImageInfo& info)
                                                  std::max<int64_t>(m_gif->SHeight, bottom), m_image))
                     return false;
                 canvas.Draw(frame, pixels);
-                if (frames == wanted) {
+                if (all) {
+                    if (!KeepFrame(canvas, frames, *all)) return false;
+                } else if (frames == wanted) {
                     if (!m_image.CreateFromQImage(canvas.Result())) return false;
                     info.width = m_image.GetWidth();
                     info.height = m_image.GetHeight();
@@ -263,12 +273,30 @@ bool CGifReader::Run(const CDecodeOptions& options, CImageInfo& info)
         ++frames;
         control = CGifControl();
     }
+    if (all && !all->empty()) done = true;
     // A damaged tail after the frame asked for still leaves that frame readable.
     if (!done) {
         if (frames > 0 && m_gif->Error == 0) return GifFail("the file has no frame of that number");
         return GifFail(m_gif->Error ? nullptr : "the file holds no picture");
     }
     info.frames = frames;
+    return true;
+}
+
+// The first frame is kept as read (palette and transparent index), the later ones as composed.
+// All frames together stay within the bound of one picture.
+bool CGifReader::KeepFrame(const CGifCanvas& canvas, int index, std::vector<CxImage>& all)
+{
+    const QImage composed = canvas.Result();
+    m_kept += int64_t(composed.width()) * composed.height();
+    if (m_kept > DecodePixelLimit())
+        return GifFail("the animation has too many pixels to hold all its frames");
+    CxImage frame;
+    if (index == 0)
+        frame = m_image;
+    else if (!frame.CreateFromQImage(composed))
+        return GifFail("not enough memory");
+    all.push_back(std::move(frame));
     return true;
 }
 } // namespace

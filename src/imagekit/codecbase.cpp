@@ -7,6 +7,11 @@ namespace {
 std::atomic<int64_t> g_decodePixelLimit{kMaxImagePixels};
 }
 
+int64_t DecodePixelLimit()
+{
+    return g_decodePixelLimit;
+}
+
 void SetDecodePixelLimit(int64_t pixels)
 {
     g_decodePixelLimit = pixels > 0 ? pixels : kMaxImagePixels;

@@ -7,6 +7,7 @@
 #include <QByteArray>
 #include <cstddef>
 #include <cstdint>
+#include <vector>
 
 struct CDecodeOptions
 {
@@ -14,6 +15,7 @@ struct CDecodeOptions
     QSize maxSize;                   // LoadWithMaxSize: JPEG decodes at the smallest DCT scale that covers
     ImageFit fit = ImageFit::Inside; //   FitImageSize(own size, maxSize, fit)
     bool infoOnly = false;           // fill the info from the header, make no pixels
+    std::vector<CxImage>* allFrames = nullptr; // GIF: every frame, as `frame` would give each, in one pass
 };
 
 using DecodeFn = bool (*)(const uint8_t* data, size_t size, const CDecodeOptions& options, CxImage& image,
@@ -41,6 +43,8 @@ constexpr int64_t kMaxImagePixels = 128LL * 1024 * 1024;
 void SetDecodePixelLimit(int64_t pixels);
 // False, with an error naming the format, when the size is zero or beyond the bounds.
 bool CheckImageSize(int64_t width, int64_t height, CxImage& image, const char* format);
+// The pixel bound in force (kMaxImagePixels unless lowered).
+int64_t DecodePixelLimit();
 
 // Fills info and, unless infoOnly, makes the buffer: the common start of every decoder.
 bool BeginDecode(int width, int height, int bpp, const CDecodeOptions& options, CxImage& image,

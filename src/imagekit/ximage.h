@@ -6,6 +6,7 @@
 #include <QSize>
 #include <QString>
 #include <cstdint>
+#include <vector>
 
 class QPainter;
 
@@ -80,6 +81,13 @@ public:
     // Fails like Load.
     bool LoadWithMaxSize(const QString& path, int format, QSize maxSize, ImageFit fit = ImageFit::Inside,
                          CImageInfo* sourceInfo = nullptr);
+
+    // Loads every frame in one pass, frame i as Load gives it after SetFrame(i): for GIF the first
+    // frame as read and each later one composed over those before it (all frames together within the
+    // pixel bound of one picture). A damaged tail leaves the frames before it. False with *error set
+    // when the first frame cannot be read or all frames exceed the bound; frames is then empty.
+    static bool LoadAllFrames(const QString& path, int format, std::vector<CxImage>& frames,
+                              QString* error = nullptr);
 
     // Reads the header only: size, depth and frame count. No pixel buffer is made.
     static bool ReadInfo(const QString& path, int format, CImageInfo& info, QString* error = nullptr);

@@ -212,6 +212,41 @@ bool CxImage::LoadWithMaxSize(const QString& path, int format, QSize maxSize, Im
     return true;
 }
 
+bool CxImage::LoadAllFrames(const QString& path, int format, std::vector<CxImage>& frames, QString* error)
+{
+    frames.clear();
+    QByteArray bytes;
+    QString message;
+    CxImage first;
+    CImageInfo info;
+    CDecodeOptions options;
+    options.frame = 0;
+    options.allFrames = &frames;
+    bool ok = ReadWholeFile(path, bytes, message);
+    if (ok && !DecodeWith(bytes, format, options, first, info)) {
+        message = first.GetLastError();
+        ok = false;
+    }
+    if (ok && frames.empty()) { // formats whose frames stand alone
+        frames.push_back(std::move(first));
+        for (int i = 1; i < info.frames; ++i) {
+            frames.emplace_back().SetFrame(i);
+            if (!frames.back().Decode(bytes, info.format)) {
+                frames.pop_back();
+                break;
+            }
+        }
+    }
+    if (!ok) frames.clear();
+    for (size_t i = 0; i < frames.size(); ++i) {
+        frames[i].SetType(info.format);
+        frames[i].SetNumFrames(int(frames.size()));
+        frames[i].SetFrame(int(i));
+    }
+    if (error) *error = message;
+    return ok;
+}
+
 bool CxImage::ReadInfo(const QString& path, int format, CImageInfo& info, QString* error)
 {
     QByteArray bytes;

@@ -1,4 +1,5 @@
-// Feeds one input to every decoder of a family: header only, full, and reduced (the thumbnail path).
+// Feeds one input to every decoder of a family: header only, full, reduced (the thumbnail path) and
+// all frames at once.
 // A decoded picture must be consistent and must encode again in its own format.
 #include "imagekit/codecs.h"
 
@@ -75,6 +76,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         reduced.maxSize = QSize(7, 5);
         reduced.frame = 1;
         Run(data, size, format, reduced);
+        std::vector<CxImage> frames;
+        CDecodeOptions all;
+        all.frame = 0;
+        all.allFrames = &frames;
+        Run(data, size, format, all);
+        for (const CxImage& frame : frames)
+            CheckImage(frame, format);
     }
     return 0;
 }

@@ -1,5 +1,6 @@
 // Every format of the kit: the committed fixtures decode to the pictures of fixturepattern.h, every
 // writable format round-trips, and damaged or hostile files fail cleanly.
+#include "imagekit/codecs.h"
 #include "imagekit/fixturepattern.h"
 #include "imagekit/ximage.h"
 
@@ -249,6 +250,71 @@ TEST(ImageFrames, FramesComposeOverTheEarlierOnes)
                 EXPECT_EQ(Hex(got), Hex(want)) << "frame " << frame << " at " << x << "," << y;
             }
     }
+}
+
+// One pass gives every frame exactly as loading it by its number does.
+TEST(ImageFrames, AllFramesInOnePassMatchEachFrameLoadedAlone)
+{
+    for (const char* file :
+         {"gif/delta.gif", "gif/frames.gif", "gif/trans.gif", "tiff/pages.tif", "raster/two.ico"}) {
+        std::vector<CxImage> frames;
+        QString error = "stale";
+        ASSERT_TRUE(CxImage::LoadAllFrames(kFixtures + file, IMAGE_FORMAT_UNKNOWN, frames, &error)) << file;
+        EXPECT_TRUE(error.isEmpty());
+        CxImage first;
+        ASSERT_TRUE(first.Load(kFixtures + file, IMAGE_FORMAT_UNKNOWN));
+        ASSERT_EQ(int(frames.size()), first.GetNumFrames()) << file;
+        for (int i = 0; i < int(frames.size()); ++i) {
+            CxImage alone;
+            alone.SetFrame(i);
+            ASSERT_TRUE(alone.Load(kFixtures + file, IMAGE_FORMAT_UNKNOWN)) << file << " frame " << i;
+            const CxImage& got = frames[size_t(i)];
+            EXPECT_EQ(got.GetFrame(), i);
+            EXPECT_EQ(got.GetNumFrames(), alone.GetNumFrames()) << file << " frame " << i;
+            EXPECT_EQ(got.GetType(), alone.GetType());
+            EXPECT_EQ(got.GetBpp(), alone.GetBpp()) << file << " frame " << i;
+            EXPECT_EQ(got.GetTransIndex(), alone.GetTransIndex()) << file << " frame " << i;
+            EXPECT_TRUE(got.Pixels() == alone.Pixels()) << file << " frame " << i;
+        }
+    }
+}
+
+TEST(ImageFrames, AllFramesOfDamagedOrOversizedFiles)
+{
+    const QByteArray gif = ReadFixture("gif/delta.gif");
+    struct
+    {
+        int cut;    // bytes dropped from the end
+        int frames; // 0: the load fails
+    } cases[] = {{4, 2}, {int(gif.size()) - 20, 0}, {int(gif.size()), 0}};
+    for (const auto& c : cases) {
+        const QString path = TempPath("allframes_cut.gif");
+        QFile out(path);
+        ASSERT_TRUE(out.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        out.write(gif.left(gif.size() - c.cut));
+        out.close();
+        std::vector<CxImage> frames(1);
+        QString error;
+        EXPECT_EQ(CxImage::LoadAllFrames(path, IMAGE_FORMAT_GIF, frames, &error), c.frames > 0) << c.cut;
+        EXPECT_EQ(int(frames.size()), c.frames) << c.cut;
+        EXPECT_EQ(error.isEmpty(), c.frames > 0) << c.cut;
+        for (const CxImage& frame : frames)
+            EXPECT_EQ(frame.GetNumFrames(), c.frames);
+    }
+    std::vector<CxImage> frames;
+    QString error;
+    EXPECT_FALSE(CxImage::LoadAllFrames(kFixtures + "missing.gif", IMAGE_FORMAT_GIF, frames, &error));
+    EXPECT_FALSE(error.isEmpty());
+
+    // Each frame fits the pixel bound, all three together do not.
+    SetDecodePixelLimit(int64_t(fixture::kWidth) * fixture::kHeight * 2);
+    CxImage last;
+    last.SetFrame(2);
+    EXPECT_TRUE(last.Load(kFixtures + "gif/delta.gif", IMAGE_FORMAT_GIF));
+    EXPECT_FALSE(CxImage::LoadAllFrames(kFixtures + "gif/delta.gif", IMAGE_FORMAT_GIF, frames, &error));
+    EXPECT_TRUE(frames.empty());
+    EXPECT_TRUE(error.contains("too many pixels")) << error.toStdString();
+    SetDecodePixelLimit(0);
 }
 
 // Headers claiming 16384 x 16384 (or sizes that overflow) are refused before any buffer is made.
