@@ -153,17 +153,25 @@ int OpacityWeight(double opacity)
     return std::clamp(int(std::lround(opacity * 256)), 0, 256);
 }
 
-void DrawImageTransformed(QImage& dst, const QImage& src, const QRect& srcRect, const QTransform& srcToDst,
-                          DrawMode mode, int opacity256, int shade256)
+namespace {
+
+// The transformed draw; with fill, every row of dst is first filled with *fill in the same band
+// pass (the slide's background under its picture).
+void DrawTransformed(QImage& dst, const QImage& src, const QRect& srcRect, const QTransform& srcToDst,
+                     DrawMode mode, int opacity256, int shade256, const uint32_t* fill)
 {
+    auto fillOnly = [&] {
+        if (fill) FillImage(dst, *fill);
+    };
     const QRect sr = srcRect.intersected(src.rect());
     if (sr.isEmpty() || dst.isNull() || opacity256 <= 0 || sr.width() >= 16384 || sr.height() >= 16384)
-        return;
+        return fillOnly();
     bool invertible = false;
     const QTransform inv = srcToDst.inverted(&invertible);
     if (!invertible || !std::isfinite(inv.m11() + inv.m12() + inv.m21() + inv.m22() + inv.dx() + inv.dy()))
-        return;
+        return fillOnly();
     if (mode == kDrawOpaque && shade256 <= 0 && IsIntegerShift(srcToDst)) {
+        fillOnly();
         CopyRegionAt(dst, src, sr, int(srcToDst.dx()), int(srcToDst.dy()));
         return;
     }
@@ -229,7 +237,31 @@ void DrawImageTransformed(QImage& dst, const QImage& src, const QRect& srcRect, 
                 put(d[x], Sample(base, stride, sw, sh, su, sv));
         }
     };
+    if (fill) {
+        const int height = dst.height();
+        RunInBands(height, [&](int first, int last) {
+            for (int y = first; y < last; ++y) {
+                uint32_t* row = reinterpret_cast<uint32_t*>(bits + y * bpl);
+                std::fill(row, row + dstWidth, *fill);
+            }
+            rows(std::max(first, y0), std::min(last, y1));
+        });
+        return;
+    }
     if (y1 > y0) RunInBands(y1 - y0, [&](int first, int last) { rows(y0 + first, y0 + last); });
+}
+
+} // namespace
+
+void DrawImageTransformed(QImage& dst, const QImage& src, const QRect& srcRect, const QTransform& srcToDst,
+                          DrawMode mode, int opacity256, int shade256)
+{
+    DrawTransformed(dst, src, srcRect, srcToDst, mode, opacity256, shade256, nullptr);
+}
+
+void FillAndDrawTransformed(QImage& dst, uint32_t fill, const QImage& src, const QTransform& srcToDst)
+{
+    DrawTransformed(dst, src, src.rect(), srcToDst, kDrawOpaque, 256, 0, &fill);
 }
 
 QTransform RectTransform(const QRectF& dstRect, double srcWidth, double srcHeight)
