@@ -30,13 +30,23 @@ void CEncodeSink::LockRows(const QImage& frame, int first, int last)
 
 int CEncodeSink::Emit(const QImage& frame)
 {
+    Prepare(frame, m_yuv.data());
+    return Deliver(m_yuv.data());
+}
+
+void CEncodeSink::Prepare(const QImage& frame, uint8_t* yuv)
+{
     // Locked and converted in bands of row pairs (the chroma rows are shared by two).
     RunInBands(m_nHeight / 2, [&](int first, int last) {
         LockRows(frame, 2 * first, 2 * last);
-        ConvertBgrRowsToYv12(m_rgb.data(), m_nWidth, m_nHeight, 2 * first, 2 * last, m_yuv.data());
+        ConvertBgrRowsToYv12(m_rgb.data(), m_nWidth, m_nHeight, 2 * first, 2 * last, yuv);
     });
+}
+
+int CEncodeSink::Deliver(uint8_t* yuv)
+{
     if (m_pfnEncodeFrame) {
-        const int r = m_pfnEncodeFrame(m_yuv.data());
+        const int r = m_pfnEncodeFrame(yuv);
         if (r != 0) return r;
     }
     m_dProgress += m_dProgressStep;

@@ -20,6 +20,10 @@ public:
     CEncodeSink(int width, int height, EncOneFrameFn encode, EncodeProgressFn progress, void* user,
                 int totalFrames);
     int Emit(const QImage& frame) override;
+    // Prepare converts to YUV 4:2:0; Deliver encodes and moves the progress.
+    size_t PreparedSize() const override { return m_yuv.size(); }
+    void Prepare(const QImage& frame, uint8_t* yuv) override;
+    int Deliver(uint8_t* yuv) override;
 
     const std::vector<uint8_t>& YuvBuffer() const { return m_yuv; }
     double Progress() const { return m_dProgress; }
