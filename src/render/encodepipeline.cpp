@@ -5,8 +5,12 @@
 CEncodePipeline::CEncodePipeline(CFrameSink& target, int width, int height, QImage::Format format, int depth)
     : m_target(target)
 {
+    const size_t prepared = target.PreparedSize();
     for (int i = 0; i < depth; ++i) {
-        m_slots.emplace_back(width, height, format);
+        if (prepared)
+            m_prepared.emplace_back(prepared);
+        else
+            m_slots.emplace_back(width, height, format);
         m_free.push_back(i);
     }
     m_thread = std::thread([this] { Run(); });
@@ -25,6 +29,13 @@ int CEncodePipeline::Emit(const QImage& frame)
     const int slot = m_free.back();
     m_free.pop_back();
     lock.unlock();
+    if (!m_prepared.empty()) {
+        m_target.Prepare(frame, m_prepared[size_t(slot)].data());
+        lock.lock();
+        m_queued.push_back(slot);
+        m_wake.notify_all();
+        return 0;
+    }
     QImage& copy = m_slots[size_t(slot)];
     if (frame.format() == copy.format() && frame.size() == copy.size() &&
         frame.bytesPerLine() == copy.bytesPerLine())
@@ -50,7 +61,8 @@ void CEncodePipeline::Run()
             // Once the target has failed, the frames still queued are dropped.
             m_bBusy = true;
             lock.unlock();
-            r = m_target.Emit(m_slots[size_t(slot)]);
+            r = m_prepared.empty() ? m_target.Emit(m_slots[size_t(slot)])
+                                   : m_target.Deliver(m_prepared[size_t(slot)].data());
             lock.lock();
             m_bBusy = false;
             if (m_nResult == 0) m_nResult = r;

@@ -1,5 +1,6 @@
 #include "render/encodesink.h"
 
+#include "render/bandpool.h"
 #include "render/yuvconvert.h"
 
 #include <algorithm>
@@ -8,15 +9,14 @@ CEncodeSink::CEncodeSink(int width, int height, EncOneFrameFn encode, EncodeProg
                          int totalFrames)
     : m_nWidth(width), m_nHeight(height), m_pfnEncodeFrame(encode), m_pfnProgress(progress),
       m_pProgressUser(user), m_dProgressStep(totalFrames > 0 ? 65535.0 / totalFrames : 0.0),
-      m_rgb(size_t(width) * height * 4), m_flipped(size_t(width) * height * 4),
-      m_yuv(size_t(width) * height * 3 / 2)
+      m_rgb(size_t(width) * height * 3 + 16), m_yuv(size_t(width) * height * 3 / 2)
 {
 }
 
-void CEncodeSink::LockFrame(const QImage& frame)
+void CEncodeSink::LockRows(const QImage& frame, int first, int last)
 {
-    const int w = std::min(m_nWidth, frame.width()), h = std::min(m_nHeight, frame.height());
-    for (int y = 0; y < h; ++y) {
+    const int w = std::min(m_nWidth, frame.width()), h = std::min(last, frame.height());
+    for (int y = first; y < h; ++y) {
         const uint32_t* s = reinterpret_cast<const uint32_t*>(frame.constScanLine(y));
         uint8_t* d = m_rgb.data() + size_t(y) * m_nWidth * 3;
         for (int x = 0; x < w; ++x, d += 3) {
@@ -30,11 +30,23 @@ void CEncodeSink::LockFrame(const QImage& frame)
 
 int CEncodeSink::Emit(const QImage& frame)
 {
-    LockFrame(frame);
-    CopyRowsBottomUp(m_flipped.data(), m_rgb.data(), m_nWidth, m_nHeight);
-    ConvertBottomUpBgrToYv12(m_flipped.data(), m_nWidth, m_nHeight, m_yuv.data());
+    Prepare(frame, m_yuv.data());
+    return Deliver(m_yuv.data());
+}
+
+void CEncodeSink::Prepare(const QImage& frame, uint8_t* yuv)
+{
+    // Locked and converted in bands of row pairs (the chroma rows are shared by two).
+    RunInBands(m_nHeight / 2, [&](int first, int last) {
+        LockRows(frame, 2 * first, 2 * last);
+        ConvertBgrRowsToYv12(m_rgb.data(), m_nWidth, m_nHeight, 2 * first, 2 * last, yuv);
+    });
+}
+
+int CEncodeSink::Deliver(uint8_t* yuv)
+{
     if (m_pfnEncodeFrame) {
-        const int r = m_pfnEncodeFrame(m_yuv.data());
+        const int r = m_pfnEncodeFrame(yuv);
         if (r != 0) return r;
     }
     m_dProgress += m_dProgressStep;

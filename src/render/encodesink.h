@@ -10,9 +10,9 @@ using EncOneFrameFn = int (*)(unsigned char* yuv);
 // Progress of this slideshow, 0..65535, with the caller's user pointer.
 using EncodeProgressFn = void (*)(int progress, void* user);
 
-// Encode mode: each frame is locked as 24-bit BGR rows, flipped bottom-up, converted to planar YUV
-// 4:2:0 and handed to EncOneFrame; then the progress moves one step. The buffers are made once, when
-// the sink is built for a slideshow.
+// Encode mode: each frame is locked as 24-bit BGR rows and converted to planar YUV 4:2:0 (the bytes
+// of the bottom-up form, without the flipped copy; in bands), handed to EncOneFrame; then the progress moves
+// one step. The buffers are made once, when the sink is built for a slideshow.
 class CEncodeSink : public CFrameSink
 {
 public:
@@ -20,12 +20,17 @@ public:
     CEncodeSink(int width, int height, EncOneFrameFn encode, EncodeProgressFn progress, void* user,
                 int totalFrames);
     int Emit(const QImage& frame) override;
+    // Prepare converts to YUV 4:2:0; Deliver encodes and moves the progress.
+    size_t PreparedSize() const override { return m_yuv.size(); }
+    void Prepare(const QImage& frame, uint8_t* yuv) override;
+    int Deliver(uint8_t* yuv) override;
 
     const std::vector<uint8_t>& YuvBuffer() const { return m_yuv; }
     double Progress() const { return m_dProgress; }
 
 private:
-    void LockFrame(const QImage& frame);
+    // Rows [first, last) of the frame as 24-bit BGR into m_rgb.
+    void LockRows(const QImage& frame, int first, int last);
 
     int m_nWidth, m_nHeight;
     EncOneFrameFn m_pfnEncodeFrame;
@@ -33,7 +38,6 @@ private:
     void* m_pProgressUser;
     double m_dProgress = 0;
     double m_dProgressStep;
-    std::vector<uint8_t> m_rgb;     // the locked frame, top row first
-    std::vector<uint8_t> m_flipped; // the same rows bottom row first
+    std::vector<uint8_t> m_rgb; // the locked frame, top row first (the converter undoes the flip)
     std::vector<uint8_t> m_yuv;
 };

@@ -11,7 +11,7 @@ class CAutoResetEvent;
 
 // Where finished frames go. One sink per render mode: the previews (paced into a window image), the
 // encoder (YUV 4:2:0 to EncOneFrame) and the recording sink of the tests and the benchmark. Every
-// call comes from the render's own thread.
+// call comes from one thread at a time (the render's, or a pipeline's for Deliver and Emit).
 class CFrameSink
 {
 public:
@@ -22,6 +22,17 @@ public:
     virtual void Present(const QImage& frame) { (void)frame; }
     // The pacing clock starts again from now.
     virtual void RestartClock() {}
+
+    // A sink may split Emit in two, so that a pipeline can run the halves on two threads: Prepare
+    // (the frame's conversion into PreparedSize bytes) and Deliver (the rest, in frame order).
+    // PreparedSize 0: no split.
+    virtual size_t PreparedSize() const { return 0; }
+    virtual void Prepare(const QImage& frame, uint8_t* prepared) { (void)frame, (void)prepared; }
+    virtual int Deliver(uint8_t* prepared)
+    {
+        (void)prepared;
+        return 0;
+    }
 };
 
 // Keeps what it is given, for tests: the count, a hash of every frame and, when asked, the frames.

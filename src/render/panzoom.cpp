@@ -122,15 +122,16 @@ void DrawSlide(CPanZoomState* s, int id, float angle, uint32_t bg)
                                       (id == 18 || id == 19) ? angle : 0.0f,
                                       bg};
     if (key == s->m_drawn && !s->m_slide.isNull()) return;
-    FillImage(s->m_slide, bg | 0xff000000u);
-    if (!s->m_picture.isNull()) {
+    if (s->m_picture.isNull()) {
+        FillImage(s->m_slide, bg | 0xff000000u);
+    } else {
         QTransform t = RectTransform(QRectF(s->m_fX, s->m_fY, s->m_fWidth, s->m_fHeight),
                                      s->m_picture.width(), s->m_picture.height());
         if (id == 18 || id == 19) {
             const double cx = s->m_nFrameWidth / 2, cy = s->m_nFrameHeight / 2;
             t = t * QTransform().translate(cx, cy).rotate(key.angle).translate(-cx, -cy);
         }
-        DrawImageTransformed(s->m_slide, s->m_picture, s->m_picture.rect(), t);
+        FillAndDrawTransformed(s->m_slide, bg | 0xff000000u, s->m_picture, t);
     }
     s->m_drawn = key;
 }

@@ -4,6 +4,7 @@
 #include "render/framesink.h"
 #include "render/renderimage.h"
 #include "render/slideloader.h"
+#include "render/slideprefetch.h"
 
 #include <cmath>
 
@@ -21,7 +22,13 @@ CRenderSession::CRenderSession(int mode, int width, int height, CFrameSink* sink
     m_context.m_pSink = sink;
     m_context.m_pStopEvent = stopEvent;
     m_context.m_clrBackground = background;
+    if (mode != kRenderTransitionPreview) {
+        m_pPrefetch = std::make_unique<CSlidePrefetcher>(m_frame.size());
+        m_context.m_pPrefetch = m_pPrefetch.get();
+    }
 }
+
+CRenderSession::~CRenderSession() = default;
 
 namespace {
 
@@ -78,18 +85,19 @@ void LoadNextSlide(CRenderContext& ctx)
     }
     const int effect = GetRenderSingleEffect(ctx);
     CPanZoomState* pz = ctx.m_pPanZoom;
-    QSize file;
-    const bool ok = LoadSlidePicture(
-        path,
-        [&](QSize pixels) {
-            SetupPanZoom(effect, pz, ctx.m_nSlideFrames, pixels);
-            return QSize(pz->m_nPictureWidth, pz->m_nPictureHeight);
-        },
-        pz->m_picture, file);
+    CSlidePrefetcher::CResult slide;
+    if (!ctx.m_pPrefetch || !ctx.m_pPrefetch->Take(path, effect, slide))
+        slide = DecodeSlide(path, effect, QSize(pz->m_nFrameWidth, pz->m_nFrameHeight));
     // A picture that can no longer be opened shows the background for its frames.
-    if (!ok) {
-        SetupPanZoom(effect, pz, ctx.m_nSlideFrames, QSize());
-        pz->m_picture = QImage();
+    SetupPanZoom(effect, pz, ctx.m_nSlideFrames, slide.m_bOk ? slide.m_filePixels : QSize());
+    pz->m_picture = slide.m_bOk ? slide.m_picture : QImage();
+    // The next picture decodes while this one renders.
+    if (ctx.m_pPrefetch && ctx.m_pSlideshow) {
+        const size_t next = size_t(ctx.m_nFrameCounter) + 1;
+        if (ctx.m_nFrameCounter >= 0 && next < ctx.m_pSlideshow->m_pictures.size()) {
+            const CRenderPicture& picture = ctx.m_pSlideshow->m_pictures[next];
+            ctx.m_pPrefetch->Request(picture.m_strTempFile, RenderableEffectId(picture.m_nSingleEffect));
+        }
     }
 }
 

@@ -7,12 +7,15 @@
 #include <QRect>
 #include <QString>
 #include <cstdint>
+#include <memory>
 
 class CAutoResetEvent;
 class CFrameSink;
+class CSlidePrefetcher;
 
 // The state of one render. Built by a CRenderSession on the driver's stack; the session owns what
-// the pointers refer to, the request (snapshot) belongs to the driver. One thread only.
+// the pointers refer to, the request (snapshot) belongs to the driver. One render thread; the
+// prefetcher decodes on its own.
 struct CRenderContext
 {
     int m_nMode = kRenderEncode;
@@ -27,6 +30,7 @@ struct CRenderContext
     const CRenderSlideshow* m_pSlideshow = nullptr;        // modes 1 and 2
     const CTransitionPreviewRequest* m_pPreview = nullptr; // mode 0
     uint32_t m_clrBackground = 0xFF000000;
+    CSlidePrefetcher* m_pPrefetch = nullptr; // modes 1 and 2: decodes the next picture ahead
 };
 
 // Owns the frame, the slide and the motion state of one render. The previews compose into a
@@ -36,6 +40,7 @@ class CRenderSession
 public:
     CRenderSession(int mode, int width, int height, CFrameSink* sink, CAutoResetEvent* stopEvent,
                    uint32_t background = 0xFF000000);
+    ~CRenderSession();
     CRenderSession(const CRenderSession&) = delete;
     CRenderSession& operator=(const CRenderSession&) = delete;
     CRenderContext& Context() { return m_context; }
@@ -45,6 +50,7 @@ private:
     QImage m_frame;
     CPanZoomState m_panZoom;
     CRenderContext m_context;
+    std::unique_ptr<CSlidePrefetcher> m_pPrefetch; // last: joined before the rest goes
 };
 
 int EmitFrame(CRenderContext& ctx);

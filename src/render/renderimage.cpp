@@ -1,5 +1,7 @@
 #include "render/renderimage.h"
 
+#include "render/bandpool.h"
+
 #include <algorithm>
 #include <cmath>
 #include <cstring>
@@ -84,10 +86,14 @@ void FillRect(QImage& image, const QRect& rect, uint32_t argb)
 {
     const QRect r = rect.intersected(image.rect());
     if (r.isEmpty()) return;
-    for (int y = r.top(); y <= r.bottom(); ++y) {
-        uint32_t* row = reinterpret_cast<uint32_t*>(image.scanLine(y)) + r.left();
-        std::fill(row, row + r.width(), argb);
-    }
+    uchar* bits = image.bits(); // detached once, before the bands share it
+    const qsizetype bpl = image.bytesPerLine();
+    RunInBands(r.height(), [&](int first, int last) {
+        for (int y = r.top() + first; y < r.top() + last; ++y) {
+            uint32_t* row = reinterpret_cast<uint32_t*>(bits + y * bpl) + r.left();
+            std::fill(row, row + r.width(), argb);
+        }
+    });
 }
 
 void CopyImageAt(QImage& dst, const QImage& src, int x, int y, bool keepAlpha)
@@ -103,17 +109,22 @@ void CopyRegionAt(QImage& dst, const QImage& src, const QRect& srcRect, int x, i
             .intersected(dst.rect());
     if (r.isEmpty()) return;
     // Source pixel of destination (dx, dy) is (dx - x + srcRect.left, dy - y + srcRect.top).
-    for (int row = r.top(); row <= r.bottom(); ++row) {
-        const uint32_t* s = reinterpret_cast<const uint32_t*>(src.constScanLine(row - y + srcRect.top())) +
-                            (r.left() - x + srcRect.left());
-        uint32_t* d = reinterpret_cast<uint32_t*>(dst.scanLine(row)) + r.left();
-        if (keepAlpha) {
-            std::memcpy(d, s, size_t(r.width()) * 4);
-        } else {
-            for (int i = 0; i < r.width(); ++i)
-                d[i] = s[i] | kOpaque;
+    uchar* bits = dst.bits();
+    const qsizetype bpl = dst.bytesPerLine();
+    RunInBands(r.height(), [&](int first, int last) {
+        for (int row = r.top() + first; row < r.top() + last; ++row) {
+            const uint32_t* s =
+                reinterpret_cast<const uint32_t*>(src.constScanLine(row - y + srcRect.top())) +
+                (r.left() - x + srcRect.left());
+            uint32_t* d = reinterpret_cast<uint32_t*>(bits + row * bpl) + r.left();
+            if (keepAlpha) {
+                std::memcpy(d, s, size_t(r.width()) * 4);
+            } else {
+                for (int i = 0; i < r.width(); ++i)
+                    d[i] = s[i] | kOpaque;
+            }
         }
-    }
+    });
 }
 
 void BlendImages(QImage& dst, const QImage& a, const QImage& b, int weight256)
@@ -121,13 +132,18 @@ void BlendImages(QImage& dst, const QImage& a, const QImage& b, int weight256)
     const int w = std::min({dst.width(), a.width(), b.width()});
     const int h = std::min({dst.height(), a.height(), b.height()});
     const uint32_t wt = uint32_t(std::clamp(weight256, 0, 256));
-    for (int y = 0; y < h; ++y) {
-        const uint32_t* pa = reinterpret_cast<const uint32_t*>(a.constScanLine(y));
-        const uint32_t* pb = reinterpret_cast<const uint32_t*>(b.constScanLine(y));
-        uint32_t* d = reinterpret_cast<uint32_t*>(dst.scanLine(y));
-        for (int x = 0; x < w; ++x)
-            d[x] = LerpPixel(pa[x], pb[x], wt) | kOpaque;
-    }
+    if (w <= 0 || h <= 0) return;
+    uchar* bits = dst.bits();
+    const qsizetype bpl = dst.bytesPerLine();
+    RunInBands(h, [&](int first, int last) {
+        for (int y = first; y < last; ++y) {
+            const uint32_t* pa = reinterpret_cast<const uint32_t*>(a.constScanLine(y));
+            const uint32_t* pb = reinterpret_cast<const uint32_t*>(b.constScanLine(y));
+            uint32_t* d = reinterpret_cast<uint32_t*>(bits + y * bpl);
+            for (int x = 0; x < w; ++x)
+                d[x] = LerpPixel(pa[x], pb[x], wt) | kOpaque;
+        }
+    });
 }
 
 int OpacityWeight(double opacity)
@@ -137,17 +153,25 @@ int OpacityWeight(double opacity)
     return std::clamp(int(std::lround(opacity * 256)), 0, 256);
 }
 
-void DrawImageTransformed(QImage& dst, const QImage& src, const QRect& srcRect, const QTransform& srcToDst,
-                          DrawMode mode, int opacity256, int shade256)
+namespace {
+
+// The transformed draw; with fill, every row of dst is first filled with *fill in the same band
+// pass (the slide's background under its picture).
+void DrawTransformed(QImage& dst, const QImage& src, const QRect& srcRect, const QTransform& srcToDst,
+                     DrawMode mode, int opacity256, int shade256, const uint32_t* fill)
 {
+    auto fillOnly = [&] {
+        if (fill) FillImage(dst, *fill);
+    };
     const QRect sr = srcRect.intersected(src.rect());
     if (sr.isEmpty() || dst.isNull() || opacity256 <= 0 || sr.width() >= 16384 || sr.height() >= 16384)
-        return;
+        return fillOnly();
     bool invertible = false;
     const QTransform inv = srcToDst.inverted(&invertible);
     if (!invertible || !std::isfinite(inv.m11() + inv.m12() + inv.m21() + inv.m22() + inv.dx() + inv.dy()))
-        return;
+        return fillOnly();
     if (mode == kDrawOpaque && shade256 <= 0 && IsIntegerShift(srcToDst)) {
+        fillOnly();
         CopyRegionAt(dst, src, sr, int(srcToDst.dx()), int(srcToDst.dy()));
         return;
     }
@@ -173,39 +197,71 @@ void DrawImageTransformed(QImage& dst, const QImage& src, const QRect& srcRect, 
     // Scaling without turning (every pan and zoom step): one source row pair per destination row,
     // blended vertically once, then sampled along the row.
     const bool axisAligned = c == 0 && inv.m21() == 0;
-    std::vector<uint32_t> blended(axisAligned ? size_t(sw) : 0);
-    for (int y = y0; y < y1; ++y) {
-        const double u0 = inv.m21() * (y + 0.5) + inv.dx() + a * 0.5;
-        const double v0 = inv.m22() * (y + 0.5) + inv.dy() + c * 0.5;
-        double first = 0, last = dst.width();
-        SolveSpan(u0, a, 0, sw, first, last);
-        SolveSpan(v0, c, 0, sh, first, last);
-        if (first >= last) continue;
-        const int xs = int(first), xe = int(last);
-        int32_t su = int32_t(std::lround((u0 + a * xs - 0.5) * 65536));
-        int32_t sv = int32_t(std::lround((v0 + c * xs - 0.5) * 65536));
-        uint32_t* d = reinterpret_cast<uint32_t*>(dst.scanLine(y));
-        if (axisAligned) {
-            const int64_t suLast = int64_t(su) + int64_t(da) * (xe - 1 - xs);
-            const int lo = std::clamp(int(std::min<int64_t>(su, suLast) >> 16), 0, sw - 1);
-            const int hi = std::clamp(int((std::max<int64_t>(su, suLast) >> 16) + 1), 0, sw - 1);
-            const int r0 = std::clamp(sv >> 16, 0, sh - 1), r1 = std::clamp((sv >> 16) + 1, 0, sh - 1);
-            const uint32_t fy = (sv >> 8) & 0xff;
-            const uint32_t* row0 = base + r0 * stride;
-            const uint32_t* row1 = base + r1 * stride;
-            for (int i = lo; i <= hi; ++i)
-                blended[size_t(i)] = LerpPixel(row0[i], row1[i], fy);
-            for (int x = xs; x < xe; ++x, su += da) {
-                const int i0 = su >> 16;
-                const int i1 = std::min(i0 + 1, sw - 1);
-                put(d[x], LerpPixel(blended[size_t(std::max(i0, 0))], blended[size_t(std::max(i1, 0))],
-                                    (su >> 8) & 0xff));
+    uchar* bits = dst.bits();
+    const qsizetype bpl = dst.bytesPerLine();
+    const int dstWidth = dst.width();
+    auto rows = [&](int yFirst, int yLast) {
+        // Scratch kept per thread, so that no frame allocates.
+        thread_local std::vector<uint32_t> blended;
+        if (axisAligned && blended.size() < size_t(sw)) blended.resize(size_t(sw));
+        for (int y = yFirst; y < yLast; ++y) {
+            const double u0 = inv.m21() * (y + 0.5) + inv.dx() + a * 0.5;
+            const double v0 = inv.m22() * (y + 0.5) + inv.dy() + c * 0.5;
+            double first = 0, last = dstWidth;
+            SolveSpan(u0, a, 0, sw, first, last);
+            SolveSpan(v0, c, 0, sh, first, last);
+            if (first >= last) continue;
+            const int xs = int(first), xe = int(last);
+            int32_t su = int32_t(std::lround((u0 + a * xs - 0.5) * 65536));
+            int32_t sv = int32_t(std::lround((v0 + c * xs - 0.5) * 65536));
+            uint32_t* d = reinterpret_cast<uint32_t*>(bits + y * bpl);
+            if (axisAligned) {
+                const int64_t suLast = int64_t(su) + int64_t(da) * (xe - 1 - xs);
+                const int lo = std::clamp(int(std::min<int64_t>(su, suLast) >> 16), 0, sw - 1);
+                const int hi = std::clamp(int((std::max<int64_t>(su, suLast) >> 16) + 1), 0, sw - 1);
+                const int r0 = std::clamp(sv >> 16, 0, sh - 1), r1 = std::clamp((sv >> 16) + 1, 0, sh - 1);
+                const uint32_t fy = (sv >> 8) & 0xff;
+                const uint32_t* row0 = base + r0 * stride;
+                const uint32_t* row1 = base + r1 * stride;
+                for (int i = lo; i <= hi; ++i)
+                    blended[size_t(i)] = LerpPixel(row0[i], row1[i], fy);
+                for (int x = xs; x < xe; ++x, su += da) {
+                    const int i0 = su >> 16;
+                    const int i1 = std::min(i0 + 1, sw - 1);
+                    put(d[x], LerpPixel(blended[size_t(std::max(i0, 0))], blended[size_t(std::max(i1, 0))],
+                                        (su >> 8) & 0xff));
+                }
+                continue;
             }
-            continue;
+            for (int x = xs; x < xe; ++x, su += da, sv += dc)
+                put(d[x], Sample(base, stride, sw, sh, su, sv));
         }
-        for (int x = xs; x < xe; ++x, su += da, sv += dc)
-            put(d[x], Sample(base, stride, sw, sh, su, sv));
+    };
+    if (fill) {
+        const int height = dst.height();
+        RunInBands(height, [&](int first, int last) {
+            for (int y = first; y < last; ++y) {
+                uint32_t* row = reinterpret_cast<uint32_t*>(bits + y * bpl);
+                std::fill(row, row + dstWidth, *fill);
+            }
+            rows(std::max(first, y0), std::min(last, y1));
+        });
+        return;
     }
+    if (y1 > y0) RunInBands(y1 - y0, [&](int first, int last) { rows(y0 + first, y0 + last); });
+}
+
+} // namespace
+
+void DrawImageTransformed(QImage& dst, const QImage& src, const QRect& srcRect, const QTransform& srcToDst,
+                          DrawMode mode, int opacity256, int shade256)
+{
+    DrawTransformed(dst, src, srcRect, srcToDst, mode, opacity256, shade256, nullptr);
+}
+
+void FillAndDrawTransformed(QImage& dst, uint32_t fill, const QImage& src, const QTransform& srcToDst)
+{
+    DrawTransformed(dst, src, src.rect(), srcToDst, kDrawOpaque, 256, 0, &fill);
 }
 
 QTransform RectTransform(const QRectF& dstRect, double srcWidth, double srcHeight)
@@ -234,10 +290,15 @@ void BlendColourImage(QImage& dst, uint32_t colour, const QImage& src, int weigh
 {
     const int w = std::min(dst.width(), src.width()), h = std::min(dst.height(), src.height());
     const uint32_t wt = uint32_t(std::clamp(weight256, 0, 256));
-    for (int y = 0; y < h; ++y) {
-        const uint32_t* s = reinterpret_cast<const uint32_t*>(src.constScanLine(y));
-        uint32_t* d = reinterpret_cast<uint32_t*>(dst.scanLine(y));
-        for (int x = 0; x < w; ++x)
-            d[x] = LerpPixel(colour, s[x], wt) | kOpaque;
-    }
+    if (w <= 0 || h <= 0) return;
+    uchar* bits = dst.bits();
+    const qsizetype bpl = dst.bytesPerLine();
+    RunInBands(h, [&](int first, int last) {
+        for (int y = first; y < last; ++y) {
+            const uint32_t* s = reinterpret_cast<const uint32_t*>(src.constScanLine(y));
+            uint32_t* d = reinterpret_cast<uint32_t*>(bits + y * bpl);
+            for (int x = 0; x < w; ++x)
+                d[x] = LerpPixel(colour, s[x], wt) | kOpaque;
+        }
+    });
 }

@@ -41,6 +41,9 @@ int OpacityWeight(double opacity);
 void DrawImageTransformed(QImage& dst, const QImage& src, const QRect& srcRect, const QTransform& srcToDst,
                           DrawMode mode = kDrawOpaque, int opacity256 = 256, int shade256 = 0);
 
+// FillImage(dst, fill) and then the whole of src drawn opaque through srcToDst, in one pass.
+void FillAndDrawTransformed(QImage& dst, uint32_t fill, const QImage& src, const QTransform& srcToDst);
+
 // The whole of src scaled into a float rectangle (a negative width or height mirrors it).
 void DrawImageRect(QImage& dst, const QImage& src, const QRectF& dstRect, DrawMode mode = kDrawOpaque,
                    int opacity256 = 256);

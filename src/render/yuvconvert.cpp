@@ -1,5 +1,6 @@
 #include "render/yuvconvert.h"
 
+#include <algorithm>
 #include <cstring>
 #include <mutex>
 #include <xvid.h>
@@ -35,6 +36,26 @@ void CopyRowsBottomUp(uint8_t* dst, const uint8_t* src, int width, int height)
         std::memcpy(dst + size_t(height - 1 - y) * row, src + size_t(y) * row, row);
 }
 
+namespace {
+
+// x: the first source row of the block; vflip 1 when its rows run upwards (x then points at the
+// block's bottom row in memory order, as xvidcore expects).
+void ConvertBlock(uint8_t* x, int width, int rows, int vflip, uint8_t* y, uint8_t* u, uint8_t* v)
+{
+    // The optimised converter works in blocks of 16 pixels and reads whole words: as xvidcore's own
+    // image input does, it takes the columns it can read safely and the plain converter the rest.
+    const int stride = width * 3;
+    int opt = width - 2;
+    if (stride < 3 * ((width + 15) / 16) * 16) opt = width & ~15;
+    const int rest = width - opt;
+    if (opt > 0) bgr_to_yv12(x, stride, y, u, v, width, width / 2, opt, rows, vflip);
+    if (rest > 0)
+        bgr_to_yv12_c(x + opt * 3, stride, y + opt, u + opt / 2, v + opt / 2, width, width / 2, rest, rows,
+                      vflip);
+}
+
+} // namespace
+
 void ConvertBottomUpBgrToYv12(const uint8_t* src, int width, int height, uint8_t* yuv)
 {
     if (width < 2 || height < 2 || (width & 1) || (height & 1)) return;
@@ -42,15 +63,19 @@ void ConvertBottomUpBgrToYv12(const uint8_t* src, int width, int height, uint8_t
     uint8_t* y = yuv;
     uint8_t* u = yuv + width * height;
     uint8_t* v = yuv + width * height * 5 / 4;
-    uint8_t* x = const_cast<uint8_t*>(src);
-    // The optimised converter works in blocks of 16 pixels and reads whole words: as xvidcore's own
-    // image input does, it takes the columns it can read safely and the plain converter the rest.
-    const int stride = width * 3;
-    int opt = width - 2;
-    if (stride < 3 * ((width + 15) / 16) * 16) opt = width & ~15;
-    const int rest = width - opt;
-    if (opt > 0) bgr_to_yv12(x, stride, y, u, v, width, width / 2, opt, height, 1);
-    if (rest > 0)
-        bgr_to_yv12_c(x + opt * 3, stride, y + opt, u + opt / 2, v + opt / 2, width, width / 2, rest, height,
-                      1);
+    ConvertBlock(const_cast<uint8_t*>(src), width, height, 1, y, u, v);
+}
+
+void ConvertBgrRowsToYv12(const uint8_t* src, int width, int height, int first, int last, uint8_t* yuv)
+{
+    if (width < 2 || height < 2 || (width & 1) || (height & 1) || (first & 1) || (last & 1)) return;
+    first = std::max(first, 0);
+    last = std::min(last, height);
+    if (first >= last) return;
+    InitConverter();
+    const size_t chroma = size_t(first / 2) * size_t(width / 2);
+    uint8_t* y = yuv + size_t(first) * width;
+    uint8_t* u = yuv + size_t(width) * height + chroma;
+    uint8_t* v = yuv + size_t(width) * height * 5 / 4 + chroma;
+    ConvertBlock(const_cast<uint8_t*>(src) + size_t(first) * width * 3, width, last - first, 0, y, u, v);
 }

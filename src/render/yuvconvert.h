@@ -10,3 +10,9 @@ void CopyRowsBottomUp(uint8_t* dst, const uint8_t* src, int width, int height);
 // Width and height are even (every output frame size is); the source buffer must hold at least one
 // byte more than w x h x 3, because the converter reads whole 32-bit words.
 void ConvertBottomUpBgrToYv12(const uint8_t* src, int width, int height, uint8_t* yuv);
+
+// The same conversion for rows [first, last) (both even) of a top-row-first BGR picture: the bytes
+// equal those of the bottom-up form, whose flip the converter undoes, so bands of rows can be
+// converted side by side without the flipped copy. src holds width x 3 bytes a row, and one byte
+// more after the last row.
+void ConvertBgrRowsToYv12(const uint8_t* src, int width, int height, int first, int last, uint8_t* yuv);

@@ -1,10 +1,22 @@
 #include "render/encodepipeline.h"
+#include "render/encodesink.h"
 #include "render/framesink.h"
 
 #include <QImage>
 #include <gtest/gtest.h>
 
 namespace {
+
+std::vector<uint64_t> g_encoded;
+
+int HashEncoded(unsigned char* yuv)
+{
+    uint64_t h = 1469598103934665603ull;
+    for (size_t i = 0; i < size_t(64) * 48 * 3 / 2; ++i)
+        h = (h ^ yuv[i]) * 1099511628211ull;
+    g_encoded.push_back(h);
+    return 0;
+}
 
 QImage Numbered(int n)
 {
@@ -28,6 +40,30 @@ TEST(EncodePipeline, DeliversEveryFrameInOrder)
         EXPECT_EQ(pipeline.Finish(), 0);
     }
     EXPECT_EQ(target.Hashes(), sent);
+}
+
+// The encode sink converts on the render's side and encodes on the pipeline's: the frames encoded
+// are those the sink encodes by itself, in order, and the progress reaches the top.
+TEST(EncodePipeline, SplitEncodeSinkEncodesWhatTheSinkAloneEncodes)
+{
+    g_encoded.clear();
+    CEncodeSink alone(64, 48, HashEncoded, nullptr, nullptr, 100);
+    for (int i = 0; i < 100; ++i)
+        ASSERT_EQ(alone.Emit(Numbered(i)), 0);
+    const std::vector<uint64_t> expected = g_encoded;
+    g_encoded.clear();
+    CEncodeSink target(64, 48, HashEncoded, nullptr, nullptr, 100);
+    {
+        CEncodePipeline pipeline(target, 64, 48, QImage::Format_RGB32, 3);
+        QImage frame;
+        for (int i = 0; i < 100; ++i) {
+            frame = Numbered(i);
+            ASSERT_EQ(pipeline.Emit(frame), 0);
+        }
+        EXPECT_EQ(pipeline.Finish(), 0);
+    }
+    EXPECT_EQ(g_encoded, expected);
+    EXPECT_NEAR(target.Progress(), 65535.0, 1e-6);
 }
 
 TEST(EncodePipeline, NothingReachesTheTargetAfterItsFirstError)

@@ -93,6 +93,33 @@ TEST_P(YuvTest, AgreesWithBt601WithinOne)
     EXPECT_GT(U[(H / 2 - 1) * W / 2 + W / 2 - 1], 200);
 }
 
+// The sink converts top-down rows in bands; the bytes equal the whole frame flipped bottom-up and
+// converted in one go.
+TEST_P(YuvTest, BandedSinkEqualsTheBottomUpConversion)
+{
+    const int W = GetParam().width(), H = GetParam().height();
+    const QImage frame = TestFrame(W, H);
+    std::vector<uint8_t> rgb(size_t(W) * H * 3 + 16), flipped(rgb.size());
+    for (int y = 0; y < H; ++y)
+        for (int x = 0; x < W; ++x) {
+            const uint32_t p = Px(frame, x, y);
+            uint8_t* d = rgb.data() + (size_t(y) * W + x) * 3;
+            d[0] = uint8_t(B(p)), d[1] = uint8_t(G(p)), d[2] = uint8_t(R(p));
+        }
+    CopyRowsBottomUp(flipped.data(), rgb.data(), W, H);
+    std::vector<uint8_t> expected(size_t(W) * H * 3 / 2, 0);
+    ConvertBottomUpBgrToYv12(flipped.data(), W, H, expected.data());
+    g_captured.assign(expected.size(), 0);
+    CEncodeSink sink(W, H, CaptureFrame, nullptr, nullptr, 1);
+    ASSERT_EQ(sink.Emit(frame), 0);
+    EXPECT_TRUE(g_captured == expected);
+    // Row bands converted one by one land in the same places.
+    std::vector<uint8_t> bands(expected.size(), 0);
+    for (int first = 0; first < H; first += 4)
+        ConvertBgrRowsToYv12(rgb.data(), W, H, first, std::min(first + 4, H), bands.data());
+    EXPECT_TRUE(bands == expected);
+}
+
 // The preview and output frame sizes, and a width that is not a multiple of 16.
 INSTANTIATE_TEST_SUITE_P(Sizes, YuvTest,
                          testing::Values(QSize(224, 168), QSize(720, 480), QSize(960, 540), QSize(352, 240),
