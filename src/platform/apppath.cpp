@@ -10,17 +10,14 @@
 
 QString JoinPath(const QString& folder, const QString& name)
 {
-    if (folder.isEmpty())
-        return name;
-    if (folder.endsWith(QLatin1Char('/')))
-        return folder + name;
+    if (folder.isEmpty()) return name;
+    if (folder.endsWith(QLatin1Char('/'))) return folder + name;
     return folder + QLatin1Char('/') + name;
 }
 
 QString ProgramFolder()
 {
-    if (QCoreApplication::instance())
-        return QCoreApplication::applicationDirPath();
+    if (QCoreApplication::instance()) return QCoreApplication::applicationDirPath();
     QFileInfo exe(QStringLiteral("/proc/self/exe"));
     return QFileInfo(exe.symLinkTarget()).absolutePath();
 }
@@ -34,11 +31,9 @@ static bool IsWritableFolder(const QString& folder)
 
 QString ChooseWritableFolder(const QString& programFolder)
 {
-    if (IsWritableFolder(programFolder))
-        return programFolder;
+    if (IsWritableFolder(programFolder)) return programFolder;
     QString data = QStandardPaths::writableLocation(QStandardPaths::AppDataLocation);
-    if (data.isEmpty())
-        data = JoinPath(QDir::homePath(), QStringLiteral(".local/share/Tavin Morvane"));
+    if (data.isEmpty()) data = JoinPath(QDir::homePath(), QStringLiteral(".local/share/Tavin Morvane"));
     QDir().mkpath(data);
     return data;
 }
@@ -56,8 +51,7 @@ static QString ExistingAncestor(QString path)
     QFileInfo info(path);
     while (!info.exists()) {
         QString parent = info.absolutePath();
-        if (parent == info.absoluteFilePath())
-            break;
+        if (parent == info.absoluteFilePath()) break;
         info = QFileInfo(parent);
     }
     return info.absoluteFilePath();

@@ -27,8 +27,7 @@ bool CModule::Load(const QString& fullPath)
 
 void CModule::Unload()
 {
-    if (m_handle)
-        dlclose(m_handle);
+    if (m_handle) dlclose(m_handle);
     m_handle = nullptr;
 }
 

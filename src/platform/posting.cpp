@@ -10,8 +10,7 @@ CUserMessageEvent::CUserMessageEvent(int message, intptr_t wParam, intptr_t lPar
 
 void PostUserMessage(QObject* target, int message, intptr_t wParam, intptr_t lParam)
 {
-    if (!target)
-        return;
+    if (!target) return;
     QCoreApplication::postEvent(target, new CUserMessageEvent(message, wParam, lParam));
 }
 
@@ -23,8 +22,7 @@ MessageSink g_sink;
 
 void RegisterMessageReceiver(int receiver, QObject* window)
 {
-    if (receiver < 0 || receiver >= kReceiverCount)
-        return;
+    if (receiver < 0 || receiver >= kReceiverCount) return;
     std::lock_guard<std::mutex> lock(g_sinkMutex);
     g_receivers[receiver] = window;
 }
@@ -37,8 +35,7 @@ void SetMessageSink(MessageSink sink)
 
 void PostToReceiver(int receiver, int message, intptr_t wParam, intptr_t lParam)
 {
-    if (receiver < 0 || receiver >= kReceiverCount)
-        return;
+    if (receiver < 0 || receiver >= kReceiverCount) return;
     std::lock_guard<std::mutex> lock(g_sinkMutex);
     if (g_sink) {
         g_sink(receiver, message, wParam, lParam);

@@ -26,7 +26,6 @@ int ShowMessage(const QString& text, const QString& caption, int buttons, int ic
         std::lock_guard<std::mutex> lock(g_uiMutex);
         ui = g_ui;
     }
-    if (!ui)
-        return buttons == kMbOk ? kIdOk : (buttons == kMbYesNo ? kIdNo : kIdCancel);
+    if (!ui) return buttons == kMbOk ? kIdOk : (buttons == kMbYesNo ? kIdNo : kIdCancel);
     return ui->MessageBox(text, caption, buttons, icon);
 }

@@ -39,10 +39,20 @@ TEST(Atoi, FollowsTheRunTimeRules)
         const char* text;
         int value;
     } cases[] = {
-        {"42", 42},       {"  -17x", -17},         {"+8", 8},         {"\t\n 5", 5},
-        {"abc", 0},       {"", 0},                 {"- 5", 0},        {"12.9", 12},
-        {"0x10", 0},      {"99999999999", INT_MAX}, {"-99999999999", INT_MIN},
-        {"2147483647", INT_MAX}, {"-2147483648", INT_MIN}, {"--1", 0},
+        {"42", 42},
+        {"  -17x", -17},
+        {"+8", 8},
+        {"\t\n 5", 5},
+        {"abc", 0},
+        {"", 0},
+        {"- 5", 0},
+        {"12.9", 12},
+        {"0x10", 0},
+        {"99999999999", INT_MAX},
+        {"-99999999999", INT_MIN},
+        {"2147483647", INT_MAX},
+        {"-2147483648", INT_MIN},
+        {"--1", 0},
     };
     for (const Case& c : cases)
         EXPECT_EQ(Atoi(std::string_view(c.text)), c.value) << c.text;
@@ -125,7 +135,9 @@ TEST(Posting, DeliversQueuedMessagesFromAnyThread)
     EXPECT_EQ(std::get<0>(window.received[1]), 116);
 
     std::vector<int> recorded;
-    SetMessageSink([&](int receiver, int message, intptr_t, intptr_t) { recorded.push_back(receiver * 1000 + message); });
+    SetMessageSink([&](int receiver, int message, intptr_t, intptr_t) {
+        recorded.push_back(receiver * 1000 + message);
+    });
     PostToReceiver(kPhotosPage, 119);
     SetMessageSink(nullptr);
     EXPECT_EQ(recorded, std::vector<int>{1119});
