@@ -128,7 +128,13 @@ void CTimeLeftDisplay::SetProgress(int progress)
 
 void CTimeLeftDisplay::Stop()
 {
-    if (!m_bStarted || m_bStopping.exchange(true)) return;
+    {
+        // Checked and claimed under the lock that ends a run: a Stop that saw the run as started
+        // while another Stop finished it must not go on to wait for a worker that is gone.
+        std::lock_guard<std::mutex> lock(m_stopMutex);
+        if (!m_bStarted || m_bStopping) return;
+        m_bStopping = true;
+    }
     m_stopEvent.Set();
     // The calling thread's events keep flowing while it waits (a UI thread stays responsive).
     const bool pump = QAbstractEventDispatcher::instance() != nullptr;

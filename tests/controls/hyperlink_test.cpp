@@ -156,6 +156,10 @@ TEST_F(Hyperlink, UnderlineAndHoverColourOnlyWhileThePointerIsOver)
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
     EXPECT_FALSE(link.IsUnderlined());
 
+    // The pointer may still rest where an earlier test left it over a link: a move to the same place
+    // is no move at all, so it starts off the link.
+    QCursor::setPos(window.mapToGlobal(QPoint(250, 180)));
+    QTest::mouseMove(&window, QPoint(250, 180));
     QCursor::setPos(link.mapToGlobal(link.rect().center()));
     QTest::mouseMove(&link, link.rect().center());
     EXPECT_TRUE(link.IsHovered());

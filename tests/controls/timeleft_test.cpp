@@ -3,11 +3,47 @@
 #include "widgettestapp.h"
 
 #include <QThread>
+#include <chrono>
 #include <climits>
+#include <condition_variable>
+#include <cstdio>
+#include <cstdlib>
+#include <functional>
 #include <gtest/gtest.h>
+#include <mutex>
 #include <thread>
+#include <vector>
 
 namespace {
+
+// Runs each body on a thread of its own and joins them all. Threads still busy after the limit fail
+// the test and end the program: a stuck thread cannot be taken back, and a hang would hide the cause.
+void RunThreadsWithin(std::chrono::milliseconds limit, const std::vector<std::function<void()>>& bodies)
+{
+    std::mutex mutex;
+    std::condition_variable cond;
+    size_t done = 0;
+    std::vector<std::thread> threads;
+    for (const auto& body : bodies)
+        threads.emplace_back([&, body] {
+            body();
+            std::lock_guard<std::mutex> lock(mutex);
+            ++done;
+            cond.notify_all();
+        });
+    std::unique_lock<std::mutex> lock(mutex);
+    if (!cond.wait_for(lock, limit, [&] { return done == bodies.size(); })) {
+        ADD_FAILURE() << bodies.size() - done << " of " << bodies.size() << " threads still running after "
+                      << limit.count() << " ms";
+        std::fflush(stdout);
+        std::abort();
+    }
+    lock.unlock();
+    for (std::thread& t : threads)
+        t.join();
+}
+
+constexpr std::chrono::milliseconds kThreadLimit{20000};
 
 class TimeLeftTest : public ::testing::Test
 {
@@ -153,12 +189,11 @@ TEST_F(TimeLeftTest, StopIsSafeTwiceBeforeStartAndFromAnotherThread)
     for (int run = 0; run < 3; ++run) {
         ASSERT_EQ(0, m_display->Start());
         m_display->SetProgress(30000);
-        std::thread worker([this] {
-            m_display->SetProgress(40000);
-            m_display->Stop();
-            m_display->Stop();
-        });
-        worker.join();
+        RunThreadsWithin(kThreadLimit, {[this] {
+                             m_display->SetProgress(40000);
+                             m_display->Stop();
+                             m_display->Stop();
+                         }});
         EXPECT_FALSE(m_display->IsRunning());
         m_display->Stop();
         // The hide was handed to this thread.
@@ -167,13 +202,26 @@ TEST_F(TimeLeftTest, StopIsSafeTwiceBeforeStartAndFromAnotherThread)
     }
     // Two threads stopping at once: one waits, the other returns at once.
     ASSERT_EQ(0, m_display->Start());
-    std::thread a([this] { m_display->Stop(); }), b([this] { m_display->Stop(); });
-    a.join();
-    b.join();
+    RunThreadsWithin(kThreadLimit, {[this] { m_display->Stop(); }, [this] { m_display->Stop(); }});
     EXPECT_FALSE(m_display->IsRunning());
     // A display destroyed while running ends its worker.
     ASSERT_EQ(0, m_display->Start());
     delete m_display;
+}
+
+// A Stop that finds the run started while another Stop is finishing it returns instead of waiting
+// for the worker that is already gone. The window is narrow, so many rounds of racing stoppers.
+TEST_F(TimeLeftTest, RacingStopsAllReturn)
+{
+    LoadArt();
+    for (int round = 0; round < 200; ++round) {
+        ASSERT_EQ(0, m_display->Start());
+        const auto stop = [this] { m_display->Stop(); };
+        RunThreadsWithin(kThreadLimit, {stop, stop, stop, stop});
+        ASSERT_FALSE(m_display->IsRunning()) << round;
+    }
+    QCoreApplication::processEvents();
+    EXPECT_FALSE(m_display->isVisible());
 }
 
 // Counts posted events.

@@ -2,26 +2,60 @@
 #include "recordingui.h"
 
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFileDialog>
 #include <QMessageBox>
+#include <QPointer>
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QTimer>
 #include <gtest/gtest.h>
+#include <memory>
 
 namespace {
 
-// Answers the next modal dialog once it is up.
-template <typename Answer> void AnswerNextDialog(Answer answer)
+// Answers the next modal dialog of type Dialog once it is up. A dialog still up after the limit (none
+// of that type came, or the answer did not close it) fails the test and is closed, so exec() returns
+// rather than waiting forever for input.
+template <typename Dialog, typename Answer> struct CDialogAnswerer
 {
-    auto poll = std::make_shared<std::function<void()>>();
-    *poll = [answer, poll] {
-        if (QWidget* modal = QApplication::activeModalWidget())
-            answer(modal);
-        else
-            QTimer::singleShot(10, *poll);
+    struct State
+    {
+        QElapsedTimer clock;
+        bool answered = false;
+        QPointer<Dialog> dialog;
     };
-    QTimer::singleShot(0, *poll);
+    Answer answer;
+    std::shared_ptr<State> state;
+    int limitMs;
+
+    void operator()() const
+    {
+        if (state->answered && (!state->dialog || !state->dialog->isVisible())) return; // closed: done
+        QWidget* modal = QApplication::activeModalWidget();
+        if (!state->answered) {
+            if (auto* dialog = qobject_cast<Dialog*>(modal)) {
+                state->answered = true;
+                state->dialog = dialog;
+                answer(dialog);
+            }
+        }
+        if (state->clock.elapsed() > limitMs) {
+            ADD_FAILURE() << "a modal dialog was still waiting for input after " << limitMs << " ms";
+            if (state->dialog) state->dialog->close();
+            if (modal) modal->close();
+            return;
+        }
+        QTimer::singleShot(10, *this);
+    }
+};
+
+template <typename Dialog, typename Answer> void AnswerNextDialog(Answer answer, int limitMs = 20000)
+{
+    using Answerer = CDialogAnswerer<Dialog, Answer>;
+    auto state = std::make_shared<typename Answerer::State>();
+    state->clock.start();
+    QTimer::singleShot(0, Answerer{answer, state, limitMs});
 }
 
 TEST(WidgetUiServices, MessageBoxButtonsMapToTheirResults)
@@ -38,9 +72,7 @@ TEST(WidgetUiServices, MessageBoxButtonsMapToTheirResults)
                           Case{kMbYesNoCancel, QMessageBox::Yes, kIdYes},
                           Case{kMbOkCancel, QMessageBox::Cancel, kIdCancel}}) {
         QString shownText;
-        AnswerNextDialog([&, press = c.press](QWidget* modal) {
-            auto* box = qobject_cast<QMessageBox*>(modal);
-            ASSERT_TRUE(box);
+        AnswerNextDialog<QMessageBox>([&, press = c.press](QMessageBox* box) {
             shownText = box->text();
             box->button(press)->click();
         });
@@ -56,9 +88,7 @@ TEST(WidgetUiServices, FolderDialogStartsAtTheFolderAndCancelGivesNothing)
     const QString start = QDir(dir.path()).canonicalPath();
     CWidgetUiServices ui;
     QString seen;
-    AnswerNextDialog([&](QWidget* modal) {
-        auto* dialog = qobject_cast<QFileDialog*>(modal);
-        ASSERT_TRUE(dialog);
+    AnswerNextDialog<QFileDialog>([&](QFileDialog* dialog) {
         seen = QDir(dialog->directory().absolutePath()).canonicalPath();
         dialog->reject();
     });
