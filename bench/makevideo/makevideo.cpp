@@ -9,6 +9,7 @@
 #include "model/transitionnames.h"
 #include "model/transitionparam.h"
 #include "platform/autoevent.h"
+#include "platform/crtrand.h"
 #include "productionrun.h"
 #include "render/encoderlog.h"
 
@@ -24,13 +25,15 @@ namespace {
 
 const char* const Usage =
     "usage: makevideo (PROJECT.prg | --pictures DIR) --out DIR [--profile-index N] [--still S]\n"
-    "                 [--transition T] [--music FILE]... [--pad | --loop] [--app FOLDER] [--log]\n"
+    "                 [--transition T] [--music FILE]... [--pad | --loop] [--app FOLDER] [--seed N]\n"
+    "                 [--log]\n"
     "  PROJECT.prg       a project file; its slideshows, pictures, effects and music as stored\n"
     "  --pictures DIR    the pictures of DIR (name order) as one slideshow, picture i with\n"
     "                    transition i mod 18 and motion effect i mod 20; music --music or the default\n"
     "  --profile-index N the profile of the first group (default 0, the first by list index)\n"
     "  --pad, --loop     pad the music with silence, or loop it (default: the preference file's choice)\n"
     "  --app FOLDER      the program folder (default: the build's TavinMorvane folder)\n"
+    "  --seed N          the random generator's seed (default 1), so that runs give the same frames\n"
     "  --log             print the log lines to stderr\n";
 
 struct Options
@@ -38,6 +41,7 @@ struct Options
     QString project, pictures, out, app;
     QStringList music;
     int profileIndex = 0, still = 3, transition = 2;
+    unsigned int seed = 1;
     bool pad = false, loop = false, log = false;
 };
 
@@ -60,6 +64,8 @@ bool ParseOptions(const QStringList& args, Options& o)
             o.still = args[++i].toInt();
         else if (a == "--transition" && value)
             o.transition = args[++i].toInt();
+        else if (a == "--seed" && value)
+            o.seed = args[++i].toUInt();
         else if (a == "--pad")
             o.pad = true;
         else if (a == "--log")
@@ -105,6 +111,8 @@ bool SetUpDocument(CProjectDocument& doc, const Options& o, const QString& out)
 {
     // The program's own start-up, with everything it writes under the output folder.
     doc.Initialize(o.app, QDir(out).filePath("work"));
+    // Random transition values are drawn from here on; a fixed seed makes runs comparable.
+    SeedRand(o.seed);
     if (o.pad) doc.m_paths.m_bLoopAudio = false;
     if (o.loop) doc.m_paths.m_bLoopAudio = true;
     if (COutputProfileGroup* group = doc.m_outputProfiles.GetCurrentGroup())

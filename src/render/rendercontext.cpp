@@ -42,11 +42,38 @@ const CRenderPicture* CurrentPicture(const CRenderContext& ctx)
 
 } // namespace
 
-int EmitFrame(CRenderContext& ctx)
+namespace {
+
+int EmitImage(CRenderContext& ctx, const QImage& image)
 {
-    const int r = ctx.m_pSink ? ctx.m_pSink->Emit(*ctx.m_pFrame) : 0;
+    const int r = ctx.m_pSink ? ctx.m_pSink->Emit(image) : 0;
     if (r != 0) return r;
     return ctx.m_pStopEvent && ctx.m_pStopEvent->TryWait() ? 2 : 0;
+}
+
+} // namespace
+
+int EmitFrame(CRenderContext& ctx)
+{
+    return EmitImage(ctx, *ctx.m_pFrame);
+}
+
+int RunStillFrames(CRenderContext& ctx, int from, int to, int effect, uint32_t background)
+{
+    CPanZoomState* pz = ctx.m_pPanZoom;
+    const QImage& slide = pz->m_slide;
+    QImage& frame = *ctx.m_pFrame;
+    // The slide is opaque RGB32 throughout, so it equals the frame the copy would give.
+    const bool direct = slide.format() == QImage::Format_RGB32 && frame.format() == slide.format() &&
+                        frame.size() == slide.size();
+    int r = 0;
+    for (int i = from; i < to && r == 0; ++i) {
+        StepPanZoom(pz, ctx.m_nFrameCounter++, effect, background);
+        if (!direct) CopyImageAt(frame, slide, 0, 0);
+        r = EmitImage(ctx, direct ? slide : frame);
+    }
+    if (direct && from < to) CopyImageAt(frame, slide, 0, 0);
+    return r;
 }
 
 CRenderTransition GetRenderTransition(const CRenderContext& ctx)
@@ -148,12 +175,7 @@ int RunOpeningFade(CRenderContext& ctx)
         BlendColourImage(*ctx.m_pFrame, 0xffffffffu, pz->m_slide, OpacityWeight(alpha));
         if (const int r = EmitFrame(ctx)) return r;
     }
-    for (int i = std::max(T, 0); i < N; ++i) {
-        StepPanZoom(pz, ctx.m_nFrameCounter++, effect, bg);
-        CopyImageAt(*ctx.m_pFrame, pz->m_slide, 0, 0);
-        if (const int r = EmitFrame(ctx)) return r;
-    }
-    return 0;
+    return RunStillFrames(ctx, std::max(T, 0), N, effect, bg);
 }
 
 } // namespace

@@ -54,6 +54,9 @@ private:
 };
 
 int EmitFrame(CRenderContext& ctx);
+// Still frames [from, to): the slide steps and each step is a frame. The slide itself is emitted
+// (it holds the frame's bytes), so the frame is copied from it once, at the end.
+int RunStillFrames(CRenderContext& ctx, int from, int to, int effect, uint32_t background);
 void LoadNextSlide(CRenderContext& ctx);
 CRenderTransition GetRenderTransition(const CRenderContext& ctx);
 int GetRenderSingleEffect(const CRenderContext& ctx);

@@ -7,6 +7,10 @@
 #include <cstring>
 #include <vector>
 
+#ifdef __SSE2__
+#include <emmintrin.h>
+#endif
+
 namespace {
 
 constexpr uint32_t kOpaque = 0xff000000u;
@@ -59,6 +63,77 @@ inline uint32_t Over(uint32_t dst, uint32_t src)
     const uint32_t rb = ((((dst & 0xff00ff) * inv) >> 8) & 0xff00ff);
     const uint32_t ag = ((((dst >> 8) & 0xff00ff) * inv) & 0xff00ff00);
     return src + rb + ag;
+}
+
+// out[i] = LerpPixel(row0[i], row1[i], fy) for i in [lo, hi]. Every channel sum stays below 65536,
+// so 16-bit lanes give exactly the scalar result.
+void BlendRowPair(const uint32_t* row0, const uint32_t* row1, uint32_t fy, uint32_t* out, int lo, int hi)
+{
+    int i = lo;
+#ifdef __SSE2__
+    const __m128i zero = _mm_setzero_si128();
+    const __m128i w = _mm_set1_epi16(short(fy)), iw = _mm_set1_epi16(short(256 - fy));
+    for (; i + 3 <= hi; i += 4) {
+        const __m128i a = _mm_loadu_si128(reinterpret_cast<const __m128i*>(row0 + i));
+        const __m128i b = _mm_loadu_si128(reinterpret_cast<const __m128i*>(row1 + i));
+        const __m128i l = _mm_add_epi16(_mm_mullo_epi16(_mm_unpacklo_epi8(a, zero), iw),
+                                        _mm_mullo_epi16(_mm_unpacklo_epi8(b, zero), w));
+        const __m128i h = _mm_add_epi16(_mm_mullo_epi16(_mm_unpackhi_epi8(a, zero), iw),
+                                        _mm_mullo_epi16(_mm_unpackhi_epi8(b, zero), w));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(out + i),
+                         _mm_packus_epi16(_mm_srli_epi16(l, 8), _mm_srli_epi16(h, 8)));
+    }
+#endif
+    for (; i <= hi; ++i)
+        out[i] = LerpPixel(row0[i], row1[i], fy);
+}
+
+#ifdef __SSE2__
+// Two horizontal samples of row (at su and su + da) as 16-bit lanes.
+inline __m128i SamplePair(const uint32_t* row, int32_t su, int32_t da)
+{
+    const __m128i zero = _mm_setzero_si128();
+    const int32_t sb = su + da;
+    const __m128i pa =
+        _mm_unpacklo_epi8(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(row + (su >> 16))), zero);
+    const __m128i pb =
+        _mm_unpacklo_epi8(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(row + (sb >> 16))), zero);
+    const short fa = short((su >> 8) & 0xff), fb = short((sb >> 8) & 0xff);
+    const __m128i w = _mm_set_epi16(fb, fb, fb, fb, fa, fa, fa, fa);
+    const __m128i iw = _mm_sub_epi16(_mm_set1_epi16(256), w);
+    const __m128i l = _mm_unpacklo_epi64(pa, pb), r = _mm_unpackhi_epi64(pa, pb);
+    return _mm_srli_epi16(_mm_add_epi16(_mm_mullo_epi16(l, iw), _mm_mullo_epi16(r, w)), 8);
+}
+#endif
+
+// d[x] = opaque LerpPixel of row at su >> 16 and the next column, su stepping by da, for x in
+// [xs, xe); columns clamp to [0, sw - 1] as in the plain loop.
+void SampleRowOpaque(const uint32_t* row, int sw, int32_t su, int32_t da, uint32_t* d, int xs, int xe)
+{
+    int x = xs;
+#ifdef __SSE2__
+    const __m128i opaque = _mm_set1_epi32(int(kOpaque));
+    while (x + 4 <= xe) {
+        // The four columns run one way, so the ends bound them all.
+        const int i0 = su >> 16, i3 = int32_t(su + 3 * da) >> 16;
+        if (std::min(i0, i3) < 0 || std::max(i0, i3) >= sw - 1) {
+            const int i1 = std::min(i0 + 1, sw - 1);
+            d[x] = LerpPixel(row[std::max(i0, 0)], row[std::max(i1, 0)], (su >> 8) & 0xff) | kOpaque;
+            ++x;
+            su += da;
+            continue;
+        }
+        const __m128i lo = SamplePair(row, su, da), hi = SamplePair(row, su + 2 * da, da);
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(d + x), _mm_or_si128(_mm_packus_epi16(lo, hi), opaque));
+        x += 4;
+        su += 4 * da;
+    }
+#endif
+    for (; x < xe; ++x, su += da) {
+        const int i0 = su >> 16;
+        const int i1 = std::min(i0 + 1, sw - 1);
+        d[x] = LerpPixel(row[std::max(i0, 0)], row[std::max(i1, 0)], (su >> 8) & 0xff) | kOpaque;
+    }
 }
 
 bool IsIntegerShift(const QTransform& t)
@@ -223,8 +298,11 @@ void DrawTransformed(QImage& dst, const QImage& src, const QRect& srcRect, const
                 const uint32_t fy = (sv >> 8) & 0xff;
                 const uint32_t* row0 = base + r0 * stride;
                 const uint32_t* row1 = base + r1 * stride;
-                for (int i = lo; i <= hi; ++i)
-                    blended[size_t(i)] = LerpPixel(row0[i], row1[i], fy);
+                BlendRowPair(row0, row1, fy, blended.data(), lo, hi);
+                if (mode == kDrawOpaque && !shade) {
+                    SampleRowOpaque(blended.data(), sw, su, da, d, xs, xe);
+                    continue;
+                }
                 for (int x = xs; x < xe; ++x, su += da) {
                     const int i0 = su >> 16;
                     const int i1 = std::min(i0 + 1, sw - 1);

@@ -19,11 +19,5 @@ void CTransitionRun::Freeze()
 
 int CTransitionRun::RunStillFrames()
 {
-    int r = 0;
-    for (int i = T; i < m_ctx.m_nSlideFrames && r == 0; ++i) {
-        StepPanZoom(m_ctx.m_pPanZoom, m_ctx.m_nFrameCounter++, m_nEffect, m_clrBackground);
-        CopyImageAt(*m_ctx.m_pFrame, m_ctx.m_pPanZoom->m_slide, 0, 0);
-        r = EmitFrame(m_ctx);
-    }
-    return r;
+    return ::RunStillFrames(m_ctx, T, m_ctx.m_nSlideFrames, m_nEffect, m_clrBackground);
 }

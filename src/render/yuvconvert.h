@@ -16,3 +16,8 @@ void ConvertBottomUpBgrToYv12(const uint8_t* src, int width, int height, uint8_t
 // converted side by side without the flipped copy. src holds width x 3 bytes a row, and one byte
 // more after the last row.
 void ConvertBgrRowsToYv12(const uint8_t* src, int width, int height, int first, int last, uint8_t* yuv);
+
+// The same for a 32-bit picture (B, G, R, then an ignored byte, as RGB32 lies in memory) whose rows are
+// stride bytes apart: the bytes equal those of its 24-bit BGR copy, without making the copy.
+void ConvertBgraRowsToYv12(const uint8_t* src, int stride, int width, int height, int first, int last,
+                           uint8_t* yuv);

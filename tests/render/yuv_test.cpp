@@ -118,6 +118,19 @@ TEST_P(YuvTest, BandedSinkEqualsTheBottomUpConversion)
     for (int first = 0; first < H; first += 4)
         ConvertBgrRowsToYv12(rgb.data(), W, H, first, std::min(first + 4, H), bands.data());
     EXPECT_TRUE(bands == expected);
+    // Straight from 32-bit rows with padding after each and any fourth byte: the same bytes.
+    const int stride = W * 4 + 20;
+    std::vector<uint8_t> bgra(size_t(stride) * H, 0x5a);
+    for (int y = 0; y < H; ++y)
+        for (int x = 0; x < W; ++x) {
+            const uint32_t p = Px(frame, x, y);
+            uint8_t* d = bgra.data() + size_t(y) * stride + size_t(x) * 4;
+            d[0] = uint8_t(B(p)), d[1] = uint8_t(G(p)), d[2] = uint8_t(R(p)), d[3] = uint8_t(x * 31 + y);
+        }
+    std::vector<uint8_t> direct(expected.size(), 0);
+    for (int first = 0; first < H; first += 4)
+        ConvertBgraRowsToYv12(bgra.data(), stride, W, H, first, std::min(first + 4, H), direct.data());
+    EXPECT_TRUE(direct == expected);
 }
 
 // The preview and output frame sizes, and a width that is not a multiple of 16.

@@ -1,0 +1,66 @@
+#include "render/renderimage.h"
+
+#include <gtest/gtest.h>
+
+#include <QImage>
+#include <QTransform>
+
+namespace {
+
+// Every channel of every pixel differs from its neighbours', with alpha, so a wrong column, row or
+// weight shows.
+QImage Noise(int w, int h)
+{
+    QImage image(w, h, QImage::Format_ARGB32_Premultiplied);
+    uint32_t seed = 12345;
+    for (int y = 0; y < h; ++y) {
+        uint32_t* row = reinterpret_cast<uint32_t*>(image.scanLine(y));
+        for (int x = 0; x < w; ++x) {
+            seed = seed * 1664525u + 1013904223u;
+            row[x] = seed;
+        }
+    }
+    return image;
+}
+
+uint32_t At(const QImage& image, int x, int y)
+{
+    return reinterpret_cast<const uint32_t*>(image.constScanLine(y))[x];
+}
+
+} // namespace
+
+// The opaque axis-aligned draw (its own row loop) gives the bytes of a full-opacity blend (the general
+// loop) for shrinking, stretching, mirrored and partly outside placements.
+TEST(DrawImage, OpaqueScaledDrawEqualsFullOpacityBlend)
+{
+    const QImage src = Noise(157, 93);
+    const struct
+    {
+        double sx, sy, dx, dy;
+    } cases[] = {{1.0, 1.0, 0.37, 0.61},    {0.73, 0.81, 5.2, 3.9},    {1.31, 1.27, -20.4, -11.7},
+                 {2.9, 3.1, 0.5, 0.5},      {-1.12, 1.05, 190.3, 2.2}, {1.0, -0.95, 3.3, 120.8},
+                 {0.26, 0.31, 150.6, 90.1}, {1.05, 1.05, -7.75, -4.25}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.sx << " " << c.sy << " " << c.dx << " " << c.dy);
+        const QTransform t(c.sx, 0, 0, c.sy, c.dx, c.dy);
+        QImage opaque = MakeRenderImage(201, 133), blend = MakeRenderImage(201, 133);
+        DrawImageTransformed(opaque, src, src.rect(), t, kDrawOpaque);
+        DrawImageTransformed(blend, src, src.rect(), t, kDrawBlend, 256);
+        for (int y = 0; y < opaque.height(); ++y)
+            for (int x = 0; x < opaque.width(); ++x)
+                ASSERT_EQ(At(opaque, x, y), At(blend, x, y)) << "at " << x << "," << y;
+    }
+}
+
+// A whole-column, quarter-row shift blends each pixel from its two source rows and nothing else.
+TEST(DrawImage, QuarterRowShiftBlendsTheTwoSourceRows)
+{
+    const QImage src = Noise(131, 40);
+    QImage dst = MakeRenderImage(140, 45);
+    DrawImageTransformed(dst, src, src.rect(), QTransform::fromTranslate(3, 0.25), kDrawOpaque);
+    for (int y = 1; y < src.height(); ++y)
+        for (int x = 3; x < 3 + src.width(); ++x)
+            ASSERT_EQ(At(dst, x, y), LerpPixel(At(src, x - 3, y - 1), At(src, x - 3, y), 192) | 0xff000000u)
+                << "at " << x << "," << y;
+}
