@@ -1,5 +1,6 @@
 // Loading and saving by format id.
 #include "imagekit/codecs.h"
+#include "platform/regularfile.h"
 
 #include <QFile>
 #include <QSaveFile>
@@ -32,8 +33,9 @@ constexpr qint64 kMaxFileBytes = 1LL << 30;
 bool ReadWholeFile(const QString& path, QByteArray& bytes, QString& error)
 {
     QFile file(path);
-    if (!file.open(QIODevice::ReadOnly)) {
-        error = QStringLiteral("cannot open %1: %2").arg(path, file.errorString());
+    QString reason;
+    if (!OpenRegularFile(file, &reason)) {
+        error = QStringLiteral("cannot open %1: %2").arg(path, reason);
         return false;
     }
     if (file.size() > kMaxFileBytes) {
@@ -54,8 +56,9 @@ constexpr qint64 kHeadBytes = 256 * 1024;
 bool ReadFileHead(const QString& path, QByteArray& bytes, QString& error, bool& whole)
 {
     QFile file(path);
-    if (!file.open(QIODevice::ReadOnly)) {
-        error = QStringLiteral("cannot open %1: %2").arg(path, file.errorString());
+    QString reason;
+    if (!OpenRegularFile(file, &reason)) {
+        error = QStringLiteral("cannot open %1: %2").arg(path, reason);
         return false;
     }
     bytes = file.read(kHeadBytes);
