@@ -180,6 +180,8 @@ TEST(RegularFile, OpensOnlyRegularFilesAfterFollowingLinks)
         EXPECT_EQ(IsRegularFile(c.path), c.opens) << c.path.toStdString();
         EXPECT_EQ(reason.toStdString(), c.reason) << c.path.toStdString();
         EXPECT_EQ(in.isOpen(), c.opens);
-        if (c.opens) EXPECT_EQ(in.readAll(), "abc");
+        if (c.opens) {
+            EXPECT_EQ(in.readAll(), "abc");
+        }
     }
 }
