@@ -4,6 +4,7 @@
 
 #include <QFile>
 #include <QSaveFile>
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 
@@ -61,11 +62,15 @@ bool ReadFileHead(const QString& path, QByteArray& bytes, QString& error, bool& 
         error = QStringLiteral("cannot open %1: %2").arg(path, reason);
         return false;
     }
-    bytes = file.read(kHeadBytes);
-    if (file.error() != QFileDevice::NoError) {
+    // Sized to the file, so a small picture costs no large buffer.
+    const qint64 size = file.size();
+    bytes.resize(qsizetype(std::min(size > 0 ? size : kHeadBytes, kHeadBytes)));
+    const qint64 got = file.read(bytes.data(), bytes.size());
+    if (got < 0 || file.error() != QFileDevice::NoError) {
         error = QStringLiteral("cannot read %1: %2").arg(path, file.errorString());
         return false;
     }
+    bytes.resize(qsizetype(got));
     whole = file.atEnd();
     return true;
 }
