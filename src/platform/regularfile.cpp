@@ -37,7 +37,8 @@ bool OpenRegularFile(QFile& file, QString* error)
         SetError(error, NotRegular);
         return false;
     }
-    // Non-blocking, so that even a FIFO put in place after the check opens at once.
+    // Non-blocking, so that even a FIFO put in place after the check opens at once; reading a
+    // regular file is not changed by the flag.
     const int fd = ::open(name.constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
     if (fd < 0) {
         SetError(error, std::strerror(errno));
@@ -48,7 +49,6 @@ bool OpenRegularFile(QFile& file, QString* error)
         SetError(error, NotRegular);
         return false;
     }
-    ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
     if (!file.open(fd, QIODevice::ReadOnly | QIODevice::Unbuffered, QFileDevice::AutoCloseHandle)) {
         ::close(fd);
         SetError(error, "cannot open");
