@@ -107,8 +107,8 @@ int Make(const QString& folder, int slideshows, int pictures, int drawn)
         const QString path = folder + QString("/pictures/p%1.jpg").arg(i, 3, 10, QChar('0'));
         if (i < drawn)
             paths << MakePicture(path, i);
-        else if (QFile::exists(path) ||
-                 ::link(QFile::encodeName(paths[i % drawn]).constData(), QFile::encodeName(path).constData()) == 0)
+        else if (QFile::exists(path) || ::link(QFile::encodeName(paths[i % drawn]).constData(),
+                                               QFile::encodeName(path).constData()) == 0)
             paths << path;
         else
             return std::fprintf(stderr, "cannot link %s\n", qPrintable(path)), 1;

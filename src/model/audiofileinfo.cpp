@@ -4,7 +4,6 @@
 #include "platform/apppath.h"
 #include "platform/regularfile.h"
 
-
 QString FormatClockTime(int seconds)
 {
     // Called for every picture on every recount: built by hand rather than through a format.

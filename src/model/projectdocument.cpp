@@ -4,10 +4,10 @@
 #include "model/folderops.h"
 #include "model/log.h"
 #include "model/musicpreview.h"
+#include "model/projectnotify.h"
 #include "model/utilities.h"
 #include "platform/apppath.h"
 #include "platform/crtrand.h"
-#include "model/projectnotify.h"
 #include "platform/textnum.h"
 #include "platform/uiservices.h"
 

@@ -426,7 +426,8 @@ bool CProjectDocument::LoadProject()
     CProjectFileReader reader(*this);
     const bool read = reader.Read(CProjectFileReader::DecodeFileBytes(bytes));
     if (reader.ParseFailed()) {
-        WriteLog(QStringLiteral("can not set Doc! %1: %2").arg(m_paths.m_strProjectFile, reader.ParseError()));
+        WriteLog(
+            QStringLiteral("can not set Doc! %1: %2").arg(m_paths.m_strProjectFile, reader.ParseError()));
         ShowMessage(QStringLiteral("can not set Doc!"), kMessageCaption, kMbOk);
         return false;
     }

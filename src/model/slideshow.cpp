@@ -2,11 +2,11 @@
 
 #include "imagekit/imageformat.h"
 #include "model/projectdocument.h"
+#include "model/projectnotify.h"
 #include "model/tempnames.h"
 #include "model/transitionnames.h"
 #include "model/transitionparam.h"
 #include "platform/apppath.h"
-#include "model/projectnotify.h"
 #include "platform/uiservices.h"
 
 #include <algorithm>

@@ -538,8 +538,8 @@ INSTANTIATE_TEST_SUITE_P(
                     [](const CProjectDocument& d) { EXPECT_EQ(d.m_slideshows[0]->m_strName, "kept"); }},
         HostileCase{"broken_picture_after_music_drops_the_slideshow",
                     [](const QString& a, auto) {
-                        const std::string music = "<audio><originalFileName>" + a.toStdString() +
-                                                  "</originalFileName></audio>";
+                        const std::string music =
+                            "<audio><originalFileName>" + a.toStdString() + "</originalFileName></audio>";
                         return ProjectText(
                             Show("broken", music + "<pic><m_strTempFile>x</m_strTempFile></pic>"));
                     },
@@ -648,7 +648,8 @@ TEST_F(ProjectFileTest, FifosAreRefusedLikeUnreadableFilesWithoutBlocking)
         std::function<std::string(const QString& path)> text; // empty: the path is the project
     } cases[] = {
         {"picture", [&](const QString& p) { return ProjectText(Show("f", Pic(p)) + Show("kept", Pic(a))); }},
-        {"working_copy", [&](const QString& p) { return ProjectText(Show("w", Pic(a, Setting(), "", p.toStdString()))); }},
+        {"working_copy",
+         [&](const QString& p) { return ProjectText(Show("w", Pic(a, Setting(), "", p.toStdString()))); }},
         {"music", [&](const QString& p) { return ProjectText(Show("m", music(p) + Pic(a))); }},
         {"project", nullptr},
     };
@@ -665,7 +666,8 @@ TEST_F(ProjectFileTest, FifosAreRefusedLikeUnreadableFilesWithoutBlocking)
             Outcome outcome;
             ExpectNoHang(fifo, [&] {
                 m_ui->m_messages.clear();
-                const QString project = c.text ? File("f.prg", QByteArray::fromStdString(c.text(path))) : path;
+                const QString project =
+                    c.text ? File("f.prg", QByteArray::fromStdString(c.text(path))) : path;
                 auto doc = LoadInto(project);
                 outcome.loaded = m_lastLoad;
                 outcome.messages = m_ui->m_messages.replaceInStrings(path, "PATH");
