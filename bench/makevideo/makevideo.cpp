@@ -99,7 +99,7 @@ bool AddPictureSlideshow(CProjectDocument& doc, const Options& o)
         const int n = show.GetImageCount() - 1;
         CSlideEffect& effect = show.m_images.back()->m_setting.m_effect;
         effect.m_nSingleEffect = n % kImageEffectNone;
-        effect.SetTransition(CreateTransitionParam(n % 18));
+        effect.SetTransition(CreateTransitionParam(n % kConcreteTransitionCount));
     }
     for (const QString& m : o.music)
         show.AddAudioFile(QFileInfo(m).absoluteFilePath(), doc.m_paths.m_strWorkingFolder);

@@ -4,6 +4,7 @@
 // Run on one core: taskset -c 2 render_bench [width height]   (default 720 480)
 #include "model/transitionnames.h"
 #include "model/transitionparam.h"
+#include "model/transitiontypes.h"
 #include "render/encodesink.h"
 #include "render/framesink.h"
 #include "render/panzoom.h"
@@ -115,7 +116,8 @@ int main(int argc, char** argv)
         };
         recorded.push_back(Measure(W, H, false, setup, render));
         converted.push_back(Measure(W, H, true, setup, render));
-        std::printf("%-16s %7.0f %7.0f\n", TransitionNameTable[t.m_nType], recorded.back(), converted.back());
+        std::printf("%-16s %7.0f %7.0f\n", FindTransitionType(t.m_nType)->m_pszName, recorded.back(),
+                    converted.back());
         std::fflush(stdout);
     }
     std::printf("median %7.0f %7.0f, slowest %7.0f %7.0f\n", Median(recorded), Median(converted),

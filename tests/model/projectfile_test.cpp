@@ -2,7 +2,7 @@
 #include "model/projectfile.h"
 #include "model/tagdocument.h"
 #include "model/transitionparam.h"
-#include "model/transitionranges.h"
+#include "model/transitiontypes.h"
 #include "projectfixture.h"
 
 #include <QFileInfo>
