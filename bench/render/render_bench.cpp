@@ -2,6 +2,7 @@
 // recording sink and through the encode sink (row flip and YUV 4:2:0 conversion, with an encoder
 // that takes every frame). Slides are decoded once per picture, as in a real render.
 // Run on one core: taskset -c 2 render_bench [width height]   (default 720 480)
+#include "common/headless.h"
 #include "model/transitionnames.h"
 #include "model/transitionparam.h"
 #include "model/transitiontypes.h"
@@ -10,6 +11,7 @@
 #include "render/panzoom.h"
 #include "render/rendercontext.h"
 #include "render/transitiontable.h"
+#include "support/recordingsink.h"
 
 #include <QDir>
 #include <QGuiApplication>
@@ -80,7 +82,7 @@ double Median(std::vector<double> v)
 
 int main(int argc, char** argv)
 {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+    ChooseOffscreenWithoutDisplay();
     QGuiApplication app(argc, argv);
     const int W = argc > 2 ? atoi(argv[1]) : 720, H = argc > 2 ? atoi(argv[2]) : 480;
     QTemporaryDir dir;
