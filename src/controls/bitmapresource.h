@@ -1,5 +1,7 @@
 #pragma once
 
+#include "resourceids.h"
+
 #include <QCursor>
 #include <QImage>
 #include <QString>
@@ -14,16 +16,6 @@ void SetResourceFolder(const QString& folder);
 QImage LoadBitmapResource(int id);
 // True and the cursor when the id loads.
 bool LoadCursorResource(int id, QCursor* cursor);
-
-// Resource ids the image buttons, page bar and time-left display use.
-enum ControlResourceId : int
-{
-    IDB_TIME_BIG_DIGITS = 150,
-    IDB_TIME_BACKGROUND = 151,
-    IDB_TIME_SMALL_DIGITS = 152,
-    IDB_PAGE_BAR_CELL0 = 176, // 176..179: the page bar with cell 0..3 raised
-    IDC_HAND_CURSOR = 184,
-};
 
 // The transparent key colour of every state bitmap (magenta, the same in RGB and BGR order).
 constexpr unsigned int kMagentaKey = 0xFF00FF;

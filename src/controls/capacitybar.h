@@ -1,14 +1,13 @@
 #pragma once
 
+#include "resourceids.h"
+
 #include <QImage>
 #include <QProgressBar>
 #include <QRect>
 #include <QString>
 
 class QPainter;
-
-// Control id of the capacity bar in the main dialog.
-constexpr int IDC_CAPACITY_BAR = 1004;
 
 // Where the parts of the bar lie for one client size and position (x, y, width, height rectangles).
 struct CapacityBarGeometry

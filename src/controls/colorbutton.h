@@ -1,9 +1,8 @@
 #pragma once
 
-#include "controls/imagebutton.h"
+#include "resourceids.h"
 
-// Control id of the text-colour button on the picture editor's AddText page.
-constexpr int IDC_TEXT_COLOR_BUTTON = 1081;
+#include "controls/imagebutton.h"
 
 // The text-colour button: a 24x24 swatch of the colour with a sunken frame and a drop-down arrow,
 // and a flat swatch while pressed. Always 24x24. UI thread only.

@@ -1,11 +1,10 @@
 #pragma once
 
+#include "resourceids.h"
+
 #include <QFileIconProvider>
 #include <QPixmap>
 #include <QTreeWidget>
-
-// Control id of the folder tree in the import-from-folder dialog.
-constexpr int IDC_FOLDER_TREE = 1147;
 
 // Check state of a tree item: the index of its state image.
 enum FolderCheckState : int

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "resourceids.h"
+
 #include <QBasicTimer>
 #include <QColor>
 #include <QCursor>
@@ -7,9 +9,6 @@
 #include <QUrl>
 #include <functional>
 #include <optional>
-
-// Control id of the home link in the about box.
-constexpr int IDC_HOME_LINK = 1012;
 
 // A static text that is a web link: link, visited and hover colours, optional underline, a link
 // cursor, the target as tooltip, and a click that opens the target in the user's browser.

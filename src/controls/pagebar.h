@@ -1,12 +1,11 @@
 #pragma once
 
+#include "resourceids.h"
+
 #include "controls/imagebutton.h"
 
 #include <QPointer>
 #include <vector>
-
-// Control id of the page bar in the main dialog.
-constexpr int IDC_PAGE_BAR = 1000;
 
 // The page bar: one bitmap showing a row of tabs (four cells to a row); a click on a cell shows that
 // cell's page window and hides the previous one, and shows bitmap base id + cell. UI thread only.

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "resourceids.h"
+
 #include <QDialog>
 #include <QEvent>
 #include <QList>
@@ -7,10 +9,6 @@
 #include <QWidget>
 
 class QTabBar;
-
-// Control ids of the tab controls: the picture editor's Modify dialog and the Settings dialog.
-constexpr int IDC_MODIFY_TABS = 1001;
-constexpr int IDC_SETTINGS_TABS = 1190;
 
 // A command or notification travelling from a control up to the window that handles it (the
 // stand-in for a control's command and notify messages). Accepted means handled.

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "resourceids.h"
+
 #include "platform/autoevent.h"
 
 #include <QImage>
@@ -9,9 +11,6 @@
 #include <cstdint>
 #include <mutex>
 #include <thread>
-
-// Control id of the time-left display on the output page.
-constexpr int IDC_TIME_LEFT = 1095;
 
 // The make-video run's remaining time as bitmap digits (hours and minutes big, seconds small) on a
 // background picture. A worker of its own revises the estimate every 100 ms from the job's progress

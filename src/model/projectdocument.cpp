@@ -7,10 +7,9 @@
 #include "model/utilities.h"
 #include "platform/apppath.h"
 #include "platform/crtrand.h"
-#include "platform/posting.h"
+#include "model/projectnotify.h"
 #include "platform/textnum.h"
 #include "platform/uiservices.h"
-#include "platform/usermessages.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -161,9 +160,9 @@ int CProjectDocument::NewSlideshowFromImages()
             RemoveSlideshow(m_nCurSlideshow);
         }
     }
-    PostToReceiver(kPhotosPage, UM_REFILL_PICTURE_LIST);
-    PostToReceiver(kPhotosPage, UM_REBUILD_TREE);
-    PostToReceiver(kMainDialog, UM_PROJECT_CHANGED);
+    NotifyProject(ProjectNotification::PictureListChanged);
+    NotifyProject(ProjectNotification::TreeChanged);
+    NotifyProject(ProjectNotification::ProjectChanged);
     RenumberSlideshows();
     return result;
 }

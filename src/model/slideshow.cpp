@@ -6,9 +6,8 @@
 #include "model/transitionnames.h"
 #include "model/transitionparam.h"
 #include "platform/apppath.h"
-#include "platform/posting.h"
+#include "model/projectnotify.h"
 #include "platform/uiservices.h"
-#include "platform/usermessages.h"
 
 #include <algorithm>
 #include <climits>
@@ -321,7 +320,7 @@ void CSlideshow::SetCoverIndex(int index)
     if (!m_bCoverDeferred && m_nCoverIndex < GetImageCount()) {
         WriteCoverBitmap();
         m_document.m_bStructureChanged = 1;
-        PostToReceiver(kMainDialog, UM_COVER_CHANGED);
+        NotifyProject(ProjectNotification::CoverChanged);
     }
 }
 

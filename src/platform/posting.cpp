@@ -1,7 +1,6 @@
 #include "platform/posting.h"
 
 #include <QCoreApplication>
-#include <mutex>
 
 CUserMessageEvent::CUserMessageEvent(int message, intptr_t wParam, intptr_t lParam)
     : QEvent(TypeFor(message)), m_nMessage(message), m_wParam(wParam), m_lParam(lParam)
@@ -14,33 +13,16 @@ void PostUserMessage(QObject* target, int message, intptr_t wParam, intptr_t lPa
     QCoreApplication::postEvent(target, new CUserMessageEvent(message, wParam, lParam));
 }
 
-namespace {
-std::mutex g_sinkMutex;
-QPointer<QObject> g_receivers[kReceiverCount];
-MessageSink g_sink;
-} // namespace
-
-void RegisterMessageReceiver(int receiver, QObject* window)
+bool SendUserMessage(QObject* target, int message, intptr_t wParam, intptr_t lParam)
 {
-    if (receiver < 0 || receiver >= kReceiverCount) return;
-    std::lock_guard<std::mutex> lock(g_sinkMutex);
-    g_receivers[receiver] = window;
+    if (!target) return false;
+    CUserMessageEvent event(message, wParam, lParam);
+    return QCoreApplication::sendEvent(target, &event);
 }
 
-void SetMessageSink(MessageSink sink)
+const CUserMessageEvent* CUserMessageEvent::From(const QEvent* event)
 {
-    std::lock_guard<std::mutex> lock(g_sinkMutex);
-    g_sink = std::move(sink);
-}
-
-void PostToReceiver(int receiver, int message, intptr_t wParam, intptr_t lParam)
-{
-    if (receiver < 0 || receiver >= kReceiverCount) return;
-    std::lock_guard<std::mutex> lock(g_sinkMutex);
-    if (g_sink) {
-        g_sink(receiver, message, wParam, lParam);
-        return;
-    }
-    // QPointer is read under the lock; posting itself is thread-safe.
-    PostUserMessage(g_receivers[receiver].data(), message, wParam, lParam);
+    // Every private message is a user event type; other user events are not ours.
+    if (!event || event->type() < QEvent::User || event->type() > QEvent::MaxUser) return nullptr;
+    return dynamic_cast<const CUserMessageEvent*>(event);
 }

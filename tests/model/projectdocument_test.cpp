@@ -1,6 +1,5 @@
 #include "model/projectdocument.h"
 #include "platform/apppath.h"
-#include "platform/usermessages.h"
 #include "projectfixture.h"
 
 #include <QFileInfo>
@@ -177,10 +176,10 @@ TEST_F(ProjectDocumentTest, NewSlideshowFromPicturesPostsAndDropsAnEmptyOne)
     EXPECT_EQ(m_doc.m_slideshows[0]->GetImageCount(), 2);
     EXPECT_EQ(m_ui->m_dialogFolders, QStringList{m_app});
     EXPECT_EQ(m_doc.m_paths.m_strSearchPath, QFileInfo(b).absolutePath());
-    const std::vector<CPosted> tail(m_posted.end() - 3, m_posted.end());
-    EXPECT_EQ(tail, (std::vector<CPosted>{{kPhotosPage, UM_REFILL_PICTURE_LIST},
-                                          {kPhotosPage, UM_REBUILD_TREE},
-                                          {kMainDialog, UM_PROJECT_CHANGED}}));
+    const std::vector<ProjectNotification> tail(m_posted.end() - 3, m_posted.end());
+    EXPECT_EQ(tail, (std::vector<ProjectNotification>{ProjectNotification::PictureListChanged,
+                                                      ProjectNotification::TreeChanged,
+                                                      ProjectNotification::ProjectChanged}));
 
     m_ui->m_openAnswer = {};
     m_posted.clear();

@@ -2,7 +2,7 @@
 
 #include "imagekit/ximage.h"
 #include "model/projectdocument.h"
-#include "platform/posting.h"
+#include "model/projectnotify.h"
 #include "platform/uiservices.h"
 #include "testtmp.h"
 
@@ -40,13 +40,6 @@ public:
     QStringList m_openAnswer;
 };
 
-struct CPosted
-{
-    int receiver;
-    int message;
-    bool operator==(const CPosted&) const = default;
-};
-
 // A project document in a scratch program folder, with recorded questions and messages.
 class CProjectTest : public testing::Test
 {
@@ -61,14 +54,12 @@ protected:
         m_doc.CreateOwnFolder(m_doc.m_defaultSetting.m_strTempFolder);
         m_doc.m_paths.m_strProjectFile = m_app + QStringLiteral("/project0.prg");
         SetUiServices(m_ui);
-        SetMessageSink([this](int receiver, int message, intptr_t, intptr_t) {
-            m_posted.push_back({receiver, message});
-        });
+        SetProjectNotifySink([this](ProjectNotification what) { m_posted.push_back(what); });
     }
     ~CProjectTest() override
     {
         SetUiServices(nullptr);
-        SetMessageSink(nullptr);
+        SetProjectNotifySink(nullptr);
     }
 
     // A w x h picture file (format by the extension: bmp, jpg or png) filled with one colour.
@@ -106,7 +97,7 @@ protected:
     QString m_app;
     CProjectDocument m_doc;
     std::shared_ptr<CRecordingUi> m_ui = std::make_shared<CRecordingUi>();
-    std::vector<CPosted> m_posted;
+    std::vector<ProjectNotification> m_posted;
 };
 
 // A group file and one profile under the program folder, with the given current rates.

@@ -1,6 +1,5 @@
 #include "model/slideshow.h"
 #include "model/tempnames.h"
-#include "platform/usermessages.h"
 #include "projectfixture.h"
 
 #include <gtest/gtest.h>
@@ -110,7 +109,7 @@ TEST_F(SlideshowTest, FirstPictureBecomesTheCoverAndIsWritten)
     show.AddImage(Picture("a.png", 64, 48, Qt::green), m_doc.m_defaultSetting);
     EXPECT_EQ(show.GetCoverIndex(), 0);
     EXPECT_TRUE(m_doc.m_bStructureChanged);
-    EXPECT_EQ(m_posted, (std::vector<CPosted>{{kMainDialog, UM_COVER_CHANGED}}));
+    EXPECT_EQ(m_posted, std::vector<ProjectNotification>{ProjectNotification::CoverChanged});
     CxImage cover;
     ASSERT_TRUE(cover.Load(show.m_strCoverFile, IMAGE_FORMAT_BMP));
     EXPECT_EQ(cover.GetWidth(), 80);

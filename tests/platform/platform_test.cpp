@@ -109,8 +109,7 @@ public:
     std::vector<std::tuple<int, intptr_t, intptr_t>> received;
     bool event(QEvent* e) override
     {
-        if (e->type() >= QEvent::User) {
-            auto* m = static_cast<CUserMessageEvent*>(e);
+        if (const CUserMessageEvent* m = CUserMessageEvent::From(e)) {
             received.emplace_back(m->Message(), m->WParam(), m->LParam());
             return true;
         }
@@ -119,13 +118,12 @@ public:
 };
 } // namespace
 
-TEST(Posting, DeliversQueuedMessagesFromAnyThread)
+TEST(Posting, DeliversQueuedMessagesFromAnyThreadAndSendsAtOnce)
 {
     int argc = 0;
     QCoreApplication app(argc, nullptr);
     CRecorder window;
-    RegisterMessageReceiver(kMainDialog, &window);
-    std::thread worker([] { PostToReceiver(kMainDialog, 109, 1, 7); });
+    std::thread worker([&window] { PostUserMessage(&window, 109, 1, 7); });
     worker.join();
     PostUserMessage(&window, 116);
     EXPECT_TRUE(window.received.empty()); // queued, not sent
@@ -134,13 +132,12 @@ TEST(Posting, DeliversQueuedMessagesFromAnyThread)
     EXPECT_EQ(window.received[0], std::make_tuple(109, intptr_t(1), intptr_t(7)));
     EXPECT_EQ(std::get<0>(window.received[1]), 116);
 
-    std::vector<int> recorded;
-    SetMessageSink([&](int receiver, int message, intptr_t, intptr_t) {
-        recorded.push_back(receiver * 1000 + message);
-    });
-    PostToReceiver(kPhotosPage, 119);
-    SetMessageSink(nullptr);
-    EXPECT_EQ(recorded, std::vector<int>{1119});
-    RegisterMessageReceiver(kMainDialog, nullptr);
-    PostToReceiver(kMainDialog, 116); // no receiver: dropped
+    EXPECT_TRUE(SendUserMessage(&window, 125, 3, 4));
+    EXPECT_EQ(window.received.back(), std::make_tuple(125, intptr_t(3), intptr_t(4)));
+    EXPECT_FALSE(SendUserMessage(nullptr, 125));
+    PostUserMessage(nullptr, 116); // no target: dropped
+
+    // Another user event is no private message.
+    QEvent other(static_cast<QEvent::Type>(QEvent::User + 5));
+    EXPECT_EQ(CUserMessageEvent::From(&other), nullptr);
 }
