@@ -4,6 +4,7 @@
 #include "platform/logtime.h"
 #include "platform/posting.h"
 #include "platform/regularfile.h"
+#include "platform/poweroff.h"
 #include "platform/textnum.h"
 
 #include <QCoreApplication>
@@ -184,4 +185,28 @@ TEST(RegularFile, OpensOnlyRegularFilesAfterFollowingLinks)
             EXPECT_EQ(in.readAll(), "abc");
         }
     }
+}
+
+TEST(PowerOff, AnInstalledServiceStandsInForLogind)
+{
+    struct CRecorder : IPowerOff
+    {
+        bool CanPowerOff(QString*) override { return ++checks, true; }
+        bool PowerOff(QString* reason) override
+        {
+            *reason = QStringLiteral("refused");
+            return ++calls, false;
+        }
+        int checks = 0, calls = 0;
+    };
+    auto recorder = std::make_shared<CRecorder>();
+    SetPowerOffService(recorder);
+    QString reason;
+    EXPECT_TRUE(PowerOffService().CanPowerOff(&reason));
+    EXPECT_FALSE(PowerOffService().PowerOff(&reason));
+    EXPECT_EQ(reason, "refused");
+    EXPECT_EQ(recorder->calls, 1);
+    // Back to the system's service, which this test never calls.
+    SetPowerOffService(nullptr);
+    EXPECT_NE(dynamic_cast<CRecorder*>(&PowerOffService()), recorder.get());
 }
