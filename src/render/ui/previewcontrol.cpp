@@ -63,6 +63,7 @@ template <class Proc, class Request>
 void StartThread(std::shared_ptr<CPreviewRun> run, Proc proc, Request request)
 {
     g_preview.m_pRun = run;
+    CountPreviewThread();
     g_preview.m_thread = std::thread(proc, std::move(run), std::move(request));
 }
 

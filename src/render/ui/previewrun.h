@@ -35,5 +35,8 @@ struct CPreviewRun
 void TransitionPreviewThread(std::shared_ptr<CPreviewRun> run, CTransitionPreviewRequest request);
 void SlideshowPreviewThread(std::shared_ptr<CPreviewRun> run, CRenderSlideshow slideshow);
 
+// UI thread, before a preview thread is made: counts it until it ends.
+void CountPreviewThread();
+
 // UI thread: the thread of run has ended (queued from the thread).
 void PreviewThreadEnded(const std::shared_ptr<CPreviewRun>& run);

@@ -18,17 +18,11 @@ namespace {
 std::atomic<int> g_nThreads{0};
 std::atomic<int> g_nPeakThreads{0};
 
-// Counts the thread while it lives and tells the UI thread at its end, whatever the end.
+// Tells the UI thread at the thread's end, whatever the end, and uncounts the thread.
 class CThreadScope
 {
 public:
-    explicit CThreadScope(std::shared_ptr<CPreviewRun> run) : m_pRun(std::move(run))
-    {
-        const int now = ++g_nThreads;
-        int peak = g_nPeakThreads.load();
-        while (now > peak && !g_nPeakThreads.compare_exchange_weak(peak, now)) {
-        }
-    }
+    explicit CThreadScope(std::shared_ptr<CPreviewRun> run) : m_pRun(std::move(run)) {}
     ~CThreadScope()
     {
         m_pRun->m_bEnded = true;
@@ -78,6 +72,14 @@ void PostToApp(void (*call)())
 }
 
 } // namespace
+
+void CountPreviewThread()
+{
+    const int now = ++g_nThreads;
+    int peak = g_nPeakThreads.load();
+    while (now > peak && !g_nPeakThreads.compare_exchange_weak(peak, now)) {
+    }
+}
 
 int PreviewThreadCount()
 {
