@@ -1,6 +1,7 @@
 #include "app/projectrouting.h"
 #include "controls/messagewindow.h"
 #include "model/projectnotify.h"
+#include "render/ui/transitionpreviewstatic.h"
 
 #include <QApplication>
 #include <QWidget>
@@ -52,7 +53,9 @@ struct CWindowCheck
     const char* m_pszName;
     std::vector<int> (*m_pfnHandled)();
 };
-const std::vector<CWindowCheck> WindowChecks = {};
+const std::vector<CWindowCheck> WindowChecks = {
+    {"CTransitionPreviewStatic", &CTransitionPreviewStatic::HandledMessages},
+};
 
 } // namespace
 
