@@ -203,6 +203,20 @@ void BenchSlideshow(const QString& pictures, int still, int transition)
                 f.m_dSeconds > 0 ? paints.Times().size() / f.m_dSeconds : 0.0, f.m_nLate, f.m_nStalls);
     std::printf("  gaps: median %.1f ms, 99th percentile %.1f ms, longest %.1f ms\n", Percentile(gaps, 0.5),
                 Percentile(gaps, 0.99), f.m_dMax);
+    // Picture i >= 1 starts at frame i x N; shown frames are counted from 1 (dropped ones shift the
+    // count a little, so a window of three frames either side).
+    const int fps = interval == 40 ? 25 : 30, perPicture = fps * (still + transition);
+    double atChange = 0;
+    // The last gap is the closing still (the first picture decoded again), not a change.
+    for (size_t i = 0; i + 1 < gaps.size(); ++i) {
+        const int frame = int(i) + 1, offset = frame % perPicture;
+        if (offset <= 3 || offset >= perPicture - 3) atChange = std::max(atChange, gaps[i]);
+    }
+    std::printf("  longest gap within 3 frames of a picture change: %.1f ms\n", atChange);
+    std::printf("  stalls (shown frame number: gap ms):");
+    for (size_t i = 0; i < gaps.size(); ++i)
+        if (gaps[i] > 2.0 * interval) std::printf(" %zu: %.0f", i + 1, gaps[i]);
+    std::printf("\n");
     g_Project.RemoveAllSlideshows();
 }
 

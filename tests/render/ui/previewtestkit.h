@@ -9,6 +9,7 @@
 #include "model/projectdocument.h"
 #include "model/transitionnames.h"
 #include "platform/usermessages.h"
+#include "render/rendertestkit.h"
 #include "render/ui/previewarea.h"
 #include "render/ui/previewargs.h"
 #include "render/ui/previewcontrol.h"
@@ -24,14 +25,7 @@
 
 namespace previewtest {
 
-inline QString TestFolder()
-{
-    const QByteArray env = qgetenv("TM_TEST_TMP");
-    const QString folder =
-        QDir(env.isEmpty() ? QDir::tempPath() : QString::fromLocal8Bit(env)).filePath("render_ui");
-    QDir().mkpath(folder);
-    return folder;
-}
+using rendertest::TestFolder;
 
 // What the recording music backend was asked to play.
 struct CMusicRecord
