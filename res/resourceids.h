@@ -58,6 +58,8 @@ constexpr int IDC_FOLDER_TREE = 1147;
 // Storyboard, thumbnail lists, project tree.
 
 // Preview areas.
+constexpr int IDC_TRANSITION_PREVIEW_AREA = 1311; // on the effects page
+constexpr int IDC_SLIDESHOW_PREVIEW_AREA = 1320;  // on the structure and music page
 
 // Transition settings dialogs.
 

@@ -2,6 +2,7 @@
 #include "apptestapp.h"
 #include "controls/messagewindow.h"
 #include "model/projectnotify.h"
+#include "render/ui/transitionpreviewstatic.h"
 
 #include <QApplication>
 #include <QWidget>
@@ -43,7 +44,9 @@ struct CWindowCheck
     const char* m_pszName;
     std::vector<int> (*m_pfnHandled)();
 };
-const std::vector<CWindowCheck> WindowChecks = {};
+const std::vector<CWindowCheck> WindowChecks = {
+    {"CTransitionPreviewStatic", &CTransitionPreviewStatic::HandledMessages},
+};
 
 } // namespace
 
