@@ -1,4 +1,5 @@
 #include "app/projectrouting.h"
+#include "app/projecttree.h"
 #include "controls/messagewindow.h"
 #include "model/projectnotify.h"
 
@@ -52,7 +53,9 @@ struct CWindowCheck
     const char* m_pszName;
     std::vector<int> (*m_pfnHandled)();
 };
-const std::vector<CWindowCheck> WindowChecks = {};
+const std::vector<CWindowCheck> WindowChecks = {
+    {"CProjectStructureTree", &CProjectStructureTree::HandledMessages},
+};
 
 } // namespace
 
