@@ -16,6 +16,7 @@ enum ResourceId : int
     IDB_TREE_ROOT = 229,
     IDB_TREE_SLIDESHOW = 230,
     IDB_TREE_SPARE = 231,
+    IDB_TIP_BULB = 1146,
 };
 
 // Dialog templates.
@@ -24,6 +25,8 @@ enum DialogId : int
     IDD_MAIN_DIALOG = 102,
     IDD_TAB_PHOTOS = 129,
     IDD_TAB_BURN = 132,
+    IDD_ABOUT = 133,
+    IDD_TIP_OF_TODAY = 224,
     IDD_TAB_EFFECT = 251,
     IDD_TAB_STRUCTURE = 273,
 };
@@ -31,6 +34,10 @@ enum DialogId : int
 // Main dialog (102).
 constexpr int IDC_PAGE_BAR = 1000;
 constexpr int IDC_CAPACITY_BAR = 1004;
+
+// Dialog buttons.
+constexpr int IDOK = 1;
+constexpr int IDCANCEL = 2;
 
 // Controls shared by several windows.
 constexpr int IDC_HOME_LINK = 1012;
@@ -62,6 +69,15 @@ constexpr int IDC_MUSIC_LIST = 1324;
 // Modify dialog and its pages.
 
 // Settings, tip, about, import and effect-setting dialogs.
+constexpr int IDC_ABOUT_NOTICE = 1013;
+constexpr int IDC_ABOUT_PRODUCT = 1135;
+constexpr int IDC_TIP_FRAME = 1140;
+constexpr int IDC_TIP_TEXT = 1141;
+constexpr int IDC_TIP_NEXT = 1142;
+constexpr int IDC_TIP_FOOTER = 1143;
+constexpr int IDC_TIP_HEADER = 1144;
+constexpr int IDC_TIP_STARTUP = 1145;
+constexpr int IDC_TIP_BULB = 1146;
 
 // Menus and their commands.
 constexpr int IDR_TREE_MENU = 140; // popup 2: the project node, popup 4: a slideshow node

@@ -1,5 +1,6 @@
 #include "app/musictracklist.h"
 
+#include "controls/dialogunits.h"
 #include "model/projectdocument.h"
 #include "platform/uiservices.h"
 
@@ -16,6 +17,7 @@ enum MusicColumn : int
 CMusicTrackList::CMusicTrackList(QWidget* parent, CProjectDocument& document)
     : CReportList(parent), m_document(document)
 {
+    setFont(DialogFont());
 }
 
 CMusicTrackList::~CMusicTrackList() = default;

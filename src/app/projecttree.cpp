@@ -1,7 +1,7 @@
 #include "app/projecttree.h"
 
 #include "controls/bitmapresource.h"
-#include "kits/kitfont.h"
+#include "controls/dialogunits.h"
 #include "kits/richtooltip.h"
 #include "model/projectdocument.h"
 #include "resourceids.h"
@@ -91,7 +91,7 @@ private:
 CProjectStructureTree::CProjectStructureTree(QWidget* parent, CProjectDocument& document)
     : CMessageWindow(parent), m_document(document)
 {
-    setFont(KitFont());
+    setFont(DialogFont());
     setHeaderHidden(true);
     setColumnCount(1);
     setIconSize(QSize(16, 16));
@@ -351,7 +351,7 @@ void CProjectStructureTree::EditSelectedLabel()
 QMenu* CProjectStructureTree::CreatePopupMenu(int kind, QWidget* parent)
 {
     auto* menu = new QMenu(parent);
-    menu->setFont(KitFont());
+    menu->setFont(DialogFont());
     const std::span<const CTreeMenuEntry> entries = kind == kRootNode
                                                         ? std::span<const CTreeMenuEntry>(ProjectNodeMenu)
                                                         : std::span<const CTreeMenuEntry>(SlideshowNodeMenu);

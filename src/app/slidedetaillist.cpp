@@ -1,5 +1,6 @@
 #include "app/slidedetaillist.h"
 
+#include "controls/dialogunits.h"
 #include "model/slideshow.h"
 #include "model/transitionnames.h"
 #include "model/transitionparam.h"
@@ -57,7 +58,10 @@ QString ImageEffectText(int id)
 
 } // namespace
 
-CSlideDetailList::CSlideDetailList(QWidget* parent) : CReportList(parent) {}
+CSlideDetailList::CSlideDetailList(QWidget* parent) : CReportList(parent)
+{
+    setFont(DialogFont());
+}
 
 void CSlideDetailList::InitSlideDetailColumns()
 {

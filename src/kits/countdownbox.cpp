@@ -1,6 +1,5 @@
 #include "kits/countdownbox.h"
 
-#include "kits/kitfont.h"
 #include "platform/uiservices.h"
 
 #include <QPushButton>
@@ -10,7 +9,6 @@ CCountdownMessageBox::CCountdownMessageBox(const QString& caption, const QString
     : QMessageBox(QMessageBox::Warning, caption, text, QMessageBox::Ok | QMessageBox::Cancel, parent),
       m_nSecondsLeft(std::max(0, seconds))
 {
-    setFont(KitFont());
     setDefaultButton(QMessageBox::Ok);
     setEscapeButton(QMessageBox::Cancel);
     m_timer.setInterval(std::max(1, tickMs));

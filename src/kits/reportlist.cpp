@@ -1,7 +1,5 @@
 #include "kits/reportlist.h"
 
-#include "kits/kitfont.h"
-
 #include <QComboBox>
 #include <QHeaderView>
 #include <QKeyEvent>
@@ -104,7 +102,6 @@ private:
 
 CReportList::CReportList(QWidget* parent) : QTableWidget(parent)
 {
-    setFont(KitFont());
     setSelectionBehavior(QAbstractItemView::SelectRows);
     setSelectionMode(QAbstractItemView::SingleSelection);
     setEditTriggers(QAbstractItemView::NoEditTriggers);
@@ -113,10 +110,24 @@ CReportList::CReportList(QWidget* parent) : QTableWidget(parent)
     setItemDelegate(new CReportListDelegate(this));
     verticalHeader()->hide();
     verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
-    verticalHeader()->setDefaultSectionSize(QFontMetrics(font()).height() + 6);
     horizontalHeader()->setHighlightSections(false);
     horizontalHeader()->setStretchLastSection(false);
+    FitRowsToFont();
+}
+
+void CReportList::FitRowsToFont()
+{
+    verticalHeader()->setDefaultSectionSize(QFontMetrics(font()).height() + 6);
     horizontalHeader()->setFont(font());
+    for (int row = 0; row < rowCount(); ++row)
+        for (int column = 0; column < columnCount(); ++column)
+            ApplyRowLook(row, column);
+}
+
+void CReportList::changeEvent(QEvent* event)
+{
+    QTableWidget::changeEvent(event);
+    if (event->type() == QEvent::FontChange) FitRowsToFont();
 }
 
 int CReportList::UsableWidth() const

@@ -74,9 +74,11 @@ signals:
 protected:
     void mousePressEvent(QMouseEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
+    void changeEvent(QEvent* event) override;
 
 private:
     friend class CReportListDelegate;
+    void FitRowsToFont();
     bool ValidCell(int row, int column) const;
     QTableWidgetItem* Cell(int row, int column);
     void ApplyRowLook(int row, int column);

@@ -1,7 +1,5 @@
 #include "kits/richtooltip.h"
 
-#include "kits/kitfont.h"
-
 #include <QAbstractScrollArea>
 #include <QEvent>
 #include <QHelpEvent>
@@ -14,9 +12,9 @@ constexpr int kPad = 6;
 constexpr int kGap = 4;
 constexpr int kLineSpace = 5;
 
-QFont HeaderFont()
+QFont BoldOf(const QFont& base)
 {
-    QFont font = KitFont();
+    QFont font = base;
     font.setBold(true);
     return font;
 }
@@ -26,7 +24,6 @@ CRichToolTipWindow::CRichToolTipWindow(QWidget* parent)
     : QWidget(parent, Qt::ToolTip | Qt::FramelessWindowHint)
 {
     setAttribute(Qt::WA_ShowWithoutActivating);
-    setFont(KitFont());
 }
 
 void CRichToolTipWindow::SetInfo(const CRichToolTipInfo& info)
@@ -40,7 +37,7 @@ void CRichToolTipWindow::SetInfo(const CRichToolTipInfo& info)
 int CRichToolTipWindow::HeaderHeight() const
 {
     if (m_info.m_strHeader.isEmpty()) return 0;
-    return QFontMetrics(HeaderFont()).height() + (m_info.m_bLineAfterHeader ? kLineSpace : 0) + kGap;
+    return QFontMetrics(BoldOf(font())).height() + (m_info.m_bLineAfterHeader ? kLineSpace : 0) + kGap;
 }
 
 int CRichToolTipWindow::BodyHeight() const
@@ -86,9 +83,9 @@ void CRichToolTipWindow::paintEvent(QPaintEvent*)
     QColor line = m_info.m_colorText;
     line.setAlpha(90);
     if (!m_info.m_strHeader.isEmpty()) {
-        p.setFont(HeaderFont());
+        p.setFont(BoldOf(font()));
         p.setPen(m_info.m_colorText);
-        const int h = QFontMetrics(HeaderFont()).height();
+        const int h = QFontMetrics(BoldOf(font())).height();
         p.drawText(QRect(left, y, right - left, h), Qt::AlignLeft | Qt::AlignVCenter, m_info.m_strHeader);
         y += h;
         if (m_info.m_bLineAfterHeader) {
@@ -166,6 +163,8 @@ void CRichToolTip::Hide()
 void CRichToolTip::Show(const CRichToolTipInfo& info, const QPoint& globalPos)
 {
     if (!m_pWindow) m_pWindow = new CRichToolTipWindow;
+    // A top-level window: it takes the look of the window it explains.
+    if (m_pWatched) m_pWindow->setFont(m_pWatched->font());
     m_pWindow->SetInfo(info);
     QPoint at = globalPos + QPoint(12, 16);
     if (const QScreen* screen = m_pWatched ? m_pWatched->screen() : nullptr) {

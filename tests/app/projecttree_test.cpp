@@ -12,7 +12,7 @@ namespace {
 class ProjectTreeTest : public CProjectTest
 {
 protected:
-    static void SetUpTestSuite() { EnsureViewsApp(); }
+    static void SetUpTestSuite() { EnsureAppTestApp(); }
     void SetUp() override
     {
         for (int i = 0; i < 3; ++i) {
@@ -107,9 +107,9 @@ TEST_F(ProjectTreeTest, ShowsTheRootAndOneNodePerSlideshow)
     EXPECT_EQ(m_tree->GetSelectedSlideshowIndex(), 0);
     m_tree->selectedItems().first()->setSelected(false);
     EXPECT_EQ(m_tree->GetSelectedSlideshowIndex(), 0);
-    SaveViewToGallery(m_tree, QStringLiteral("projecttree_root_selected"));
+    EXPECT_TRUE(SaveToGallery(m_tree, QStringLiteral("projecttree_root_selected")));
     Click(m_tree->SlideshowNode(1));
-    SaveViewToGallery(m_tree, QStringLiteral("projecttree"));
+    EXPECT_TRUE(SaveToGallery(m_tree, QStringLiteral("projecttree")));
 }
 
 // F2 on the selected node edits its name in place; the project decides whether it renames.
@@ -337,7 +337,7 @@ TEST_F(ProjectTreeTest, NodesShowRichTooltips)
     EXPECT_EQ(shown->Info().m_colorEnd, QColor(0xCA, 0xDA, 0xEF));
     EXPECT_EQ(shown->Info().m_colorText, QColor(0x4C, 0x4C, 0x4C));
     EXPECT_EQ(shown->width(), 212);
-    SaveViewToGallery(shown, QStringLiteral("projecttree_tooltip"));
+    EXPECT_TRUE(SaveToGallery(shown, QStringLiteral("projecttree_tooltip")));
 
     // After a move the tooltips follow the nodes.
     Popup(m_tree->SlideshowNode(2), "Move Up");

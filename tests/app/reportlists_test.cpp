@@ -67,7 +67,7 @@ void ClickRow(CReportList& list, int row)
 class MusicTrackListTest : public CProjectTest
 {
 protected:
-    static void SetUpTestSuite() { EnsureViewsApp(); }
+    static void SetUpTestSuite() { EnsureAppTestApp(); }
     void SetUp() override
     {
         m_doc.SetMusicBackendFactory([this] { return std::make_unique<CSilentBackend>(m_opened); });
@@ -110,7 +110,7 @@ TEST_F(MusicTrackListTest, ColumnsAndRowsShowSlideshowZerosMusic)
     EXPECT_EQ(Column(m_list, 3), (QStringList{"00:01:00", "00:01:30", "00:00:30"}));
     ClickRow(m_list, 1);
     EXPECT_EQ(m_list.GetSelectedRow(), 1);
-    SaveViewToGallery(&m_list, QStringLiteral("musictracklist"));
+    EXPECT_TRUE(SaveToGallery(&m_list, QStringLiteral("musictracklist")));
 }
 
 // The second file moved up shows first with the recounted times; the index texts move along.
@@ -215,7 +215,7 @@ TEST_F(MusicTrackListTest, RowsBeyondTheMusicAreIgnored)
 class SlideDetailListTest : public CProjectTest
 {
 protected:
-    static void SetUpTestSuite() { EnsureViewsApp(); }
+    static void SetUpTestSuite() { EnsureAppTestApp(); }
     void SetUp() override
     {
         CSlideshow& show = AddSlideshow("A");
@@ -263,7 +263,7 @@ TEST_F(SlideDetailListTest, ColumnsAndRowsShowEachPicture)
     EXPECT_EQ(m_list.GetRowImage(2), m_list.GetRowImage(0));
     EXPECT_FALSE(m_list.item(0, 0)->icon().isNull());
     ClickRow(m_list, 1);
-    SaveViewToGallery(&m_list, QStringLiteral("slidedetaillist"));
+    EXPECT_TRUE(SaveToGallery(&m_list, QStringLiteral("slidedetaillist")));
 }
 
 TEST_F(SlideDetailListTest, RowsMoveWithAllTheirCellsAndStopAtTheEnds)

@@ -1,35 +1,14 @@
 #pragma once
 
-#include "controls/bitmapresource.h"
+#include "apptestapp.h"
 #include "controls/messagewindow.h"
 
 #include <QApplication>
-#include <QDir>
 #include <QMenu>
 #include <QTest>
 #include <QTimer>
 #include <gtest/gtest.h>
 #include <vector>
-
-// The one QApplication of the app test program; resources from the source tree.
-inline void EnsureViewsApp()
-{
-    SetResourceFolder(QStringLiteral(TM_SOURCE_DIR "/res"));
-    if (QApplication::instance()) return;
-    static int argc = 1;
-    static char name[] = "app_tests";
-    static char* argv[] = {name, nullptr};
-    new QApplication(argc, argv);
-}
-
-// Saves a widget's look as <build>/gallery/<name>.png for a person to look at.
-inline void SaveViewToGallery(QWidget* widget, const QString& name)
-{
-    const QString folder = QStringLiteral(TM_BINARY_DIR "/gallery");
-    QDir().mkpath(folder);
-    const QString path = folder + QLatin1Char('/') + name + QStringLiteral(".png");
-    EXPECT_TRUE(widget->grab().toImage().save(path)) << path.toStdString();
-}
 
 // Once a popup menu is up: records its entries and picks the one with the text by keys (none
 // when the text is empty: Escape). Returns what the menu showed.
