@@ -26,7 +26,10 @@ enum DialogId : int
     IDD_TAB_PHOTOS = 129,
     IDD_TAB_BURN = 132,
     IDD_ABOUT = 133,
+    IDD_SETTINGS = 134,
     IDD_TIP_OF_TODAY = 224,
+    IDD_SETTINGS_NORMAL = 232,
+    IDD_SETTINGS_OPTION = 233,
     IDD_TAB_EFFECT = 251,
     IDD_TAB_STRUCTURE = 273,
 };
@@ -70,6 +73,17 @@ constexpr int IDC_MUSIC_LIST = 1324;
 
 // Settings, tip, about, import and effect-setting dialogs.
 constexpr int IDC_ABOUT_NOTICE = 1013;
+constexpr int IDC_SETTINGS_FOLDER = 1015;
+constexpr int IDC_SETTINGS_BROWSE = 1016;
+constexpr int IDC_SETTINGS_STILL_TIME = 1018;
+constexpr int IDC_SETTINGS_TRANSITION_TIME = 1021;
+constexpr int IDC_SETTINGS_SAVE = 1025; // on the dialog
+constexpr int IDC_SETTINGS_CANCEL = 1026;
+constexpr int IDC_SETTINGS_ASPECT_4_3 = 1025; // on the Normal page
+constexpr int IDC_SETTINGS_ASPECT_16_9 = 1026;
+constexpr int IDC_SETTINGS_LOOP_AUDIO = 1153;
+constexpr int IDC_SETTINGS_RANDOM_TRANSITION = 1154;
+constexpr int IDC_SETTINGS_RANDOM_IMAGE_EFFECT = 1155;
 constexpr int IDC_ABOUT_PRODUCT = 1135;
 constexpr int IDC_TIP_FRAME = 1140;
 constexpr int IDC_TIP_TEXT = 1141;

@@ -3,12 +3,16 @@
 #include "platform/crtrand.h"
 #include "platform/logtime.h"
 #include "platform/posting.h"
+#include "platform/regularfile.h"
+#include "platform/poweroff.h"
 #include "platform/textnum.h"
 
 #include <QCoreApplication>
+#include <QFile>
 #include <QTemporaryDir>
 #include <climits>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <thread>
 
 TEST(Rand, MatchesTheRunTimeSequence)
@@ -140,4 +144,69 @@ TEST(Posting, DeliversQueuedMessagesFromAnyThreadAndSendsAtOnce)
     // Another user event is no private message.
     QEvent other(static_cast<QEvent::Type>(QEvent::User + 5));
     EXPECT_EQ(CUserMessageEvent::From(&other), nullptr);
+}
+
+TEST(RegularFile, OpensOnlyRegularFilesAfterFollowingLinks)
+{
+    QTemporaryDir dir;
+    const QString file = dir.filePath("a.txt"), fifo = dir.filePath("fifo"), link = dir.filePath("link");
+    const QString fifoLink = dir.filePath("fifolink");
+    {
+        QFile out(file);
+        ASSERT_TRUE(out.open(QIODevice::WriteOnly));
+        out.write("abc");
+    }
+    ASSERT_EQ(mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
+    ASSERT_TRUE(QFile::link(file, link));
+    ASSERT_TRUE(QFile::link(fifo, fifoLink));
+    const struct
+    {
+        QString path;
+        bool opens;
+        const char* reason;
+    } cases[] = {
+        {file, true, ""},
+        {link, true, ""},
+        {fifo, false, "not a regular file"},
+        {fifoLink, false, "not a regular file"},
+        {dir.path(), false, "not a regular file"},
+        {"/dev/null", false, "not a regular file"},
+        {dir.filePath("missing"), false, "No such file or directory"},
+        {QString(), false, "no file name"},
+    };
+    for (const auto& c : cases) {
+        QFile in(c.path);
+        QString reason;
+        EXPECT_EQ(OpenRegularFile(in, &reason), c.opens) << c.path.toStdString();
+        EXPECT_EQ(IsRegularFile(c.path), c.opens) << c.path.toStdString();
+        EXPECT_EQ(reason.toStdString(), c.reason) << c.path.toStdString();
+        EXPECT_EQ(in.isOpen(), c.opens);
+        if (c.opens) {
+            EXPECT_EQ(in.readAll(), "abc");
+        }
+    }
+}
+
+TEST(PowerOff, AnInstalledServiceStandsInForLogind)
+{
+    struct CRecorder : IPowerOff
+    {
+        bool CanPowerOff(QString*) override { return ++checks, true; }
+        bool PowerOff(QString* reason) override
+        {
+            *reason = QStringLiteral("refused");
+            return ++calls, false;
+        }
+        int checks = 0, calls = 0;
+    };
+    auto recorder = std::make_shared<CRecorder>();
+    SetPowerOffService(recorder);
+    QString reason;
+    EXPECT_TRUE(PowerOffService().CanPowerOff(&reason));
+    EXPECT_FALSE(PowerOffService().PowerOff(&reason));
+    EXPECT_EQ(reason, "refused");
+    EXPECT_EQ(recorder->calls, 1);
+    // Back to the system's service, which this test never calls.
+    SetPowerOffService(nullptr);
+    EXPECT_NE(dynamic_cast<CRecorder*>(&PowerOffService()), recorder.get());
 }
