@@ -4,6 +4,7 @@
 #include "model/slideshow.h"
 #include "model/transitionnames.h"
 #include "model/transitionparam.h"
+#include "model/transitiontypes.h"
 
 #include <QDateTime>
 #include <QFileIconProvider>
@@ -46,9 +47,9 @@ QString CreationTimeText(int64_t seconds)
 // Names from the tables; a value outside a table shows nothing rather than reading past it.
 QString TransitionText(const CSlideEffect& effect)
 {
-    const int type = effect.m_pTransition ? effect.m_pTransition->GetType() : -1;
-    return type >= 0 && type < kTransitionTypeCount ? QString::fromLatin1(TransitionNameTable[type])
-                                                    : QString();
+    const CTransitionType* type =
+        effect.m_pTransition ? FindTransitionType(effect.m_pTransition->GetType()) : nullptr;
+    return type ? QString::fromLatin1(type->m_pszName) : QString();
 }
 
 QString ImageEffectText(int id)
