@@ -13,6 +13,9 @@ enum ResourceId : int
     IDB_TIME_SMALL_DIGITS = 152,
     IDB_PAGE_BAR_CELL0 = 176, // 176..179: the page bar with cell 0..3 raised
     IDC_HAND_CURSOR = 184,
+    IDB_TREE_ROOT = 229,
+    IDB_TREE_SLIDESHOW = 230,
+    IDB_TREE_SPARE = 231,
     IDB_TIP_BULB = 1146,
 };
 
@@ -48,10 +51,15 @@ constexpr int IDC_TIME_LEFT = 1095;
 constexpr int IDC_FOLDER_TREE = 1147;
 
 // Photos page (129).
+constexpr int IDC_PHOTOS_TREE = 1149;
+constexpr int IDC_SLIDE_DETAIL_LIST = 1150;
 
 // Effects page (251).
+constexpr int IDC_EFFECT_TREE = 1307;
 
 // Structure and music page (273).
+constexpr int IDC_STRUCTURE_TREE = 1315;
+constexpr int IDC_MUSIC_LIST = 1324;
 
 // Output page (132).
 
@@ -88,3 +96,13 @@ constexpr int IDC_TIP_STARTUP = 1145;
 constexpr int IDC_TIP_BULB = 1146;
 
 // Menus and their commands.
+constexpr int IDR_TREE_MENU = 140; // popup 2: the project node, popup 4: a slideshow node
+constexpr int ID_TREE_EDIT_CAPTURE = 32789;
+constexpr int ID_TREE_ADD_SLIDESHOW = 32790;
+constexpr int ID_TREE_DEL_ALL_SLIDESHOW = 32791;
+constexpr int ID_TREE_EDIT_MENU = 32792;
+constexpr int ID_TREE_DEL_SLIDESHOW = 32793;
+constexpr int ID_TREE_MOVE_UP = 32794;
+constexpr int ID_TREE_MOVE_DOWN = 32795;
+constexpr int ID_TREE_SAVE_PROJECT = 32796;
+constexpr int ID_TREE_LOAD_PROJECT = 32797;

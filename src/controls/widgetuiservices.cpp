@@ -1,5 +1,7 @@
 #include "controls/widgetuiservices.h"
 
+#include "kits/countdownbox.h"
+
 #include <QApplication>
 #include <QFileDialog>
 #include <QMessageBox>
@@ -81,4 +83,9 @@ QString CWidgetUiServices::GetSaveFileName(const QString& title, const QString& 
 QString CWidgetUiServices::GetFolder(const QString& title, const QString& folder)
 {
     return QFileDialog::getExistingDirectory(Owner(), title, folder, QFileDialog::ShowDirsOnly);
+}
+
+int CWidgetUiServices::CountdownMessageBox(const QString& text, const QString& caption, int seconds)
+{
+    return RunCountdownMessageBox(text, caption, seconds, Owner());
 }

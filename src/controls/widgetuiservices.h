@@ -12,4 +12,5 @@ public:
                                  bool multiple) override;
     QString GetSaveFileName(const QString& title, const QString& folder, const QString& filter) override;
     QString GetFolder(const QString& title, const QString& folder) override;
+    int CountdownMessageBox(const QString& text, const QString& caption, int seconds) override;
 };

@@ -39,6 +39,12 @@ public:
                                          bool multiple) = 0;
     virtual QString GetSaveFileName(const QString& title, const QString& folder, const QString& filter) = 0;
     virtual QString GetFolder(const QString& title, const QString& folder) = 0;
+    // OK and Cancel; OK counts the seconds down and answers by itself when they run out.
+    virtual int CountdownMessageBox(const QString& text, const QString& caption, int seconds)
+    {
+        (void)seconds;
+        return MessageBox(text, caption, kMbOkCancel, kMbIconWarning);
+    }
 };
 
 // The one instance the program uses; null until the UI installs one (calls then answer OK/cancel).

@@ -1,4 +1,5 @@
 #include "app/projectrouting.h"
+#include "app/projecttree.h"
 #include "apptestapp.h"
 #include "controls/messagewindow.h"
 #include "model/projectnotify.h"
@@ -46,6 +47,7 @@ struct CWindowCheck
 };
 const std::vector<CWindowCheck> WindowChecks = {
     {"CTransitionPreviewStatic", &CTransitionPreviewStatic::HandledMessages},
+    {"CProjectStructureTree", &CProjectStructureTree::HandledMessages},
 };
 
 } // namespace

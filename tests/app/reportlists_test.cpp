@@ -1,0 +1,308 @@
+#include "app/musictracklist.h"
+#include "app/slidedetaillist.h"
+#include "model/musicpreview.h"
+#include "model/projectfixture.h"
+#include "viewstestapp.h"
+
+#include <QDateTime>
+#include <QHeaderView>
+#include <QLocale>
+#include <QScrollBar>
+#include <QStyle>
+
+namespace {
+
+// Plays nothing; remembers what it was asked to open.
+class CSilentPlayer : public IMusicPlayer
+{
+public:
+    explicit CSilentPlayer(QStringList& opened) : m_opened(opened) {}
+    bool Open(const QString& path) override
+    {
+        m_opened.append(path);
+        return true;
+    }
+    long long DurationMs() const override { return 1000; }
+    void Play() override {}
+    void Stop() override {}
+
+private:
+    QStringList& m_opened;
+};
+class CSilentBackend : public IMusicBackend
+{
+public:
+    explicit CSilentBackend(QStringList& opened) : m_opened(opened) {}
+    std::unique_ptr<IMusicPlayer> CreatePlayer() override
+    {
+        return std::make_unique<CSilentPlayer>(m_opened);
+    }
+    void StartTimer(int, std::function<void()>) override {}
+    void KillTimer() override {}
+
+private:
+    QStringList& m_opened;
+};
+
+int UsableWidthOf(const QWidget& list)
+{
+    return list.width() - list.style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, &list) - 2;
+}
+
+QStringList Column(const CReportList& list, int column)
+{
+    QStringList texts;
+    for (int row = 0; row < list.RowCount(); ++row)
+        texts.append(list.GetCellText(row, column));
+    return texts;
+}
+
+void ClickRow(CReportList& list, int row)
+{
+    const QRect cell = list.visualRect(list.model()->index(row, 1));
+    QTest::mouseClick(list.viewport(), Qt::LeftButton, {}, cell.center());
+}
+
+// The music page's list over slideshow 0 with three music files of 60, 90 and 30 seconds.
+class MusicTrackListTest : public CProjectTest
+{
+protected:
+    static void SetUpTestSuite() { EnsureAppTestApp(); }
+    void SetUp() override
+    {
+        m_doc.SetMusicBackendFactory([this] { return std::make_unique<CSilentBackend>(m_opened); });
+        CSlideshow& first = AddSlideshow("A");
+        AddSlideshow("B");
+        const int lengths[3] = {60, 90, 30};
+        for (int i = 0; i < 3; ++i) {
+            const QString name = QStringLiteral("song%1.mp3").arg(i);
+            first.m_audioFiles.push_back(
+                std::make_unique<CAudioFileInfo>(File("music/" + name, "ID3"), name, "", lengths[i]));
+        }
+        first.RecalcAudioStartTimes();
+        m_list.setObjectName(ControlObjectName(IDC_MUSIC_LIST));
+        m_list.setGeometry(230, 260, 600, 160);
+        m_list.InitAudioTrackColumns();
+        m_list.FillAudioTrackList();
+        m_list.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&m_list));
+    }
+    CSlideshow& Music() { return *m_doc.GetSlideshow(0); }
+
+    QStringList m_opened;
+    CMusicTrackList m_list{nullptr, m_doc};
+};
+
+TEST_F(MusicTrackListTest, ColumnsAndRowsShowSlideshowZerosMusic)
+{
+    const int w = UsableWidthOf(m_list);
+    const QStringList titles{"Index", "File Name", "Track Start", "Track Duration"};
+    const int widths[4] = {w * 4 / 64, w * 30 / 64, w * 15 / 64,
+                           w - (w * 4 / 64 + w * 30 / 64 + w * 15 / 64) - 2};
+    for (int c = 0; c < 4; ++c) {
+        EXPECT_EQ(m_list.horizontalHeaderItem(c)->text(), titles[c]);
+        EXPECT_EQ(m_list.columnWidth(c), widths[c]) << c;
+        EXPECT_EQ(m_list.GetHeaderImage(c), 0);
+    }
+    EXPECT_EQ(Column(m_list, 0), (QStringList{"0", "1", "2"}));
+    EXPECT_EQ(Column(m_list, 1), (QStringList{"song0.mp3", "song1.mp3", "song2.mp3"}));
+    EXPECT_EQ(Column(m_list, 2), (QStringList{"00:00:00", "00:01:00", "00:02:30"}));
+    EXPECT_EQ(Column(m_list, 3), (QStringList{"00:01:00", "00:01:30", "00:00:30"}));
+    ClickRow(m_list, 1);
+    EXPECT_EQ(m_list.GetSelectedRow(), 1);
+    EXPECT_TRUE(SaveToGallery(&m_list, QStringLiteral("musictracklist")));
+}
+
+// The second file moved up shows first with the recounted times; the index texts move along.
+TEST_F(MusicTrackListTest, MovesTakeTheRecountedTimesAndStopAtTheEnds)
+{
+    ClickRow(m_list, 1);
+    m_list.MoveAudioTrackUp();
+    EXPECT_EQ(Column(m_list, 0), (QStringList{"1", "0", "2"}));
+    EXPECT_EQ(Column(m_list, 1), (QStringList{"song1.mp3", "song0.mp3", "song2.mp3"}));
+    EXPECT_EQ(Column(m_list, 2), (QStringList{"00:00:00", "00:01:30", "00:02:30"}));
+    EXPECT_EQ(Column(m_list, 3), (QStringList{"00:01:30", "00:01:00", "00:00:30"}));
+    EXPECT_EQ(Music().GetAudio(0)->m_strFileName, "song1.mp3");
+    EXPECT_EQ(m_list.GetSelectedRow(), 0);
+
+    m_list.MoveAudioTrackUp(); // the first row stays
+    EXPECT_EQ(Column(m_list, 1), (QStringList{"song1.mp3", "song0.mp3", "song2.mp3"}));
+    ClickRow(m_list, 2);
+    m_list.MoveAudioTrackDown(); // so does the last
+    EXPECT_EQ(Column(m_list, 1), (QStringList{"song1.mp3", "song0.mp3", "song2.mp3"}));
+
+    ClickRow(m_list, 0);
+    m_list.MoveAudioTrackDown();
+    EXPECT_EQ(Column(m_list, 1), (QStringList{"song0.mp3", "song1.mp3", "song2.mp3"}));
+    EXPECT_EQ(Column(m_list, 2), (QStringList{"00:00:00", "00:01:00", "00:02:30"}));
+    EXPECT_EQ(Music().GetAudio(1)->m_strFileName, "song1.mp3");
+    EXPECT_EQ(m_list.GetSelectedRow(), 1);
+
+    m_list.clearSelection();
+    m_list.MoveAudioTrackUp();
+    m_list.MoveAudioTrackDown();
+    EXPECT_EQ(Column(m_list, 1), (QStringList{"song0.mp3", "song1.mp3", "song2.mp3"}));
+}
+
+TEST_F(MusicTrackListTest, DeleteRemovesTheSelectedFileButNeverTheLast)
+{
+    m_list.DeleteAudioTrack(); // nothing selected
+    EXPECT_EQ(Music().GetAudioCount(), 3);
+    ClickRow(m_list, 0);
+    m_list.DeleteAudioTrack();
+    EXPECT_EQ(Column(m_list, 1), (QStringList{"song1.mp3", "song2.mp3"}));
+    EXPECT_EQ(Column(m_list, 0), (QStringList{"1", "2"})); // the other rows keep their texts
+    EXPECT_EQ(Music().GetAudioCount(), 2);
+    ClickRow(m_list, 1);
+    m_list.DeleteAudioTrack();
+    EXPECT_EQ(Music().GetAudioCount(), 1);
+    EXPECT_TRUE(m_ui->m_messages.isEmpty());
+    ClickRow(m_list, 0);
+    m_list.DeleteAudioTrack();
+    EXPECT_EQ(m_ui->m_messages, QStringList{"This is last audio, you can not delete it!"});
+    EXPECT_EQ(Music().GetAudioCount(), 1);
+    EXPECT_EQ(m_list.RowCount(), 1);
+}
+
+TEST_F(MusicTrackListTest, PlayNeedsASelectedRow)
+{
+    EXPECT_FALSE(m_list.PlaySelectedTrack());
+    EXPECT_FALSE(m_doc.IsMusicPreviewPlaying());
+    ClickRow(m_list, 2);
+    EXPECT_TRUE(m_list.PlaySelectedTrack());
+    EXPECT_TRUE(m_doc.IsMusicPreviewPlaying());
+    EXPECT_EQ(m_opened, QStringList{m_dir.path() + "/music/song2.mp3"});
+    // Every list operation stops the music first.
+    m_list.MoveAudioTrackUp();
+    EXPECT_FALSE(m_doc.IsMusicPreviewPlaying());
+}
+
+TEST_F(MusicTrackListTest, AddTakesTheDialogsFilesAndNothingWithoutSlideshows)
+{
+    m_ui->m_openAnswer = {QStringLiteral("/music/notes.txt")}; // not a music file
+    m_list.AddAudioTrack();
+    EXPECT_EQ(m_list.RowCount(), 3);
+    EXPECT_EQ(m_ui->m_dialogFolders.size(), 1);
+
+    m_doc.RemoveAllSlideshows();
+    m_list.FillAudioTrackList();
+    EXPECT_EQ(m_list.RowCount(), 0);
+    m_list.AddAudioTrack();
+    m_list.DeleteAudioTrack();
+    ClickRow(m_list, 0);
+    EXPECT_FALSE(m_list.PlaySelectedTrack());
+    EXPECT_EQ(m_ui->m_dialogFolders.size(), 1);
+    EXPECT_TRUE(m_ui->m_messages.isEmpty());
+}
+
+// A list that shows more rows than slideshow 0 has files (the model changed under it) touches
+// no file that is not there.
+TEST_F(MusicTrackListTest, RowsBeyondTheMusicAreIgnored)
+{
+    Music().RemoveAudioAt(2);
+    ClickRow(m_list, 2);
+    m_list.DeleteAudioTrack();
+    m_list.MoveAudioTrackUp();
+    EXPECT_FALSE(m_list.PlaySelectedTrack());
+    EXPECT_EQ(Music().GetAudioCount(), 2);
+    EXPECT_EQ(m_list.RowCount(), 3);
+    ClickRow(m_list, 1);
+    m_list.MoveAudioTrackDown();
+    EXPECT_EQ(Music().GetAudio(1)->m_strFileName, "song1.mp3");
+}
+
+// The photos page's detail view of a slideshow of three pictures.
+class SlideDetailListTest : public CProjectTest
+{
+protected:
+    static void SetUpTestSuite() { EnsureAppTestApp(); }
+    void SetUp() override
+    {
+        CSlideshow& show = AddSlideshow("A");
+        for (int i = 0; i < 3; ++i)
+            show.AddImage(Picture(QStringLiteral("pic%1.jpg").arg(i), 64 + i, 48), m_doc.m_defaultSetting);
+        show.GetImage(1)->m_setting.m_effect.SetTransition(CreateTransitionParam(3));
+        show.GetImage(1)->m_setting.m_effect.m_nTransitionTime = 5;
+        show.GetImage(2)->m_setting.m_effect.m_nSingleEffect = 18;
+        m_list.setObjectName(ControlObjectName(IDC_SLIDE_DETAIL_LIST));
+        m_list.setGeometry(223, 57, 616, 362);
+        m_list.InitSlideDetailColumns();
+        m_list.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&m_list));
+    }
+    CSlideshow& Show() { return *m_doc.GetSlideshow(0); }
+    CSlideDetailList m_list;
+};
+
+TEST_F(SlideDetailListTest, ColumnsAndRowsShowEachPicture)
+{
+    const int w = UsableWidthOf(m_list);
+    const QStringList titles{"FileName",          "Size",        "Time", "Type", "Duration",
+                             "Transition Effect", "Image Effect"};
+    const int shares[6] = {16, 6, 8, 8, 6, 10};
+    int used = 0;
+    for (int c = 0; c < 7; ++c) {
+        const int width = c < 6 ? w * shares[c] / 64 : w - used - 2;
+        used += width;
+        EXPECT_EQ(m_list.horizontalHeaderItem(c)->text(), titles[c]);
+        EXPECT_EQ(m_list.columnWidth(c), width) << c;
+    }
+    EXPECT_EQ(m_list.FillSlideDetailList(&Show()), 3);
+    EXPECT_EQ(Column(m_list, 0), (QStringList{"pic0.jpg", "pic1.jpg", "pic2.jpg"}));
+    EXPECT_EQ(Column(m_list, 4), (QStringList{"2sec.", "5sec.", "2sec."}));
+    EXPECT_EQ(m_list.GetCellText(1, 5), "Circle");
+    EXPECT_EQ(Column(m_list, 6), (QStringList{"none", "none", "zoom in and rotate"}));
+    EXPECT_EQ(m_list.GetCellText(0, 1), Show().GetImage(0)->m_strFileSize);
+    EXPECT_EQ(m_list.GetCellText(0, 3), Show().GetImage(0)->m_strTypeName);
+    const QDateTime created = QDateTime::fromSecsSinceEpoch(Show().GetImage(0)->m_timeCreated);
+    EXPECT_EQ(m_list.GetCellText(0, 2), QLocale(QLocale::English).toString(created, "MMMM dd HH:mm:ss"));
+    EXPECT_TRUE(m_list.item(0, 2)->textAlignment() & Qt::AlignRight);
+    EXPECT_TRUE(m_list.item(0, 1)->textAlignment() & Qt::AlignLeft);
+    // Pictures of one type share one icon.
+    EXPECT_GE(m_list.GetRowImage(0), 0);
+    EXPECT_EQ(m_list.GetRowImage(2), m_list.GetRowImage(0));
+    EXPECT_FALSE(m_list.item(0, 0)->icon().isNull());
+    ClickRow(m_list, 1);
+    EXPECT_TRUE(SaveToGallery(&m_list, QStringLiteral("slidedetaillist")));
+}
+
+TEST_F(SlideDetailListTest, RowsMoveWithAllTheirCellsAndStopAtTheEnds)
+{
+    m_list.FillSlideDetailList(&Show());
+    auto row = [&](int r) {
+        QStringList cells;
+        for (int c = 0; c < 7; ++c)
+            cells.append(m_list.GetCellText(r, c));
+        return cells;
+    };
+    const QStringList second = row(1);
+    const QStringList third = row(2);
+    m_list.MoveRowUp(0);
+    m_list.MoveRowDown(2);
+    m_list.MoveRowUp(7);
+    m_list.MoveRowDown(-1);
+    EXPECT_EQ(Column(m_list, 0), (QStringList{"pic0.jpg", "pic1.jpg", "pic2.jpg"}));
+    m_list.MoveRowUp(2);
+    EXPECT_EQ(row(1), third);
+    EXPECT_EQ(row(2), second);
+    EXPECT_EQ(m_list.GetRowImage(1), m_list.GetRowImage(0));
+    EXPECT_EQ(m_list.GetSelectedRow(), 1);
+    m_list.MoveRowDown(0);
+    EXPECT_EQ(Column(m_list, 0), (QStringList{"pic2.jpg", "pic0.jpg", "pic1.jpg"}));
+    m_list.Clear();
+    EXPECT_EQ(m_list.RowCount(), 0);
+}
+
+// Values outside the name tables show nothing instead of reading past them.
+TEST_F(SlideDetailListTest, UnknownEffectIdsShowNoName)
+{
+    Show().GetImage(0)->m_setting.m_effect.m_nSingleEffect = 99;
+    Show().GetImage(1)->m_setting.m_effect.m_nSingleEffect = -1;
+    m_list.FillSlideDetailList(&Show());
+    EXPECT_EQ(m_list.GetCellText(0, 6), QString());
+    EXPECT_EQ(m_list.GetCellText(1, 6), QString());
+    EXPECT_EQ(m_list.FillSlideDetailList(nullptr), 0);
+    EXPECT_EQ(m_list.RowCount(), 0);
+}
+
+} // namespace
