@@ -46,6 +46,12 @@ constexpr int IDC_FOLDER_TREE = 1147;
 // Output page (132).
 
 // Storyboard, thumbnail lists, project tree.
+constexpr int IDC_PHOTO_THUMBNAIL_LIST = 1030; // on the photos page
+constexpr int IDC_STORYBOARD = 1312;           // on the effects page
+constexpr int IDC_STORYBOARD_SCROLLBAR = 1313;
+constexpr int IDC_STORYBOARD_EDIT = 1314;
+constexpr int IDR_STORYBOARD_MENU = 272;  // sub-menu 0 "Image line effect", 1 "Image Line Image"
+constexpr int IDR_VIEW_ACCELERATORS = 275; // Ctrl+A and Delete of the storyboard and the photo list
 
 // Preview areas.
 
@@ -56,3 +62,12 @@ constexpr int IDC_FOLDER_TREE = 1147;
 // Settings, tip, about, import and effect-setting dialogs.
 
 // Menus and their commands.
+constexpr int ID_STORYBOARD_EDIT_TRANSITION_TIME = 32809;
+constexpr int ID_STORYBOARD_PREVIEW = 32811;
+constexpr int ID_STORYBOARD_RANDOM_IMAGE_EFFECT = 32812;
+constexpr int ID_STORYBOARD_RANDOM_TRANSITION = 32813;
+constexpr int ID_STORYBOARD_EDIT_IMAGE_TIME = 32814;
+constexpr int ID_STORYBOARD_DELETE_IMAGE = 32815;
+constexpr int ID_STORYBOARD_NO_IMAGE_EFFECT = 32816;
+constexpr int ID_VIEW_SELECT_ALL = 32825;
+constexpr int ID_VIEW_DELETE = 32826;
