@@ -57,6 +57,7 @@ public:
     bool IsStopPending() const { return m_bStopPending; }
     QSize ThumbnailSize() const { return QSize(m_nThumbWidth, m_nThumbHeight); }
     int InsertionItem() const { return m_nInsertionItem; }
+    int WorkerThreads() const { return m_pWorker->ThreadCount(); }
     // The slideshow shown while it is in the project, else null.
     CSlideshow* Slideshow() const;
     int m_nViewMode = 0; // kept for the photos page: 0 thumbnails, 1 detail list

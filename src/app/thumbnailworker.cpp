@@ -6,9 +6,33 @@
 #include <QObject>
 #include <algorithm>
 
+#ifdef __linux__
+#include <sys/resource.h>
+#include <sys/syscall.h>
+#include <unistd.h>
+#endif
+
+namespace {
+
+// Decodes give way to the UI thread: a stalled UI is felt at once, a thumbnail later is not.
+void LowerThreadPriority()
+{
+#ifdef __linux__
+    setpriority(PRIO_PROCESS, id_t(syscall(SYS_gettid)), 10);
+#endif
+}
+
+// One core is left to the UI thread.
+int DefaultThreadCount()
+{
+    return std::max(1, int(std::thread::hardware_concurrency()) - 1);
+}
+
+} // namespace
+
 CThumbnailWorker::CThumbnailWorker(QObject* receiver, CThumbnailFn onThumbnail, CDoneFn onDone, int threads)
     : m_pReceiver(receiver), m_onThumbnail(std::move(onThumbnail)), m_onDone(std::move(onDone)),
-      m_nThreads(threads > 0 ? threads : std::max(1, int(std::thread::hardware_concurrency())))
+      m_nThreads(threads > 0 ? threads : DefaultThreadCount())
 {
 }
 
@@ -43,6 +67,7 @@ void CThumbnailWorker::Start(CRequest request)
 
 void CThumbnailWorker::Run()
 {
+    LowerThreadPriority();
     const size_t count = m_request.m_entries.size();
     while (!m_bStop) {
         const size_t slot = m_nNextToTake++;

@@ -23,6 +23,7 @@ protected:
         LoadEffectCoverBitmaps(m_doc.m_effectSet);
         m_line = new CImageLine(&m_host, m_doc);
         m_line->move(10, 10);
+        m_line->show();
         QApplication::setActiveWindow(&m_host);
     }
     ~StoryboardTest() override { CImageLine::SetMenuRunner({}); }
