@@ -20,9 +20,18 @@
 #include <QTimer>
 #include <algorithm>
 #include <cstdio>
+#include <ctime>
 #include <unistd.h>
 
 namespace {
+
+// CPU time of the calling thread: what the UI thread itself spends, whatever else the machine runs.
+double ThreadCpuMs()
+{
+    timespec t{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return t.tv_sec * 1e3 + t.tv_nsec / 1e6;
+}
 
 long StatusKb(const char* key)
 {
@@ -73,6 +82,7 @@ void BenchList(CProjectDocument& doc, CSlideshow* slideshow, CSlideshow* warmUp)
     QCoreApplication::processEvents();
 
     QElapsedTimer clock;
+    QEventLoop loop;
     qint64 last = 0, worstGap = 0;
     int longGaps = 0;
     QTimer ticker;
@@ -84,28 +94,28 @@ void BenchList(CProjectDocument& doc, CSlideshow* slideshow, CSlideshow* warmUp)
         if (now - last > 30000000) ++longGaps;
         if (now - last > 30000000 && getenv("VB_GAPS")) std::printf("  gap %.1f ms at %.1f ms\n", (now - last) / 1e6, now / 1e6);
         last = now;
+        if (!list.IsBusy()) loop.quit();
     });
     clock.start();
+    const double cpu0 = ThreadCpuMs();
     list.Fill(slideshow);
     list.repaint();
     const double placeholdersMs = clock.nsecsElapsed() / 1e6;
+    const double fillCpuMs = ThreadCpuMs() - cpu0;
     last = clock.nsecsElapsed();
     ticker.start();
-    QEventLoop loop;
-    QTimer poll;
-    QObject::connect(&poll, &QTimer::timeout, [&] {
-        if (!list.IsBusy()) loop.quit();
-    });
-    poll.start(1);
     loop.exec();
     const double thumbnailsMs = clock.nsecsElapsed() / 1e6;
+    const double runCpuMs = ThreadCpuMs() - cpu0;
     ticker.stop();
     int made = 0;
     for (int i = 0; i < slideshow->GetImageCount(); ++i)
         made += slideshow->GetImage(i)->HasThumbnail();
     std::printf("photo list: %d pictures, %d decode threads\n", slideshow->GetImageCount(), list.WorkerThreads());
-    std::printf("  placeholders shown      %8.1f ms (%d items)\n", placeholdersMs, list.count());
-    std::printf("  all thumbnails          %8.1f ms (%d made)\n", thumbnailsMs, made);
+    std::printf("  placeholders shown      %8.1f ms (%d items; UI thread CPU %.1f ms)\n", placeholdersMs,
+                list.count(), fillCpuMs);
+    std::printf("  all thumbnails          %8.1f ms (%d made; UI thread CPU %.1f ms in all)\n", thumbnailsMs, made,
+                runCpuMs);
     std::printf("  worst UI gap (5 ms tick)%8.1f ms (%d gaps over 30 ms)\n", worstGap / 1e6, longGaps);
     std::printf("  memory: peak %ld MB, now %ld MB\n", StatusKb("VmHWM:") / 1024, StatusKb("VmRSS:") / 1024);
 }
