@@ -1,6 +1,7 @@
 #pragma once
 
 #include "app/dragformats.h"
+#include "apptestapp.h"
 #include "controls/messagewindow.h"
 #include "model/projectfixture.h"
 
@@ -11,16 +12,6 @@
 #include <QMimeData>
 #include <QWidget>
 #include <functional>
-
-inline void EnsureViewsApp()
-{
-    if (!QApplication::instance()) {
-        static int argc = 1;
-        static char name[] = "app_tests";
-        static char* argv[] = {name, nullptr};
-        new QApplication(argc, argv);
-    }
-}
 
 inline QString GalleryDir()
 {
@@ -105,7 +96,7 @@ inline bool DropOn(QWidget* target, QPoint at, QMimeData* data)
 // Makes the application before any widget member exists.
 struct CViewsAppFirst
 {
-    CViewsAppFirst() { EnsureViewsApp(); }
+    CViewsAppFirst() { EnsureAppTestApp(); }
 };
 
 // A project in a scratch folder with a page window for the view under test.
