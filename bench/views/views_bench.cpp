@@ -38,7 +38,8 @@ long StatusKb(const char* key)
     QFile file(QStringLiteral("/proc/self/status"));
     if (!file.open(QIODevice::ReadOnly)) return -1;
     for (const QByteArray& line : file.readAll().split('\n'))
-        if (line.startsWith(key)) return line.mid(qsizetype(strlen(key))).trimmed().split(' ').front().toLong();
+        if (line.startsWith(key))
+            return line.mid(qsizetype(strlen(key))).trimmed().split(' ').front().toLong();
     return -1;
 }
 
@@ -92,7 +93,8 @@ void BenchList(CProjectDocument& doc, CSlideshow* slideshow, CSlideshow* warmUp)
         const qint64 now = clock.nsecsElapsed();
         worstGap = std::max(worstGap, now - last);
         if (now - last > 30000000) ++longGaps;
-        if (now - last > 30000000 && getenv("VB_GAPS")) std::printf("  gap %.1f ms at %.1f ms\n", (now - last) / 1e6, now / 1e6);
+        if (now - last > 30000000 && getenv("VB_GAPS"))
+            std::printf("  gap %.1f ms at %.1f ms\n", (now - last) / 1e6, now / 1e6);
         last = now;
         if (!list.IsBusy()) loop.quit();
     });
@@ -111,11 +113,12 @@ void BenchList(CProjectDocument& doc, CSlideshow* slideshow, CSlideshow* warmUp)
     int made = 0;
     for (int i = 0; i < slideshow->GetImageCount(); ++i)
         made += slideshow->GetImage(i)->HasThumbnail();
-    std::printf("photo list: %d pictures, %d decode threads\n", slideshow->GetImageCount(), list.WorkerThreads());
+    std::printf("photo list: %d pictures, %d decode threads\n", slideshow->GetImageCount(),
+                list.WorkerThreads());
     std::printf("  placeholders shown      %8.1f ms (%d items; UI thread CPU %.1f ms)\n", placeholdersMs,
                 list.count(), fillCpuMs);
-    std::printf("  all thumbnails          %8.1f ms (%d made; UI thread CPU %.1f ms in all)\n", thumbnailsMs, made,
-                runCpuMs);
+    std::printf("  all thumbnails          %8.1f ms (%d made; UI thread CPU %.1f ms in all)\n", thumbnailsMs,
+                made, runCpuMs);
     std::printf("  worst UI gap (5 ms tick)%8.1f ms (%d gaps over 30 ms)\n", worstGap / 1e6, longGaps);
     std::printf("  memory: peak %ld MB, now %ld MB\n", StatusKb("VmHWM:") / 1024, StatusKb("VmRSS:") / 1024);
 }
@@ -158,7 +161,8 @@ void BenchStoryboard(CProjectDocument& doc, CSlideshow* slideshow)
         step(QAbstractSlider::SliderPageStepAdd);
     std::printf("storyboard: %d pictures, %d cells\n", slideshow->GetImageCount(), line.CellCount());
     std::printf("  load                    %8.1f ms\n", loadMs);
-    std::printf("  scroll + repaint        %8.3f ms mean, %.3f ms worst over %d steps\n", total / steps, worst, steps);
+    std::printf("  scroll + repaint        %8.3f ms mean, %.3f ms worst over %d steps\n", total / steps,
+                worst, steps);
 }
 
 } // namespace
@@ -185,7 +189,8 @@ int main(int argc, char** argv)
     doc.m_paths.SetAppDirectory(scratch.path(), scratch.path());
     doc.m_defaultSetting.SetFolders(doc.m_paths.m_strWorkingFolder);
     LoadEffectCoverBitmaps(doc.m_effectSet);
-    const QStringList paths = LinkPictures(sources, scratch.path() + "/pics", std::max(listCount, boardCount));
+    const QStringList paths =
+        LinkPictures(sources, scratch.path() + "/pics", std::max(listCount, boardCount));
     QElapsedTimer clock;
     clock.start();
     CSlideshow* listShow = FillSlideshow(doc, "list", paths.mid(0, listCount));

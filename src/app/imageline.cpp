@@ -44,11 +44,8 @@ CImageLine::~CImageLine() = default;
 
 CSlideshow* CImageLine::Slideshow() const
 {
-    if (!m_pSlideshow) return nullptr;
     // A slideshow that left the project (deleted on another page) is never written through.
-    for (const auto& slideshow : m_project.m_slideshows)
-        if (slideshow.get() == m_pSlideshow) return m_pSlideshow;
-    return nullptr;
+    return m_project.IndexOfSlideshow(m_pSlideshow) >= 0 ? m_pSlideshow : nullptr;
 }
 
 int CImageLine::PictureCount() const
@@ -502,8 +499,7 @@ void CImageLine::RemoveCells(const std::vector<int>& indices)
         return;
     }
     // The last picture went: the slideshow goes with it.
-    for (int i = 0; i < m_project.GetSlideshowCount(); ++i)
-        if (m_project.m_slideshows[size_t(i)].get() == slideshow) m_project.RemoveSlideshow(i);
+    if (const int index = m_project.IndexOfSlideshow(slideshow); index >= 0) m_project.RemoveSlideshow(index);
     m_pSlideshow = nullptr;
     CSlideshow* current = m_project.GetSlideshow(m_project.m_nCurSlideshow);
     if (current)

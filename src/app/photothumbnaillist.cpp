@@ -136,10 +136,7 @@ void CPhotoThumbnailList::SetNamesShown(bool shown)
 
 CSlideshow* CPhotoThumbnailList::Slideshow() const
 {
-    if (!m_pSlideshow) return nullptr;
-    for (const auto& slideshow : m_project.m_slideshows)
-        if (slideshow.get() == m_pSlideshow) return m_pSlideshow;
-    return nullptr;
+    return m_project.IndexOfSlideshow(m_pSlideshow) >= 0 ? m_pSlideshow : nullptr;
 }
 
 bool CPhotoThumbnailList::ShowsSlideshow() const

@@ -4,10 +4,10 @@
 #include "model/folderops.h"
 #include "model/log.h"
 #include "model/musicpreview.h"
+#include "model/projectnotify.h"
 #include "model/utilities.h"
 #include "platform/apppath.h"
 #include "platform/crtrand.h"
-#include "model/projectnotify.h"
 #include "platform/textnum.h"
 #include "platform/uiservices.h"
 
@@ -30,6 +30,13 @@ CProjectDocument::~CProjectDocument() = default;
 CSlideshow* CProjectDocument::GetSlideshow(int index) const
 {
     return index >= 0 && index < GetSlideshowCount() ? m_slideshows[index].get() : nullptr;
+}
+
+int CProjectDocument::IndexOfSlideshow(const CSlideshow* slideshow) const
+{
+    for (int i = 0; slideshow && i < GetSlideshowCount(); ++i)
+        if (m_slideshows[size_t(i)].get() == slideshow) return i;
+    return -1;
 }
 
 QString CProjectDocument::NewSlideshowName() const
