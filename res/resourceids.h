@@ -64,6 +64,12 @@ constexpr int IDC_MUSIC_LIST = 1324;
 // Output page (132).
 
 // Storyboard, thumbnail lists, project tree.
+constexpr int IDC_PHOTO_THUMBNAIL_LIST = 1030; // on the photos page
+constexpr int IDC_STORYBOARD = 1312;           // on the effects page
+constexpr int IDC_STORYBOARD_SCROLLBAR = 1313;
+constexpr int IDC_STORYBOARD_EDIT = 1314;
+constexpr int IDR_STORYBOARD_MENU = 272;  // sub-menu 0 "Image line effect", 1 "Image Line Image"
+constexpr int IDR_VIEW_ACCELERATORS = 275; // Ctrl+A and Delete of the storyboard and the photo list
 
 // Preview areas.
 constexpr int IDC_TRANSITION_PREVIEW_AREA = 1311; // on the effects page
@@ -106,3 +112,12 @@ constexpr int ID_TREE_MOVE_UP = 32794;
 constexpr int ID_TREE_MOVE_DOWN = 32795;
 constexpr int ID_TREE_SAVE_PROJECT = 32796;
 constexpr int ID_TREE_LOAD_PROJECT = 32797;
+constexpr int ID_STORYBOARD_EDIT_TRANSITION_TIME = 32809;
+constexpr int ID_STORYBOARD_PREVIEW = 32811;
+constexpr int ID_STORYBOARD_RANDOM_IMAGE_EFFECT = 32812;
+constexpr int ID_STORYBOARD_RANDOM_TRANSITION = 32813;
+constexpr int ID_STORYBOARD_EDIT_IMAGE_TIME = 32814;
+constexpr int ID_STORYBOARD_DELETE_IMAGE = 32815;
+constexpr int ID_STORYBOARD_NO_IMAGE_EFFECT = 32816;
+constexpr int ID_VIEW_SELECT_ALL = 32825;
+constexpr int ID_VIEW_DELETE = 32826;

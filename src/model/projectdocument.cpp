@@ -32,6 +32,13 @@ CSlideshow* CProjectDocument::GetSlideshow(int index) const
     return index >= 0 && index < GetSlideshowCount() ? m_slideshows[index].get() : nullptr;
 }
 
+int CProjectDocument::IndexOfSlideshow(const CSlideshow* slideshow) const
+{
+    for (int i = 0; slideshow && i < GetSlideshowCount(); ++i)
+        if (m_slideshows[size_t(i)].get() == slideshow) return i;
+    return -1;
+}
+
 QString CProjectDocument::NewSlideshowName() const
 {
     for (int n = GetSlideshowCount();; ++n) {

@@ -41,6 +41,8 @@ public:
     // Slideshow list.
     int GetSlideshowCount() const { return static_cast<int>(m_slideshows.size()); }
     CSlideshow* GetSlideshow(int index) const;
+    // The slideshow's place in the list, -1 when it is not (or no longer) in the project.
+    int IndexOfSlideshow(const CSlideshow* slideshow) const;
     QString NewSlideshowName() const;
     // A name is usable when it is not empty and holds no path separator (it names files).
     static bool IsUsableSlideshowName(const QString& name);

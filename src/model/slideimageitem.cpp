@@ -30,11 +30,9 @@ CThumbnailPlacement PlaceThumbnail(int boxWidth, int boxHeight, int width, int h
     return p;
 }
 
-namespace {
-
-// The letterboxed thumbnail of a picture file on white; plain white when it cannot be loaded.
-QImage DrawThumbnail(const QString& path, int sizeClass)
+QImage RenderThumbnail(const QString& path, int sizeClass)
 {
+    if (sizeClass < 0 || sizeClass >= kThumbnailClassCount) sizeClass = kCoverThumbnailClass;
     const CThumbnailSize size = ThumbnailSizeTable[sizeClass];
     QImage box(size.cx, size.cy, QImage::Format_RGB32);
     box.fill(Qt::white);
@@ -49,8 +47,6 @@ QImage DrawThumbnail(const QString& path, int sizeClass)
     painter.drawImage(QRect(p.x, p.y, p.cx, p.cy), image.ToDrawableImage());
     return box;
 }
-
-} // namespace
 
 std::unique_ptr<CSlideImageItem> CSlideImageItem::FromFile(const QString& path)
 {
@@ -105,7 +101,7 @@ bool CSlideImageItem::MakeThumbnail(int sizeClass, bool force)
     if (HasThumbnail() && !force) return true;
     if (sizeClass < 0 || sizeClass >= kThumbnailClassCount) sizeClass = m_nThumbnailClass;
     m_nThumbnailClass = sizeClass;
-    m_thumbnail = DrawThumbnail(m_strTempFile, sizeClass);
+    m_thumbnail = RenderThumbnail(m_strTempFile, sizeClass);
     return true;
 }
 
@@ -114,7 +110,7 @@ bool CSlideImageItem::WriteThumbnailBitmap(const QString& path)
     m_nThumbnailClass = kCoverThumbnailClass;
     CxImage cover;
     QByteArray bytes;
-    return cover.CreateFromQImage(DrawThumbnail(m_strTempFile, kCoverThumbnailClass)) &&
+    return cover.CreateFromQImage(RenderThumbnail(m_strTempFile, kCoverThumbnailClass)) &&
            cover.Encode(bytes, IMAGE_FORMAT_BMP) && WriteRebuildableFile(path, bytes);
 }
 

@@ -32,6 +32,10 @@ struct CThumbnailPlacement
 };
 CThumbnailPlacement PlaceThumbnail(int boxWidth, int boxHeight, int width, int height);
 
+// The letterboxed thumbnail of a picture file on white, plain white when it cannot be loaded. A
+// pure function of the file: thumbnail workers call it on threads of their own.
+QImage RenderThumbnail(const QString& path, int sizeClass);
+
 // One picture of a slideshow.
 class CSlideImageItem
 {

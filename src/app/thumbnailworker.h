@@ -1,0 +1,71 @@
+#pragma once
+
+#include <QImage>
+#include <QString>
+#include <atomic>
+#include <condition_variable>
+#include <functional>
+#include <mutex>
+#include <thread>
+#include <vector>
+
+class QObject;
+
+// Makes the thumbnails of a list of picture files on threads of its own, several at once, and
+// hands each to its owner in list order by a queued call, then a queued "done". It takes its
+// request by value and knows nothing of the project or of widgets; the owner checks every result
+// against what it shows when it arrives. The owner stops and joins it in its destructor.
+class CThumbnailWorker
+{
+public:
+    struct CEntry
+    {
+        int m_nIndex;      // the picture's index when the request was made
+        QString m_strPath; // its working copy
+    };
+    struct CRequest
+    {
+        unsigned m_nGeneration = 0;
+        int m_nSizeClass = 1;
+        std::vector<CEntry> m_entries;
+    };
+    struct CResult
+    {
+        unsigned m_nGeneration;
+        CEntry m_entry;
+        QImage m_thumbnail;
+    };
+    // Both run on the receiver's thread; done tells whether every entry was delivered.
+    using CThumbnailFn = std::function<void(const CResult& result)>;
+    using CDoneFn = std::function<void(unsigned generation, bool complete)>;
+
+    CThumbnailWorker(QObject* receiver, CThumbnailFn onThumbnail, CDoneFn onDone, int threads = 0);
+    ~CThumbnailWorker();
+    CThumbnailWorker(const CThumbnailWorker&) = delete;
+    CThumbnailWorker& operator=(const CThumbnailWorker&) = delete;
+
+    // Starts a request; an earlier one must have reported done (its threads are joined here).
+    void Start(CRequest request);
+    // Asks the running request to end after the pictures in hand; its done still comes.
+    void RequestStop() { m_bStop = true; }
+    int ThreadCount() const { return m_nThreads; }
+
+private:
+    void Run();
+    void Deliver(size_t slot, QImage thumbnail);
+    void Join();
+
+    QObject* const m_pReceiver;
+    const CThumbnailFn m_onThumbnail;
+    const CDoneFn m_onDone;
+    const int m_nThreads;
+    CRequest m_request;
+    std::atomic<bool> m_bStop{false};
+    std::atomic<size_t> m_nNextToTake{0};
+    std::mutex m_mutex; // guards the slots below and the order of posted calls
+    std::vector<QImage> m_ready;
+    std::vector<bool> m_bHave;
+    size_t m_nNextToDeliver = 0;
+    int m_nRunning = 0;
+    std::vector<std::thread> m_threads;
+};
