@@ -2,6 +2,9 @@
 // colour and text of the selected texts.
 #include "editor/pictureeditcanvas.h"
 
+#include "model/projectdocument.h"
+#include "platform/uiservices.h"
+
 #include <cstdlib>
 
 namespace {
@@ -26,6 +29,20 @@ CGrid MakeGrid(int width, int column, int box)
     const int q = width / column;
     if (q < 2) return {1, std::max(0, (width - box) / 2)};
     return {q - 1, (width % column + column) / q};
+}
+
+// Loads and sets up a decoration; a file that cannot be read is skipped with a message (an empty
+// path, the page's answer when nothing is chosen, without one).
+bool LoadDecoration(CCanvasImageItem& item, const QString& path)
+{
+    if (!item.Load(path)) {
+        if (!path.isEmpty())
+            ShowMessage(QStringLiteral("Can not load file %1").arg(path),
+                        QString::fromLatin1(kMessageCaption), kMbOk, kMbIconInformation);
+        return false;
+    }
+    item.SetUpDecorationTransparency();
+    return true;
 }
 
 // a x num / den, or a unchanged when den is 0 (a box read from a file may have no size).
@@ -60,8 +77,7 @@ void CPictureEditCanvas::AddDecorationAtGrid(const QString& path)
     m_bDecorationAdded = true;
     if (++m_nDecorationCount > kItemLimit) return;
     auto item = std::make_unique<CCanvasImageItem>(QRect(px, py, kDecorationSize, kDecorationSize));
-    if (!item->Load(path)) return;
-    item->SetUpDecorationTransparency();
+    if (!LoadDecoration(*item, path)) return;
     AddItem(std::move(item), kCanvasPicture);
     Redraw();
 }
@@ -81,8 +97,7 @@ void CPictureEditCanvas::AddDecoration(const QString& path, int px, int py, int 
 {
     if (++m_nDecorationCount > kItemLimit) return;
     auto item = std::make_unique<CCanvasImageItem>(QRect(px, py, width, height));
-    if (!item->Load(path)) return;
-    item->SetUpDecorationTransparency();
+    if (!LoadDecoration(*item, path)) return;
     AddItem(std::move(item), kCanvasPicture);
     m_bDecorationAdded = true;
     Redraw();
