@@ -375,6 +375,7 @@ TEST_F(CanvasItems, Gallery)
     backdrop->setGeometry(20, 20, 660, 480);
     PaintBlack(backdrop);
     backdrop->lower();
+    backdrop->show();
     Open(h, 4000, 3000);
     h.canvas->SetCropMode(true);
     h.Drag({2, 2}, {{60, 50}});
