@@ -7,6 +7,7 @@
 //   imagekit_bench <picture> [format] [max] decodes one picture (format id, 0 = by contents; max as
 //                                           WxH or N) and prints width, height, depth and the centre
 //                                           pixel, or the kit's error (exit 1)
+#include "common/headless.h"
 #include "imagekit/ximage.h"
 
 #include <QDir>
@@ -149,6 +150,7 @@ int Inspect(int argc, char** argv)
 
 int main(int argc, char** argv)
 {
+    ChooseOffscreenWithoutDisplay();
     QGuiApplication app(argc, argv); // QImageReader's plugins
     if (argc > 1) return Inspect(argc, argv);
     for (int texture : {24, 4}) {

@@ -2,16 +2,16 @@
 // folder of pictures made into one slideshow) has its music converted and joined, then every
 // slideshow goes through the encoder driver into an output folder. Prints per-slideshow results,
 // frames per second and the peak memory. A benchmark and diagnosis tool.
+#include "common/headless.h"
 #include "model/musiclog.h"
 #include "model/outputprofile.h"
 #include "model/outputprofilegroup.h"
 #include "model/projectdocument.h"
 #include "model/transitionnames.h"
 #include "model/transitionparam.h"
-#include "platform/autoevent.h"
 #include "platform/crtrand.h"
-#include "productionrun.h"
 #include "render/encoderlog.h"
+#include "render/makevideorun.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -99,7 +99,7 @@ bool AddPictureSlideshow(CProjectDocument& doc, const Options& o)
         const int n = show.GetImageCount() - 1;
         CSlideEffect& effect = show.m_images.back()->m_setting.m_effect;
         effect.m_nSingleEffect = n % kImageEffectNone;
-        effect.SetTransition(CreateTransitionParam(n % 18));
+        effect.SetTransition(CreateTransitionParam(n % kConcreteTransitionCount));
     }
     for (const QString& m : o.music)
         show.AddAudioFile(QFileInfo(m).absoluteFilePath(), doc.m_paths.m_strWorkingFolder);
@@ -148,7 +148,7 @@ long PeakRssMb()
 
 int main(int argc, char** argv)
 {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+    ChooseOffscreenWithoutDisplay();
     QGuiApplication app(argc, argv);
     Options o;
     if (!ParseOptions(app.arguments(), o)) {
@@ -172,14 +172,15 @@ int main(int argc, char** argv)
                 qPrintable(profile.GetDescLong()), doc.GetSlideshowCount(), doc.GetTotalImageCount(),
                 doc.GetTotalSeconds());
 
-    CAutoResetEvent cancel;
     const auto start = std::chrono::steady_clock::now();
-    const CProductionRun run = RunProduction(doc, out, &cancel, [](const CSlideshowRun& s) {
+    CMakeVideoRun maker(MakeVideoRequestOf(doc, out));
+    maker.SetSlideshowDone([](const CSlideshowRunResult& s) {
         std::printf("slideshow %d: %s result %d, %d pictures, %d frames in %.2f s, %.1f fps\n",
                     s.m_nIndex + 1, qPrintable(s.m_strVideoFile), s.m_nResult, s.m_nPictures, s.m_nFrames,
                     s.m_dSeconds, s.m_dSeconds > 0 ? s.m_nFrames / s.m_dSeconds : 0.0);
         std::fflush(stdout);
     });
+    const CMakeVideoResult run = maker.Run();
     const double total = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     std::printf("music: result %d in %.2f s\n", run.m_nMusicResult, run.m_dMusicSeconds);
     std::printf("result %d, total %.2f s, peak memory %ld MB\n", run.m_nResult, total, PeakRssMb());

@@ -103,7 +103,7 @@ int Make(const QString& folder, int slideshows, int pictures)
         for (int i = 0; i < pictures; ++i) {
             show.AddImage(paths[i], project.m_defaultSetting);
             auto& effect = show.m_images.back()->m_setting.m_effect;
-            effect.SetTransition(CreateTransitionParam((s + i) % 18));
+            effect.SetTransition(CreateTransitionParam((s + i) % kConcreteTransitionCount));
             effect.m_nSingleEffect = (s + i) % 22;
         }
         show.RecalcFrames();

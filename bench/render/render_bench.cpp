@@ -2,13 +2,16 @@
 // recording sink and through the encode sink (row flip and YUV 4:2:0 conversion, with an encoder
 // that takes every frame). Slides are decoded once per picture, as in a real render.
 // Run on one core: taskset -c 2 render_bench [width height]   (default 720 480)
+#include "common/headless.h"
 #include "model/transitionnames.h"
 #include "model/transitionparam.h"
+#include "model/transitiontypes.h"
 #include "render/encodesink.h"
 #include "render/framesink.h"
 #include "render/panzoom.h"
 #include "render/rendercontext.h"
 #include "render/transitiontable.h"
+#include "support/recordingsink.h"
 
 #include <QDir>
 #include <QGuiApplication>
@@ -79,7 +82,7 @@ double Median(std::vector<double> v)
 
 int main(int argc, char** argv)
 {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+    ChooseOffscreenWithoutDisplay();
     QGuiApplication app(argc, argv);
     const int W = argc > 2 ? atoi(argv[1]) : 720, H = argc > 2 ? atoi(argv[2]) : 480;
     QTemporaryDir dir;
@@ -115,7 +118,8 @@ int main(int argc, char** argv)
         };
         recorded.push_back(Measure(W, H, false, setup, render));
         converted.push_back(Measure(W, H, true, setup, render));
-        std::printf("%-16s %7.0f %7.0f\n", TransitionNameTable[t.m_nType], recorded.back(), converted.back());
+        std::printf("%-16s %7.0f %7.0f\n", FindTransitionType(t.m_nType)->m_pszName, recorded.back(),
+                    converted.back());
         std::fflush(stdout);
     }
     std::printf("median %7.0f %7.0f, slowest %7.0f %7.0f\n", Median(recorded), Median(converted),

@@ -22,9 +22,7 @@ bool CheckImageSize(int64_t width, int64_t height, CxImage& image, const char* f
     if (width <= 0 || height <= 0) return Fail(image, format, "the picture has no pixels");
     if (width > kMaxImageSide || height > kMaxImageSide || width * height > g_decodePixelLimit) {
         image.SetError(QStringLiteral("%1: a picture of %2 x %3 pixels is too large")
-                           .arg(QLatin1String(format))
-                           .arg(width)
-                           .arg(height));
+                           .arg(QLatin1String(format), QString::number(width), QString::number(height)));
         return false;
     }
     return true;

@@ -2,34 +2,15 @@
 
 #include "model/tagdocument.h"
 #include "model/transitionnames.h"
-#include "model/transitionranges.h"
+#include "model/transitiontypes.h"
 #include "platform/apppath.h"
 
 namespace {
 
-const char* const CoverFileNames[CTransitionEffectSet::kCount] = {
-    "random.jpg", "alpha.jpg",   "accordion.jpg",     "blinds.jpg",  "circle.jpg",
-    "clock.jpg",  "cubefly.jpg", "diagonalsweep.jpg", "door.jpg",    "flip.jpg",
-    "fly.jpg",    "polygon.jpg", "rotatein.jpg",      "shutter.jpg", "spin.jpg",
-    "sweep.jpg",  "twist.jpg",   "wipe.jpg",          "zoom.jpg"};
-
-template <class T> std::unique_ptr<CTransitionParam> MakeDefault()
+const CTransitionType& TypeAt(int index)
 {
-    return std::make_unique<T>(false);
+    return TransitionTypeTable[TransitionTypeAtListPosition(index)];
 }
-
-// Default objects by set index.
-std::unique_ptr<CTransitionParam> (*const DefaultFactories[CTransitionEffectSet::kCount])() = {
-    MakeDefault<CTransitionRandomParam>,    MakeDefault<CTransitionAlphaParam>,
-    MakeDefault<CTransitionAccordionParam>, MakeDefault<CTransitionBlindsParam>,
-    MakeDefault<CTransitionCircleParam>,    MakeDefault<CTransitionClockParam>,
-    MakeDefault<CTransitionCubeFlyParam>,   MakeDefault<CTransitionDiagonalSweepParam>,
-    MakeDefault<CTransitionDoorParam>,      MakeDefault<CTransitionFlipParam>,
-    MakeDefault<CTransitionFlyParam>,       MakeDefault<CTransitionPolygonParam>,
-    MakeDefault<CTransitionRotateInParam>,  MakeDefault<CTransitionShutterParam>,
-    MakeDefault<CTransitionSpinParam>,      MakeDefault<CTransitionSweepParam>,
-    MakeDefault<CTransitionTwistParam>,     MakeDefault<CTransitionWipeParam>,
-    MakeDefault<CTransitionZoomParam>};
 
 } // namespace
 
@@ -37,7 +18,8 @@ CTransitionEffectSet::CTransitionEffectSet(const QString& appFolder)
 {
     const QString folder = JoinPath(appFolder, QStringLiteral("EffectCover"));
     for (int i = 0; i < kCount; ++i)
-        m_coverPaths[static_cast<size_t>(i)] = JoinPath(folder, QString::fromLatin1(CoverFileNames[i]));
+        m_coverPaths[static_cast<size_t>(i)] =
+            JoinPath(folder, QString::fromLatin1(TypeAt(i).m_pszCoverFile));
     ResetDefaults();
 }
 
@@ -45,15 +27,13 @@ CTransitionEffectSet::~CTransitionEffectSet() = default;
 
 int CTransitionEffectSet::IndexOfType(int type)
 {
-    if (type == TRANSITION_RANDOM) return 0;
-    if (type >= 0 && type < TRANSITION_RANDOM) return type + 1;
-    return -1;
+    return TransitionListPosition(type);
 }
 
 void CTransitionEffectSet::ResetDefaults()
 {
     for (int i = 0; i < kCount; ++i)
-        m_params[static_cast<size_t>(i)] = DefaultFactories[i]();
+        m_params[static_cast<size_t>(i)] = TypeAt(i).m_factory.m_pfnWithValues(false);
 }
 
 void CTransitionEffectSet::Save(CTagDocument& doc) const

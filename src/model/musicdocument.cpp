@@ -4,9 +4,9 @@
 #include "model/projectdocument.h"
 
 int CProjectDocument::ConvertAndJoinAudio(const std::vector<std::unique_ptr<CAudioFileInfo>>& list,
-                                          const QString& joinedPath, CAutoResetEvent* cancelEvent) const
+                                          const QString& joinedPath, const CStopToken* stop) const
 {
-    return ::ConvertAndJoinAudio(MusicJoinItemsOf(list), joinedPath, cancelEvent,
+    return ::ConvertAndJoinAudio(MusicJoinItemsOf(list), joinedPath, stop,
                                  MusicJoinSettingsOf(m_paths, GetTotalSeconds()));
 }
 

@@ -4,9 +4,9 @@
 #include "model/audiofileinfo.h"
 #include "model/audiolength.h"
 #include "model/musiclog.h"
-#include "model/stoplatch.h"
 #include "platform/apppath.h"
 #include "platform/module.h"
+#include "platform/stoptoken.h"
 #include "tmmodules/sonrel.h"
 
 #include <QFile>
@@ -23,7 +23,7 @@ QString SonrelPath(const QString& appFolder)
 }
 
 // Step 1: every file through the module, loaded and released per file. 0 or the result to return.
-int ConvertAll(const std::vector<CMusicJoinItem>& list, const QString& appFolder, CStopLatch& stop)
+int ConvertAll(const std::vector<CMusicJoinItem>& list, const QString& appFolder, const CStopToken* stop)
 {
     for (const CMusicJoinItem& item : list) {
         CModule module;
@@ -35,14 +35,14 @@ int ConvertAll(const std::vector<CMusicJoinItem>& list, const QString& appFolder
         int r = 0;
         if (auto convert = module.Function<PFN_Sonrel>("Sonrel")) {
             MusicLog(QString("convering mp3 file %1").arg(item.m_strOriginalPath));
-            const SonrelStop stopArg{&CStopLatch::Ask, &stop};
+            const SonrelStop stopArg{&CStopToken::Ask, const_cast<CStopToken*>(stop)};
             r = convert(QFile::encodeName(item.m_strOriginalPath).constData(),
                         QFile::encodeName(item.m_strMp2File).constData(), &stopArg);
             MusicLog(QString("converted mp3 file resault: %1").arg(r));
         }
         module.Unload();
         if (r != 0) return r;
-        if (stop.IsSet()) return 2;
+        if (stop->IsStopRequested()) return 2;
     }
     return 0;
 }
@@ -63,7 +63,7 @@ bool AppendFile(QFile& joined, const QString& path)
 }
 
 int JoinAll(const std::vector<CMusicJoinItem>& list, const QString& joinedPath,
-            const CMusicJoinSettings& settings, CStopLatch& stop)
+            const CMusicJoinSettings& settings, const CStopToken* stop)
 {
     MusicLog("begin join all mp2 file");
     // A converted file at the joined path would be emptied by the join and then deleted with the
@@ -79,7 +79,9 @@ int JoinAll(const std::vector<CMusicJoinItem>& list, const QString& joinedPath,
         sum += item.m_nDuration;
     const CMusicJoinPlan plan = PlanMusicJoin(settings.m_nTotalSeconds, sum, settings.m_bLoopAudio);
     // 0, or the result to return: a cancel is tested once each file is complete.
-    auto append = [&](const QString& path) { return !AppendFile(joined, path) ? 1 : stop.IsSet() ? 2 : 0; };
+    auto append = [&](const QString& path) {
+        return !AppendFile(joined, path) ? 1 : stop->IsStopRequested() ? 2 : 0;
+    };
     for (long long rep = 0; rep < plan.m_nListCopies; ++rep) {
         for (const CMusicJoinItem& item : list) {
             if (const int r = append(item.m_strMp2File)) return r;
@@ -117,9 +119,10 @@ CMusicJoinSettings MusicJoinSettingsOf(const CAppPaths& paths, int totalSeconds)
 }
 
 int ConvertAndJoinAudio(const std::vector<CMusicJoinItem>& list, const QString& joinedPath,
-                        CAutoResetEvent* cancelEvent, const CMusicJoinSettings& settings)
+                        const CStopToken* stop, const CMusicJoinSettings& settings)
 {
-    CStopLatch stop(cancelEvent);
+    const CStopToken none;
+    if (!stop) stop = &none;
     const int r = ConvertAll(list, settings.m_strAppFolder, stop);
     return r != 0 ? r : JoinAll(list, joinedPath, settings, stop);
 }

@@ -5,8 +5,8 @@
 #include <vector>
 
 class CAppPaths;
-class CAutoResetEvent;
 class CAudioFileInfo;
+class CStopToken;
 
 // One music file of the project as the conversion needs it (the music record's fields).
 struct CMusicJoinItem
@@ -42,10 +42,10 @@ CMusicJoinPlan PlanMusicJoin(int totalSeconds, long long musicSeconds, bool loop
 // Converts every music file to MP2 with the audio module and joins them byte for byte into
 // joinedPath, looped or padded to the slideshows' length. 0 done; 1 failed (module missing,
 // output not creatable or writable, an MP2 not readable); 2 cancelled; any other value is the
-// module's own failure code, unchanged. Worker thread. A cancel is tested after each conversion
-// and after each file copied, and once seen it stays seen.
+// module's own failure code, unchanged. Worker thread. The stop (may be null) is tested after
+// each conversion and after each file copied.
 int ConvertAndJoinAudio(const std::vector<CMusicJoinItem>& list, const QString& joinedPath,
-                        CAutoResetEvent* cancelEvent, const CMusicJoinSettings& settings);
+                        const CStopToken* stop, const CMusicJoinSettings& settings);
 
 // Music records as the join needs them, in play order.
 std::vector<CMusicJoinItem> MusicJoinItemsOf(const std::vector<std::unique_ptr<CAudioFileInfo>>& list);

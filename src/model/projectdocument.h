@@ -12,7 +12,7 @@
 #include <memory>
 #include <vector>
 
-class CAutoResetEvent;
+class CStopToken;
 class CMusicPreview;
 class IMusicBackend;
 
@@ -89,7 +89,7 @@ public:
     // Music of a make-video run and the music preview (musicdocument.cpp). The join: 0, 1, 2 or
     // the audio module's own failure code; worker thread. The preview: UI thread only.
     int ConvertAndJoinAudio(const std::vector<std::unique_ptr<CAudioFileInfo>>& list,
-                            const QString& joinedPath, CAutoResetEvent* cancelEvent) const;
+                            const QString& joinedPath, const CStopToken* stop) const;
     void StartMusicPreview(const std::vector<std::unique_ptr<CAudioFileInfo>>& list);
     // Stops and releases the preview's player and timer. Always 0.
     int StopMusicPreview();

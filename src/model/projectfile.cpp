@@ -255,9 +255,9 @@ bool CProjectFileReader::ReadSlideshow(CTagDocument& doc)
     const QString cut = name.left(CProjectDocument::kMaxSlideshowName);
     // A refused slideshow is passed over whole: its pictures must not fill another one.
     if (m_project.GetSlideshowCount() >= CProjectDocument::kMaxSlideshows) {
+        // One arg call: a "%1" in the name is not a placeholder.
         Skip(QStringLiteral("slideshow '%1': more than %2 slideshows")
-                 .arg(cut)
-                 .arg(CProjectDocument::kMaxSlideshows));
+                 .arg(cut, QString::number(CProjectDocument::kMaxSlideshows)));
         doc.Leave();
         return true;
     }

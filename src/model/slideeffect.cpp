@@ -3,7 +3,7 @@
 #include "model/tagdocument.h"
 #include "model/transitionnames.h"
 #include "model/transitionparam.h"
-#include "model/transitionranges.h"
+#include "model/transitiontypes.h"
 #include "platform/apppath.h"
 #include "platform/textnum.h"
 

@@ -1,21 +1,10 @@
 #include "model/transitionnames.h"
 
 #include "model/tagdocument.h"
+#include "model/transitiontypes.h"
 #include "platform/crtrand.h"
 
 #include <new>
-
-const char* const TransitionNameTable[kTransitionTypeCount] = {
-    "Alpha", "Accordion", "Blinds", "Circle",  "Clock",     "Cube fly", "Diagonal sweep",
-    "Door",  "Flip",      "Fly",    "Polygon", "Rotate in", "Shutter",  "Spin",
-    "Sweep", "Twist",     "Wipe",   "Zoom",    "random",
-};
-
-const char* const TransitionListNameTable[kTransitionTypeCount] = {
-    "Random",         "Alpha", "Accordion", "Blinds", "Circle",  "Clock",     "Cube fly",
-    "Diagonal sweep", "Door",  "Flip",      "Fly",    "Polygon", "Rotate in", "Shutter",
-    "Spin",           "Sweep", "Twist",     "Wipe",   "Zoom",
-};
 
 const char* const ImageEffectNameTable[kImageEffectCount] = {
     "pan from left to right",
@@ -47,37 +36,6 @@ const char* const ImageEffectKindTable[kImageEffectKindCount] = {"None", "Pan", 
 
 namespace {
 
-using ParamPtr = std::unique_ptr<CTransitionParam>;
-
-// The three ways to create the class of one type.
-struct TransitionFactory
-{
-    ParamPtr (*m_pfnWithValues)(bool random);
-    ParamPtr (*m_pfnFromTemplate)(const CTransitionParam& templ);
-    ParamPtr (*m_pfnFromElement)(CTagDocument& doc); // throws false when a key element is missing
-};
-
-template <class T> constexpr TransitionFactory FactoryOf()
-{
-    return {[](bool random) -> ParamPtr { return std::make_unique<T>(random); },
-            [](const CTransitionParam& templ) -> ParamPtr { return std::make_unique<T>(templ); },
-            [](CTagDocument& doc) -> ParamPtr { return std::make_unique<T>(doc); }};
-}
-
-// By TransitionType.
-const TransitionFactory FactoryTable[kTransitionTypeCount] = {
-    FactoryOf<CTransitionAlphaParam>(),         FactoryOf<CTransitionAccordionParam>(),
-    FactoryOf<CTransitionBlindsParam>(),        FactoryOf<CTransitionCircleParam>(),
-    FactoryOf<CTransitionClockParam>(),         FactoryOf<CTransitionCubeFlyParam>(),
-    FactoryOf<CTransitionDiagonalSweepParam>(), FactoryOf<CTransitionDoorParam>(),
-    FactoryOf<CTransitionFlipParam>(),          FactoryOf<CTransitionFlyParam>(),
-    FactoryOf<CTransitionPolygonParam>(),       FactoryOf<CTransitionRotateInParam>(),
-    FactoryOf<CTransitionShutterParam>(),       FactoryOf<CTransitionSpinParam>(),
-    FactoryOf<CTransitionSweepParam>(),         FactoryOf<CTransitionTwistParam>(),
-    FactoryOf<CTransitionWipeParam>(),          FactoryOf<CTransitionZoomParam>(),
-    FactoryOf<CTransitionRandomParam>(),
-};
-
 bool IsConcreteType(int type)
 {
     return type >= 0 && type < TRANSITION_RANDOM;
@@ -86,7 +44,7 @@ bool IsConcreteType(int type)
 int DrawTransitionType()
 {
     const int type = Rand() / 1820;
-    return type == 18 ? 17 : type;
+    return type == TRANSITION_RANDOM ? TRANSITION_RANDOM - 1 : type;
 }
 
 int DrawCapped(int divisor, int cap)
@@ -118,7 +76,7 @@ std::unique_ptr<CTransitionParam> CreateTransitionParam(int type)
     if (type == TRANSITION_RANDOM) type = DrawTransitionType();
     if (!IsConcreteType(type)) return nullptr;
     try {
-        return FactoryTable[type].m_pfnWithValues(true);
+        return TransitionTypeTable[type].m_factory.m_pfnWithValues(true);
     } catch (const std::bad_alloc&) {
         return nullptr;
     }
@@ -136,7 +94,7 @@ std::unique_ptr<CTransitionParam> ResolveTransitionParam(const CTransitionParam*
     if (type == TRANSITION_RANDOM) type = DrawTransitionType();
     if (!IsConcreteType(type)) return nullptr;
     try {
-        return FactoryTable[type].m_pfnFromTemplate(*templ);
+        return TransitionTypeTable[type].m_factory.m_pfnFromTemplate(*templ);
     } catch (const std::bad_alloc&) {
         return nullptr;
     }
@@ -154,7 +112,7 @@ std::unique_ptr<CTransitionParam> ReadTransitionElement(CTagDocument& doc, int t
 {
     if (type < 0 || type >= kTransitionTypeCount) return nullptr;
     try {
-        return FactoryTable[type].m_pfnFromElement(doc);
+        return TransitionTypeTable[type].m_factory.m_pfnFromElement(doc);
     } catch (bool) {
         return nullptr;
     } catch (const std::bad_alloc&) {

@@ -7,11 +7,6 @@
 
 class CTagDocument;
 
-// Display names by TransitionType; 18 is "random" (lower case).
-extern const char* const TransitionNameTable[kTransitionTypeCount];
-// Labels of the effects page's list by effect-set position: 0 "Random", then type i - 1 at position i.
-extern const char* const TransitionListNameTable[kTransitionTypeCount];
-
 constexpr int kImageEffectCount = 22;
 constexpr int kImageEffectNone = 20;
 constexpr int kImageEffectRandom = 21;

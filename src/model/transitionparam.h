@@ -29,6 +29,7 @@ enum TransitionType : int
     TRANSITION_RANDOM = 18,
 };
 constexpr int kTransitionTypeCount = 19;
+constexpr int kConcreteTransitionCount = TRANSITION_RANDOM; // the types 0..17 that render
 
 // The element every transition is stored as, and its attribute naming the class.
 inline constexpr const char kTransitionSettingElement[] = "TRANSITION_EFFECT_SETTING";
@@ -38,10 +39,11 @@ inline constexpr const char kTransitionNameAttribute[] = "NAME";
 const char* TransitionSettingName(int type);
 
 class CTransitionParam;
-// Opens the settings dialog of a transition; installed by the program's window layer, since the
-// model links no widgets. Returns true when the user accepted new values.
+// Opens the settings dialog of a transition; installed per type by the program's window layer,
+// since the model links no widgets. Returns true when the user accepted new values.
 using TransitionEditHandler = bool (*)(CTransitionParam& param);
-void SetTransitionEditHandler(TransitionEditHandler handler);
+// Fills the type's settings-dialog slot (null empties it); a type outside 0..18 is ignored.
+void SetTransitionSettingsDialog(int type, TransitionEditHandler handler);
 
 // One transition: its type (fixed at construction) and the one or two values of that type.
 // Owned by exactly one holder (an effect record or the effect set).
@@ -59,8 +61,8 @@ public:
     // Reads the values from the current TRANSITION_EFFECT_SETTING element. False when a key element
     // is missing: the values are kept and the cursor stays inside the element where the search failed.
     virtual bool Read(CTagDocument& doc);
-    // Opens the settings dialog through the installed handler; false without one, and always for
-    // the random transition, which has nothing to set.
+    // Opens the settings dialog installed for its type; false without one, and always for the
+    // random transition, which has nothing to set.
     virtual bool Edit();
 
     // (first value, second value); 0 for a value the type does not have, a flag as 0 or 1.
@@ -72,7 +74,9 @@ protected:
     CTransitionParam(const CTransitionParam&) = default;
     CTransitionParam& operator=(const CTransitionParam&) = default;
 
+    // What SetParam does with the values in GetValues order (unchecked).
     virtual void SetValues(int /*first*/, int /*second*/) {}
+    friend void SetTransitionValues(CTransitionParam& param, int first, int second);
     // The constructor bodies every concrete class shares.
     void InitValues(bool random);
     void InitFromTemplate(const CTransitionParam& other);

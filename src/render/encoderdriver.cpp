@@ -56,15 +56,14 @@ bool LoadEncoder(CModule& module, const QString& appFolder, CEncoderExports& exp
     return exports.init && exports.encode && exports.close;
 }
 
+// In one arg call, so that a "%1" in a file name is never read as a placeholder.
 void LogInit(const CEncoderInitTexts& t)
 {
     EncoderLog(QString("Begin init encoder rectScreen:%1,%2. m2vFile:%3, strAudioPath:%4, strACodec:%5, "
                        "strARate:%6, strASample:%7, strAChannel:%8, strVCodec:%9, strVRate:%10")
-                   .arg(t.m_nWidth)
-                   .arg(t.m_nHeight)
-                   .arg(t.m_strOutputFile, t.m_strAudioFile, t.m_strAudioCodec, t.m_strAudioBitRate,
-                        t.m_strSampleRate, t.m_strChannels, t.m_strVideoCodec)
-                   .arg(t.m_strVideoBitRate));
+                   .arg(QString::number(t.m_nWidth), QString::number(t.m_nHeight), t.m_strOutputFile,
+                        t.m_strAudioFile, t.m_strAudioCodec, t.m_strAudioBitRate, t.m_strSampleRate,
+                        t.m_strChannels, t.m_strVideoCodec, t.m_strVideoBitRate));
 }
 
 void CallInit(PFN_initEncoder init, const CEncoderInitTexts& t)
@@ -85,8 +84,7 @@ int RenderFrames(const CEncodeArgs& args, const CEncoderInitTexts& t)
 {
     CEncodeSink sink(t.m_nWidth, t.m_nHeight, &EncodeThroughModule, args.m_pfnProgress, args.m_pProgressUser,
                      args.m_pSlideshow ? args.m_pSlideshow->m_nTotalFrames : 0);
-    CRenderSession session(kRenderEncode, t.m_nWidth, t.m_nHeight, &sink, args.m_hCancelEvent,
-                           args.m_clrBackground);
+    CRenderSession session(kRenderEncode, t.m_nWidth, t.m_nHeight, &sink, args.m_pStop, args.m_clrBackground);
     // Conversion and encoding run beside the render.
     CEncodePipeline pipeline(sink, t.m_nWidth, t.m_nHeight, session.Frame().format());
     session.Context().m_pSink = &pipeline;

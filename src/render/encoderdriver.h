@@ -7,7 +7,7 @@
 #include <array>
 #include <cstdint>
 
-class CAutoResetEvent;
+class CStopToken;
 
 // The eight parameter texts of the current output profile, by their position: video codec, video
 // size, video bit rate, video frame rate, audio codec, audio bit rate, sample rate, channel.
@@ -29,15 +29,11 @@ using CEncodeProfileTexts = std::array<QString, kParamCount>;
 // is null when the catalogue has no current profile. Nothing is owned.
 struct CEncodeArgs
 {
-    int m_nFrameRateIndex = 0;
-    int m_nAspectRatio = 0;
     const CRenderSlideshow* m_pSlideshow = nullptr;
     EncodeProgressFn m_pfnProgress = nullptr;
-    CAutoResetEvent* m_hCancelEvent = nullptr;
-    CAutoResetEvent* m_hCancelDoneEvent = nullptr;
-    uint8_t m_bFlag = 1;
-    uint32_t m_clrBackground = 0xFF000000;
     void* m_pProgressUser = nullptr;
+    const CStopToken* m_pStop = nullptr; // tested after every frame
+    uint32_t m_clrBackground = 0xFF000000;
 
     QString m_strAppFolder; // where TavinEncoder.so lies
     const CEncodeProfileTexts* m_pProfile = nullptr;

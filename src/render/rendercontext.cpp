@@ -1,6 +1,6 @@
 #include "render/rendercontext.h"
 
-#include "platform/autoevent.h"
+#include "platform/stoptoken.h"
 #include "render/framesink.h"
 #include "render/renderimage.h"
 #include "render/slideloader.h"
@@ -8,7 +8,7 @@
 
 #include <cmath>
 
-CRenderSession::CRenderSession(int mode, int width, int height, CFrameSink* sink, CAutoResetEvent* stopEvent,
+CRenderSession::CRenderSession(int mode, int width, int height, CFrameSink* sink, const CStopToken* stop,
                                uint32_t background)
     : m_frame(MakeRenderImage(width, height, mode != kRenderEncode))
 {
@@ -20,7 +20,7 @@ CRenderSession::CRenderSession(int mode, int width, int height, CFrameSink* sink
     m_context.m_rcFrame = m_frame.rect();
     m_context.m_pPanZoom = &m_panZoom;
     m_context.m_pSink = sink;
-    m_context.m_pStopEvent = stopEvent;
+    m_context.m_pStop = stop;
     m_context.m_clrBackground = background;
     if (mode != kRenderTransitionPreview) {
         m_pPrefetch = std::make_unique<CSlidePrefetcher>(m_frame.size());
@@ -48,7 +48,7 @@ int EmitImage(CRenderContext& ctx, const QImage& image)
 {
     const int r = ctx.m_pSink ? ctx.m_pSink->Emit(image) : 0;
     if (r != 0) return r;
-    return ctx.m_pStopEvent && ctx.m_pStopEvent->TryWait() ? 2 : 0;
+    return ctx.m_pStop && ctx.m_pStop->IsStopRequested() ? 2 : 0;
 }
 
 } // namespace
@@ -95,11 +95,6 @@ int GetRenderSingleEffect(const CRenderContext& ctx)
 uint32_t GetRenderBackground(const CRenderContext& ctx)
 {
     return ctx.m_clrBackground;
-}
-
-CAutoResetEvent* GetRenderStopEvent(const CRenderContext& ctx)
-{
-    return ctx.m_pStopEvent;
 }
 
 void LoadNextSlide(CRenderContext& ctx)

@@ -9,9 +9,9 @@
 #include <cstdint>
 #include <memory>
 
-class CAutoResetEvent;
 class CFrameSink;
 class CSlidePrefetcher;
+class CStopToken;
 
 // The state of one render. Built by a CRenderSession on the driver's stack; the session owns what
 // the pointers refer to, the request (snapshot) belongs to the driver. One render thread; the
@@ -21,10 +21,10 @@ struct CRenderContext
     int m_nMode = kRenderEncode;
     QImage* m_pFrame = nullptr; // the frame being composed
     QRect m_rcFrame;
-    int m_nFrameCounter = 0;                 // picture index, and the frame number of the next motion step
-    int m_nSlideFrames = 0;                  // N: frames of the current picture, its transition included
-    int m_nTransitionFrames = 0;             // T
-    CAutoResetEvent* m_pStopEvent = nullptr; // preview stop or encode cancel; tested after every frame
+    int m_nFrameCounter = 0;             // picture index, and the frame number of the next motion step
+    int m_nSlideFrames = 0;              // N: frames of the current picture, its transition included
+    int m_nTransitionFrames = 0;         // T
+    const CStopToken* m_pStop = nullptr; // preview stop or encode cancel; tested after every frame
     CPanZoomState* m_pPanZoom = nullptr;
     CFrameSink* m_pSink = nullptr;
     const CRenderSlideshow* m_pSlideshow = nullptr;        // modes 1 and 2
@@ -38,7 +38,7 @@ struct CRenderContext
 class CRenderSession
 {
 public:
-    CRenderSession(int mode, int width, int height, CFrameSink* sink, CAutoResetEvent* stopEvent,
+    CRenderSession(int mode, int width, int height, CFrameSink* sink, const CStopToken* stop,
                    uint32_t background = 0xFF000000);
     ~CRenderSession();
     CRenderSession(const CRenderSession&) = delete;
@@ -61,7 +61,6 @@ void LoadNextSlide(CRenderContext& ctx);
 CRenderTransition GetRenderTransition(const CRenderContext& ctx);
 int GetRenderSingleEffect(const CRenderContext& ctx);
 uint32_t GetRenderBackground(const CRenderContext& ctx);
-CAutoResetEvent* GetRenderStopEvent(const CRenderContext& ctx);
 
 // The rectangle a w0 x h0 picture takes letterboxed in a W x H frame.
 QRectF LetterboxRect(int W, int H, int w0, int h0);

@@ -2,33 +2,40 @@
 
 #include "render/rendercontext.h"
 
-static_assert(kTransitionRendererCount == TRANSITION_RANDOM, "one renderer per concrete transition type");
-
-const CTransitionRenderer TransitionRendererTable[kTransitionRendererCount] = {
-    {TRANSITION_ALPHA, RenderTransitionAlpha, kNeedsOldCopy},
-    {TRANSITION_ACCORDION, RenderTransitionAccordion, kNeedsOldCopy | kNeedsWideStrips | kFreezesNewPicture},
-    {TRANSITION_BLINDS, RenderTransitionBlinds, kNeedsOldCopy | kNeedsSecondValue | kNeedsWideStrips},
-    {TRANSITION_CIRCLE, RenderTransitionCircle, kNeedsOldCopy | kNeedsSecondValue | kNeedsFadeLayer},
-    {TRANSITION_CLOCK, RenderTransitionClock, kNeedsOldCopy | kNeedsSecondValue | kNeedsFadeLayer},
-    {TRANSITION_CUBE_FLY, RenderTransitionCubeFly,
-     kNeedsOldCopy | kNeedsPixelStrips | kNeedsComposition | kFreezesNewPicture},
-    {TRANSITION_DIAGONAL_SWEEP, RenderTransitionDiagonalSweep,
-     kNeedsOldCopy | kNeedsSecondValue | kNeedsFadeLayer},
-    {TRANSITION_DOOR, RenderTransitionDoor, kNeedsOldCopy | kFreezesNewPicture},
-    {TRANSITION_FLIP, RenderTransitionFlip,
-     kNeedsOldCopy | kNeedsPixelStrips | kNeedsComposition | kFreezesNewPicture},
-    {TRANSITION_FLY, RenderTransitionFly,
-     kNeedsOldCopy | kNeedsPixelStrips | kNeedsComposition | kFreezesNewPicture},
-    {TRANSITION_POLYGON, RenderTransitionPolygon, kNeedsOldCopy | kNeedsSecondValue | kFreezesNewPicture},
-    {TRANSITION_ROTATE_IN, RenderTransitionRotateIn,
-     kNeedsOldCopy | kNeedsPixelStrips | kNeedsComposition | kFreezesNewPicture},
-    {TRANSITION_SHUTTER, RenderTransitionShutter, kNeedsOldCopy | kNeedsSecondValue | kNeedsFadeLayer},
-    {TRANSITION_SPIN, RenderTransitionSpin, kNeedsOldCopy},
-    {TRANSITION_SWEEP, RenderTransitionSweep, kNeedsOldCopy | kNeedsSecondValue | kNeedsFadeLayer},
-    {TRANSITION_TWIST, RenderTransitionTwist, kNeedsOldCopy | kNeedsPixelStrips | kFreezesNewPicture},
-    {TRANSITION_WIPE, RenderTransitionWipe, kNeedsOldCopy | kNeedsSecondValue},
-    {TRANSITION_ZOOM, RenderTransitionZoom, kNeedsOldCopy},
+constexpr CTransitionRenderer TransitionRendererTable[kTransitionRendererCount] = {
+    {TRANSITION_ALPHA, RenderTransitionAlpha},
+    {TRANSITION_ACCORDION, RenderTransitionAccordion},
+    {TRANSITION_BLINDS, RenderTransitionBlinds},
+    {TRANSITION_CIRCLE, RenderTransitionCircle},
+    {TRANSITION_CLOCK, RenderTransitionClock},
+    {TRANSITION_CUBE_FLY, RenderTransitionCubeFly},
+    {TRANSITION_DIAGONAL_SWEEP, RenderTransitionDiagonalSweep},
+    {TRANSITION_DOOR, RenderTransitionDoor},
+    {TRANSITION_FLIP, RenderTransitionFlip},
+    {TRANSITION_FLY, RenderTransitionFly},
+    {TRANSITION_POLYGON, RenderTransitionPolygon},
+    {TRANSITION_ROTATE_IN, RenderTransitionRotateIn},
+    {TRANSITION_SHUTTER, RenderTransitionShutter},
+    {TRANSITION_SPIN, RenderTransitionSpin},
+    {TRANSITION_SWEEP, RenderTransitionSweep},
+    {TRANSITION_TWIST, RenderTransitionTwist},
+    {TRANSITION_WIPE, RenderTransitionWipe},
+    {TRANSITION_ZOOM, RenderTransitionZoom},
 };
+
+namespace {
+
+// Dispatch indexes the table by type.
+constexpr bool RenderersInTypeOrder()
+{
+    for (int i = 0; i < kTransitionRendererCount; ++i) {
+        if (TransitionRendererTable[i].m_nType != i || !TransitionRendererTable[i].m_pfnRender) return false;
+    }
+    return true;
+}
+static_assert(RenderersInTypeOrder(), "one renderer per concrete transition type, in type order");
+
+} // namespace
 
 const CTransitionRenderer* FindTransitionRenderer(int type)
 {

@@ -6,27 +6,16 @@ struct CRenderContext;
 
 using TransitionRenderFn = int (*)(CRenderContext& ctx);
 
-// What a renderer needs besides the frame and the slide.
-enum TransitionNeeds : unsigned
-{
-    kNeedsOldCopy = 1u << 0,     // a 24-bit copy of the old picture
-    kNeedsSecondValue = 1u << 1, // reads the transition's second value
-    kNeedsFadeLayer = 1u << 2,   // a per-pixel opacity layer of the old picture
-    kNeedsPixelStrips = 1u << 3, // one strip per pixel column or row, sized to the frame
-    kNeedsWideStrips = 1u << 4,  // a few wide strips (count bounded)
-    kNeedsComposition = 1u << 5, // a frame-sized composition bitmap
-    kFreezesNewPicture = 1u << 6 // shows the new picture at its state after T steps (in some modes)
-};
-
-// One row per TransitionType; the names are the model's TransitionNameTable, by the same index.
+// The renderer of one concrete TransitionType. The model's TransitionTypeTable holds every other
+// fact of the type; this table is keyed by the same type (checked in order at compile time, and
+// against the model's rows by a test).
 struct CTransitionRenderer
 {
     int m_nType;
     TransitionRenderFn m_pfnRender;
-    unsigned m_nNeeds;
 };
 
-constexpr int kTransitionRendererCount = 18;
+constexpr int kTransitionRendererCount = kConcreteTransitionCount;
 extern const CTransitionRenderer TransitionRendererTable[kTransitionRendererCount];
 
 // The renderer of a type 0..17; null for any other type.

@@ -2,12 +2,12 @@
 // libSonrel.so, the slideshow rendered through the encoder driver into TavinEncoder.so.
 #include "model/audiolength.h"
 #include "model/musicjoin.h"
-#include "platform/autoevent.h"
 #include "platform/module.h"
 #include "profilefiles.h"
 #include "render/encoderdriver.h"
 #include "render/encodesink.h"
 #include "render/framesizetable.h"
+#include "render/makevideorun.h"
 #include "render/rendercontext.h"
 #include "support/mediaprobe.h"
 #include "tmmodules/tavinencoder.h"
@@ -190,35 +190,51 @@ TEST_P(ProductionTest, ProjectBecomesAVideoFfprobeReads)
     EXPECT_GT(Psnr(decoded, rendered), 30.0);
 }
 
-// A cancel during the encode ends the slideshow with 2; the module still closes the file, which
-// holds the frames encoded until then.
-TEST(ProductionCancel, CancelLeavesAClosedPartialVideo)
+// A stop during the first slideshow's encode ends it with 2 and the run with it: the module still
+// closes the file, which holds the frames encoded until then; the second slideshow is not made and
+// the joined track stays.
+TEST(ProductionCancel, StopLeavesAClosedPartialVideoAndEndsTheRun)
 {
     const QString dir = TestTempFolder("e2e_cancel");
-    const CRenderSlideshow show = SmallProject();
-    const CEncodeProfileTexts texts = KnownProfiles[2].texts; // VCD
-    struct Cancel
-    {
-        CAutoResetEvent event;
-        int frames = 0;
-    } cancel;
-    CEncodeArgs args;
-    args.m_pSlideshow = &show;
-    args.m_strAppFolder = ProgramFolder;
-    args.m_pProfile = &texts;
-    args.m_strVideoFile = dir + "/cancelled.mpg";
-    args.m_hCancelEvent = &cancel.event;
-    args.m_pfnProgress = [](int, void* user) {
-        auto* c = static_cast<Cancel*>(user);
-        if (++c->frames == 20) c->event.Set();
-    };
-    args.m_pProgressUser = &cancel;
-    EXPECT_EQ(EncodeSlideshow(&args), 2);
-    const CProbeResult probe = ProbeMedia(args.m_strVideoFile);
+    CMakeVideoRequest request;
+    CRenderSlideshow show = SmallProject();
+    show.m_nTotalFrames = 174; // what the three pictures give at this profile
+    for (int i = 0; i < 2; ++i)
+        request.m_slideshows.push_back({i, dir + QString("/cancelled%1.mpg").arg(i), show});
+    request.m_strJoinedTrack = dir + "/joined.mp2";
+    request.m_musicSettings.m_strAppFolder = ProgramFolder;
+    request.m_musicSettings.m_strSilentAudio = ProgramFolder + "/menu_pic/silent.mp2";
+    request.m_musicSettings.m_nTotalSeconds = 12;
+    request.m_profile = KnownProfiles[2].texts; // VCD
+    request.m_bHasProfile = true;
+    request.m_strAppFolder = ProgramFolder;
+    request.m_strOutputFolder = dir;
+    QFile(request.m_slideshows[1].m_strVideoFile).open(QIODevice::WriteOnly); // an old video stays
+
+    CMakeVideoRun run(request);
+    std::vector<std::pair<int, int>> progress; // (slideshow, value)
+    run.SetProgress([&](int slideshow, int value) {
+        progress.emplace_back(slideshow, value);
+        if (progress.size() == 20) run.RequestStop();
+    });
+    const CMakeVideoResult result = run.Run();
+    EXPECT_EQ(result.m_nMusicResult, 0);
+    EXPECT_EQ(result.m_nResult, 2);
+    ASSERT_EQ(result.m_slideshows.size(), 1u);
+    EXPECT_EQ(result.m_slideshows[0].m_nResult, 2);
+    EXPECT_EQ(result.m_slideshows[0].m_nFrames, int(progress.size()));
+    ASSERT_GE(progress.size(), 20u);
+    for (size_t i = 1; i < progress.size(); ++i) {
+        EXPECT_EQ(progress[i].first, 0);
+        EXPECT_GT(progress[i].second, progress[i - 1].second);
+    }
+    const CProbeResult probe = ProbeMedia(request.m_slideshows[0].m_strVideoFile);
     ASSERT_TRUE(probe.m_bOk);
     ASSERT_TRUE(probe.Find("video"));
     EXPECT_GE(probe.Find("video")->m_nFrames, 20);
     EXPECT_LT(probe.Find("video")->m_nFrames, 30); // ended within a few frames, not at the end (174)
+    EXPECT_EQ(QFileInfo(request.m_slideshows[1].m_strVideoFile).size(), 0);
+    EXPECT_TRUE(QFile::exists(request.m_strJoinedTrack));
 }
 
 // Every value a shipped profile offers, one parameter at a time, is accepted by the encoder module

@@ -1,15 +1,14 @@
 // A project saved as a ".prg" file and opened again becomes one video per slideshow in every
 // shipped profile: the make-video run's production steps over the loaded project.
-#include "../../bench/makevideo/productionrun.h"
 #include "model/outputprofile.h"
 #include "model/outputprofilegroup.h"
 #include "model/projectdocument.h"
 #include "model/transitionnames.h"
 #include "model/transitionparam.h"
-#include "platform/autoevent.h"
 #include "render/encodesink.h"
 #include "render/encodesnapshot.h"
 #include "render/framesizetable.h"
+#include "render/makevideorun.h"
 #include "render/rendercontext.h"
 #include "support/mediaprobe.h"
 
@@ -97,13 +96,32 @@ TEST_P(ProjectFileTest, EverySlideshowBecomesAVideo)
     const int fps = EncodeFps(profile.GetValueText(kProfileVideoFrameRate));
     SCOPED_TRACE(profile.GetDescLong().toStdString());
 
-    CAutoResetEvent cancel;
-    const CProductionRun run = RunProduction(doc, dir + "/out", &cancel);
+    CMakeVideoRun maker(MakeVideoRequestOf(doc, dir + "/out"));
+    std::vector<int> lastProgress, progressCalls;
+    maker.SetProgress([&](int slideshow, int value) {
+        if (slideshow >= int(lastProgress.size())) lastProgress.resize(size_t(slideshow) + 1, -1);
+        if (slideshow >= int(progressCalls.size())) progressCalls.resize(size_t(slideshow) + 1, 0);
+        EXPECT_GE(value, lastProgress[size_t(slideshow)]);
+        lastProgress[size_t(slideshow)] = value;
+        ++progressCalls[size_t(slideshow)];
+    });
+    const CMakeVideoResult run = maker.Run();
     ASSERT_EQ(run.m_nMusicResult, 0);
     ASSERT_EQ(run.m_nResult, 0);
     EXPECT_FALSE(QFile::exists(doc.m_slideshows[0]->m_strJoinedMp2File)); // deleted after success
 
     const int frames = 3 * 2 * fps;
+    // Each slideshow has its own progress, rising once per encoded frame towards 65535 (the model's
+    // frame count, which the page's bar completes at the end).
+    ASSERT_EQ(run.m_slideshows.size(), 2u);
+    ASSERT_EQ(lastProgress.size(), 2u);
+    for (int last : lastProgress) {
+        EXPECT_GT(last, 0);
+        EXPECT_LE(last, 65535);
+    }
+    EXPECT_EQ(progressCalls, (std::vector<int>{frames, frames}));
+    for (const CSlideshowRunResult& s : run.m_slideshows)
+        EXPECT_EQ(s.m_nFrames, frames);
     const double rate = profile.GetValueText(kProfileVideoFrameRate) == "29.97"
                             ? 30000.0 / 1001
                             : profile.GetValueText(kProfileVideoFrameRate).toDouble();

@@ -228,11 +228,13 @@ int g_editedType = -1;
 
 TEST(TransitionEffectSet, EditOpensTheDialogOfTheIndexButNotForRandom)
 {
-    SetTransitionEditHandler([](CTransitionParam& p) {
+    const TransitionEditHandler dialog = [](CTransitionParam& p) {
         ++g_editCalls;
         g_editedType = p.GetType();
         return true;
-    });
+    };
+    for (int type = 0; type < kTransitionTypeCount; ++type)
+        SetTransitionSettingsDialog(type, dialog);
     CTransitionEffectSet set(QStringLiteral("/opt/tm"));
     set.EditParam(0);
     set.EditParam(19);
@@ -241,7 +243,8 @@ TEST(TransitionEffectSet, EditOpensTheDialogOfTheIndexButNotForRandom)
     set.EditParam(3);
     EXPECT_EQ(g_editCalls, 1);
     EXPECT_EQ(g_editedType, TRANSITION_BLINDS);
-    SetTransitionEditHandler(nullptr);
+    for (int type = 0; type < kTransitionTypeCount; ++type)
+        SetTransitionSettingsDialog(type, nullptr);
 }
 
 TEST(TransitionEffectSet, ThePreferenceFileKeepsTheSetAcrossARestart)

@@ -2,7 +2,7 @@
 #include "model/log.h"
 #include "model/musicjoin.h"
 #include "model/musiclog.h"
-#include "platform/autoevent.h"
+#include "platform/stoptoken.h"
 
 #include <QDir>
 #include <QFile>
@@ -68,7 +68,7 @@ protected:
         return item;
     }
 
-    int Join(const std::vector<CMusicJoinItem>& list, CAutoResetEvent* cancel = nullptr)
+    int Join(const std::vector<CMusicJoinItem>& list, const CStopToken* cancel = nullptr)
     {
         return ConvertAndJoinAudio(list, m_strJoined, cancel, m_settings);
     }
@@ -175,28 +175,28 @@ TEST_F(MusicJoinTest, ModuleFailureCodeIsPassedOnUnchanged)
 TEST_F(MusicJoinTest, CancelAfterAConversionGivesTwo)
 {
     const std::vector<CMusicJoinItem> list = {Music("a.src", "A", 5), Music("b.src", "B", 5)};
-    CAutoResetEvent cancel;
-    cancel.Set();
+    CStopToken cancel;
+    cancel.RequestStop();
     EXPECT_EQ(Join(list, &cancel), 2);
     EXPECT_TRUE(QFile::exists(list[0].m_strMp2File));
     EXPECT_FALSE(QFile::exists(list[1].m_strMp2File));
 }
 
-// The module looks at the stop argument (consuming the auto-reset event) but finishes its file
-// anyway: the cancel must still end the run.
+// The module looks at the stop argument but finishes its file anyway: the cancel must still end
+// the run.
 TEST_F(MusicJoinTest, CancelSeenByTheModuleIsNotLost)
 {
     const std::vector<CMusicJoinItem> list = {Music("a.peek", "A", 5), Music("b.src", "B", 5)};
-    CAutoResetEvent cancel;
-    cancel.Set();
+    CStopToken cancel;
+    cancel.RequestStop();
     EXPECT_EQ(Join(list, &cancel), 2);
     EXPECT_FALSE(QFile::exists(list[1].m_strMp2File));
 }
 
 TEST_F(MusicJoinTest, ModuleStoppedByTheCancelGivesTwo)
 {
-    CAutoResetEvent cancel;
-    cancel.Set();
+    CStopToken cancel;
+    cancel.RequestStop();
     EXPECT_EQ(Join({Music("a.obey", "A", 5)}, &cancel), 2);
 }
 
@@ -204,8 +204,8 @@ TEST_F(MusicJoinTest, CancelDuringTheJoinEndsAfterTheFileBeingCopied)
 {
     m_settings.m_nTotalSeconds = 100; // twelve silent copies planned
     ASSERT_TRUE(WriteText(m_settings.m_strSilentAudio, QByteArray(5000, 'S')));
-    CAutoResetEvent cancel;
-    cancel.Set();
+    CStopToken cancel;
+    cancel.RequestStop();
     EXPECT_EQ(Join({}, &cancel), 2);
     EXPECT_EQ(ReadText(m_strJoined), QByteArray(5000, 'S')); // one whole copy, left in place
 }

@@ -2,7 +2,7 @@
 #include "model/projectfile.h"
 #include "model/tagdocument.h"
 #include "model/transitionparam.h"
-#include "model/transitionranges.h"
+#include "model/transitiontypes.h"
 #include "projectfixture.h"
 
 #include <QFileInfo>
@@ -549,6 +549,25 @@ TEST_F(ProjectFileTest, WhatWasSkippedIsLoggedAndToldOnce)
     const QString text = QString::fromUtf8(file.readAll());
     EXPECT_EQ(text.count("Skipped "), 4) << text.toStdString(); // the picture, its slideshow and two names
     EXPECT_TRUE(text.contains(a + ".missing"));
+}
+
+// A refused slideshow's name is told as it is, even when it holds placeholders.
+TEST_F(ProjectFileTest, SkippedNamesWithPlaceholdersAreToldAsTheyAre)
+{
+    const QString log = m_dir.path() + "/log.txt";
+    SetLogFile(log);
+    const QString a = Picture("a.png");
+    std::string shows;
+    for (int i = 0; i < CProjectDocument::kMaxSlideshows; ++i)
+        shows += Show("s" + std::to_string(i), Pic(a));
+    LoadInto(File("many.prg", QByteArray::fromStdString(
+                                  ProjectText(shows + Show("Show%1", Pic(a)) + Show("%2 and %1", Pic(a))))));
+    SetLogFile(QString());
+    QFile file(log);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    const QString text = QString::fromUtf8(file.readAll());
+    EXPECT_TRUE(text.contains("slideshow 'Show%1': more than 50 slideshows")) << text.toStdString();
+    EXPECT_TRUE(text.contains("slideshow '%2 and %1': more than 50 slideshows")) << text.toStdString();
 }
 
 } // namespace

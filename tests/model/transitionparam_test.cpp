@@ -463,23 +463,30 @@ TEST(TransitionRandomRules, SplitTheGeneratorRangeAsWritten)
     EXPECT_EQ(RuleBand(32400), 80);
 }
 
-TEST(TransitionEdit, GoesThroughTheInstalledHandlerExceptForRandom)
+TEST(TransitionEdit, GoesThroughTheDialogOfItsOwnTypeExceptForRandom)
 {
     static int calls = 0;
     calls = 0;
     CTransitionBlindsParam blinds;
+    CTransitionCircleParam circle;
     CTransitionRandomParam random;
-    EXPECT_FALSE(blinds.Edit()); // no handler
-    SetTransitionEditHandler([](CTransitionParam& p) {
+    EXPECT_FALSE(blinds.Edit()); // no dialog
+    const TransitionEditHandler blindsDialog = [](CTransitionParam& p) {
         ++calls;
         static_cast<CTransitionBlindsParam&>(p).SetParam(1, 5);
         return true;
-    });
+    };
+    SetTransitionSettingsDialog(TRANSITION_BLINDS, blindsDialog);
+    SetTransitionSettingsDialog(TRANSITION_RANDOM, blindsDialog);
+    SetTransitionSettingsDialog(kTransitionTypeCount, blindsDialog); // ignored
     EXPECT_TRUE(blinds.Edit());
     EXPECT_EQ(blinds.GetValues(), std::make_pair(1, 5));
+    EXPECT_FALSE(circle.Edit()); // another type's slot is still empty
     EXPECT_FALSE(random.Edit());
     EXPECT_EQ(calls, 1);
-    SetTransitionEditHandler(nullptr);
+    SetTransitionSettingsDialog(TRANSITION_BLINDS, nullptr);
+    SetTransitionSettingsDialog(TRANSITION_RANDOM, nullptr);
+    EXPECT_FALSE(blinds.Edit());
 }
 
 } // namespace

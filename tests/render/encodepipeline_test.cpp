@@ -1,6 +1,7 @@
 #include "render/encodepipeline.h"
 #include "render/encodesink.h"
 #include "render/framesink.h"
+#include "support/recordingsink.h"
 
 #include <QImage>
 #include <gtest/gtest.h>

@@ -1,6 +1,6 @@
 #include "model/log.h"
-#include "platform/autoevent.h"
 #include "platform/module.h"
+#include "platform/stoptoken.h"
 #include "recordingencoder.h"
 #include "render/encoderdriver.h"
 #include "render/encoderlog.h"
@@ -199,6 +199,26 @@ TEST_F(EncoderDriverTest, LogsLoadAndInitLines)
     EXPECT_EQ(g_LogLines[3], "End init encoder");
 }
 
+// Names holding placeholders come out as they are, and the values after them stay in place.
+TEST_F(EncoderDriverTest, PlaceholdersInFileNamesAreNotExpanded)
+{
+    m_profile = ArgumentCases[3].profile;
+    m_show = TwoPictureSlideshow(0, 0);
+    for (const char* name : {"Show%1", "%9%10", "a%2b%1"}) {
+        SCOPED_TRACE(name);
+        g_LogLines.clear();
+        m_args.m_strVideoFile = QString("/out/%1.mpg").arg(QString::fromLatin1(name));
+        m_args.m_strAudioFile = QString("/work/temp/%1.mp2").arg(QString::fromLatin1(name));
+        ASSERT_EQ(EncodeSlideshow(&m_args), 0);
+        ASSERT_EQ(g_LogLines.size(), 4u);
+        EXPECT_EQ(g_LogLines[2],
+                  QString("Begin init encoder rectScreen:176,144. m2vFile:/out/%1.mpg, "
+                          "strAudioPath:/work/temp/%1.mp2, strACodec:libamr_nb, strARate:12.2k, "
+                          "strASample:8000, strAChannel:1, strVCodec:h263p, strVRate:128kb")
+                      .arg(QString::fromLatin1(name)));
+    }
+}
+
 TEST_F(EncoderDriverTest, WithoutAWriterLinesReachTheProgramLog)
 {
     SetEncoderLogWriter(nullptr);
@@ -259,9 +279,9 @@ TEST_F(EncoderDriverTest, ModuleErrorEndsTheRenderAndIsPassedOn)
 
 TEST_F(EncoderDriverTest, CancelEndsAfterTheCurrentFrame)
 {
-    CAutoResetEvent cancel;
-    cancel.Set();
-    m_args.m_hCancelEvent = &cancel;
+    CStopToken cancel;
+    cancel.RequestStop();
+    m_args.m_pStop = &cancel;
     EXPECT_EQ(EncodeSlideshow(&m_args), 2);
     EXPECT_EQ(m_pState->frames, 1);
     EXPECT_EQ(Order(), "ifc");

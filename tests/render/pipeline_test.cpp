@@ -2,7 +2,7 @@
 // sink and the encode sink.
 #include "rendertestkit.h"
 
-#include "platform/autoevent.h"
+#include "platform/stoptoken.h"
 #include "render/encodesink.h"
 
 #include <gtest/gtest.h>
@@ -55,7 +55,7 @@ TEST_P(FrameCountTest, RendersTheSpecifiedFrames)
 {
     const CountCase& c = GetParam();
     const CRenderSlideshow show = MakeShow(c.pictures);
-    CAutoResetEvent stop;
+    CStopToken stop;
     CRecordingSink sink;
     if (c.stopAfter > 0) sink.SetStopAfter(c.stopAfter, &stop);
     CRenderSession session(kRenderEncode, kW, kH, &sink, &stop);
@@ -138,7 +138,7 @@ TEST(Pipeline, MissingPictureShowsTheBackgroundForItsFrames)
 TEST(Pipeline, EncoderErrorEndsTheRenderAtOnce)
 {
     const CRenderSlideshow show = MakeShow({{3, 2, 0}, {3, 2, 1}});
-    CAutoResetEvent stop;
+    CStopToken stop;
     CRecordingSink sink;
     sink.SetFailAt(110, 7);
     sink.SetStopAfter(110, &stop); // an encoder error wins over a stop on the same frame
@@ -146,13 +146,13 @@ TEST(Pipeline, EncoderErrorEndsTheRenderAtOnce)
     session.Context().m_pSlideshow = &show;
     EXPECT_EQ(RenderSlideshow(session.Context(), 25), 7);
     EXPECT_EQ(sink.Count(), 110);
-    EXPECT_TRUE(stop.TryWait()); // not consumed by the render
+    EXPECT_TRUE(stop.IsStopRequested()); // still asked after the render
 }
 
 TEST(Pipeline, SlideshowPreviewShowsTheFirstPictureAtTheEndEvenWhenStopped)
 {
     const CRenderSlideshow show = MakeShow({{1, 2, 0}, {1, 1, 0}});
-    CAutoResetEvent stop;
+    CStopToken stop;
     CRecordingSink sink;
     sink.SetStopAfter(3, &stop);
     CRenderSession session(kRenderSlideshowPreview, kW, kH, &sink, &stop);

@@ -6,6 +6,7 @@
 #include "render/rendercontext.h"
 #include "render/renderimage.h"
 #include "render/transitiontable.h"
+#include "support/recordingsink.h"
 
 #include <QDir>
 #include <QImage>

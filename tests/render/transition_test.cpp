@@ -3,6 +3,7 @@
 #include "rendertestkit.h"
 
 #include "model/transitionparam.h"
+#include "model/transitiontypes.h"
 
 #include <gtest/gtest.h>
 
@@ -494,14 +495,14 @@ INSTANTIATE_TEST_SUITE_P(AllTypes, TransitionTest, testing::ValuesIn(Cases()),
 
 TEST(TransitionTable, EveryTypeHasItsRendererInOrder)
 {
-    const TransitionRenderFn renderers[18] = {
+    const TransitionRenderFn renderers[kConcreteTransitionCount] = {
         RenderTransitionAlpha,         RenderTransitionAccordion, RenderTransitionBlinds,
         RenderTransitionCircle,        RenderTransitionClock,     RenderTransitionCubeFly,
         RenderTransitionDiagonalSweep, RenderTransitionDoor,      RenderTransitionFlip,
         RenderTransitionFly,           RenderTransitionPolygon,   RenderTransitionRotateIn,
         RenderTransitionShutter,       RenderTransitionSpin,      RenderTransitionSweep,
         RenderTransitionTwist,         RenderTransitionWipe,      RenderTransitionZoom};
-    for (int t = 0; t < 18; ++t) {
+    for (int t = 0; t < kConcreteTransitionCount; ++t) {
         const CTransitionRenderer* r = FindTransitionRenderer(t);
         ASSERT_NE(r, nullptr);
         EXPECT_EQ(r->m_nType, t);
@@ -509,6 +510,23 @@ TEST(TransitionTable, EveryTypeHasItsRendererInOrder)
     }
     EXPECT_EQ(FindTransitionRenderer(TRANSITION_RANDOM), nullptr);
     EXPECT_EQ(FindTransitionRenderer(-1), nullptr);
+}
+
+// Keyed by the model's rows: each concrete row has its renderer under its own type, random none.
+TEST(TransitionTable, MatchesTheModelsTypeTable)
+{
+    int concrete = 0;
+    for (const CTransitionType& row : TransitionTypeTable) {
+        const CTransitionRenderer* r = FindTransitionRenderer(row.m_nType);
+        if (!row.IsConcrete()) {
+            EXPECT_EQ(r, nullptr) << row.m_pszName;
+            continue;
+        }
+        ++concrete;
+        ASSERT_NE(r, nullptr) << row.m_pszName;
+        EXPECT_EQ(r->m_nType, row.m_nType) << row.m_pszName;
+    }
+    EXPECT_EQ(concrete, kTransitionRendererCount);
 }
 
 // The render's copy of the model's transition objects: type and values as the renderers read them.
@@ -530,7 +548,7 @@ TEST(TransitionTable, CopiesTheModelsTransition)
 
 TEST(TransitionTable, TransitionTimeZeroGoesStraightToTheStillFrames)
 {
-    for (int t = 0; t < 18; ++t) {
+    for (int t = 0; t < kConcreteTransitionCount; ++t) {
         const PairRun run = RenderPair(Solid(kW, kH, kRed), SolidFile(kW, kH, kBlue), {t, 0, 40}, 0, 3);
         ASSERT_EQ(run.frames.size(), 3u) << t;
         ExpectUniform(run.frames[0], kBlue, 0, "the new picture replaces the old at once");
@@ -539,7 +557,7 @@ TEST(TransitionTable, TransitionTimeZeroGoesStraightToTheStillFrames)
 
 TEST(TransitionTable, StopEndsTheRendererAfterTheFrameInProgress)
 {
-    for (int t = 0; t < 18; ++t) {
+    for (int t = 0; t < kConcreteTransitionCount; ++t) {
         CRecordingSink sink(true);
         sink.SetFailAt(4, 2);
         const PairRun run =

@@ -36,7 +36,7 @@ TEST_P(TransitionSizeTest, EveryTypeRendersItsFrames)
     const QString newPath = PatternFile(W, H);
     const QImage old = Solid(W, H, kRed);
     constexpr int T = 8, N = T + 2;
-    for (int t = 0; t < 18; ++t) {
+    for (int t = 0; t < kConcreteTransitionCount; ++t) {
         const int effect = (t * 5) % 21; // pans, zooms, rotations and none
         const auto [first, second] = DefaultTransitionValues(t);
         const PairRun run = RenderPair(old, newPath, {t, first, second}, T, N, effect);
@@ -63,7 +63,7 @@ TEST(TransitionValues, DamagedValuesAndShortTransitionsStayInBounds)
     const int W = 96, H = 54;
     const QString newPath = PatternFile(W, H);
     const QImage old = Solid(W, H, kRed);
-    for (int t = 0; t < 18; ++t)
+    for (int t = 0; t < kConcreteTransitionCount; ++t)
         for (int v1 : {-7, -1, 0, 1, 2, 3, 10, 1000000})
             for (int v2 : {-40, 0, 1, 40, 100000})
                 for (int T : {1, 2, 3}) {
@@ -89,7 +89,7 @@ TEST(TransitionMotion, StillFramesContinueTheMotionFromStepT)
     for (int effect : {1, 8, 13, 18}) {
         const PairRun cut = RenderPair(old, newPath, {0, 0, 0}, 0, N, effect);
         ASSERT_EQ(int(cut.frames.size()), N);
-        for (int t = 0; t < 18; ++t) {
+        for (int t = 0; t < kConcreteTransitionCount; ++t) {
             const auto [first, second] = DefaultTransitionValues(t);
             const PairRun run = RenderPair(old, newPath, {t, first, second}, T, N, effect);
             ASSERT_EQ(int(run.frames.size()), N);

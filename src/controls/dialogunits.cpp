@@ -1,0 +1,54 @@
+#include "controls/dialogunits.h"
+
+#include <QFontInfo>
+#include <QFontMetrics>
+#include <algorithm>
+
+QFont DialogFont()
+{
+    QFont font(QStringLiteral("Tahoma"));
+    font.setPointSize(8);
+    if (!QFontInfo(font).exactMatch()) {
+        font = QFont(QStringLiteral("DejaVu Sans"));
+        font.setStyleHint(QFont::SansSerif);
+        font.setPointSize(8);
+    }
+    return font;
+}
+
+QSize DialogBaseUnits()
+{
+    // Measured once: the font and its metrics do not change while the program runs.
+    static const QSize units = [] {
+        const QFontMetrics metrics(DialogFont());
+        const QString letters = QStringLiteral("ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz");
+        const int width = (metrics.horizontalAdvance(letters) / 26 + 1) / 2;
+        return QSize(std::max(width, 1), std::max(metrics.height(), 1));
+    }();
+    return units;
+}
+
+int DialogUnitsToPixelsX(int x)
+{
+    return x * DialogBaseUnits().width() / 4;
+}
+
+int DialogUnitsToPixelsY(int y)
+{
+    return y * DialogBaseUnits().height() / 8;
+}
+
+QPoint DialogUnitsToPixels(QPoint point)
+{
+    return {DialogUnitsToPixelsX(point.x()), DialogUnitsToPixelsY(point.y())};
+}
+
+QSize DialogUnitsToPixels(QSize size)
+{
+    return {DialogUnitsToPixelsX(size.width()), DialogUnitsToPixelsY(size.height())};
+}
+
+QRect DialogUnitsToPixels(const QRect& rect)
+{
+    return {DialogUnitsToPixels(rect.topLeft()), DialogUnitsToPixels(rect.size())};
+}

@@ -1,0 +1,19 @@
+#pragma once
+
+#include <QFont>
+#include <QPoint>
+#include <QRect>
+#include <QSize>
+
+// Every dialog's font: Tahoma 8 pt, or a sans font of the same size where Tahoma is missing.
+QFont DialogFont();
+
+// Dialog units of the dialog font turned into pixels the usual way: x * average character width / 4,
+// y * character height / 8, with the average width taken over the 52 Latin letters.
+QSize DialogBaseUnits();
+int DialogUnitsToPixelsX(int x);
+int DialogUnitsToPixelsY(int y);
+QPoint DialogUnitsToPixels(QPoint point);
+QSize DialogUnitsToPixels(QSize size);
+// A template rectangle (left, top, width, height in dialog units) in pixels.
+QRect DialogUnitsToPixels(const QRect& rect);

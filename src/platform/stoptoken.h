@@ -1,0 +1,20 @@
+#pragma once
+
+#include <atomic>
+
+// A stop asked by one thread (the UI's cancel) and polled by the workers of a run. Once asked it
+// stays seen until the owner resets it for another run: a test never consumes it, so the audio
+// module's callback, the music join and the render all see the same stop. Thread-safe.
+class CStopToken
+{
+public:
+    void RequestStop() { m_bStop.store(true); }
+    bool IsStopRequested() const { return m_bStop.load(); }
+    void Reset() { m_bStop.store(false); }
+
+    // For the audio module's stop argument: nonzero once a stop was asked.
+    static int Ask(void* token) { return static_cast<const CStopToken*>(token)->IsStopRequested() ? 1 : 0; }
+
+private:
+    std::atomic<bool> m_bStop{false};
+};

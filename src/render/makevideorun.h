@@ -1,0 +1,92 @@
+#pragma once
+
+#include "model/musicjoin.h"
+#include "platform/stoptoken.h"
+#include "render/encoderdriver.h"
+#include "render/rendertypes.h"
+
+#include <QString>
+#include <functional>
+#include <vector>
+
+class CProjectDocument;
+
+// One slideshow of a run: its index in the project, its video file and the render's snapshot.
+struct CMakeVideoSlideshow
+{
+    int m_nIndex = 0;
+    QString m_strVideoFile;
+    CRenderSlideshow m_show;
+};
+
+// Everything a make-video run works on, by value: the run never reads the live project.
+struct CMakeVideoRequest
+{
+    std::vector<CMakeVideoSlideshow> m_slideshows; // in project order
+    std::vector<CMusicJoinItem> m_music;           // slideshow 0's music, shared by every slideshow
+    QString m_strJoinedTrack;                      // the joined MP2 in the temp folder
+    CMusicJoinSettings m_musicSettings;
+    CEncodeProfileTexts m_profile;
+    bool m_bHasProfile = false; // false: the catalogue has no current profile, every encode fails
+    QString m_strAppFolder;     // where the modules lie
+    QString m_strOutputFolder;
+};
+
+// How one slideshow's encode ended.
+struct CSlideshowRunResult
+{
+    int m_nIndex = 0;
+    QString m_strVideoFile;
+    int m_nResult = 0; // 0, 1, 2 or the encoder's own result
+    int m_nPictures = 0;
+    int m_nFrames = 0; // encoded
+    double m_dSeconds = 0;
+};
+
+// How the run ended. Slideshows after the first failure are not reached and not listed.
+struct CMakeVideoResult
+{
+    int m_nResult = 0;       // 0 every video made; 1 failed; 2 stopped; else the encoder's own result
+    int m_nMusicResult = -1; // -1: not reached (no slideshow)
+    double m_dMusicSeconds = 0;
+    std::vector<CSlideshowRunResult> m_slideshows;
+};
+
+// The request for a project, taken on the thread that owns it. Like the output page before a run,
+// this writes to the project: the output folder, every slideshow's video file name (output folder,
+// name and the profile's extension), and slideshow 0's joined track in the temp folder shared by
+// all. A temp folder that cannot be made here (a project from another machine) gives way to
+// "temp" under the output folder. Creates the output folder.
+CMakeVideoRequest MakeVideoRequestOf(CProjectDocument& doc, const QString& outputFolder);
+
+// The make-video run without any window: the music converted and joined into one track, then every
+// slideshow through the encoder driver in order, ending at the first nonzero result; the joined
+// track is deleted when all succeeded. Run once, on a worker thread; RequestStop may be called from
+// any thread, and once asked the stop holds for every later step of the run.
+class CMakeVideoRun
+{
+public:
+    // Progress of the slideshow being encoded (its position in the request), 0..65535. Called
+    // on the encoder driver's own thread, once per encoded frame.
+    using ProgressFn = std::function<void(int slideshow, int progress)>;
+    // A slideshow's encode has ended; on the worker thread.
+    using SlideshowDoneFn = std::function<void(const CSlideshowRunResult& result)>;
+
+    explicit CMakeVideoRun(CMakeVideoRequest request);
+    CMakeVideoRun(const CMakeVideoRun&) = delete;
+    CMakeVideoRun& operator=(const CMakeVideoRun&) = delete;
+
+    void SetProgress(ProgressFn progress) { m_progress = std::move(progress); }
+    void SetSlideshowDone(SlideshowDoneFn done) { m_done = std::move(done); }
+
+    CMakeVideoResult Run();
+    void RequestStop() { m_stop.RequestStop(); }
+
+private:
+    CSlideshowRunResult EncodeOne(int position);
+
+    CMakeVideoRequest m_request;
+    ProgressFn m_progress;
+    SlideshowDoneFn m_done;
+    CStopToken m_stop;
+};
