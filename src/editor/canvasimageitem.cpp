@@ -122,12 +122,7 @@ void CCanvasImageItem::SetBounds(int px, int py, int width, int height)
 
 CCanvasItemRecordData CCanvasImageItem::RecordData() const
 {
-    CCanvasItemRecordData data;
-    data.nKind = m_nKind;
+    CCanvasItemRecordData data = CCanvasItem::RecordData();
     data.strText = m_strPath;
-    data.x = x;
-    data.y = y;
-    data.cx = cx;
-    data.cy = cy;
     return data;
 }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "model/editrecord.h"
+
 #include <QRect>
 
 class QImage;
@@ -41,6 +43,8 @@ public:
     virtual void MoveClamped(int px, int py, int minX, int minY, int maxX, int maxY);
 
     QRect Rect() const { return QRect(x, y, cx, cy); }
+    // The kind and box an edit record takes from the item; the subclasses add their own fields.
+    CCanvasItemRecordData RecordData() const;
 
     int x = 0;
     int y = 0;

@@ -134,13 +134,8 @@ void CCanvasTextItem::GrowHeightToFont()
 
 CCanvasItemRecordData CCanvasTextItem::RecordData() const
 {
-    CCanvasItemRecordData data;
-    data.nKind = m_nKind;
+    CCanvasItemRecordData data = CCanvasItem::RecordData();
     data.strText = m_strText;
-    data.x = x;
-    data.y = y;
-    data.cx = cx;
-    data.cy = cy;
     data.logFont = m_logFont;
     data.crColor = m_crColor;
     return data;

@@ -2,6 +2,9 @@
 // operations and their pending records.
 #include "editortestkit.h"
 
+#include "editor/editedcopy.h"
+#include "model/slideimageitem.h"
+
 #include <gtest/gtest.h>
 
 namespace {
@@ -253,6 +256,79 @@ TEST_F(EditCanvas, CropShadingAndFrameAreDrawn)
     EXPECT_EQ(shot.pixel(300, 300), plain.pixel(300, 300)) << "untouched inside";
     EXPECT_EQ(shot.pixel(102, 82) & 0xFFFFFF, ~h.canvas->Surface().pixel(102, 82) & 0xFFFFFF)
         << "inverted handle";
+}
+
+} // namespace
+
+namespace {
+
+TEST(EditCanvasReplay, TitlesAndStoredEditsComeBackOnLoading)
+{
+    EXPECT_EQ(GetPictureTitle("/photos/IMG_0001.JPG"), "IMG_0001");
+    EXPECT_EQ(GetPictureTitle("/photos/beach.jpeg"), "beachg");
+    EXPECT_EQ(GetPictureTitle("a.b.png"), "ang");
+    EXPECT_EQ(GetPictureTitle("/photos/noext"), "noext");
+
+    auto ui = CRecordingUi::Install();
+    auto dir = MakeEditorTestDir();
+    const QString source = SavePicture(dir->path(), "beach.jpg", 3000, 2000);
+    const QString decoration = SaveDecoration(dir->path(), "star.png", Qt::yellow);
+    auto picture = CSlideImageItem::FromFile(source);
+    ASSERT_TRUE(picture);
+    auto crop = std::make_unique<CCropEditRecord>();
+    crop->m_ptUpLeft = {100, 40};
+    crop->m_ptDownRight = {500, 340};
+    picture->AppendEditRecord(std::move(crop), kEditCrop);
+    auto text = std::make_unique<CTextEditRecord>();
+    text->m_strText = "Courier text";
+    text->x = 10;
+    text->y = 20;
+    text->cx = 150;
+    text->cy = 30;
+    text->m_szFontName = "Courier New";
+    text->m_nFontHeight = -18;
+    text->m_nFontWeight = 700;
+    text->m_crFontColor = 0x0000FF;
+    picture->AppendEditRecord(std::move(text), kEditText);
+    auto image = std::make_unique<CImageEditRecord>();
+    image->m_strImageName = decoration;
+    image->x = 200;
+    image->y = 100;
+    image->cx = 50;
+    image->cy = 40;
+    picture->AppendEditRecord(std::move(image), kEditImage);
+    picture->AppendEditRecord(std::make_unique<CEditRecord>(), kEditFlipHorizontally);
+
+    const QString savedFolder = g_Project.m_paths.m_strWorkingFolder;
+    g_Project.m_paths.m_strWorkingFolder = dir->path() + "/work";
+    CCanvasHost h;
+    h.canvas->SetPictureRecord(picture.get());
+    ASSERT_TRUE(h.canvas->LoadPicture(source));
+    EXPECT_EQ(h.canvas->Items().size(), 0u) << "no edited copy in the temp folder: nothing replayed";
+    QDir().mkpath(dir->path() + "/work/temp");
+    QFile copy(dir->path() + "/work/temp/beach.bmp");
+    ASSERT_TRUE(copy.open(QIODevice::WriteOnly));
+    copy.close();
+    EXPECT_TRUE(EditedPictureExists("beach"));
+    EXPECT_FALSE(EditedPictureExists("Beach")) << "case matters";
+    ASSERT_TRUE(h.canvas->LoadPicture(source));
+    g_Project.m_paths.m_strWorkingFolder = savedFolder;
+
+    EXPECT_EQ(h.canvas->geometry(), QRect(160, 122, 400, 300)) << "the stored crop, at +30/+32";
+    ASSERT_EQ(h.canvas->Items().size(), 2u);
+    const auto* replayed = dynamic_cast<const CCanvasTextItem*>(h.canvas->Items()[0].get());
+    ASSERT_NE(replayed, nullptr);
+    EXPECT_EQ(replayed->LogFont().lfFaceName, "Courier New") << "face and height on the canvas's font";
+    EXPECT_EQ(replayed->LogFont().lfHeight, -18);
+    EXPECT_EQ(replayed->LogFont().lfWeight, 700);
+    EXPECT_EQ(replayed->GetColor(), 0x0000FFu);
+    EXPECT_EQ(h.canvas->Items()[1]->Rect(), QRect(200, 100, 50, 40));
+    std::vector<int> kinds;
+    for (const auto& record : g_PendingEditList)
+        kinds.push_back(record->m_nKind);
+    EXPECT_EQ(kinds, (std::vector<int>{kEditCrop, kEditFlipHorizontally})) << "geometric edits pending again";
+    EXPECT_EQ(picture->m_editRecords.GetCount(), 4) << "the stored list is only read";
+    SetUiServices(nullptr);
 }
 
 } // namespace
