@@ -17,6 +17,11 @@ enum ResourceId : int
     IDB_TREE_SLIDESHOW = 230,
     IDB_TREE_SPARE = 231,
     IDB_TIP_BULB = 1146,
+    IDC_MOVE_CURSOR = 148,      // four-way arrow
+    IDC_SIZE_NWSE_CURSOR = 220, // diagonal, top-left to bottom-right
+    IDC_SIZE_WE_CURSOR = 221,   // horizontal
+    IDC_SIZE_NS_CURSOR = 222,   // vertical
+    IDC_SIZE_NESW_CURSOR = 223, // diagonal, top-right to bottom-left
 };
 
 // Dialog templates.
@@ -78,6 +83,7 @@ constexpr int IDC_SLIDESHOW_PREVIEW_AREA = 1320;  // on the structure and music 
 // Transition settings dialogs.
 
 // Modify dialog and its pages.
+constexpr int IDC_MODIFY_CANVAS = 1045;
 
 // Settings, tip, about, import and effect-setting dialogs.
 constexpr int IDC_ABOUT_NOTICE = 1013;

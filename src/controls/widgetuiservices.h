@@ -13,4 +13,6 @@ public:
     QString GetSaveFileName(const QString& title, const QString& folder, const QString& filter) override;
     QString GetFolder(const QString& title, const QString& folder) override;
     int CountdownMessageBox(const QString& text, const QString& caption, int seconds) override;
+    bool GetFont(CFontChoice& font) override;
+    bool GetColor(uint32_t& colorRef) override;
 };

@@ -3,7 +3,9 @@
 #include "imagekit/codecs.h"
 
 #include <QPainter>
+#include <cstdlib>
 #include <cstring>
+#include <sys/mman.h>
 
 namespace {
 RGBQUAD QuadFromRgb(QRgb c, bool withAlpha)
@@ -38,13 +40,32 @@ void CxImage::Destroy()
     m_nType = IMAGE_FORMAT_UNKNOWN;
 }
 
+QImage AllocatePixels(int width, int height, QImage::Format format)
+{
+    constexpr qsizetype kHugeBufferBytes = qsizetype(8) << 20;
+    constexpr size_t kHugePage = size_t(2) << 20;
+    if (width <= 0 || height <= 0) return QImage();
+    const qsizetype pixelBytes = format == QImage::Format_Indexed8 ? 1 : 4;
+    const qsizetype bytesPerLine = (qsizetype(width) * pixelBytes + 3) / 4 * 4;
+    const qsizetype bytes = bytesPerLine * height;
+    if (bytes < kHugeBufferBytes || (format != QImage::Format_Indexed8 && format != QImage::Format_RGB32 &&
+                                     format != QImage::Format_ARGB32))
+        return QImage(width, height, format);
+    const size_t size = (size_t(bytes) + kHugePage - 1) / kHugePage * kHugePage;
+    void* data = std::aligned_alloc(kHugePage, size);
+    if (!data) return QImage();
+    madvise(data, size, MADV_HUGEPAGE);
+    return QImage(
+        static_cast<uchar*>(data), width, height, bytesPerLine, format, [](void* p) { std::free(p); }, data);
+}
+
 bool CxImage::CreateBuffer(int width, int height, int bpp)
 {
     Destroy();
     if (!CheckImageSize(width, height, *this, "image")) return false;
     QImage::Format format =
         bpp <= 8 ? QImage::Format_Indexed8 : (bpp == 32 ? QImage::Format_ARGB32 : QImage::Format_RGB32);
-    m_image = QImage(width, height, format);
+    m_image = AllocatePixels(width, height, format);
     if (m_image.isNull()) {
         m_strError = QStringLiteral("not enough memory for a picture of %1 x %2").arg(width).arg(height);
         return false;

@@ -42,6 +42,10 @@ enum class ImageFit
     Exact,  // exactly that size (the caller derived it from the picture's own size)
 };
 
+// A pixel buffer of the size. Big ones (8 MB and more) are asked for with huge pages, so that a fresh
+// picture of 100 MB costs a few dozen page faults instead of tens of thousands. Null without memory.
+QImage AllocatePixels(int width, int height, QImage::Format format);
+
 // The in-memory picture of the image kit.
 //
 // Pixels live in a QImage: an 8-bit palette image (bpp 1, 4 or 8 as read; one byte per pixel),

@@ -29,6 +29,34 @@ template <typename Map> QImage RemapAny(const QImage& source, int width, int hei
     return Remap<uint32_t>(source, width, height, map);
 }
 
+void FlipRows(QImage& image)
+{
+    const qsizetype bytes = image.bytesPerLine();
+    std::vector<uchar> spare(static_cast<size_t>(bytes));
+    for (int top = 0, bottom = image.height() - 1; top < bottom; ++top, --bottom) {
+        uchar* a = image.scanLine(top);
+        uchar* b = image.scanLine(bottom);
+        std::memcpy(spare.data(), a, size_t(bytes));
+        std::memcpy(a, b, size_t(bytes));
+        std::memcpy(b, spare.data(), size_t(bytes));
+    }
+}
+
+// Each row's pixels in reverse order (1- or 4-byte pixels).
+void ReverseRows(QImage& image)
+{
+    const int width = image.width();
+    for (int y = 0; y < image.height(); ++y) {
+        if (image.format() == QImage::Format_Indexed8) {
+            uchar* row = image.scanLine(y);
+            std::reverse(row, row + width);
+        } else {
+            auto* row = reinterpret_cast<uint32_t*>(image.scanLine(y));
+            std::reverse(row, row + width);
+        }
+    }
+}
+
 inline int Clamp255(int v)
 {
     return v < 0 ? 0 : (v > 255 ? 255 : v);
@@ -55,7 +83,14 @@ bool CxImage::Crop(int left, int top, int right, int bottom)
     top = std::clamp(top, 0, GetHeight());
     bottom = std::clamp(bottom, 0, GetHeight());
     if (right <= left || bottom <= top) return false;
-    return Transform(m_image.copy(left, top, right - left, bottom - top));
+    QImage kept = AllocatePixels(right - left, bottom - top, m_image.format());
+    if (kept.isNull()) return Transform(kept);
+    if (m_image.format() == QImage::Format_Indexed8) kept.setColorTable(m_image.colorTable());
+    const int pixelBytes = m_image.depth() / 8;
+    for (int y = top; y < bottom; ++y)
+        std::memcpy(kept.scanLine(y - top), m_image.constScanLine(y) + qsizetype(left) * pixelBytes,
+                    size_t(right - left) * pixelBytes);
+    return Transform(kept);
 }
 
 bool CxImage::RotateLeft()
@@ -75,22 +110,28 @@ bool CxImage::RotateRight()
     return Transform(RemapAny(m_image, h, GetWidth(), [h](int x, int y) { return std::pair{y, h - 1 - x}; }));
 }
 
+// Half turns and flips work in place: no second buffer of the picture's size. (QImage::mirror
+// copies a buffer it does not own, and big pictures live in buffers of ours.)
 bool CxImage::Rotate180()
 {
     if (!IsValid()) return false;
-    return Transform(m_image.mirrored(true, true));
+    FlipRows(m_image);
+    ReverseRows(m_image);
+    return true;
 }
 
 bool CxImage::Flip()
 {
     if (!IsValid()) return false;
-    return Transform(m_image.mirrored(false, true));
+    FlipRows(m_image);
+    return true;
 }
 
 bool CxImage::Mirror()
 {
     if (!IsValid()) return false;
-    return Transform(m_image.mirrored(true, false));
+    ReverseRows(m_image);
+    return true;
 }
 
 bool CxImage::Resample(int newWidth, int newHeight, int mode)

@@ -2,6 +2,7 @@
 
 #include <QString>
 #include <QStringList>
+#include <cstdint>
 #include <memory>
 
 // Every question, message and file dialog the non-widget layers need goes through this interface,
@@ -29,6 +30,18 @@ enum MessageBoxResult : int
     kIdNo = 7,
 };
 
+// A font as the font dialog takes and gives it: the fields of the Windows font description.
+struct CFontChoice
+{
+    QString face;
+    int height = 0; // negative: character height in pixels; positive: cell height; 0 default
+    int weight = 400;
+    bool italic = false;
+    bool underline = false;
+    bool strikeOut = false;
+    bool operator==(const CFontChoice&) const = default;
+};
+
 class IUiServices
 {
 public:
@@ -44,6 +57,17 @@ public:
     {
         (void)seconds;
         return MessageBox(text, caption, kMbOkCancel, kMbIconWarning);
+    }
+    // Font and colour dialogs, opened on the value given; true with the choice on OK.
+    virtual bool GetFont(CFontChoice& font)
+    {
+        (void)font;
+        return false;
+    }
+    virtual bool GetColor(uint32_t& colorRef) // COLORREF 0x00BBGGRR
+    {
+        (void)colorRef;
+        return false;
     }
 };
 

@@ -1,9 +1,12 @@
 #include "controls/widgetuiservices.h"
 #include "recordingui.h"
 
+#include <QColorDialog>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFileDialog>
+#include <QFontDialog>
+#include <QFontInfo>
 #include <QMessageBox>
 #include <QPointer>
 #include <QPushButton>
@@ -94,6 +97,52 @@ TEST(WidgetUiServices, FolderDialogStartsAtTheFolderAndCancelGivesNothing)
     });
     EXPECT_TRUE(ui.GetFolder("Please select a destination folder", start).isEmpty());
     EXPECT_EQ(seen, start);
+}
+
+TEST(WidgetUiServices, FontDialogStartsAtTheFontAndGivesACharacterHeight)
+{
+    EnsureApplication();
+    CWidgetUiServices ui;
+    QFont seen;
+    AnswerNextDialog<QFontDialog>([&](QFontDialog* dialog) {
+        seen = dialog->currentFont();
+        QFont chosen = seen;
+        chosen.setPixelSize(24);
+        chosen.setItalic(false);
+        dialog->setCurrentFont(chosen);
+        dialog->accept();
+    });
+    CFontChoice font{"DejaVu Sans", -20, 700, true, false, false};
+    ASSERT_TRUE(ui.GetFont(font));
+    EXPECT_EQ(QFontInfo(seen).pixelSize(), 20);
+    EXPECT_TRUE(seen.italic());
+    EXPECT_EQ(font.height, -24) << "the character height, negative as the descriptions keep it";
+    EXPECT_FALSE(font.italic);
+    EXPECT_FALSE(font.face.isEmpty());
+
+    AnswerNextDialog<QFontDialog>([](QFontDialog* dialog) { dialog->reject(); });
+    CFontChoice kept{"DejaVu Sans", -20, 400};
+    EXPECT_FALSE(ui.GetFont(kept));
+    EXPECT_EQ(kept.height, -20);
+}
+
+TEST(WidgetUiServices, ColourDialogTakesAndGivesColorRefs)
+{
+    EnsureApplication();
+    CWidgetUiServices ui;
+    QColor seen;
+    AnswerNextDialog<QColorDialog>([&](QColorDialog* dialog) {
+        seen = dialog->currentColor();
+        dialog->setCurrentColor(QColor(0, 200, 10));
+        dialog->accept();
+    });
+    uint32_t colour = 0x0000FF; // red
+    ASSERT_TRUE(ui.GetColor(colour));
+    EXPECT_EQ(seen, QColor(255, 0, 0));
+    EXPECT_EQ(colour, 0x0AC800u);
+    AnswerNextDialog<QColorDialog>([](QColorDialog* dialog) { dialog->reject(); });
+    EXPECT_FALSE(ui.GetColor(colour));
+    EXPECT_EQ(colour, 0x0AC800u);
 }
 
 } // namespace

@@ -56,6 +56,44 @@ TEST(Geometry, TurnsFlipsAndMirrors)
     EXPECT_FALSE(empty.Flip());
 }
 
+// Pictures of 8 MB and more live in buffers of their own (huge pages); half turns and flips change
+// them in place, crops copy only what is kept.
+TEST(Geometry, BigPicturesTurnInPlaceAndCrop)
+{
+    for (int bpp : {24, 8}) {
+        CxImage image(1600, 1500 * (bpp == 8 ? 4 : 1), bpp);
+        ASSERT_TRUE(image.IsValid());
+        const int w = image.GetWidth(), h = image.GetHeight();
+        QImage& pixels = image.Pixels();
+        auto mark = [&](int x, int y, uint v) {
+            if (bpp == 8)
+                pixels.scanLine(y)[x] = uchar(v);
+            else
+                reinterpret_cast<QRgb*>(pixels.scanLine(y))[x] = 0xFF000000u | v;
+        };
+        auto at = [&](int x, int y) {
+            return bpp == 8 ? uint(image.Pixels().constScanLine(y)[x])
+                            : reinterpret_cast<const QRgb*>(image.Pixels().constScanLine(y))[x] & 0xFFFFFFu;
+        };
+        mark(0, 0, 1);
+        mark(w - 2, 1, 2);
+        const uchar* buffer = image.Pixels().constBits();
+        ASSERT_TRUE(image.Rotate180());
+        EXPECT_EQ(at(w - 1, h - 1), 1u) << bpp;
+        EXPECT_EQ(at(1, h - 2), 2u) << bpp;
+        ASSERT_TRUE(image.Flip());
+        EXPECT_EQ(at(w - 1, 0), 1u) << bpp;
+        ASSERT_TRUE(image.Mirror());
+        EXPECT_EQ(at(0, 0), 1u) << bpp;
+        EXPECT_EQ(at(w - 2, 1), 2u) << bpp;
+        EXPECT_EQ(image.Pixels().constBits(), buffer) << "no second buffer";
+        ASSERT_TRUE(image.Crop(w - 3, 0, w, 3));
+        EXPECT_EQ(image.GetWidth(), 3);
+        EXPECT_EQ(at(1, 1), 2u) << bpp;
+        if (bpp == 8) EXPECT_EQ(image.GetPaletteSize(), 256);
+    }
+}
+
 TEST(Geometry, QuarterTurnsKeepThePalette)
 {
     CxImage image(4, 2, 8);

@@ -277,6 +277,41 @@ QImage HandCursor()
 
 // Image-button art. Anti-aliased edges are blended onto the colour of the window the button sits on
 // (its "matte"); only fully uncovered pixels become the magenta key, so no pink fringe shows.
+// One double-headed arrow through the centre of a 32 x 32 cursor at the angle (degrees), or two
+// crossed ones: cursors 148 (four-way), 220 (top-left to bottom-right), 221 (horizontal),
+// 222 (vertical), 223 (top-right to bottom-left). Hot spot in the centre.
+QImage SizeCursor(std::initializer_list<double> angles)
+{
+    QImage image(32, 32, QImage::Format_ARGB32_Premultiplied);
+    image.fill(Qt::transparent);
+    QPainter p(&image);
+    p.setRenderHint(QPainter::Antialiasing, true);
+    QPainterPath arrow; // along the x axis, centred at 0
+    arrow.moveTo(-11, 0);
+    arrow.lineTo(-6, -5);
+    arrow.lineTo(-6, -1.6);
+    arrow.lineTo(6, -1.6);
+    arrow.lineTo(6, -5);
+    arrow.lineTo(11, 0);
+    arrow.lineTo(6, 5);
+    arrow.lineTo(6, 1.6);
+    arrow.lineTo(-6, 1.6);
+    arrow.lineTo(-6, 5);
+    arrow.closeSubpath();
+    QPainterPath shape;
+    for (double angle : angles)
+        shape = shape.united(QTransform().rotate(angle).map(arrow));
+    p.translate(16, 16);
+    p.setPen(QPen(Qt::white, 2.0));
+    p.setBrush(Qt::black);
+    p.drawPath(shape);
+    p.setPen(Qt::NoPen);
+    p.drawPath(shape);
+    p.end();
+    image.setText("HotSpot", "16,16");
+    return image;
+}
+
 QImage Keyed(const QImage& argb, const QColor& matte, bool keyUncovered = true)
 {
     QImage out(argb.size(), QImage::Format_RGB32);
@@ -766,6 +801,11 @@ int main(int argc, char** argv)
     for (int s = 1; s <= 3; ++s)
         ok &= Save(CheckState(s), QString("bitmaps/%1.bmp").arg(224 + s));
     ok &= Save(HandCursor(), "cursors/184.png");
+    ok &= Save(SizeCursor({0, 90}), "cursors/148.png");
+    ok &= Save(SizeCursor({45}), "cursors/220.png");
+    ok &= Save(SizeCursor({0}), "cursors/221.png");
+    ok &= Save(SizeCursor({90}), "cursors/222.png");
+    ok &= Save(SizeCursor({-45}), "cursors/223.png");
     ok &= SaveButtonArt();
     ok &= Save(TipBulb(), "bitmaps/1146.bmp");
     return ok ? 0 : 1;
