@@ -1,0 +1,529 @@
+// The transition settings dialogs, driven through clicks and key presses on their controls.
+#include "app/transitiondialogs/transitiondialogs.h"
+#include "controls/dialogunits.h"
+#include "controls/messagewindow.h"
+#include "model/transitionnames.h"
+#include "platform/crtrand.h"
+#include "resourceids.h"
+
+#include <QApplication>
+#include <QComboBox>
+#include <QDir>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTest>
+#include <QTimer>
+#include <functional>
+#include <gtest/gtest.h>
+
+namespace {
+
+const QString kGalleryDir = QStringLiteral(TM_BINARY_DIR "/gallery");
+
+void EnsureApp()
+{
+    if (!QApplication::instance()) {
+        static int argc = 1;
+        static char name[] = "app_tests";
+        static char* argv[] = {name, nullptr};
+        new QApplication(argc, argv);
+    }
+}
+
+template <class T> T* Control(QWidget* dialog, int id)
+{
+    T* control = dialog->findChild<T*>(ControlObjectName(id), Qt::FindDirectChildrenOnly);
+    EXPECT_NE(control, nullptr) << "control " << id;
+    return control;
+}
+
+void Click(QWidget* dialog, int id)
+{
+    QTest::mouseClick(Control<QAbstractButton>(dialog, id), Qt::LeftButton);
+}
+
+// What the dialog shows, value by value: the list's text or the checked radio button's label
+// ("(none)" for none, "a+b" for two).
+std::string Shown(const CTransitionSettingsDialog& dialog)
+{
+    std::string text;
+    const CTransitionDialogSpec& spec = dialog.Spec();
+    for (const CValueControlSpec* value : {&spec.m_first, &spec.m_second}) {
+        if (value == &spec.m_second && !spec.HasSecondValue()) break;
+        if (!text.empty()) text += ", ";
+        if (value->IsList()) {
+            auto* list = dialog.findChild<QComboBox*>(ControlObjectName(value->m_nListId));
+            text += list->currentIndex() < 0 ? "(none)" : list->currentText().toStdString();
+            continue;
+        }
+        std::string checked;
+        for (const CRadioSpec& radio : value->m_radios) {
+            auto* button = dialog.findChild<QRadioButton*>(ControlObjectName(radio.m_nId));
+            if (!button->isChecked()) continue;
+            checked += (checked.empty() ? "" : "+") + button->text().toStdString();
+        }
+        text += checked.empty() ? "(none)" : checked;
+    }
+    return text;
+}
+
+std::unique_ptr<CTransitionSettingsDialog> Open(CTransitionParam& param)
+{
+    std::unique_ptr<CTransitionSettingsDialog> dialog = CreateTransitionSettingsDialog(param);
+    if (dialog) dialog->show();
+    return dialog;
+}
+
+// One dialog: the class's default object, what it shows, an edit by clicks (and Down presses in the
+// list) with the values OK stores after it, and the ranges Random draws from.
+struct DialogCase
+{
+    int type;
+    std::function<std::unique_ptr<CTransitionParam>()> make;
+    const char* caption;
+    int width, height; // dialog units
+    bool enterStores;
+    const char* shownDefault;
+    int clickId;
+    int listDowns;
+    const char* shownEdited;
+    std::pair<int, int> storedEdited;
+    int min1, max1, min2, max2;
+};
+
+template <class P> std::function<std::unique_ptr<CTransitionParam>()> Make()
+{
+    return [] { return std::make_unique<P>(); };
+}
+
+const std::vector<DialogCase>& Cases()
+{
+    static const std::vector<DialogCase> cases = {
+        {TRANSITION_ALPHA,
+         Make<CTransitionAlphaParam>(),
+         "Transition Alpha Setting",
+         189,
+         87,
+         true,
+         "Normal",
+         IDC_ALPHA_FADE_TO_BLACK,
+         0,
+         "Fade to black",
+         {2, 0},
+         0,
+         2,
+         0,
+         0},
+        {TRANSITION_ACCORDION,
+         Make<CTransitionAccordionParam>(),
+         "Transition Accordion Setting",
+         189,
+         87,
+         false,
+         "Left to right",
+         IDC_ACCORDION_RIGHT_TO_LEFT,
+         0,
+         "Right to left",
+         {1, 0},
+         0,
+         1,
+         0,
+         0},
+        {TRANSITION_BLINDS,
+         Make<CTransitionBlindsParam>(),
+         "Transition Blinds Setting",
+         187,
+         87,
+         true,
+         "Left to right, 8",
+         IDC_BLINDS_RIGHT_TO_LEFT,
+         2,
+         "Right to left, 10",
+         {1, 10},
+         0,
+         1,
+         4,
+         10},
+        {TRANSITION_CIRCLE,
+         Make<CTransitionCircleParam>(),
+         "Transition Circle Setting",
+         189,
+         87,
+         true,
+         "Small to big, 40",
+         IDC_CIRCLE_BIG_TO_SMALL,
+         3,
+         "Big to small, 43",
+         {1, 43},
+         0,
+         1,
+         1,
+         80},
+        {TRANSITION_CLOCK,
+         Make<CTransitionClockParam>(),
+         "Transition Clock Setting",
+         194,
+         106,
+         true,
+         "4 Fingers, Yes",
+         IDC_CLOCK_TWO_FINGERS,
+         0,
+         "2 Fingers, Yes",
+         {1, 1},
+         0,
+         2,
+         0,
+         1},
+        {TRANSITION_CUBE_FLY,
+         Make<CTransitionCubeFlyParam>(),
+         "Transition Cube Fly Setting",
+         192,
+         106,
+         true,
+         "Bottom to up",
+         IDC_CUBE_FLY_RIGHT_TO_LEFT,
+         0,
+         "Right to left",
+         {3, 0},
+         0,
+         3,
+         0,
+         0},
+        {TRANSITION_DIAGONAL_SWEEP,
+         Make<CTransitionDiagonalSweepParam>(),
+         "Transition Diagonal Sweep Setting",
+         188,
+         90,
+         true,
+         "Left to right, 40",
+         IDC_DIAGONAL_SWEEP_RIGHT_TO_LEFT,
+         1,
+         "Right to left, 41",
+         {1, 41},
+         0,
+         1,
+         1,
+         80},
+        {TRANSITION_DOOR,
+         Make<CTransitionDoorParam>(),
+         "Transition Door Setting",
+         171,
+         71,
+         false,
+         "Open door",
+         IDC_DOOR_CLOSE,
+         0,
+         "Close Door",
+         {1, 0},
+         0,
+         1,
+         0,
+         0},
+        {TRANSITION_FLIP,
+         Make<CTransitionFlipParam>(),
+         "Transition Flip Setting",
+         165,
+         78,
+         false,
+         "Vertical",
+         IDC_FLIP_HORIZONTAL,
+         0,
+         "Horizontal",
+         {1, 0},
+         0,
+         1,
+         0,
+         0},
+        {TRANSITION_FLY,
+         Make<CTransitionFlyParam>(),
+         "Transition Fly Setting",
+         172,
+         79,
+         false,
+         "Fly out",
+         IDC_FLY_FLY_IN,
+         0,
+         "Fly in",
+         {0, 0},
+         0,
+         1,
+         0,
+         0},
+        {TRANSITION_POLYGON,
+         Make<CTransitionPolygonParam>(),
+         "Transition Polygon Setting",
+         194,
+         90,
+         true,
+         "7, Fly in",
+         IDC_POLYGON_FLY_OUT,
+         2,
+         "9, Fly out",
+         {9, 1},
+         3,
+         9,
+         0,
+         1},
+        {TRANSITION_ROTATE_IN,
+         Make<CTransitionRotateInParam>(),
+         "Transition Rotate Setting",
+         173,
+         79,
+         false,
+         "Closewise",
+         IDC_ROTATE_ANTICLOCKWISE,
+         0,
+         "Anti-Closewise",
+         {1, 0},
+         0,
+         1,
+         0,
+         0},
+        {TRANSITION_SHUTTER,
+         Make<CTransitionShutterParam>(),
+         "Transition Shutter Setting",
+         190,
+         94,
+         true,
+         "Vertical, 40",
+         IDC_SHUTTER_HORIZONTAL,
+         5,
+         "Horizontal, 45",
+         {1, 45},
+         0,
+         1,
+         1,
+         80},
+        {TRANSITION_SPIN,
+         Make<CTransitionSpinParam>(),
+         "Transition Spin Setting",
+         169,
+         79,
+         false,
+         "Closewise",
+         IDC_SPIN_ANTICLOCKWISE,
+         0,
+         "Anti-Closewise",
+         {1, 0},
+         0,
+         1,
+         0,
+         0},
+        {TRANSITION_SWEEP,
+         Make<CTransitionSweepParam>(),
+         "Transition Sweep Setting",
+         187,
+         111,
+         true,
+         "Left to right, 40",
+         IDC_SWEEP_BOTTOM_TO_UP,
+         1,
+         "Bottom to up, 41",
+         {2, 41},
+         0,
+         3,
+         1,
+         80},
+        {TRANSITION_TWIST,
+         Make<CTransitionTwistParam>(),
+         "Transition Twist Setting",
+         163,
+         76,
+         false,
+         "Left to right",
+         IDC_TWIST_RIGHT_TO_LEFT,
+         0,
+         "Right to left",
+         {1, 0},
+         0,
+         1,
+         0,
+         0},
+        {TRANSITION_WIPE,
+         Make<CTransitionWipeParam>(),
+         "Transition Wipe Setting",
+         177,
+         126,
+         false,
+         "Left to right, Yes",
+         IDC_WIPE_UP_TO_BOTTOM,
+         0,
+         "Up to bottom, Yes",
+         {3, 1},
+         0,
+         3,
+         0,
+         1},
+        {TRANSITION_ZOOM,
+         Make<CTransitionZoomParam>(),
+         "Transition Zoom Setting",
+         152,
+         79,
+         false,
+         "Zoom in",
+         IDC_ZOOM_ZOOM_OUT,
+         0,
+         "Zoom out",
+         {1, 0},
+         0,
+         1,
+         0,
+         0},
+    };
+    return cases;
+}
+
+class TransitionDialogs : public ::testing::TestWithParam<DialogCase>
+{
+protected:
+    static void SetUpTestSuite() { EnsureApp(); }
+
+    // Clicks the case's radio button and moves its list down.
+    static void Edit(CTransitionSettingsDialog& dialog, const DialogCase& c)
+    {
+        Click(&dialog, c.clickId);
+        if (const CValueControlSpec* list = dialog.Spec().List()) {
+            auto* combo = Control<QComboBox>(&dialog, list->m_nListId);
+            for (int i = 0; i < c.listDowns; ++i)
+                QTest::keyClick(combo, Qt::Key_Down);
+        }
+        // Enter from a radio button, where no push button has the focus.
+        Control<QWidget>(&dialog, c.clickId)->setFocus();
+    }
+};
+
+TEST_P(TransitionDialogs, OpensWithCaptionSizeAndTheStoredValues)
+{
+    const DialogCase& c = GetParam();
+    auto param = c.make();
+    auto dialog = Open(*param);
+    ASSERT_TRUE(dialog);
+    EXPECT_EQ(dialog->windowTitle().toStdString(), c.caption);
+    EXPECT_EQ(dialog->size(), CDialogUnits(DialogFont()).Size(c.width, c.height));
+    EXPECT_EQ(Shown(*dialog), c.shownDefault);
+    EXPECT_EQ(dialog->ShownValues(), param->GetValues());
+}
+
+TEST_P(TransitionDialogs, DefaultShowsTheClassDefaultWithoutStoring)
+{
+    const DialogCase& c = GetParam();
+    auto param = c.make();
+    auto dialog = Open(*param);
+    Edit(*dialog, c);
+    EXPECT_EQ(Shown(*dialog), c.shownEdited);
+    Click(dialog.get(), dialog->Spec().m_nDefaultId);
+    EXPECT_EQ(Shown(*dialog), c.shownDefault);
+    EXPECT_EQ(param->GetValues(), c.make()->GetValues());
+}
+
+TEST_P(TransitionDialogs, RandomShowsTheClassDrawWithinRange)
+{
+    const DialogCase& c = GetParam();
+    auto param = c.make();
+    const auto before = param->GetValues();
+    auto dialog = Open(*param);
+    for (unsigned seed = 1; seed <= 60; ++seed) {
+        SeedRand(seed * 7919u);
+        const std::pair<int, int> expected = RandomTransitionValues(c.type);
+        SeedRand(seed * 7919u);
+        Click(dialog.get(), dialog->Spec().m_nRandomId);
+        const std::pair<int, int> shown = dialog->ShownValues();
+        ASSERT_EQ(shown, expected) << "seed " << seed;
+        EXPECT_GE(shown.first, c.min1);
+        EXPECT_LE(shown.first, c.max1);
+        EXPECT_GE(shown.second, c.min2);
+        EXPECT_LE(shown.second, c.max2);
+        EXPECT_EQ(Shown(*dialog).find("(none)"), std::string::npos) << Shown(*dialog);
+    }
+    EXPECT_EQ(param->GetValues(), before);
+}
+
+TEST_P(TransitionDialogs, OkStoresTheShownValues)
+{
+    const DialogCase& c = GetParam();
+    auto param = c.make();
+    auto dialog = Open(*param);
+    Edit(*dialog, c);
+    Click(dialog.get(), dialog->Spec().m_nOkId);
+    EXPECT_EQ(dialog->result(), QDialog::Accepted);
+    EXPECT_FALSE(dialog->isVisible());
+    EXPECT_TRUE(dialog->HasStored());
+    EXPECT_EQ(param->GetValues(), c.storedEdited);
+}
+
+TEST_P(TransitionDialogs, CancelEscapeAndCloseKeepTheObject)
+{
+    const DialogCase& c = GetParam();
+    auto param = c.make();
+    const auto before = param->GetValues();
+    for (int way = 0; way < 3; ++way) {
+        auto dialog = Open(*param);
+        Edit(*dialog, c);
+        if (way == 0) Click(dialog.get(), dialog->Spec().m_nCancelId);
+        if (way == 1) QTest::keyClick(dialog.get(), Qt::Key_Escape);
+        if (way == 2) dialog->close();
+        EXPECT_EQ(dialog->result(), QDialog::Rejected) << way;
+        EXPECT_FALSE(dialog->isVisible()) << way;
+        EXPECT_EQ(param->GetValues(), before) << way;
+    }
+}
+
+TEST_P(TransitionDialogs, EnterStoresOnlyWhereOkIsTheStandardCommand)
+{
+    const DialogCase& c = GetParam();
+    EXPECT_EQ(FindTransitionDialogSpec(c.type)->HasStandardButtons(), c.enterStores);
+    for (int key : {Qt::Key_Return, Qt::Key_Enter}) {
+        auto param = c.make();
+        const auto before = param->GetValues();
+        auto dialog = Open(*param);
+        Edit(*dialog, c);
+        QTest::keyClick(dialog->focusWidget(), Qt::Key(key),
+                        key == Qt::Key_Enter ? Qt::KeypadModifier : Qt::NoModifier);
+        EXPECT_EQ(dialog->result(), QDialog::Accepted);
+        EXPECT_FALSE(dialog->isVisible());
+        EXPECT_EQ(param->GetValues(), c.enterStores ? c.storedEdited : before);
+    }
+}
+
+TEST_P(TransitionDialogs, EnterOnAFocusedButtonPressesIt)
+{
+    const DialogCase& c = GetParam();
+    auto param = c.make();
+    auto dialog = Open(*param);
+    Edit(*dialog, c);
+    auto* defaultButton = Control<QPushButton>(dialog.get(), dialog->Spec().m_nDefaultId);
+    defaultButton->setFocus();
+    QTest::keyClick(defaultButton, Qt::Key_Return);
+    EXPECT_TRUE(dialog->isVisible());
+    EXPECT_EQ(Shown(*dialog), c.shownDefault);
+}
+
+TEST_P(TransitionDialogs, RendersToTheGallery)
+{
+    const DialogCase& c = GetParam();
+    auto param = c.make();
+    auto dialog = Open(*param);
+    QDir().mkpath(kGalleryDir);
+    const QString name = QString::fromUtf8(dialog->metaObject()->className()).mid(1).toLower();
+    EXPECT_TRUE(dialog->grab().save(kGalleryDir + "/" + name + ".png"));
+}
+
+INSTANTIATE_TEST_SUITE_P(All, TransitionDialogs, ::testing::ValuesIn(Cases()),
+                         [](const ::testing::TestParamInfo<DialogCase>& info) {
+                             std::string name = TransitionNameTable[info.param.type];
+                             std::erase(name, ' ');
+                             return name;
+                         });
+
+TEST(TransitionDialogTable, CoversEveryConcreteTypeOnce)
+{
+    EnsureApp();
+    EXPECT_EQ(Cases().size(), static_cast<size_t>(TRANSITION_RANDOM));
+    for (size_t i = 0; i < Cases().size(); ++i)
+        EXPECT_EQ(Cases()[i].type, static_cast<int>(i));
+    CTransitionRandomParam random;
+    EXPECT_EQ(CreateTransitionSettingsDialog(random), nullptr);
+    EXPECT_EQ(FindTransitionDialogSpec(TRANSITION_RANDOM), nullptr);
+}
+
+} // namespace
