@@ -526,4 +526,210 @@ TEST(TransitionDialogTable, CoversEveryConcreteTypeOnce)
     EXPECT_EQ(FindTransitionDialogSpec(TRANSITION_RANDOM), nullptr);
 }
 
+class TransitionDialogCases : public ::testing::Test
+{
+protected:
+    static void SetUpTestSuite() { EnsureApp(); }
+};
+
+TEST_F(TransitionDialogCases, FlyShowsFlyOutOnOpeningAndOnDefault)
+{
+    CTransitionFlyParam fly;
+    auto dialog = Open(fly);
+    EXPECT_EQ(Shown(*dialog), "Fly out");
+    Click(dialog.get(), IDC_FLY_FLY_IN);
+    EXPECT_EQ(Shown(*dialog), "Fly in");
+    Click(dialog.get(), IDC_FLY_DEFAULT);
+    EXPECT_EQ(Shown(*dialog), "Fly out");
+}
+
+TEST_F(TransitionDialogCases, PolygonListsThreeToNineAndSelectsTheStoredCount)
+{
+    CTransitionPolygonParam polygon;
+    ASSERT_EQ(polygon.m_nCornerCount, 7);
+    auto dialog = Open(polygon);
+    auto* list = Control<QComboBox>(dialog.get(), IDC_POLYGON_CORNER_COUNT);
+    QStringList entries;
+    for (int i = 0; i < list->count(); ++i)
+        entries << list->itemText(i);
+    EXPECT_EQ(entries, QStringList({"3", "4", "5", "6", "7", "8", "9"}));
+    EXPECT_EQ(list->currentText(), "7");
+    QTest::keyClick(list, Qt::Key_Up);
+    Click(dialog.get(), IDC_POLYGON_FLY_OUT);
+    Click(dialog.get(), IDC_POLYGON_OK);
+    // Corner count first, direction second.
+    EXPECT_EQ(polygon.m_nCornerCount, 6);
+    EXPECT_EQ(polygon.m_nDirection, 1);
+}
+
+TEST_F(TransitionDialogCases, ShutterRandomCanDrawWidthEightyWhichOkStores)
+{
+    unsigned seed = 1;
+    for (; seed < 100000; ++seed) {
+        SeedRand(seed);
+        if (CTransitionShutterParam::GetRandomParam().second == 80) break;
+    }
+    ASSERT_LT(seed, 100000u);
+    CTransitionShutterParam shutter;
+    auto dialog = Open(shutter);
+    SeedRand(seed);
+    Click(dialog.get(), IDC_SHUTTER_RANDOM);
+    EXPECT_EQ(Control<QComboBox>(dialog.get(), IDC_SHUTTER_WIDTH)->currentText(), "80");
+    EXPECT_EQ(shutter.m_nWidth, 40);
+    Click(dialog.get(), IDC_SHUTTER_OK);
+    EXPECT_EQ(shutter.m_nWidth, 80);
+}
+
+TEST_F(TransitionDialogCases, WipeKeepsDirectionAndPushChosenInTurn)
+{
+    CTransitionWipeParam wipe;
+    wipe.SetParam(0, false);
+    auto dialog = Open(wipe);
+    EXPECT_EQ(Shown(*dialog), "Left to right, No");
+    Click(dialog.get(), IDC_WIPE_UP_TO_BOTTOM);
+    Click(dialog.get(), IDC_WIPE_PUSH_YES);
+    EXPECT_EQ(Shown(*dialog), "Up to bottom, Yes");
+    Click(dialog.get(), IDC_WIPE_OK);
+    EXPECT_EQ(wipe.m_nDirection, 3);
+    EXPECT_TRUE(wipe.m_bPush);
+}
+
+TEST_F(TransitionDialogCases, SweepDirectionSevenFromAFileChecksNothingAndOkStoresThree)
+{
+    CTransitionSweepParam sweep;
+    sweep.SetParam(7, 40); // as a file may hold it: loaded values are not range-checked
+    auto dialog = Open(sweep);
+    EXPECT_EQ(Shown(*dialog), "(none), 40");
+    QDir().mkpath(kGalleryDir);
+    dialog->grab().save(kGalleryDir + "/transitionsweepdialog_direction7.png");
+    Click(dialog.get(), IDC_SWEEP_OK);
+    EXPECT_EQ(sweep.m_nDirection, 3);
+    EXPECT_EQ(sweep.m_nWidth, 40);
+}
+
+// A stored list value outside its list: the list shows the nearest entry, and OK stores a value of
+// the list, never the first value minus one; Cancel keeps what was stored.
+TEST_F(TransitionDialogCases, ListValuesOutsideTheListAreClampedOnOpening)
+{
+    struct Case
+    {
+        std::function<std::unique_ptr<CTransitionParam>(int)> make;
+        int stored;
+        const char* shown;
+    };
+    auto blinds = [](int count) {
+        auto p = std::make_unique<CTransitionBlindsParam>();
+        p->SetParam(1, count);
+        return p;
+    };
+    auto circle = [](int width) {
+        auto p = std::make_unique<CTransitionCircleParam>();
+        p->SetParam(1, width);
+        return p;
+    };
+    auto polygon = [](int count) {
+        auto p = std::make_unique<CTransitionPolygonParam>();
+        p->SetParam(count, 1);
+        return p;
+    };
+    const Case cases[] = {{blinds, 0, "4"},    {blinds, -5, "4"}, {blinds, 99, "10"}, {circle, 0, "1"},
+                          {circle, 200, "80"}, {polygon, 2, "3"}, {polygon, 12, "9"}};
+    for (const Case& c : cases) {
+        auto kept = c.make(c.stored);
+        auto dialog = Open(*kept);
+        const CValueControlSpec* list = dialog->Spec().List();
+        auto* combo = Control<QComboBox>(dialog.get(), list->m_nListId);
+        EXPECT_EQ(combo->currentText().toStdString(), c.shown) << c.stored;
+        Click(dialog.get(), dialog->Spec().m_nCancelId);
+        EXPECT_EQ(kept->GetValues(), c.make(c.stored)->GetValues());
+
+        auto stored = c.make(c.stored);
+        dialog = Open(*stored);
+        Click(dialog.get(), dialog->Spec().m_nOkId);
+        const std::pair<int, int> values = stored->GetValues();
+        const int listValue = list == &dialog->Spec().m_first ? values.first : values.second;
+        EXPECT_EQ(listValue, std::stoi(c.shown)) << c.stored;
+    }
+}
+
+TEST_F(TransitionDialogCases, ClockRadioButtonsAreCheckedByTheDialogOneAtATime)
+{
+    CTransitionClockParam clock;
+    auto dialog = Open(clock);
+    Click(dialog.get(), IDC_CLOCK_ONE_FINGER);
+    EXPECT_EQ(Shown(*dialog), "1 Finger, Yes");
+    Click(dialog.get(), IDC_CLOCK_ONE_FINGER);
+    EXPECT_EQ(Shown(*dialog), "1 Finger, Yes");
+    Click(dialog.get(), IDC_CLOCK_SMOOTH_NO);
+    EXPECT_EQ(Shown(*dialog), "1 Finger, No");
+    Click(dialog.get(), IDC_CLOCK_RANDOM);
+    EXPECT_EQ(Shown(*dialog).find('+'), std::string::npos) << Shown(*dialog);
+    EXPECT_EQ(Shown(*dialog).find("(none)"), std::string::npos) << Shown(*dialog);
+}
+
+TEST_F(TransitionDialogCases, DialogWithoutAnObjectStoresNothing)
+{
+    CTransitionAlphaDialog dialog(nullptr);
+    dialog.show();
+    EXPECT_EQ(Shown(dialog), "(none)");
+    Click(&dialog, IDC_ALPHA_RANDOM);
+    Click(&dialog, IDC_ALPHA_OK);
+    EXPECT_FALSE(dialog.HasStored());
+    EXPECT_EQ(dialog.result(), QDialog::Accepted);
+}
+
+// Runs `edit` (which opens a dialog modally) and answers the dialog once it is up; a dialog the
+// answer leaves open is cancelled, so exec() never waits for ever.
+bool AnswerEdit(CTransitionParam& param, const std::function<void(CTransitionSettingsDialog&)>& answer)
+{
+    bool answered = false;
+    QTimer timer;
+    timer.setInterval(5);
+    QObject::connect(&timer, &QTimer::timeout, [&] {
+        auto* dialog = qobject_cast<CTransitionSettingsDialog*>(QApplication::activeModalWidget());
+        if (!dialog) return;
+        timer.stop();
+        answered = true;
+        answer(*dialog);
+        if (dialog->isVisible()) dialog->reject();
+    });
+    timer.start();
+    const bool stored = param.Edit();
+    timer.stop();
+    EXPECT_EQ(answered, param.GetType() != TRANSITION_RANDOM);
+    return stored;
+}
+
+TEST_F(TransitionDialogCases, EditOpensTheClassDialogModally)
+{
+    InstallTransitionSettingsDialogs();
+    auto enterOn = [](int id) {
+        return [id](CTransitionSettingsDialog& dialog) {
+            Click(&dialog, id);
+            QWidget* radio = Control<QWidget>(&dialog, id);
+            radio->setFocus();
+            QTest::keyClick(radio, Qt::Key_Return);
+        };
+    };
+    CTransitionAlphaParam alpha;
+    EXPECT_TRUE(AnswerEdit(alpha, enterOn(IDC_ALPHA_FADE_TO_WHITE)));
+    EXPECT_EQ(alpha.m_nMode, 1);
+
+    CTransitionDoorParam door;
+    EXPECT_FALSE(AnswerEdit(door, enterOn(IDC_DOOR_CLOSE)));
+    EXPECT_EQ(door.m_nMode, 0);
+
+    CTransitionZoomParam zoom;
+    EXPECT_TRUE(AnswerEdit(zoom, [](CTransitionSettingsDialog& dialog) {
+        EXPECT_EQ(dialog.windowTitle(), "Transition Zoom Setting");
+        EXPECT_EQ(dialog.parentWidget(), nullptr);
+        Click(&dialog, IDC_ZOOM_ZOOM_OUT);
+        Click(&dialog, IDC_ZOOM_OK);
+    }));
+    EXPECT_EQ(zoom.m_nMode, 1);
+
+    CTransitionRandomParam random;
+    EXPECT_FALSE(AnswerEdit(random, [](CTransitionSettingsDialog&) {}));
+}
+
 } // namespace
