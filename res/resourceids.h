@@ -68,6 +68,8 @@ constexpr int IDC_FOLDER_TREE = 1147;
 // Storyboard, thumbnail lists, project tree.
 
 // Preview areas.
+constexpr int IDC_TRANSITION_PREVIEW_AREA = 1311; // on the effects page
+constexpr int IDC_SLIDESHOW_PREVIEW_AREA = 1320;  // on the structure and music page
 
 // Transition settings dialogs (253..270). OK and Cancel are the standard commands (1, 2) where
 // the dialog has no ids of its own for them.

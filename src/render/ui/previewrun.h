@@ -1,0 +1,39 @@
+#pragma once
+
+#include "platform/autoevent.h"
+#include "render/rendertypes.h"
+
+#include <QImage>
+#include <QPointer>
+#include <QSize>
+#include <atomic>
+#include <memory>
+
+class CPreviewArea;
+class CPreviewFrameHandoff;
+
+// One preview, shared by the UI thread and its preview thread. The thread reads only its own
+// copies (request, slideshow, seed); it sets the stop test's event and the end flag, and nothing
+// else. The UI side alone ends the preview (PreviewThreadEnded), so no event is ever closed under
+// a waiter.
+struct CPreviewRun
+{
+    CAutoResetEvent m_stopEvent;
+    std::atomic<bool> m_bEnded{false};
+    std::atomic<int> m_nResult{0};
+    std::shared_ptr<CPreviewFrameHandoff> m_pFrames;
+    QImage m_seed; // what the area showed when the preview started
+    QSize m_frameSize;
+    int m_nFrameRateIndex = 0;
+    uint32_t m_clrBackground = 0xFF000000;
+    // UI thread only.
+    QPointer<CPreviewArea> m_pArea;
+    QPointer<QObject> m_pOwner;
+};
+
+// Thread procedures; each ends by telling the UI thread (PreviewThreadEnded, queued).
+void TransitionPreviewThread(std::shared_ptr<CPreviewRun> run, CTransitionPreviewRequest request);
+void SlideshowPreviewThread(std::shared_ptr<CPreviewRun> run, CRenderSlideshow slideshow);
+
+// UI thread: the thread of run has ended (queued from the thread).
+void PreviewThreadEnded(const std::shared_ptr<CPreviewRun>& run);

@@ -1,0 +1,71 @@
+#include "render/ui/slideshowpreviewstatic.h"
+
+#include "model/projectdocument.h"
+#include "render/rendercontext.h"
+#include "render/ui/previewcontrol.h"
+
+namespace {
+
+int FrameHeightForAspect()
+{
+    return g_Project.m_paths.m_nAspectRatio == 1 ? CPreviewArea::kWideHeight : CPreviewArea::kHeight;
+}
+
+} // namespace
+
+CSlideshowPreviewStatic::CSlideshowPreviewStatic(QWidget* parent) : CPreviewArea(0xFF000000, parent)
+{
+    m_clip = QRectF();
+}
+
+CSlideshowPreviewStatic::~CSlideshowPreviewStatic() = default;
+
+bool CSlideshowPreviewStatic::NamesSlideshow(int index) const
+{
+    return index >= 0 && index < g_Project.GetSlideshowCount();
+}
+
+void CSlideshowPreviewStatic::InitPreviewArgs()
+{
+    m_pArgs = std::make_unique<CSlideshowPreviewArgs>();
+    m_pArgs->m_nFrameRateIndex = g_Project.m_defaultSetting.m_nFrameRateIndex;
+    m_pArgs->m_pArea = this;
+    m_pArgs->m_clrBackground = 0xFF000000;
+    m_pArgs->m_nWidth = kWidth;
+    m_pArgs->m_nHeight = FrameHeightForAspect();
+}
+
+void CSlideshowPreviewStatic::ResetPreviewArgs()
+{
+    StopSlideshowPreview();
+    m_pArgs.reset();
+    InitPreviewArgs();
+    if (NamesSlideshow(m_nCurIndex)) ShowSlideshowStill(m_nCurIndex);
+}
+
+int CSlideshowPreviewStatic::ShowSlideshowStill(int index)
+{
+    if (g_Project.GetSlideshowCount() == 0) return 1;
+    StopSlideshowPreview();
+    if (!NamesSlideshow(index)) return 1;
+    const CSlideshow* slideshow = g_Project.GetSlideshow(index);
+    m_nCurIndex = index;
+    m_clip = QRectF(0, 0, kWidth, FrameHeightForAspect());
+    m_still.fill(0xFF000000u);
+    // A slideshow without pictures, or a picture missing from disk, leaves the still black.
+    if (!slideshow->m_images.empty()) {
+        const int W = int(m_clip.width()), H = int(m_clip.height());
+        DrawPictureFile(m_still, slideshow->m_images.front()->m_strTempFile, [W, H](QSize pixels) {
+            return LetterboxRect(W, H, pixels.width(), pixels.height());
+        });
+    }
+    update();
+    return 0;
+}
+
+int CSlideshowPreviewStatic::StartSlideshowPreview()
+{
+    if (!m_pArgs || !NamesSlideshow(m_nCurIndex)) return 1;
+    m_pArgs->m_pSlideshow = g_Project.GetSlideshow(m_nCurIndex);
+    return BeginSlideshowPreview(m_pArgs.get());
+}
