@@ -13,6 +13,10 @@ enum ResourceId : int
     IDB_TIME_SMALL_DIGITS = 152,
     IDB_PAGE_BAR_CELL0 = 176, // 176..179: the page bar with cell 0..3 raised
     IDC_HAND_CURSOR = 184,
+    IDB_TIMING_ADD = 208, // 208..211: the timing page's add, delete, play and stop buttons
+    IDB_TIMING_DELETE = 209,
+    IDB_TIMING_PLAY = 210,
+    IDB_TIMING_STOP = 211,
 };
 
 // Dialog templates.
@@ -21,6 +25,8 @@ enum DialogId : int
     IDD_MAIN_DIALOG = 102,
     IDD_TAB_PHOTOS = 129,
     IDD_TAB_BURN = 132,
+    IDD_EFFECT_SETTING = 136,
+    IDD_SLIDESHOW_TIMING = 138,
     IDD_TAB_EFFECT = 251,
     IDD_TRANSITION_ALPHA = 253,
     IDD_TRANSITION_ACCORDION = 254,
@@ -203,5 +209,27 @@ constexpr int IDC_CLOCK_SMOOTH_NO = 1302;
 // Modify dialog and its pages.
 
 // Settings, tip, about, import and effect-setting dialogs.
+constexpr int IDC_EFFECT_SETTING_START = 1001; // hidden
+constexpr int IDC_EFFECT_SETTING_PICTURE_DURATION = 1046;
+constexpr int IDC_EFFECT_SETTING_IMAGE_EFFECT = 1047;
+constexpr int IDC_EFFECT_SETTING_TRANSITION = 1049;
+constexpr int IDC_EFFECT_SETTING_PREVIEW = 1053;
+constexpr int IDC_EFFECT_SETTING_SAVE = 1054;
+constexpr int IDC_EFFECT_SETTING_CANCEL = 1055;
+constexpr int IDC_EFFECT_SETTING_TRANSITION_DURATION = 1056;
+constexpr int IDC_EFFECT_SETTING_END = 1136; // hidden
+
+// Slideshow timing page (138).
+constexpr int IDC_TIMING_ADD = 1001;
+constexpr int IDC_TIMING_DELETE = 1002;
+constexpr int IDC_TIMING_PLAY = 1003;
+constexpr int IDC_TIMING_STOP = 1004;
+constexpr int IDC_TIMING_UP = 1005;
+constexpr int IDC_TIMING_DOWN = 1006;
+constexpr int IDC_TIMING_PICTURE_DURATION = 1064;
+constexpr int IDC_TIMING_DURATION = 1065;
+constexpr int IDC_TIMING_MUSIC_LIST = 1066;
+constexpr int IDC_TIMING_TRANSITION_EFFECT = 1070;
+constexpr int IDC_TIMING_RESET = 1071; // hidden
 
 // Menus and their commands.
