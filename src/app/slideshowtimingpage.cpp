@@ -77,8 +77,9 @@ void CSlideshowTimingPage::CreateControls()
         QRect rect;
         bool up;
     };
-    for (const Push& p : {Push{IDC_TIMING_UP, "up", {334, 195, 28, 24}, true},
-                          Push{IDC_TIMING_DOWN, "down", {334, 223, 28, 24}, false}}) {
+    // Under the list's right end, beside the effect button.
+    for (const Push& p : {Push{IDC_TIMING_UP, "up", {200, 345, 60, 25}, true},
+                          Push{IDC_TIMING_DOWN, "down", {270, 345, 60, 25}, false}}) {
         auto* button = new QPushButton(QString::fromLatin1(p.text), this);
         button->setObjectName(ControlObjectName(p.id));
         button->setGeometry(p.rect);

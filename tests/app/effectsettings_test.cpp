@@ -405,6 +405,9 @@ TEST_F(EffectSettings, TimingPageKeepsSlideshowZerosMusic)
         return texts;
     };
     EXPECT_EQ(names(), QStringList({"a.mp3", "b.mp3", "c.mp3"}));
+    list->setCurrentRow(2);
+    QDir().mkpath(kGalleryDir);
+    EXPECT_TRUE(page.grab().save(kGalleryDir + "/slideshowtimingpage_music.png"));
 
     list->setCurrentRow(2);
     Click(&page, IDC_TIMING_UP);
