@@ -17,6 +17,7 @@ enum ResourceId : int
     IDB_TIMING_DELETE = 209,
     IDB_TIMING_PLAY = 210,
     IDB_TIMING_STOP = 211,
+    IDB_TIP_BULB = 1146,
 };
 
 // Dialog templates.
@@ -25,8 +26,10 @@ enum DialogId : int
     IDD_MAIN_DIALOG = 102,
     IDD_TAB_PHOTOS = 129,
     IDD_TAB_BURN = 132,
+    IDD_ABOUT = 133,
     IDD_EFFECT_SETTING = 136,
     IDD_SLIDESHOW_TIMING = 138,
+    IDD_TIP_OF_TODAY = 224,
     IDD_TAB_EFFECT = 251,
     IDD_TRANSITION_ALPHA = 253,
     IDD_TRANSITION_ACCORDION = 254,
@@ -53,9 +56,11 @@ enum DialogId : int
 constexpr int IDC_PAGE_BAR = 1000;
 constexpr int IDC_CAPACITY_BAR = 1004;
 
-// Controls shared by several windows.
-constexpr int IDOK = 1; // the standard OK and Cancel commands
+// Dialog buttons.
+constexpr int IDOK = 1;
 constexpr int IDCANCEL = 2;
+
+// Controls shared by several windows.
 constexpr int IDC_HOME_LINK = 1012;
 constexpr int IDC_MODIFY_TABS = 1001;
 constexpr int IDC_SETTINGS_TABS = 1190;
@@ -231,5 +236,14 @@ constexpr int IDC_TIMING_DURATION = 1065;
 constexpr int IDC_TIMING_MUSIC_LIST = 1066;
 constexpr int IDC_TIMING_TRANSITION_EFFECT = 1070;
 constexpr int IDC_TIMING_RESET = 1071; // hidden
+constexpr int IDC_ABOUT_NOTICE = 1013;
+constexpr int IDC_ABOUT_PRODUCT = 1135;
+constexpr int IDC_TIP_FRAME = 1140;
+constexpr int IDC_TIP_TEXT = 1141;
+constexpr int IDC_TIP_NEXT = 1142;
+constexpr int IDC_TIP_FOOTER = 1143;
+constexpr int IDC_TIP_HEADER = 1144;
+constexpr int IDC_TIP_STARTUP = 1145;
+constexpr int IDC_TIP_BULB = 1146;
 
 // Menus and their commands.

@@ -53,7 +53,6 @@ CEffectSettingDialog::~CEffectSettingDialog()
 
 void CEffectSettingDialog::CreateControls()
 {
-    const CDialogUnits units(font());
     m_pPictureDuration = CreateCombo(IDC_EFFECT_SETTING_PICTURE_DURATION, "Photo Duration:", 0);
     m_pImageEffect = CreateCombo(IDC_EFFECT_SETTING_IMAGE_EFFECT, "Photo Effect:", 1);
     m_pTransitionDuration = CreateCombo(IDC_EFFECT_SETTING_TRANSITION_DURATION, "Transition Duration:", 2);
@@ -61,12 +60,12 @@ void CEffectSettingDialog::CreateControls()
 
     m_pPreview = new CTransitionPreviewStatic(this);
     m_pPreview->setObjectName(ControlObjectName(IDC_EFFECT_SETTING_PREVIEW));
-    m_pPreview->setGeometry(units.X(kPreviewLeft), units.Y(kMargin), CPreviewArea::kWidth,
-                            CPreviewArea::kHeight);
+    m_pPreview->setGeometry(DialogUnitsToPixelsX(kPreviewLeft), DialogUnitsToPixelsY(kMargin),
+                            CPreviewArea::kWidth, CPreviewArea::kHeight);
 
-    const int width = m_pPreview->geometry().right() + 1 + units.X(kMargin);
-    const int buttonTop = m_pPreview->geometry().bottom() + 1 + units.Y(kMargin);
-    const int buttonRight = width - units.X(kMargin);
+    const int width = m_pPreview->geometry().right() + 1 + DialogUnitsToPixelsX(kMargin);
+    const int buttonTop = m_pPreview->geometry().bottom() + 1 + DialogUnitsToPixelsY(kMargin);
+    const int buttonRight = width - DialogUnitsToPixelsX(kMargin);
     struct Button
     {
         int id;
@@ -85,13 +84,13 @@ void CEffectSettingDialog::CreateControls()
         auto* button = new QPushButton(QString::fromLatin1(b.text), this);
         button->setObjectName(ControlObjectName(b.id));
         button->setAutoDefault(false);
-        button->setGeometry(right - units.X(kButtonWidth), buttonTop, units.X(kButtonWidth),
-                            units.Y(kButtonHeight));
+        button->setGeometry(right - DialogUnitsToPixelsX(kButtonWidth), buttonTop,
+                            DialogUnitsToPixelsX(kButtonWidth), DialogUnitsToPixelsY(kButtonHeight));
         button->setVisible(b.shown);
         connect(button, &QPushButton::clicked, this, b.handler);
-        right -= units.X(kButtonWidth + 4);
+        right -= DialogUnitsToPixelsX(kButtonWidth + 4);
     }
-    setFixedSize(width, buttonTop + units.Y(kButtonHeight + kMargin));
+    setFixedSize(width, buttonTop + DialogUnitsToPixelsY(kButtonHeight + kMargin));
 
     connect(m_pPictureDuration, &QComboBox::activated, this, &CEffectSettingDialog::OnPictureChanged);
     connect(m_pImageEffect, &QComboBox::activated, this, &CEffectSettingDialog::OnPictureChanged);
@@ -100,13 +99,12 @@ void CEffectSettingDialog::CreateControls()
 
 QComboBox* CEffectSettingDialog::CreateCombo(int id, const char* label, int row)
 {
-    const CDialogUnits units(font());
     const int y = kRowTop + row * kRowStep;
     auto* text = new QLabel(QString::fromLatin1(label), this);
-    text->setGeometry(units.Rect(kMargin, y + 2, kLabelWidth, 10));
+    text->setGeometry(DialogUnitsToPixels(QRect(kMargin, y + 2, kLabelWidth, 10)));
     auto* combo = new QComboBox(this);
     combo->setObjectName(ControlObjectName(id));
-    combo->setGeometry(units.Rect(kComboLeft, y, kComboWidth, 14));
+    combo->setGeometry(DialogUnitsToPixels(QRect(kComboLeft, y, kComboWidth, 14)));
     return combo;
 }
 

@@ -399,7 +399,7 @@ TEST_P(TransitionDialogs, OpensWithCaptionSizeAndTheStoredValues)
     auto dialog = Open(*param);
     ASSERT_TRUE(dialog);
     EXPECT_EQ(dialog->windowTitle().toStdString(), c.caption);
-    EXPECT_EQ(dialog->size(), CDialogUnits(DialogFont()).Size(c.width, c.height));
+    EXPECT_EQ(dialog->size(), DialogUnitsToPixels(QSize(c.width, c.height)));
     EXPECT_EQ(Shown(*dialog), c.shownDefault);
     EXPECT_EQ(dialog->ShownValues(), param->GetValues());
 }

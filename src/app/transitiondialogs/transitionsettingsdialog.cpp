@@ -50,8 +50,7 @@ CTransitionSettingsDialog::CTransitionSettingsDialog(const CTransitionDialogSpec
 
 void CTransitionSettingsDialog::CreateControls()
 {
-    const CDialogUnits units(font());
-    setFixedSize(units.Size(m_spec.m_nWidth, m_spec.m_nHeight));
+    setFixedSize(DialogUnitsToPixels(QSize(m_spec.m_nWidth, m_spec.m_nHeight)));
 
     int y = kMargin;
     if (const CValueControlSpec* list = m_spec.List()) {
@@ -59,7 +58,7 @@ void CTransitionSettingsDialog::CreateControls()
         m_pList->setObjectName(ControlObjectName(list->m_nListId));
         for (int value = list->m_nListFirst; value <= list->m_nListLast; ++value)
             m_pList->addItem(QString::number(value));
-        m_pList->setGeometry(units.Rect(kMargin, y, kListWidth, kListHeight));
+        m_pList->setGeometry(DialogUnitsToPixels(QRect(kMargin, y, kListWidth, kListHeight)));
         y += kListHeight + 6;
     }
     const CValueControlSpec* values[] = {&m_spec.m_first, &m_spec.m_second};
@@ -72,17 +71,18 @@ void CTransitionSettingsDialog::CreateControls()
 
     const int right = m_spec.m_nWidth - kMargin - kButtonWidth;
     QPushButton* defaultButton =
-        CreateButton(m_spec.m_nDefaultId, "Default", units.Rect(right, kMargin, kButtonWidth, kButtonHeight));
-    QPushButton* randomButton =
-        CreateButton(m_spec.m_nRandomId, "Random",
-                     units.Rect(right, kMargin + kButtonHeight + kButtonGap, kButtonWidth, kButtonHeight));
+        CreateButton(m_spec.m_nDefaultId, "Default",
+                     DialogUnitsToPixels(QRect(right, kMargin, kButtonWidth, kButtonHeight)));
+    QPushButton* randomButton = CreateButton(
+        m_spec.m_nRandomId, "Random",
+        DialogUnitsToPixels(QRect(right, kMargin + kButtonHeight + kButtonGap, kButtonWidth, kButtonHeight)));
     const int bottom = m_spec.m_nHeight - kMargin - kButtonHeight;
     const int left = (m_spec.m_nWidth - 2 * kButtonWidth - kMargin) / 2;
-    QPushButton* okButton =
-        CreateButton(m_spec.m_nOkId, "OK", units.Rect(left, bottom, kButtonWidth, kButtonHeight));
-    QPushButton* cancelButton =
-        CreateButton(m_spec.m_nCancelId, "Cancel",
-                     units.Rect(left + kButtonWidth + kMargin, bottom, kButtonWidth, kButtonHeight));
+    QPushButton* okButton = CreateButton(
+        m_spec.m_nOkId, "OK", DialogUnitsToPixels(QRect(left, bottom, kButtonWidth, kButtonHeight)));
+    QPushButton* cancelButton = CreateButton(
+        m_spec.m_nCancelId, "Cancel",
+        DialogUnitsToPixels(QRect(left + kButtonWidth + kMargin, bottom, kButtonWidth, kButtonHeight)));
     connect(defaultButton, &QPushButton::clicked, this, &CTransitionSettingsDialog::OnDefault);
     connect(randomButton, &QPushButton::clicked, this, &CTransitionSettingsDialog::OnRandom);
     connect(okButton, &QPushButton::clicked, this, &CTransitionSettingsDialog::OnOk);
@@ -91,7 +91,6 @@ void CTransitionSettingsDialog::CreateControls()
 
 int CTransitionSettingsDialog::CreateRadioGroup(CRadioGroup& group, const CValueControlSpec& spec, int y)
 {
-    const CDialogUnits units(font());
     const int width = m_spec.m_nWidth - 3 * kMargin - kButtonWidth;
     group.m_pSpec = &spec;
     group.m_pGroup = new QButtonGroup(this);
@@ -101,7 +100,7 @@ int CTransitionSettingsDialog::CreateRadioGroup(CRadioGroup& group, const CValue
         QRadioButton* button = new CWholeRadioButton(QString::fromUtf8(radio.m_pszLabel), this);
         button->setObjectName(ControlObjectName(radio.m_nId));
         button->setAutoExclusive(false);
-        button->setGeometry(units.Rect(kMargin, y, width, kRadioHeight));
+        button->setGeometry(DialogUnitsToPixels(QRect(kMargin, y, width, kRadioHeight)));
         group.m_pGroup->addButton(button);
         group.m_buttons.push_back(button);
         y += kRadioStep;
