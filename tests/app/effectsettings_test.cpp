@@ -4,6 +4,7 @@
 #include "controls/imagebutton.h"
 #include "controls/messagewindow.h"
 #include "controls/recordingui.h"
+#include "dialogtestkit.h"
 #include "model/audiofileinfo.h"
 #include "model/musicpreview.h"
 #include "model/projectdocument.h"
@@ -25,31 +26,6 @@
 #include <gtest/gtest.h>
 
 namespace {
-
-const QString kGalleryDir = QStringLiteral(TM_BINARY_DIR "/gallery");
-
-void EnsureApp()
-{
-    if (!QApplication::instance()) {
-        static int argc = 1;
-        static char name[] = "app_tests";
-        static char* argv[] = {name, nullptr};
-        new QApplication(argc, argv);
-    }
-    SetResourceFolder(QStringLiteral(TM_SOURCE_DIR "/res"));
-}
-
-template <class T> T* Control(QWidget* window, int id)
-{
-    T* control = window->findChild<T*>(ControlObjectName(id), Qt::FindDirectChildrenOnly);
-    EXPECT_NE(control, nullptr) << "control " << id;
-    return control;
-}
-
-void Click(QWidget* window, int id)
-{
-    QTest::mouseClick(Control<QAbstractButton>(window, id), Qt::LeftButton);
-}
 
 // Chooses a combo entry by keys, as a user does: Home, then Down to the entry.
 void Choose(QWidget* window, int id, int index)
@@ -114,7 +90,7 @@ public:
 class EffectSettings : public ::testing::Test
 {
 protected:
-    static void SetUpTestSuite() { EnsureApp(); }
+    static void SetUpTestSuite() { EnsureDialogTestApp(); }
     void SetUp() override
     {
         ASSERT_TRUE(m_dir.isValid());

@@ -2,6 +2,7 @@
 #include "app/transitiondialogs/transitiondialogs.h"
 #include "controls/dialogunits.h"
 #include "controls/messagewindow.h"
+#include "dialogtestkit.h"
 #include "model/transitionnames.h"
 #include "platform/crtrand.h"
 #include "resourceids.h"
@@ -17,30 +18,6 @@
 #include <gtest/gtest.h>
 
 namespace {
-
-const QString kGalleryDir = QStringLiteral(TM_BINARY_DIR "/gallery");
-
-void EnsureApp()
-{
-    if (!QApplication::instance()) {
-        static int argc = 1;
-        static char name[] = "app_tests";
-        static char* argv[] = {name, nullptr};
-        new QApplication(argc, argv);
-    }
-}
-
-template <class T> T* Control(QWidget* dialog, int id)
-{
-    T* control = dialog->findChild<T*>(ControlObjectName(id), Qt::FindDirectChildrenOnly);
-    EXPECT_NE(control, nullptr) << "control " << id;
-    return control;
-}
-
-void Click(QWidget* dialog, int id)
-{
-    QTest::mouseClick(Control<QAbstractButton>(dialog, id), Qt::LeftButton);
-}
 
 // What the dialog shows, value by value: the list's text or the checked radio button's label
 // ("(none)" for none, "a+b" for two).
@@ -376,7 +353,7 @@ const std::vector<DialogCase>& Cases()
 class TransitionDialogs : public ::testing::TestWithParam<DialogCase>
 {
 protected:
-    static void SetUpTestSuite() { EnsureApp(); }
+    static void SetUpTestSuite() { EnsureDialogTestApp(); }
 
     // Clicks the case's radio button and moves its list down.
     static void Edit(CTransitionSettingsDialog& dialog, const DialogCase& c)
@@ -517,7 +494,7 @@ INSTANTIATE_TEST_SUITE_P(All, TransitionDialogs, ::testing::ValuesIn(Cases()),
 
 TEST(TransitionDialogTable, CoversEveryConcreteTypeOnce)
 {
-    EnsureApp();
+    EnsureDialogTestApp();
     EXPECT_EQ(Cases().size(), static_cast<size_t>(TRANSITION_RANDOM));
     for (size_t i = 0; i < Cases().size(); ++i)
         EXPECT_EQ(Cases()[i].type, static_cast<int>(i));
@@ -529,7 +506,7 @@ TEST(TransitionDialogTable, CoversEveryConcreteTypeOnce)
 class TransitionDialogCases : public ::testing::Test
 {
 protected:
-    static void SetUpTestSuite() { EnsureApp(); }
+    static void SetUpTestSuite() { EnsureDialogTestApp(); }
 };
 
 TEST_F(TransitionDialogCases, FlyShowsFlyOutOnOpeningAndOnDefault)
