@@ -1,0 +1,8 @@
+#pragma once
+
+#include <cstdint>
+
+// Queues a message to the project trees of the main window (the trees are the main window's
+// children, so they are found there rather than registered on their own). Nothing without a main
+// window.
+void PostToMainWindowTrees(int message, intptr_t wParam = 0, intptr_t lParam = 0);
