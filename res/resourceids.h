@@ -13,6 +13,11 @@ enum ResourceId : int
     IDB_TIME_SMALL_DIGITS = 152,
     IDB_PAGE_BAR_CELL0 = 176, // 176..179: the page bar with cell 0..3 raised
     IDC_HAND_CURSOR = 184,
+    IDC_MOVE_CURSOR = 148,      // four-way arrow
+    IDC_SIZE_NWSE_CURSOR = 220, // diagonal, top-left to bottom-right
+    IDC_SIZE_WE_CURSOR = 221,   // horizontal
+    IDC_SIZE_NS_CURSOR = 222,   // vertical
+    IDC_SIZE_NESW_CURSOR = 223, // diagonal, top-right to bottom-left
 };
 
 // Dialog templates.
@@ -52,6 +57,7 @@ constexpr int IDC_FOLDER_TREE = 1147;
 // Transition settings dialogs.
 
 // Modify dialog and its pages.
+constexpr int IDC_MODIFY_CANVAS = 1045;
 
 // Settings, tip, about, import and effect-setting dialogs.
 

@@ -1,7 +1,12 @@
 #include "controls/widgetuiservices.h"
 
+#include "imagekit/fontmapping.h"
+
 #include <QApplication>
+#include <QColorDialog>
 #include <QFileDialog>
+#include <QFontDialog>
+#include <QFontInfo>
 #include <QMessageBox>
 
 namespace {
@@ -81,4 +86,29 @@ QString CWidgetUiServices::GetSaveFileName(const QString& title, const QString& 
 QString CWidgetUiServices::GetFolder(const QString& title, const QString& folder)
 {
     return QFileDialog::getExistingDirectory(Owner(), title, folder, QFileDialog::ShowDirsOnly);
+}
+
+bool CWidgetUiServices::GetFont(CFontChoice& font)
+{
+    QFont initial = FontFromLogicalFont(font.face, font.height, font.weight, font.italic, font.underline);
+    initial.setStrikeOut(font.strikeOut);
+    bool ok = false;
+    const QFont chosen = QFontDialog::getFont(&ok, initial, Owner());
+    if (!ok) return false;
+    font.face = QFontInfo(chosen).family().left(31);
+    font.height = LogicalHeightFromFont(chosen);
+    font.weight = chosen.weight();
+    font.italic = chosen.italic();
+    font.underline = chosen.underline();
+    font.strikeOut = chosen.strikeOut();
+    return true;
+}
+
+bool CWidgetUiServices::GetColor(uint32_t& colorRef)
+{
+    const QColor initial(int(colorRef & 0xFF), int((colorRef >> 8) & 0xFF), int((colorRef >> 16) & 0xFF));
+    const QColor chosen = QColorDialog::getColor(initial, Owner());
+    if (!chosen.isValid()) return false;
+    colorRef = uint32_t(chosen.red()) | (uint32_t(chosen.green()) << 8) | (uint32_t(chosen.blue()) << 16);
+    return true;
 }

@@ -12,4 +12,6 @@ public:
                                  bool multiple) override;
     QString GetSaveFileName(const QString& title, const QString& folder, const QString& filter) override;
     QString GetFolder(const QString& title, const QString& folder) override;
+    bool GetFont(CFontChoice& font) override;
+    bool GetColor(uint32_t& colorRef) override;
 };

@@ -2,6 +2,7 @@
 
 #include <QString>
 #include <QStringList>
+#include <cstdint>
 #include <memory>
 
 // Every question, message and file dialog the non-widget layers need goes through this interface,
@@ -29,6 +30,18 @@ enum MessageBoxResult : int
     kIdNo = 7,
 };
 
+// A font as the font dialog takes and gives it: the fields of the Windows font description.
+struct CFontChoice
+{
+    QString face;
+    int height = 0; // negative: character height in pixels; positive: cell height; 0 default
+    int weight = 400;
+    bool italic = false;
+    bool underline = false;
+    bool strikeOut = false;
+    bool operator==(const CFontChoice&) const = default;
+};
+
 class IUiServices
 {
 public:
@@ -39,6 +52,17 @@ public:
                                          bool multiple) = 0;
     virtual QString GetSaveFileName(const QString& title, const QString& folder, const QString& filter) = 0;
     virtual QString GetFolder(const QString& title, const QString& folder) = 0;
+    // Font and colour dialogs, opened on the value given; true with the choice on OK.
+    virtual bool GetFont(CFontChoice& font)
+    {
+        (void)font;
+        return false;
+    }
+    virtual bool GetColor(uint32_t& colorRef) // COLORREF 0x00BBGGRR
+    {
+        (void)colorRef;
+        return false;
+    }
 };
 
 // The one instance the program uses; null until the UI installs one (calls then answer OK/cancel).

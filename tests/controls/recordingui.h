@@ -9,6 +9,7 @@
 #include <QPointer>
 #include <QThread>
 #include <memory>
+#include <optional>
 #include <ostream>
 
 inline void PrintTo(const QString& text, std::ostream* os)
@@ -30,6 +31,10 @@ public:
     QString lastFolderTitle;
     QString lastFolderStart;
     QStringList openAnswer;
+    std::optional<CFontChoice> fontAnswer; // none: the font dialog is cancelled
+    std::optional<CFontChoice> lastFontAsked;
+    std::optional<uint32_t> colorAnswer; // none: the colour dialog is cancelled
+    std::optional<uint32_t> lastColorAsked;
 
     int MessageBox(const QString& text, const QString&, int, int icon) override
     {
@@ -49,6 +54,21 @@ public:
         lastFolderTitle = title;
         lastFolderStart = folder;
         return folderAnswer;
+    }
+
+    bool GetFont(CFontChoice& font) override
+    {
+        lastFontAsked = font;
+        if (!fontAnswer) return false;
+        font = *fontAnswer;
+        return true;
+    }
+    bool GetColor(uint32_t& colorRef) override
+    {
+        lastColorAsked = colorRef;
+        if (!colorAnswer) return false;
+        colorRef = *colorAnswer;
+        return true;
     }
 
     static std::shared_ptr<CRecordingUi> Install()
