@@ -8,7 +8,6 @@
 #include <cstdint>
 #include <vector>
 
-class QFont;
 class QPainter;
 
 // One colour as the kit's pixel services see it.
@@ -40,11 +39,6 @@ enum ImageOpType : int
     OpColourDistanceBlend = 8,
     OpAlphaBlend = 9, // the source over the destination by the source's alpha
 };
-
-// The font of a text description: face, height (negative: character height in pixels, positive:
-// cell height including the leading), weight 0..1000 (0: normal), italic and underline. Drawn
-// without anti-aliasing, as the kit's text always was.
-QFont KitFont(const QString& face, int height, int weight, bool italic, bool underline);
 
 // Size and depth of a picture file, read from its header.
 struct CImageInfo
@@ -180,7 +174,8 @@ public:
     void Mix(const CxImage& source, ImageOpType op, long xOffset, long yOffset, bool mixAlpha);
     // Draws the text (lines broken at line breaks) in one solid colour without anti-aliasing, its
     // left edge at column x and the bottom row of its text rectangle at top-down row y; the pixels
-    // between the letters stay. Font as KitFont gives it. Always 1.
+    // between the letters stay. The font as FontFromLogicalFont (imagekit/fontmapping.h) makes it; a
+    // description it cannot make falls back to the default GUI font. Always 1.
     long DrawString(long x, long y, const QString& text, RGBQUAD colour, const QString& face, long height,
                     long weight, uint8_t italic, uint8_t underline, bool setAlpha);
 

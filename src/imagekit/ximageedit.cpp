@@ -1,6 +1,8 @@
 // The editor's image operations: brightness and contrast, combining two pictures, and text.
 #include "imagekit/ximage.h"
 
+#include "imagekit/fontmapping.h"
+
 #include <QFont>
 #include <QFontMetrics>
 #include <QPainter>
@@ -78,25 +80,6 @@ bool KnownOp(ImageOpType op)
 }
 } // namespace
 
-QFont KitFont(const QString& face, int height, int weight, bool italic, bool underline)
-{
-    QFont font(face.left(31));
-    font.setStyleStrategy(QFont::NoAntialias);
-    font.setWeight(QFont::Weight(weight <= 0 ? 400 : std::min(weight, 1000)));
-    font.setItalic(italic);
-    font.setUnderline(underline);
-    if (height < 0) {
-        font.setPixelSize(-height);
-    } else if (height > 0) {
-        // A positive height is the cell (ascent + descent): find the character size that gives it.
-        font.setPixelSize(height);
-        const int cell = QFontMetrics(font).height();
-        if (cell > 0 && cell != height)
-            font.setPixelSize(std::max(1, int(std::lround(double(height) * height / cell))));
-    }
-    return font;
-}
-
 bool CxImage::Light(long brightness, long contrast)
 {
     if (!IsValid()) return false;
@@ -172,7 +155,10 @@ long CxImage::DrawString(long x, long y, const QString& text, RGBQUAD colour, co
     if (!IsValid()) return 1;
     QString lines = text;
     lines.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
-    const QFont font = KitFont(face, int(height), int(weight), italic != 0, underline != 0);
+    bool created = false;
+    QFont font = FontFromLogicalFont(face, int(height), int(weight), italic != 0, underline != 0, &created);
+    if (!created) font = QFont();
+    font.setStyleStrategy(QFont::NoAntialias);
     const QRect measured = QFontMetrics(font).boundingRect(QRect(), Qt::AlignLeft | Qt::AlignTop, lines);
     // The width gets the height added: room for an italic overhang.
     const int w = measured.width() + measured.height(), h = measured.height();
