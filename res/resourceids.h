@@ -18,6 +18,7 @@ enum ResourceId : int
     IDC_SIZE_WE_CURSOR = 221,   // horizontal
     IDC_SIZE_NS_CURSOR = 222,   // vertical
     IDC_SIZE_NESW_CURSOR = 223, // diagonal, top-right to bottom-left
+    IDB_TIP_BULB = 1146,
 };
 
 // Dialog templates.
@@ -26,6 +27,11 @@ enum DialogId : int
     IDD_MAIN_DIALOG = 102,
     IDD_TAB_PHOTOS = 129,
     IDD_TAB_BURN = 132,
+    IDD_ABOUT = 133,
+    IDD_SETTINGS = 134,
+    IDD_TIP_OF_TODAY = 224,
+    IDD_SETTINGS_NORMAL = 232,
+    IDD_SETTINGS_OPTION = 233,
     IDD_TAB_EFFECT = 251,
     IDD_TAB_STRUCTURE = 273,
     IDD_MODIFY = 135,
@@ -40,6 +46,10 @@ enum DialogId : int
 // Main dialog (102).
 constexpr int IDC_PAGE_BAR = 1000;
 constexpr int IDC_CAPACITY_BAR = 1004;
+
+// Dialog buttons.
+constexpr int IDOK = 1;
+constexpr int IDCANCEL = 2;
 
 // Controls shared by several windows.
 constexpr int IDC_HOME_LINK = 1012;
@@ -100,5 +110,25 @@ constexpr int IDC_ARTFONT_LIST = 1187;
 constexpr int IDC_ARTFONT_EDIT = 1189;
 
 // Settings, tip, about, import and effect-setting dialogs.
+constexpr int IDC_ABOUT_NOTICE = 1013;
+constexpr int IDC_SETTINGS_FOLDER = 1015;
+constexpr int IDC_SETTINGS_BROWSE = 1016;
+constexpr int IDC_SETTINGS_STILL_TIME = 1018;
+constexpr int IDC_SETTINGS_TRANSITION_TIME = 1021;
+constexpr int IDC_SETTINGS_SAVE = 1025; // on the dialog
+constexpr int IDC_SETTINGS_CANCEL = 1026;
+constexpr int IDC_SETTINGS_ASPECT_4_3 = 1025; // on the Normal page
+constexpr int IDC_SETTINGS_ASPECT_16_9 = 1026;
+constexpr int IDC_SETTINGS_LOOP_AUDIO = 1153;
+constexpr int IDC_SETTINGS_RANDOM_TRANSITION = 1154;
+constexpr int IDC_SETTINGS_RANDOM_IMAGE_EFFECT = 1155;
+constexpr int IDC_ABOUT_PRODUCT = 1135;
+constexpr int IDC_TIP_FRAME = 1140;
+constexpr int IDC_TIP_TEXT = 1141;
+constexpr int IDC_TIP_NEXT = 1142;
+constexpr int IDC_TIP_FOOTER = 1143;
+constexpr int IDC_TIP_HEADER = 1144;
+constexpr int IDC_TIP_STARTUP = 1145;
+constexpr int IDC_TIP_BULB = 1146;
 
 // Menus and their commands.

@@ -9,8 +9,6 @@
 
 class QPainter;
 
-// Control id of the capacity bar in the main dialog.
-
 // Where the parts of the bar lie for one client size and position (x, y, width, height rectangles).
 struct CapacityBarGeometry
 {

@@ -4,8 +4,6 @@
 
 #include "controls/imagebutton.h"
 
-// Control id of the text-colour button on the picture editor's AddText page.
-
 // The text-colour button: a 24x24 swatch of the colour with a sunken frame and a drop-down arrow,
 // and a flat swatch while pressed. Always 24x24. UI thread only.
 class CColorSwatchButton : public CSkinButton

@@ -1,46 +1,54 @@
 #include "controls/dialogunits.h"
 
+#include <QFontInfo>
 #include <QFontMetrics>
-#include <cmath>
-
-namespace {
-
-// Rounded a * b / c, as the dialog manager's MulDiv.
-int MulDiv(int a, int b, int c)
-{
-    return static_cast<int>(std::lround(static_cast<double>(a) * b / c));
-}
-
-} // namespace
+#include <algorithm>
 
 QFont DialogFont()
 {
     QFont font(QStringLiteral("Tahoma"));
-    font.setStyleHint(QFont::SansSerif);
     font.setPointSize(8);
+    if (!QFontInfo(font).exactMatch()) {
+        font = QFont(QStringLiteral("DejaVu Sans"));
+        font.setStyleHint(QFont::SansSerif);
+        font.setPointSize(8);
+    }
     return font;
 }
 
-CDialogUnits::CDialogUnits(const QFont& font)
+QSize DialogBaseUnits()
 {
-    const QFontMetrics metrics(font);
-    const int extent =
-        metrics.horizontalAdvance(QStringLiteral("ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz"));
-    m_nBaseX = (extent / 26 + 1) / 2;
-    m_nBaseY = metrics.height();
+    // Measured once: the font and its metrics do not change while the program runs.
+    static const QSize units = [] {
+        const QFontMetrics metrics(DialogFont());
+        const QString letters = QStringLiteral("ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz");
+        const int width = (metrics.horizontalAdvance(letters) / 26 + 1) / 2;
+        return QSize(std::max(width, 1), std::max(metrics.height(), 1));
+    }();
+    return units;
 }
 
-int CDialogUnits::X(int units) const
+int DialogUnitsToPixelsX(int x)
 {
-    return MulDiv(units, m_nBaseX, 4);
+    return x * DialogBaseUnits().width() / 4;
 }
 
-int CDialogUnits::Y(int units) const
+int DialogUnitsToPixelsY(int y)
 {
-    return MulDiv(units, m_nBaseY, 8);
+    return y * DialogBaseUnits().height() / 8;
 }
 
-QRect CDialogUnits::Rect(int x, int y, int width, int height) const
+QPoint DialogUnitsToPixels(QPoint point)
 {
-    return {X(x), Y(y), X(width), Y(height)};
+    return {DialogUnitsToPixelsX(point.x()), DialogUnitsToPixelsY(point.y())};
+}
+
+QSize DialogUnitsToPixels(QSize size)
+{
+    return {DialogUnitsToPixelsX(size.width()), DialogUnitsToPixelsY(size.height())};
+}
+
+QRect DialogUnitsToPixels(const QRect& rect)
+{
+    return {DialogUnitsToPixels(rect.topLeft()), DialogUnitsToPixels(rect.size())};
 }

@@ -6,8 +6,6 @@
 #include <QPixmap>
 #include <QTreeWidget>
 
-// Control id of the folder tree in the import-from-folder dialog.
-
 // Check state of a tree item: the index of its state image.
 enum FolderCheckState : int
 {

@@ -10,8 +10,6 @@
 #include <functional>
 #include <optional>
 
-// Control id of the home link in the about box.
-
 // A static text that is a web link: link, visited and hover colours, optional underline, a link
 // cursor, the target as tooltip, and a click that opens the target in the user's browser.
 // Links open only through the desktop's URL opener and only for http, https and mailto; nothing

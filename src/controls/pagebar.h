@@ -7,8 +7,6 @@
 #include <QPointer>
 #include <vector>
 
-// Control id of the page bar in the main dialog.
-
 // The page bar: one bitmap showing a row of tabs (four cells to a row); a click on a cell shows that
 // cell's page window and hides the previous one, and shows bitmap base id + cell. UI thread only.
 class CGridSwitchButton : public CSkinButton

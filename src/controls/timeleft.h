@@ -12,8 +12,6 @@
 #include <mutex>
 #include <thread>
 
-// Control id of the time-left display on the output page.
-
 // The make-video run's remaining time as bitmap digits (hours and minutes big, seconds small) on a
 // background picture. A worker of its own revises the estimate every 100 ms from the job's progress
 // (0..65535) and hands the digits to the UI thread, which alone paints.

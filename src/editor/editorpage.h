@@ -35,7 +35,10 @@ protected:
         return false;
     }
 
-    QRect Dlu(int x, int y, int width, int height) const { return m_units.Rect(x, y, width, height); }
+    QRect Dlu(int x, int y, int width, int height) const
+    {
+        return DialogUnitsToPixels(QRect(x, y, width, height));
+    }
     // A push button whose clicks come to OnCommand.
     QPushButton* AddButton(int id, const QString& text, const QRect& dlu);
     QGroupBox* AddGroup(const QString& title, const QRect& dlu);
@@ -43,5 +46,4 @@ protected:
     void RouteClicks(QWidget* control);
 
     CModifyDialog* m_pDialog;
-    CDialogUnits m_units;
 };

@@ -31,7 +31,7 @@ CModifyDialog::CModifyDialog(QWidget* parent) : QDialog(parent), m_pSpareImage(s
 {
     setWindowTitle(QStringLiteral("Modify"));
     setFont(DialogFont());
-    setFixedSize(m_units.Size(581, 313));
+    setFixedSize(DialogUnitsToPixels(QSize(581, 313)));
     CreateControls();
     CreatePages();
 }
@@ -44,7 +44,7 @@ QPushButton* CModifyDialog::AddButton(int id, const QString& text, int x, int y,
     auto* button = new QPushButton(text, this);
     button->setObjectName(ControlObjectName(id));
     button->setAutoDefault(false);
-    button->setGeometry(m_units.Rect(x, y, 50, 14));
+    button->setGeometry(DialogUnitsToPixels(QRect(x, y, 50, 14)));
     connect(button, &QPushButton::clicked, this, handler);
     return button;
 }
@@ -60,7 +60,7 @@ void CModifyDialog::CreateControls()
     m_pBackdrop->setGeometry(kBackdropRect);
     m_pCanvas = new CPictureEditCanvas(this);
     m_pCanvas->setObjectName(ControlObjectName(IDC_MODIFY_CANVAS));
-    m_pCanvas->setGeometry(m_units.Rect(8, 7, 445, 300));
+    m_pCanvas->setGeometry(DialogUnitsToPixels(QRect(8, 7, 445, 300)));
     AddButton(IDC_MODIFY_SAVE, QStringLiteral("Save"), 463, 253, &CModifyDialog::OnSave);
     AddButton(IDC_MODIFY_CANCEL, QStringLiteral("Cancel"), 526, 253, &CModifyDialog::OnCancelButton);
     AddButton(IDC_MODIFY_REMOVE, QStringLiteral("Remove"), 526, 7, &CModifyDialog::OnRemove);
@@ -69,7 +69,7 @@ void CModifyDialog::CreateControls()
     AddButton(IDC_MODIFY_NEXT, QStringLiteral("Next Pic"), 526, 29, &CModifyDialog::OnNextPic);
     m_pTabs = new CPageTabCtrl(this);
     m_pTabs->setObjectName(ControlObjectName(IDC_MODIFY_TABS));
-    m_pTabs->setGeometry(m_units.Rect(463, 51, 113, 193));
+    m_pTabs->setGeometry(DialogUnitsToPixels(QRect(463, 51, 113, 193)));
     // The three titles fit the control's width side by side.
     m_pTabs->TabBar()->setStyleSheet(
         QStringLiteral("QTabBar::tab { padding: 3px 5px; border: 1px solid #a0a0a0; border-bottom: none;"

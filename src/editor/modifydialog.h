@@ -69,7 +69,6 @@ private:
     CSlideImageItem* m_pPicture = nullptr;
     int m_nPictureIndex = 0;
     std::unique_ptr<CxImage> m_pSpareImage;
-    CDialogUnits m_units;
     QWidget* m_pBackdrop = nullptr;
     CPictureEditCanvas* m_pCanvas = nullptr;
     CPageTabCtrl* m_pTabs = nullptr;

@@ -1,4 +1,5 @@
 #include "app/projectrouting.h"
+#include "apptestapp.h"
 #include "controls/messagewindow.h"
 #include "model/projectnotify.h"
 
@@ -12,16 +13,6 @@
 #include <thread>
 
 namespace {
-
-void EnsureApp()
-{
-    if (!QApplication::instance()) {
-        static int argc = 1;
-        static char name[] = "app_tests";
-        static char* argv[] = {name, nullptr};
-        new QApplication(argc, argv);
-    }
-}
 
 // A window with a message table, as every window of the program declares one.
 class CExampleWindow : public CMessageWindow<CExampleWindow, QWidget>
@@ -79,7 +70,7 @@ TEST(MessageRouting, WindowTablesMatchTheRoutingTable)
 
 TEST(MessageRouting, TableRowsRunForPostedAndSentMessages)
 {
-    EnsureApp();
+    EnsureAppTestApp();
     CExampleWindow window;
     PostUserMessage(&window, UM_PROJECT_CHANGED, 4, 5);
     EXPECT_TRUE(window.m_received.empty());
@@ -95,7 +86,7 @@ TEST(MessageRouting, TableRowsRunForPostedAndSentMessages)
 
 TEST(MessageRouting, RegisteredWindowsReceiveFromWorkersUntilDestroyed)
 {
-    EnsureApp();
+    EnsureAppTestApp();
     auto window = std::make_unique<CExampleWindow>();
     RegisterWindow(kMainDialogWindow, window.get());
     EXPECT_EQ(RegisteredWindow(kMainDialogWindow), window.get());
@@ -114,7 +105,7 @@ TEST(MessageRouting, RegisteredWindowsReceiveFromWorkersUntilDestroyed)
 
 TEST(MessageRouting, ProjectNotificationsReachTheirWindows)
 {
-    EnsureApp();
+    EnsureAppTestApp();
     CExampleWindow mainDialog;
     struct CPhotos : CMessageWindow<CPhotos, QWidget>
     {

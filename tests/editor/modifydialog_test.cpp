@@ -200,9 +200,8 @@ TEST_F(ModifyDialog, OpensOnTransformWithTheSpecifiedLayout)
     CModifyDialog dialog;
     dialog.SetPicture(MakeSlideshow(1)->GetImage(0), 0);
     dialog.show();
-    const CDialogUnits units;
     EXPECT_EQ(dialog.windowTitle(), QStringLiteral("Modify"));
-    EXPECT_EQ(dialog.size(), units.Size(581, 313));
+    EXPECT_EQ(dialog.size(), DialogUnitsToPixels(QSize(581, 313)));
     EXPECT_EQ(dialog.Tabs()->GetPageCount(), 3);
     EXPECT_EQ(dialog.Tabs()->GetActivePage(), 0);
     QString title;
@@ -211,11 +210,11 @@ TEST_F(ModifyDialog, OpensOnTransformWithTheSpecifiedLayout)
         ASSERT_TRUE(dialog.Tabs()->GetPageTitle(i, title));
         EXPECT_EQ(title, QString::fromLatin1(titles[i]));
     }
-    EXPECT_EQ(dialog.Tabs()->geometry(), units.Rect(463, 51, 113, 193));
+    EXPECT_EQ(dialog.Tabs()->geometry(), DialogUnitsToPixels(QRect(463, 51, 113, 193)));
     auto* save =
         dialog.findChild<QPushButton*>(ControlObjectName(IDC_MODIFY_SAVE), Qt::FindDirectChildrenOnly);
     ASSERT_TRUE(save);
-    EXPECT_EQ(save->geometry(), units.Rect(463, 253, 50, 14));
+    EXPECT_EQ(save->geometry(), DialogUnitsToPixels(QRect(463, 253, 50, 14)));
     // 1200 x 900 fits as 640 x 480 at (30, 20) on the black field.
     EXPECT_EQ(dialog.Canvas().geometry(), QRect(30, 20, 640, 480));
     EXPECT_FALSE(dialog.AdjustPage()->isVisible());

@@ -3,6 +3,7 @@
 #include "platform/crtrand.h"
 #include "platform/logtime.h"
 #include "platform/posting.h"
+#include "platform/poweroff.h"
 #include "platform/textnum.h"
 
 #include <QCoreApplication>
@@ -140,4 +141,28 @@ TEST(Posting, DeliversQueuedMessagesFromAnyThreadAndSendsAtOnce)
     // Another user event is no private message.
     QEvent other(static_cast<QEvent::Type>(QEvent::User + 5));
     EXPECT_EQ(CUserMessageEvent::From(&other), nullptr);
+}
+
+TEST(PowerOff, AnInstalledServiceStandsInForLogind)
+{
+    struct CRecorder : IPowerOff
+    {
+        bool CanPowerOff(QString*) override { return ++checks, true; }
+        bool PowerOff(QString* reason) override
+        {
+            *reason = QStringLiteral("refused");
+            return ++calls, false;
+        }
+        int checks = 0, calls = 0;
+    };
+    auto recorder = std::make_shared<CRecorder>();
+    SetPowerOffService(recorder);
+    QString reason;
+    EXPECT_TRUE(PowerOffService().CanPowerOff(&reason));
+    EXPECT_FALSE(PowerOffService().PowerOff(&reason));
+    EXPECT_EQ(reason, "refused");
+    EXPECT_EQ(recorder->calls, 1);
+    // Back to the system's service, which this test never calls.
+    SetPowerOffService(nullptr);
+    EXPECT_NE(dynamic_cast<CRecorder*>(&PowerOffService()), recorder.get());
 }

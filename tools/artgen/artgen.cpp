@@ -9,6 +9,7 @@
 #include <QPainter>
 #include <QPainterPath>
 #include <QPolygonF>
+#include <QRadialGradient>
 #include <cstdio>
 
 namespace {
@@ -705,6 +706,46 @@ bool SaveButtonArt()
 
 } // namespace
 
+// Tip dialog 1146: a light bulb on white; the dialog fills the white around it with its shadow colour.
+QImage TipBulb()
+{
+    QImage image(34, 47, QImage::Format_RGB32);
+    image.fill(Qt::white);
+    QPainter p(&image);
+    p.setRenderHint(QPainter::Antialiasing);
+    // A white margin all round, so the dialog's fill from the corner reaches every side.
+    p.translate(1, 2);
+    QRadialGradient glass(QPointF(13, 12), 16);
+    glass.setColorAt(0, QColor(255, 255, 214));
+    glass.setColorAt(0.6, QColor(255, 228, 92));
+    glass.setColorAt(1, QColor(230, 170, 30));
+    p.setPen(QPen(QColor(150, 105, 20), 1.2));
+    p.setBrush(glass);
+    QPainterPath path;
+    path.moveTo(11, 30);
+    path.cubicTo(11, 24, 3, 21, 3, 13);
+    path.cubicTo(3, 6, 9, 1.5, 16, 1.5);
+    path.cubicTo(23, 1.5, 29, 6, 29, 13);
+    path.cubicTo(29, 21, 21, 24, 21, 30);
+    path.closeSubpath();
+    p.drawPath(path);
+    p.setPen(QPen(QColor(200, 120, 20), 1));
+    p.setBrush(Qt::NoBrush);
+    p.drawPolyline(
+        QPolygonF({QPointF(13, 29), QPointF(13, 19), QPointF(16, 16), QPointF(19, 19), QPointF(19, 29)}));
+    QLinearGradient metal(QPointF(10, 0), QPointF(22, 0));
+    metal.setColorAt(0, QColor(120, 124, 132));
+    metal.setColorAt(0.5, QColor(222, 226, 232));
+    metal.setColorAt(1, QColor(110, 114, 122));
+    p.setPen(QPen(QColor(80, 84, 92), 1));
+    p.setBrush(metal);
+    for (int i = 0; i < 3; ++i)
+        p.drawRoundedRect(QRectF(10.5, 30.5 + i * 3.5, 11, 3.5), 1.5, 1.5);
+    p.setBrush(QColor(70, 72, 80));
+    p.drawEllipse(QRectF(13.5, 40.5, 5, 3));
+    return image;
+}
+
 int main(int argc, char** argv)
 {
     qputenv("QT_QPA_PLATFORM",
@@ -726,5 +767,6 @@ int main(int argc, char** argv)
         ok &= Save(CheckState(s), QString("bitmaps/%1.bmp").arg(224 + s));
     ok &= Save(HandCursor(), "cursors/184.png");
     ok &= SaveButtonArt();
+    ok &= Save(TipBulb(), "bitmaps/1146.bmp");
     return ok ? 0 : 1;
 }
