@@ -67,7 +67,7 @@ bool CPictureEditCanvas::SaveEditedPicture()
         return false;
     }
     StoreEditRecords(*picture, path);
-    picture->MakeThumbnail(1, true);
+    picture->MakeThumbnailFrom(edited, 1);
     return true;
 }
 

@@ -101,6 +101,9 @@ TEST_F(SaveAndReplay, ProjectFileKeepsTheEditsAndTheVideoShowsThem)
         EXPECT_FALSE(picture->m_bModifiedInEditor);
         EXPECT_EQ(g_Project.m_bModified, 1);
         EXPECT_FALSE(canvas.GetEditingMode());
+        // The thumbnail shows the edited copy (4:3 fills the 80 x 60 box).
+        ASSERT_EQ(picture->m_thumbnail.size(), QSize(80, 60));
+        EXPECT_NE(picture->m_thumbnail.pixel(40, 2), qRgb(255, 255, 255));
         before = CanvasState(canvas);
         EXPECT_EQ(before[1].text, QStringLiteral("Hello"));
         EXPECT_EQ(before[1].colour, 0x000000FFu);
