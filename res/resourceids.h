@@ -61,6 +61,13 @@ enum DialogId : int
     IDD_TRANSITION_DIAGONAL_SWEEP = 269,
     IDD_TRANSITION_CLOCK = 270,
     IDD_TAB_STRUCTURE = 273,
+    IDD_MODIFY = 135,
+    IDD_ART_FONT_PAGE = 234,
+    IDD_ADD_TEXT_PAGE = 235,
+    IDD_EFFECT_TOOL_PAGE = 236,
+    IDD_ADJUST_PAGE = 237,
+    IDD_TRANSFORM_PAGE = 238,
+    IDD_ADD_IMAGE_PAGE = 239,
 };
 
 // Main dialog (102).
@@ -235,6 +242,39 @@ constexpr int IDC_CLOCK_SMOOTH_NO = 1302;
 
 // Modify dialog and its pages.
 constexpr int IDC_MODIFY_CANVAS = 1045;
+constexpr int IDC_MODIFY_SAVE = 1043;
+constexpr int IDC_MODIFY_CANCEL = 1044;
+constexpr int IDC_MODIFY_BACKDROP = 1046;
+constexpr int IDC_MODIFY_PREVIOUS = 1107;
+constexpr int IDC_MODIFY_NEXT = 1109;
+constexpr int IDC_MODIFY_REMOVE = 1110;
+constexpr int IDC_MODIFY_RESET = 1122;
+constexpr int IDC_TRANSFORM_ROTATE180 = 1001;
+constexpr int IDC_TRANSFORM_FLIP = 1109;
+constexpr int IDC_TRANSFORM_CROP_FRAME = 1112;
+constexpr int IDC_TRANSFORM_SCREEN_RATIO = 1167;
+constexpr int IDC_TRANSFORM_MIRROR = 1168;
+constexpr int IDC_TRANSFORM_CROP = 1169;
+constexpr int IDC_ADDTEXT_ADD = 1001;
+constexpr int IDC_ADDTEXT_EDIT = 1079;
+constexpr int IDC_ADDTEXT_DELETE = 1107;
+constexpr int IDC_ADDTEXT_FONT = 1109;
+constexpr int IDC_ADDIMAGE_ADD = 1001;
+constexpr int IDC_ADDIMAGE_DELETE = 1107;
+constexpr int IDC_ADDIMAGE_LIST = 1108;
+constexpr int IDC_ADDIMAGE_CATEGORY = 1163;
+constexpr int IDC_ADJUST_BRIGHTNESS = 1114;
+constexpr int IDC_ADJUST_CONTRAST = 1115;
+constexpr int IDC_ADJUST_SHARPEN = 1116;
+constexpr int IDC_EFFECTTOOL_DISPLAY_EFFECT = 1181;
+constexpr int IDC_EFFECTTOOL_DISPLAY_TIME = 1182;
+constexpr int IDC_EFFECTTOOL_TRANSFORM_EFFECT = 1183;
+constexpr int IDC_EFFECTTOOL_TRANSFORM_TIME = 1196;
+constexpr int IDC_ARTFONT_ADD = 1001;
+constexpr int IDC_ARTFONT_DELETE = 1107;
+constexpr int IDC_ARTFONT_FONT = 1109;
+constexpr int IDC_ARTFONT_LIST = 1187;
+constexpr int IDC_ARTFONT_EDIT = 1189;
 
 // Settings, tip, about, import and effect-setting dialogs.
 constexpr int IDC_EFFECT_SETTING_START = 1001; // hidden

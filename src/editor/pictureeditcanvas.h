@@ -113,8 +113,10 @@ public:
     bool CheckButtonOverlap();
 
     // --- saving and replay --------------------------------------------------------------------
-    // Burns the items into the full-size picture and writes the edited copy (saving work).
-    void SaveEditedPicture();
+    // Burns the items into a copy of the full-size picture and writes it as the picture's edited copy,
+    // then stores the edits in the picture record. False (with a message; record, working copy and
+    // flags untouched) when the copy cannot be written.
+    bool SaveEditedPicture();
     // Replays the picture record's stored edits (inside LoadPicture).
     void ReplayEditRecords();
 
@@ -149,6 +151,7 @@ protected:
     void mouseReleaseEvent(QMouseEvent* event) override;
 
 private:
+    void StoreEditRecords(CSlideImageItem& picture, const QString& path) const;
     bool LoadForEditing(const QString& path, bool replay);
     void RebuildSurface(int width, int height);
     void PlaceWindow(int width, int height, int marginX, int marginY);

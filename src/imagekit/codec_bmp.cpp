@@ -275,6 +275,8 @@ void EncodeDib(const CxImage& image, QByteArray& out, bool icon)
     const int stride = (w * bpp + 31) / 32 * 4;
     const int maskStride = (w + 31) / 32 * 4;
     const int colours = indexed ? (1 << bpp) : 0;
+    // Reserved once: a big picture would otherwise be moved again at every growth of the buffer.
+    out.reserve(out.size() + 40 + 4 * colours + qsizetype(stride) * h + (icon ? qsizetype(maskStride) * h : 0));
     PutU32LE(out, 40);
     PutU32LE(out, uint32_t(w));
     PutU32LE(out, uint32_t(icon ? 2 * h : h));
@@ -331,6 +333,7 @@ bool EncodeBmp(const CxImage& image, QByteArray& out)
                             ? int(reinterpret_cast<const uint8_t*>(dib.constData())[32]) |
                                   int(reinterpret_cast<const uint8_t*>(dib.constData())[33]) << 8
                             : 0;
+    out.reserve(out.size() + 14 + dib.size());
     out.append("BM");
     PutU32LE(out, uint32_t(14 + dib.size()));
     PutU32LE(out, 0);

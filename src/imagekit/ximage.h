@@ -25,6 +25,21 @@ inline RGBQUAD MakeRgbQuad(int r, int g, int b, int a = 0)
     return RGBQUAD{uint8_t(b), uint8_t(g), uint8_t(r), uint8_t(a)};
 }
 
+// How Mix combines a source pixel s with this image's pixel d.
+enum ImageOpType : int
+{
+    OpAdd = 0,
+    OpAnd = 1,
+    OpXor = 2,
+    OpOr = 3,
+    OpMask = 4,            // black source pixels make the destination the transparent colour
+    OpFillTransparent = 5, // the source shows where the destination is the transparent colour
+    OpCopyOpaque = 6,      // the source except its transparent colour
+    OpSubtract = 7,
+    OpColourDistanceBlend = 8,
+    OpAlphaBlend = 9, // the source over the destination by the source's alpha
+};
+
 // Size and depth of a picture file, read from its header.
 struct CImageInfo
 {
@@ -151,6 +166,22 @@ public:
     bool Filter(const int* kernel, int kernelSize, int divisor, int offset);
     // Applies the 256-entry table to blue, green and red (a palette image: to its palette).
     bool Lut(const uint8_t* table);
+    // Brightness and contrast: v -> about (v - 128) * (1 + contrast / 100) + 128 + brightness,
+    // truncated. False when the image holds no pixels.
+    bool Light(long brightness, long contrast);
+
+    // --- combining (bottom-up offsets) ----------------------------------------------------------
+    // Combines the source pixel at (x + xOffset, y + yOffset) into this pixel (x, y) for every pixel
+    // both pictures hold. To put the source's top-left corner at column X and top-down row Y, pass
+    // xOffset = -X and yOffset = -(GetHeight() - Y - source height). mixAlpha: with a source alpha
+    // channel, write alpha too (creating it here when missing).
+    void Mix(const CxImage& source, ImageOpType op, long xOffset, long yOffset, bool mixAlpha);
+    // Draws the text (lines broken at line breaks) in one solid colour without anti-aliasing, its
+    // left edge at column x and the bottom row of its text rectangle at top-down row y; the pixels
+    // between the letters stay. The font as FontFromLogicalFont (imagekit/fontmapping.h) makes it; a
+    // description it cannot make falls back to the default GUI font. Always 1.
+    long DrawString(long x, long y, const QString& text, RGBQUAD colour, const QString& face, long height,
+                    long weight, uint8_t italic, uint8_t underline, bool setAlpha);
 
     // --- pixels (bottom-up rows) --------------------------------------------------------------
     // Outside the picture: GetPixelColor gives the transparent colour with alpha 0, the setters

@@ -48,6 +48,26 @@ QImage RenderThumbnail(const QString& path, int sizeClass)
     return box;
 }
 
+namespace {
+
+// The same thumbnail from a picture in memory.
+QImage DrawThumbnailOf(const CxImage& picture, int sizeClass)
+{
+    const CThumbnailSize size = ThumbnailSizeTable[sizeClass];
+    QImage box(size.cx, size.cy, QImage::Format_RGB32);
+    box.fill(Qt::white);
+    const CThumbnailPlacement p = PlaceThumbnail(size.cx, size.cy, picture.GetWidth(), picture.GetHeight());
+    if (!picture.IsValid() || p.cx <= 0 || p.cy <= 0) return box;
+    CxImage image = picture;
+    if (!image.Resample(p.cx, p.cy, 0)) return box;
+    QPainter painter(&box);
+    painter.setRenderHint(QPainter::SmoothPixmapTransform);
+    painter.drawImage(QRect(p.x, p.y, p.cx, p.cy), image.ToDrawableImage());
+    return box;
+}
+
+} // namespace
+
 std::unique_ptr<CSlideImageItem> CSlideImageItem::FromFile(const QString& path)
 {
     QFile file(path);
@@ -103,6 +123,13 @@ bool CSlideImageItem::MakeThumbnail(int sizeClass, bool force)
     m_nThumbnailClass = sizeClass;
     m_thumbnail = RenderThumbnail(m_strTempFile, sizeClass);
     return true;
+}
+
+void CSlideImageItem::MakeThumbnailFrom(const CxImage& workingCopy, int sizeClass)
+{
+    if (sizeClass < 0 || sizeClass >= kThumbnailClassCount) sizeClass = m_nThumbnailClass;
+    m_nThumbnailClass = sizeClass;
+    m_thumbnail = DrawThumbnailOf(workingCopy, sizeClass);
 }
 
 bool CSlideImageItem::WriteThumbnailBitmap(const QString& path)

@@ -3,6 +3,8 @@
 #include "model/editrecord.h"
 #include "model/slideeffect.h"
 
+class CxImage;
+
 #include <QImage>
 #include <QString>
 #include <cstdint>
@@ -54,6 +56,8 @@ public:
     // Makes the thumbnail of the class when there is none or force is set; a working copy that
     // cannot be loaded gives a white one. Always true.
     bool MakeThumbnail(int sizeClass, bool force);
+    // The thumbnail of the class from the working copy already in memory (the editor's Save).
+    void MakeThumbnailFrom(const CxImage& workingCopy, int sizeClass);
     // An 80 x 60 BMP of the working copy at the path; false when it cannot be written.
     bool WriteThumbnailBitmap(const QString& path);
 

@@ -57,5 +57,6 @@ bool RunTransitionSettingsDialog(CTransitionParam& param)
 
 void InstallTransitionSettingsDialogs()
 {
-    SetTransitionEditHandler(&RunTransitionSettingsDialog);
+    for (int type = 0; type < TRANSITION_RANDOM; ++type)
+        SetTransitionSettingsDialog(type, &RunTransitionSettingsDialog);
 }

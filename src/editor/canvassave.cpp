@@ -1,0 +1,93 @@
+// Save: the canvas's items burnt into the edited copy, the edits stored in the picture record.
+#include "editor/editedcopy.h"
+#include "editor/pendingedits.h"
+#include "editor/pictureeditcanvas.h"
+#include "model/projectdocument.h"
+#include "model/slideimageitem.h"
+#include "platform/apppath.h"
+#include "platform/uiservices.h"
+
+#include <cmath>
+
+namespace {
+RGBQUAD QuadFromColorRef(uint32_t colour)
+{
+    return MakeRgbQuad(int(colour & 0xFF), int((colour >> 8) & 0xFF), int((colour >> 16) & 0xFF));
+}
+
+// "%s/temp/%s.bmp" of the working folder.
+QString EditedCopyPath(const QString& title)
+{
+    return JoinPath(JoinPath(g_Project.m_paths.m_strWorkingFolder, QStringLiteral("temp")),
+                    title + QStringLiteral(".bmp"));
+}
+
+int Trunc(double v)
+{
+    return int(std::trunc(v));
+}
+
+void BurnText(CxImage& target, const CCanvasTextItem& item, double s)
+{
+    const CLogFont& font = item.LogFont();
+    const int d = (item.cx - item.GetTextWidth()) / 2;
+    target.DrawString(Trunc((item.x + d) * s), Trunc((item.y + font.lfHeight) * s), item.GetText(),
+                      QuadFromColorRef(item.GetColor()), font.lfFaceName, Trunc(font.lfHeight * s),
+                      font.lfWeight, font.lfItalic, font.lfUnderline, true);
+}
+
+void BurnDecoration(CxImage& target, const CCanvasImageItem& item, double s)
+{
+    // A resampled copy: the item keeps its own pixels for the canvas.
+    CxImage picture = item;
+    if (!picture.Resample(Trunc(item.cx * s), Trunc(item.cy * s), 0)) return;
+    const double h = target.GetHeight();
+    target.Mix(picture, OpAlphaBlend, Trunc(-item.x * s), Trunc(-(h - item.y * s - item.cy * s)), false);
+}
+} // namespace
+
+bool CPictureEditCanvas::SaveEditedPicture()
+{
+    CSlideImageItem* picture = m_pPicture;
+    if (!picture || !m_fullPicture.IsValid()) return false;
+    // Burnt into a copy: a later Save after moving an item must not find the old burn in the picture.
+    CxImage edited = m_fullPicture;
+    const double s = m_fScale;
+    for (const auto& item : m_items) {
+        if (item->m_nKind == kCanvasText)
+            BurnText(edited, static_cast<const CCanvasTextItem&>(*item), s);
+        else if (item->m_nKind == kCanvasPicture)
+            BurnDecoration(edited, static_cast<const CCanvasImageItem&>(*item), s);
+    }
+    const QString path = EditedCopyPath(m_strTitle);
+    // Written through a temporary file: a failed write keeps the previous copy and the stored edits.
+    if (!edited.Save(path, IMAGE_FORMAT_BMP)) {
+        ShowMessage(QStringLiteral("Can not save file %1\n%2").arg(path, edited.GetLastError()),
+                    QString::fromLatin1(kMessageCaption), kMbOk, kMbIconWarning);
+        return false;
+    }
+    StoreEditRecords(*picture, path);
+    picture->MakeThumbnailFrom(edited, 1);
+    return true;
+}
+
+void CPictureEditCanvas::StoreEditRecords(CSlideImageItem& picture, const QString& path) const
+{
+    picture.m_strEditedFile = path;
+    picture.ClearEditRecords();
+    picture.m_bEdited = 1;
+    picture.m_bHasEditedCopy = true;
+    picture.m_strTempFile = path;
+    for (const auto& record : g_PendingEditList)
+        picture.AppendEditRecord(record->Clone(), record->m_nKind);
+    for (const auto& item : m_items) {
+        if (item->m_nKind == kCanvasText)
+            picture.AddEditRecordFromCanvasItem(static_cast<const CCanvasTextItem&>(*item).RecordData());
+        else if (item->m_nKind == kCanvasPicture)
+            picture.AddEditRecordFromCanvasItem(static_cast<const CCanvasImageItem&>(*item).RecordData());
+    }
+    picture.m_nBrightnessPos = m_nBrightness;
+    picture.m_nContrastPos = m_nContrast;
+    picture.m_nSharpenTimes = m_nSharpen;
+    picture.m_nSoftenTimes = m_nSoften;
+}

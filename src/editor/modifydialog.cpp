@@ -1,0 +1,230 @@
+#include "editor/modifydialog.h"
+
+#include "controls/messagewindow.h"
+#include "editor/addimagepage.h"
+#include "editor/addtextpage.h"
+#include "editor/adjusttoolpage.h"
+#include "editor/artfontpage.h"
+#include "editor/effecttoolpage.h"
+#include "editor/pictureeditcanvas.h"
+#include "editor/transformpage.h"
+#include "imagekit/ximage.h"
+#include "model/projectdocument.h"
+#include "model/slideimageitem.h"
+#include "platform/uiservices.h"
+
+#include <QKeyEvent>
+#include <QPushButton>
+#include <QTabBar>
+
+namespace {
+// The black field behind the canvas, 660 x 480 at (20, 20).
+const QRect kBackdropRect(20, 20, 660, 480);
+
+CSlideshow* CurrentSlideshow()
+{
+    return g_Project.GetSlideshow(g_Project.m_nCurSlideshow);
+}
+} // namespace
+
+CModifyDialog::CModifyDialog(QWidget* parent) : QDialog(parent), m_pSpareImage(std::make_unique<CxImage>())
+{
+    setWindowTitle(QStringLiteral("Modify"));
+    setFont(DialogFont());
+    setFixedSize(DialogUnitsToPixels(QSize(581, 313)));
+    CreateControls();
+    CreatePages();
+}
+
+CModifyDialog::~CModifyDialog() = default;
+
+QPushButton* CModifyDialog::AddButton(int id, const QString& text, int x, int y,
+                                      void (CModifyDialog::*handler)())
+{
+    auto* button = new QPushButton(text, this);
+    button->setObjectName(ControlObjectName(id));
+    button->setAutoDefault(false);
+    button->setGeometry(DialogUnitsToPixels(QRect(x, y, 50, 14)));
+    connect(button, &QPushButton::clicked, this, handler);
+    return button;
+}
+
+void CModifyDialog::CreateControls()
+{
+    m_pBackdrop = new QWidget(this);
+    m_pBackdrop->setObjectName(ControlObjectName(IDC_MODIFY_BACKDROP));
+    m_pBackdrop->setAutoFillBackground(true);
+    QPalette black = m_pBackdrop->palette();
+    black.setColor(QPalette::Window, Qt::black);
+    m_pBackdrop->setPalette(black);
+    m_pBackdrop->setGeometry(kBackdropRect);
+    m_pCanvas = new CPictureEditCanvas(this);
+    m_pCanvas->setObjectName(ControlObjectName(IDC_MODIFY_CANVAS));
+    m_pCanvas->setGeometry(DialogUnitsToPixels(QRect(8, 7, 445, 300)));
+    AddButton(IDC_MODIFY_SAVE, QStringLiteral("Save"), 463, 253, &CModifyDialog::OnSave);
+    AddButton(IDC_MODIFY_CANCEL, QStringLiteral("Cancel"), 526, 253, &CModifyDialog::OnCancelButton);
+    AddButton(IDC_MODIFY_REMOVE, QStringLiteral("Remove"), 526, 7, &CModifyDialog::OnRemove);
+    AddButton(IDC_MODIFY_RESET, QStringLiteral("Reset"), 459, 7, &CModifyDialog::OnReset);
+    AddButton(IDC_MODIFY_PREVIOUS, QStringLiteral("Previous Pic"), 459, 29, &CModifyDialog::OnPreviousPic);
+    AddButton(IDC_MODIFY_NEXT, QStringLiteral("Next Pic"), 526, 29, &CModifyDialog::OnNextPic);
+    m_pTabs = new CPageTabCtrl(this);
+    m_pTabs->setObjectName(ControlObjectName(IDC_MODIFY_TABS));
+    m_pTabs->setGeometry(DialogUnitsToPixels(QRect(463, 51, 113, 193)));
+    // The three titles fit the control's width side by side.
+    m_pTabs->TabBar()->setStyleSheet(
+        QStringLiteral("QTabBar::tab { padding: 3px 5px; border: 1px solid #a0a0a0; border-bottom: none;"
+                       " background: #dcdcdc; margin-top: 2px; }"
+                       "QTabBar::tab:selected { background: #f6f6f6; margin-top: 0; }"));
+}
+
+void CModifyDialog::CreatePages()
+{
+    m_pTransformPage = new CTransformPage(this, this);
+    m_pAddTextPage = new CAddTextPage(this, this);
+    m_pAddImagePage = new CAddImagePage(this, this);
+    // Built with the dialog, never shown.
+    m_pAdjustPage = new CAdjustToolPage(this, this);
+    m_pEffectPage = new CEffectToolPage(this, this);
+    m_pArtFontPage = new CArtFontPage(this, this);
+    for (QWidget* page : {static_cast<QWidget*>(m_pAdjustPage), static_cast<QWidget*>(m_pEffectPage),
+                          static_cast<QWidget*>(m_pArtFontPage)})
+        page->hide();
+    m_pCanvas->SetSelectedTextHandler([this](const QString& text) { m_pAddTextPage->SetText(text); });
+}
+
+void CModifyDialog::SetPicture(CSlideImageItem* picture, int index)
+{
+    m_pPicture = picture;
+    m_nPictureIndex = index;
+    m_pCanvas->SetPictureRecord(picture);
+}
+
+void CModifyDialog::setVisible(bool visible)
+{
+    if (visible && !m_bInitialised) OnInitDialog();
+    QDialog::setVisible(visible);
+}
+
+void CModifyDialog::OnInitDialog()
+{
+    m_bInitialised = true;
+    m_pTabs->AddPage(QStringLiteral("Transform"), IDD_TRANSFORM_PAGE, m_pTransformPage);
+    m_pTabs->AddPage(QStringLiteral("AddText"), IDD_ADD_TEXT_PAGE, m_pAddTextPage);
+    m_pAddTextPage->OnInitDialog();
+    m_pTabs->AddPage(QStringLiteral("AddImage"), IDD_ADD_IMAGE_PAGE, m_pAddImagePage);
+    m_pAddImagePage->OnInitDialog();
+    m_pTabs->ActivatePage(1);
+    m_pTabs->ActivatePage(0);
+    m_pBackdrop->lower();
+    if (m_pPicture) m_pCanvas->LoadPicture(m_pPicture->m_strOriginalFile);
+    m_pCanvas->SetEditingMode(true);
+}
+
+void CModifyDialog::MarkPictureEdited()
+{
+    if (!m_pPicture) return;
+    m_pPicture->m_bModifiedInEditor = true;
+    m_pPicture->m_bHasEditedCopy = false;
+}
+
+bool CModifyDialog::SavePicture()
+{
+    if (!m_pCanvas->SaveEditedPicture()) return false;
+    CSlideshow* show = CurrentSlideshow();
+    if (show && show->GetCoverIndex() == m_nPictureIndex) show->WriteCoverBitmap();
+    return true;
+}
+
+void CModifyDialog::OnSave()
+{
+    if (m_pPicture && m_pPicture->m_bModifiedInEditor && !SavePicture()) return;
+    m_pCanvas->SetEditingMode(false);
+    if (m_pPicture) m_pPicture->m_bModifiedInEditor = false;
+    g_Project.m_bModified = 1;
+}
+
+bool CModifyDialog::AskSaveQuestion()
+{
+    const int answer = ShowMessage(QStringLiteral("Do you want to save the pic modify?"),
+                                   QString::fromLatin1(kQueryCaption), kMbYesNoCancel, kMbIconQuestion);
+    if (answer == kIdCancel) return false;
+    if (answer == kIdYes) {
+        if (!SavePicture()) return false;
+        g_Project.m_bModified = 1;
+    }
+    m_pPicture->m_bModifiedInEditor = false;
+    return true;
+}
+
+void CModifyDialog::accept()
+{
+    if (m_pPicture && m_pPicture->m_bModifiedInEditor && !AskSaveQuestion()) return;
+    QDialog::accept();
+}
+
+void CModifyDialog::reject()
+{
+    if (m_pPicture && m_pPicture->m_bModifiedInEditor && !AskSaveQuestion()) return;
+    QDialog::reject();
+}
+
+void CModifyDialog::keyPressEvent(QKeyEvent* event)
+{
+    // Enter is OnOK whatever has the focus; no button is the default one.
+    if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) {
+        accept();
+        return;
+    }
+    QDialog::keyPressEvent(event);
+}
+
+void CModifyDialog::OnCancelButton()
+{
+    m_pCanvas->SetEditingMode(false);
+    QDialog::done(QDialog::Rejected);
+}
+
+void CModifyDialog::OnRemove()
+{
+    m_pCanvas->DeleteSelectedItems();
+}
+
+void CModifyDialog::OnReset()
+{
+    m_pCanvas->RemoveAllItems();
+    if (m_pPicture) m_pCanvas->ResetPicture(m_pPicture->m_strOriginalFile);
+    m_pCanvas->SetEditingMode(true);
+}
+
+void CModifyDialog::OnPreviousPic()
+{
+    if (m_pPicture && m_pPicture->m_bModifiedInEditor && !m_pPicture->m_bHasEditedCopy && !AskSaveQuestion())
+        return;
+    if (m_nPictureIndex == 0) {
+        ShowMessage(QStringLiteral("This is the first Picture!"), QString::fromLatin1(kMessageCaption));
+        return;
+    }
+    ShowPictureAt(m_nPictureIndex - 1);
+}
+
+void CModifyDialog::OnNextPic()
+{
+    if (m_pPicture && m_pPicture->m_bModifiedInEditor && !m_pPicture->m_bHasEditedCopy && !AskSaveQuestion())
+        return;
+    CSlideshow* show = CurrentSlideshow();
+    if (!show || m_nPictureIndex + 1 >= show->GetImageCount()) {
+        ShowMessage(QStringLiteral("This is the last Picture!"), QString::fromLatin1(kMessageCaption));
+        return;
+    }
+    ShowPictureAt(m_nPictureIndex + 1);
+}
+
+void CModifyDialog::ShowPictureAt(int index)
+{
+    CSlideshow* show = CurrentSlideshow();
+    CSlideImageItem* picture = show ? show->GetImage(index) : nullptr;
+    if (!picture) return;
+    SetPicture(picture, index);
+    m_pCanvas->LoadPicture(picture->m_strOriginalFile);
+    m_pCanvas->SetEditingMode(true);
+}

@@ -1,0 +1,349 @@
+// The Modify dialog: the save question on leaving and on Previous/Next, Reset and Save, the pages'
+// commands, the dormant pages, and the gallery shots of its three pages.
+#include "editor/adjusttoolpage.h"
+#include "editor/effecttoolpage.h"
+#include "editor/pendingedits.h"
+#include "editordriver.h"
+#include "editorfixture.h"
+
+#include <QComboBox>
+#include <QSlider>
+#include <functional>
+
+namespace {
+
+const QString kQuestion = QStringLiteral("Do you want to save the pic modify?");
+
+struct QuestionCase
+{
+    const char* name;
+    int pictures;
+    std::function<void(CEditorDriver&, CModifyDialog&)> steps;
+    QList<int> answers;
+    QStringList expectedAsked;
+    bool expectedOpen;
+    int expectedIndex;
+    std::function<void(CModifyDialog&, CSlideImageItem&)> check;
+};
+
+void MoveFirstItem(CEditorDriver& drive, CModifyDialog& dialog)
+{
+    const QRect r = dialog.Canvas().Items().front()->Rect();
+    drive.Drag(r.center(), r.center() + QPoint(12, -8));
+}
+
+const QuestionCase kQuestionCases[] = {
+    {"EscapeAfterFlipCancel",
+     2,
+     [](CEditorDriver& d, CModifyDialog& dialog) {
+         d.Flip();
+         QTest::keyClick(&dialog, Qt::Key_Escape);
+     },
+     {kIdCancel},
+     {kQuestion},
+     true,
+     0,
+     [](CModifyDialog&, CSlideImageItem& picture) {
+         ASSERT_EQ(g_PendingEditList.GetCount(), 1);
+         EXPECT_EQ(g_PendingEditList.GetAt(0)->m_nKind, kEditFlipHorizontally);
+         EXPECT_TRUE(picture.m_bModifiedInEditor);
+         EXPECT_EQ(picture.m_bEdited, 0);
+     }},
+    {"EscapeAfterFlipYes",
+     2,
+     [](CEditorDriver& d, CModifyDialog& dialog) {
+         d.Flip();
+         QTest::keyClick(&dialog, Qt::Key_Escape);
+     },
+     {kIdYes},
+     {kQuestion},
+     false,
+     0,
+     [](CModifyDialog&, CSlideImageItem& picture) {
+         EXPECT_EQ(picture.m_bEdited, 1);
+         ASSERT_EQ(picture.m_editRecords.GetCount(), 1);
+         EXPECT_EQ(picture.m_editRecords.GetAt(0)->m_nKind, kEditFlipHorizontally);
+         EXPECT_TRUE(QFile::exists(picture.m_strTempFile));
+         EXPECT_EQ(g_Project.m_bModified, 1);
+     }},
+    {"CancelButtonAfterFlip",
+     2,
+     [](CEditorDriver& d, CModifyDialog&) {
+         d.Flip();
+         d.ClickDialogButton(IDC_MODIFY_CANCEL);
+     },
+     {},
+     {},
+     false,
+     0,
+     [](CModifyDialog& dialog, CSlideImageItem& picture) {
+         EXPECT_EQ(dialog.result(), QDialog::Rejected);
+         EXPECT_EQ(picture.m_strTempFile, picture.m_strOriginalFile);
+         EXPECT_EQ(picture.m_bEdited, 0);
+         EXPECT_FALSE(dialog.Canvas().GetEditingMode());
+     }},
+    {"NextWithEditedCopy",
+     2,
+     [](CEditorDriver& d, CModifyDialog& dialog) {
+         d.AddText();
+         d.ClickDialogButton(IDC_MODIFY_SAVE);
+         MoveFirstItem(d, dialog);
+         ASSERT_TRUE(dialog.Picture()->m_bModifiedInEditor);
+         d.ClickDialogButton(IDC_MODIFY_NEXT);
+     },
+     {},
+     {},
+     true,
+     1,
+     [](CModifyDialog& dialog, CSlideImageItem& first) {
+         EXPECT_NE(dialog.Picture(), &first);
+         EXPECT_TRUE(dialog.Canvas().Items().empty());
+         EXPECT_TRUE(dialog.Canvas().GetEditingMode());
+     }},
+    {"NextAfterFlipNo",
+     2,
+     [](CEditorDriver& d, CModifyDialog&) {
+         d.Flip();
+         d.ClickDialogButton(IDC_MODIFY_NEXT);
+     },
+     {kIdNo},
+     {kQuestion},
+     true,
+     1,
+     [](CModifyDialog&, CSlideImageItem& first) {
+         EXPECT_FALSE(first.m_bModifiedInEditor);
+         EXPECT_EQ(first.m_bEdited, 0);
+     }},
+    {"ResetAfterSave",
+     2,
+     [](CEditorDriver& d, CModifyDialog& dialog) {
+         d.AddText();
+         d.ClickDialogButton(IDC_MODIFY_SAVE);
+         ASSERT_EQ(dialog.Picture()->m_editRecords.GetCount(), 1);
+         d.ClickDialogButton(IDC_MODIFY_RESET);
+         EXPECT_TRUE(dialog.Picture()->m_editRecords.IsEmpty());
+         d.ClickDialogButton(IDC_MODIFY_CANCEL);
+     },
+     {},
+     {},
+     false,
+     0,
+     [](CModifyDialog& dialog, CSlideImageItem& picture) {
+         EXPECT_TRUE(picture.m_editRecords.IsEmpty());
+         EXPECT_TRUE(dialog.Canvas().Items().empty());
+         // The copy of the last Save stays the working copy until the next Save.
+         EXPECT_NE(picture.m_strTempFile, picture.m_strOriginalFile);
+     }},
+    {"NextOnTheOnlyPicture",
+     1,
+     [](CEditorDriver& d, CModifyDialog&) { d.ClickDialogButton(IDC_MODIFY_NEXT); },
+     {},
+     {QStringLiteral("This is the last Picture!")},
+     true,
+     0,
+     {}},
+    {"PreviousOnTheFirstPicture",
+     2,
+     [](CEditorDriver& d, CModifyDialog&) { d.ClickDialogButton(IDC_MODIFY_PREVIOUS); },
+     {},
+     {QStringLiteral("This is the first Picture!")},
+     true,
+     0,
+     {}},
+    {"SaveWithoutChange",
+     1,
+     [](CEditorDriver& d, CModifyDialog&) {
+         g_Project.m_bModified = 0;
+         d.ClickDialogButton(IDC_MODIFY_SAVE);
+     },
+     {},
+     {},
+     true,
+     0,
+     [](CModifyDialog& dialog, CSlideImageItem& picture) {
+         EXPECT_EQ(picture.m_bEdited, 0);
+         EXPECT_FALSE(dialog.Canvas().GetEditingMode());
+         EXPECT_EQ(g_Project.m_bModified, 1);
+     }},
+};
+
+class SaveQuestion : public CEditorProjectTest, public ::testing::WithParamInterface<QuestionCase>
+{
+};
+
+TEST_P(SaveQuestion, AnswersDecideWhatIsKept)
+{
+    const QuestionCase& c = GetParam();
+    CSlideImageItem* first = MakeSlideshow(c.pictures)->GetImage(0);
+    CModifyDialog dialog;
+    dialog.SetPicture(first, 0);
+    dialog.show();
+    ASSERT_TRUE(dialog.Canvas().GetEditingMode());
+    m_ui->answers = c.answers;
+    CEditorDriver drive(dialog);
+    c.steps(drive, dialog);
+    EXPECT_EQ(m_ui->asked, c.expectedAsked);
+    EXPECT_EQ(dialog.isVisible(), c.expectedOpen);
+    EXPECT_EQ(dialog.PictureIndex(), c.expectedIndex);
+    if (c.check) c.check(dialog, *first);
+}
+
+INSTANTIATE_TEST_SUITE_P(Paths, SaveQuestion, ::testing::ValuesIn(kQuestionCases),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+class ModifyDialog : public CEditorProjectTest
+{
+};
+
+TEST_F(ModifyDialog, OpensOnTransformWithTheSpecifiedLayout)
+{
+    CModifyDialog dialog;
+    dialog.SetPicture(MakeSlideshow(1)->GetImage(0), 0);
+    dialog.show();
+    EXPECT_EQ(dialog.windowTitle(), QStringLiteral("Modify"));
+    EXPECT_EQ(dialog.size(), DialogUnitsToPixels(QSize(581, 313)));
+    EXPECT_EQ(dialog.Tabs()->GetPageCount(), 3);
+    EXPECT_EQ(dialog.Tabs()->GetActivePage(), 0);
+    QString title;
+    const char* titles[] = {"Transform", "AddText", "AddImage"};
+    for (int i = 0; i < 3; ++i) {
+        ASSERT_TRUE(dialog.Tabs()->GetPageTitle(i, title));
+        EXPECT_EQ(title, QString::fromLatin1(titles[i]));
+    }
+    EXPECT_EQ(dialog.Tabs()->geometry(), DialogUnitsToPixels(QRect(463, 51, 113, 193)));
+    auto* save =
+        dialog.findChild<QPushButton*>(ControlObjectName(IDC_MODIFY_SAVE), Qt::FindDirectChildrenOnly);
+    ASSERT_TRUE(save);
+    EXPECT_EQ(save->geometry(), DialogUnitsToPixels(QRect(463, 253, 50, 14)));
+    // 1200 x 900 fits as 640 x 480 at (30, 20) on the black field.
+    EXPECT_EQ(dialog.Canvas().geometry(), QRect(30, 20, 640, 480));
+    EXPECT_FALSE(dialog.AdjustPage()->isVisible());
+    EXPECT_FALSE(dialog.EffectPage()->isVisible());
+}
+
+TEST_F(ModifyDialog, AddImagePageShowsThreePngFilesPerCategory)
+{
+    CModifyDialog dialog;
+    dialog.SetPicture(MakeSlideshow(1)->GetImage(0), 0);
+    dialog.show();
+    CAddImagePage* page = dialog.AddImagePage();
+    ASSERT_EQ(page->Categories()->count(), 5);
+    EXPECT_EQ(page->Categories()->currentText(), QStringLiteral("Animal"));
+    EXPECT_EQ(page->List()->count(), 3);
+    EXPECT_TRUE(page->List()->item(0)->text().endsWith(QStringLiteral("/decorate_pics/Animal/bird.png")));
+
+    // Only names whose text after the first '.' is exactly "png" qualify.
+    const QString folder = m_dir.path() + QStringLiteral("/deco");
+    QDir().mkpath(folder);
+    QImage png(8, 8, QImage::Format_ARGB32);
+    png.fill(Qt::red);
+    for (const char* name : {"x.PNG", "y.png", "z.b.png"})
+        png.save(folder + "/" + name, "PNG");
+    QString table[kDecorationTableSize];
+    page->CollectDecorationFiles(folder, table);
+    EXPECT_EQ(page->FoundFiles(), QStringList{folder + QStringLiteral("/y.png")});
+    page->FillThumbnails(table);
+    EXPECT_EQ(page->List()->count(), 1);
+
+    // A category with nothing in it (no folder) keeps the earlier entries of the run.
+    QTest::keyClick(page->Categories(), Qt::Key_Down);
+    EXPECT_EQ(page->Categories()->currentText(), QStringLiteral("Dress"));
+    EXPECT_EQ(page->List()->count(), 3);
+    EXPECT_TRUE(page->List()->item(0)->text().contains(QStringLiteral("/Dress/")));
+
+    // "Add Pics" without a selection adds nothing, but counts.
+    page->List()->clearSelection();
+    QTest::mouseClick(page->findChild<QPushButton*>(ControlObjectName(IDC_ADDIMAGE_ADD)), Qt::LeftButton);
+    EXPECT_TRUE(dialog.Canvas().Items().empty());
+    EXPECT_EQ(dialog.Canvas().GetDecorationCount(), 1);
+}
+
+TEST_F(ModifyDialog, AddTextPageFontAndTextGoToTheSelectedItem)
+{
+    CModifyDialog dialog;
+    dialog.SetPicture(MakeSlideshow(1)->GetImage(0), 0);
+    dialog.show();
+    CEditorDriver drive(dialog);
+    drive.AddText();
+    ASSERT_EQ(dialog.Canvas().Items().size(), 1u);
+    EXPECT_EQ(dialog.AddTextPage()->GetText(), QStringLiteral("Insert text here!"));
+    drive.TypeText(QStringLiteral("Beach"));
+    auto* text = static_cast<CCanvasTextItem*>(dialog.Canvas().Items().front().get());
+    EXPECT_EQ(text->GetText(), QStringLiteral("Beach"));
+
+    CFontChoice courier;
+    courier.face = QStringLiteral("Courier New");
+    courier.height = -24;
+    courier.weight = 700;
+    m_ui->fontAnswer = courier;
+    drive.ClickPageButton(1, IDC_ADDTEXT_FONT);
+    ASSERT_TRUE(m_ui->lastFontAsked);
+    EXPECT_EQ(m_ui->lastFontAsked->face, QStringLiteral("Arial"));
+    EXPECT_EQ(m_ui->lastFontAsked->height, 16);
+    EXPECT_EQ(text->LogFont().lfFaceName, QStringLiteral("Courier New"));
+    EXPECT_EQ(text->LogFont().lfHeight, -24);
+    EXPECT_EQ(text->LogFont().lfWeight, 700);
+
+    // A cancelled colour dialog changes nothing.
+    m_ui->colorAnswer.reset();
+    drive.ClickPageButton(1, IDC_TEXT_COLOR_BUTTON);
+    EXPECT_EQ(text->GetColor(), 0u);
+    drive.ClickPageButton(1, IDC_ADDTEXT_DELETE);
+    EXPECT_TRUE(dialog.Canvas().Items().empty());
+}
+
+TEST_F(ModifyDialog, DormantPagesChangeThePicture)
+{
+    CSlideImageItem* picture = MakeSlideshow(1)->GetImage(0);
+    CModifyDialog dialog;
+    dialog.SetPicture(picture, 0);
+    dialog.show();
+    CAdjustToolPage* adjust = dialog.AdjustPage();
+    adjust->OnInitDialog();
+    QSlider* brightness = adjust->Slider(IDC_ADJUST_BRIGHTNESS);
+    EXPECT_EQ(brightness->value(), 40);
+    const RGBQUAD before = dialog.Canvas().FullPicture().GetPixelColor(10, 10);
+    brightness->setValue(42); // two steps: nothing yet
+    EXPECT_EQ(dialog.Canvas().m_nBrightness, 0);
+    brightness->setValue(45);
+    EXPECT_EQ(dialog.Canvas().m_nBrightness, 45);
+    EXPECT_GT(dialog.Canvas().FullPicture().GetPixelColor(10, 10).rgbGreen, before.rgbGreen);
+    EXPECT_TRUE(picture->m_bModifiedInEditor);
+    adjust->Slider(IDC_ADJUST_SHARPEN)->setValue(25);
+    EXPECT_EQ(dialog.Canvas().m_nSoften, 1);
+
+    QComboBox* time = dialog.EffectPage()->Combo(IDC_EFFECTTOOL_DISPLAY_TIME);
+    ASSERT_EQ(time->count(), 200);
+    EXPECT_EQ(time->itemText(4), QStringLiteral("5 Sec"));
+    EXPECT_EQ(dialog.EffectPage()->Combo(IDC_EFFECTTOOL_TRANSFORM_TIME)->count(), 10);
+}
+
+// The dialog on each of its pages, with a crop frame, a selected text and decorations.
+TEST_F(ModifyDialog, Gallery)
+{
+    const QString gallery = QStringLiteral(TM_BINARY_DIR "/gallery");
+    QDir().mkpath(gallery);
+    CModifyDialog dialog;
+    dialog.SetPicture(MakeSlideshow(1)->GetImage(0), 0);
+    dialog.show();
+    CEditorDriver drive(dialog);
+    drive.AddDecoration(0);
+    drive.AddDecoration(1);
+    drive.AddDecoration(2);
+    drive.AddText();
+    drive.TypeText(QStringLiteral("Summer 2026"));
+    drive.ClickPageButton(0, IDC_TRANSFORM_CROP_FRAME);
+    drive.Drag(QPoint(2, 2), QPoint(90, 60));
+    // The text selected again with a click.
+    const QPoint text = dialog.Canvas().Items().back()->Rect().center();
+    QTest::mouseClick(&dialog.Canvas(), Qt::LeftButton, {}, text);
+    ASSERT_EQ(dialog.Canvas().Selection().size(), 1u);
+    const char* names[] = {"modifydialog_transform", "modifydialog_addtext", "modifydialog_addimage"};
+    for (int tab = 0; tab < 3; ++tab) {
+        drive.ShowTab(tab);
+        QCoreApplication::processEvents();
+        EXPECT_TRUE(dialog.grab().toImage().save(gallery + "/" + names[tab] + ".png"));
+    }
+}
+
+} // namespace
