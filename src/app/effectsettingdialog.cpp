@@ -3,6 +3,7 @@
 #include "app/projecttreeposting.h"
 #include "controls/dialogunits.h"
 #include "controls/messagewindow.h"
+#include "model/transitiontypes.h"
 #include "model/projectdocument.h"
 #include "model/transitionnames.h"
 #include "model/transitionparam.h"
@@ -120,8 +121,8 @@ void CEffectSettingDialog::FillCombos()
     for (int n = 1; n <= 10; ++n)
         m_pTransitionDuration->addItem(Seconds(n));
     m_pTransitionDuration->setCurrentIndex(defaults.m_nTransitionTime - 1);
-    for (const char* name : TransitionNameTable)
-        m_pTransition->addItem(QString::fromLatin1(name));
+    for (const CTransitionType& row : TransitionTypeTable)
+        m_pTransition->addItem(QString::fromLatin1(row.m_pszName));
     m_pTransition->setCurrentIndex(-1);
 }
 

@@ -4,6 +4,7 @@
 #include "editor/modifydialog.h"
 #include "model/slideimageitem.h"
 #include "model/transitionnames.h"
+#include "model/transitiontypes.h"
 
 #include <QComboBox>
 #include <QLabel>
@@ -24,6 +25,13 @@ template <size_t N> QStringList Names(const char* const (&table)[N])
         texts.append(QString::fromLatin1(name));
     return texts;
 }
+QStringList TransitionNames()
+{
+    QStringList texts;
+    for (const CTransitionType& type : TransitionTypeTable)
+        texts.append(QString::fromLatin1(type.m_pszName));
+    return texts;
+}
 } // namespace
 
 CEffectToolPage::CEffectToolPage(CModifyDialog* dialog, QWidget* parent)
@@ -39,7 +47,7 @@ CEffectToolPage::CEffectToolPage(CModifyDialog* dialog, QWidget* parent)
     const Row rows[] = {
         {IDC_EFFECTTOOL_DISPLAY_EFFECT, "Display effect", Names(ImageEffectNameTable), &m_pDisplayEffect},
         {IDC_EFFECTTOOL_DISPLAY_TIME, "Display time", Seconds(200), &m_pDisplayTime},
-        {IDC_EFFECTTOOL_TRANSFORM_EFFECT, "Transform effect", Names(TransitionNameTable),
+        {IDC_EFFECTTOOL_TRANSFORM_EFFECT, "Transform effect", TransitionNames(),
          &m_pTransformEffect},
         {IDC_EFFECTTOOL_TRANSFORM_TIME, "Transform time", Seconds(10), &m_pTransformTime},
     };

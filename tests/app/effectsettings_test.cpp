@@ -5,6 +5,7 @@
 #include "controls/messagewindow.h"
 #include "controls/recordingui.h"
 #include "dialogtestkit.h"
+#include "model/transitiontypes.h"
 #include "model/audiofileinfo.h"
 #include "model/musicpreview.h"
 #include "model/projectdocument.h"
@@ -187,7 +188,7 @@ TEST_F(EffectSettings, DialogOpensWithTheDefaultSettingAndItsPreviewRequest)
     EXPECT_EQ(transitionTime->currentText(), "4 Sec");
     auto* transition = Control<QComboBox>(&dialog, IDC_EFFECT_SETTING_TRANSITION);
     ASSERT_EQ(transition->count(), kTransitionTypeCount);
-    EXPECT_EQ(transition->itemText(18), TransitionNameTable[18]);
+    EXPECT_EQ(transition->itemText(18), TransitionTypeTable[18].m_pszName);
 
     EXPECT_TRUE(Control<QWidget>(&dialog, IDC_EFFECT_SETTING_SAVE)->isVisibleTo(&dialog));
     EXPECT_TRUE(Control<QWidget>(&dialog, IDC_EFFECT_SETTING_CANCEL)->isVisibleTo(&dialog));

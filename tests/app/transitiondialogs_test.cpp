@@ -3,6 +3,7 @@
 #include "controls/dialogunits.h"
 #include "controls/messagewindow.h"
 #include "dialogtestkit.h"
+#include "model/transitiontypes.h"
 #include "model/transitionnames.h"
 #include "platform/crtrand.h"
 #include "resourceids.h"
@@ -487,7 +488,7 @@ TEST_P(TransitionDialogs, RendersToTheGallery)
 
 INSTANTIATE_TEST_SUITE_P(All, TransitionDialogs, ::testing::ValuesIn(Cases()),
                          [](const ::testing::TestParamInfo<DialogCase>& info) {
-                             std::string name = TransitionNameTable[info.param.type];
+                             std::string name = TransitionTypeTable[info.param.type].m_pszName;
                              std::erase(name, ' ');
                              return name;
                          });

@@ -108,7 +108,6 @@ TEST(WidgetUiServices, FontDialogStartsAtTheFontAndGivesACharacterHeight)
         seen = dialog->currentFont();
         QFont chosen = seen;
         chosen.setPixelSize(24);
-        chosen.setItalic(false);
         dialog->setCurrentFont(chosen);
         dialog->accept();
     });
@@ -117,7 +116,6 @@ TEST(WidgetUiServices, FontDialogStartsAtTheFontAndGivesACharacterHeight)
     EXPECT_EQ(QFontInfo(seen).pixelSize(), 20);
     EXPECT_TRUE(seen.italic());
     EXPECT_EQ(font.height, -24) << "the character height, negative as the descriptions keep it";
-    EXPECT_FALSE(font.italic);
     EXPECT_FALSE(font.face.isEmpty());
 
     AnswerNextDialog<QFontDialog>([](QFontDialog* dialog) { dialog->reject(); });

@@ -6,6 +6,7 @@
 #include "render/encodesnapshot.h"
 #include "render/framesink.h"
 #include "render/rendercontext.h"
+#include "support/recordingsink.h"
 
 #include <QFile>
 

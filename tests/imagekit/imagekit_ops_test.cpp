@@ -90,7 +90,9 @@ TEST(Geometry, BigPicturesTurnInPlaceAndCrop)
         ASSERT_TRUE(image.Crop(w - 3, 0, w, 3));
         EXPECT_EQ(image.GetWidth(), 3);
         EXPECT_EQ(at(1, 1), 2u) << bpp;
-        if (bpp == 8) EXPECT_EQ(image.GetPaletteSize(), 256);
+        if (bpp == 8) {
+            EXPECT_EQ(image.GetPaletteSize(), 256);
+        }
     }
 }
 

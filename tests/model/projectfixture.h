@@ -15,7 +15,7 @@
 #include <vector>
 
 // Answers every box with OK and every file dialog from a script, and records what was asked.
-class CRecordingUi : public IUiServices
+class CProjectRecordingUi : public IUiServices
 {
 public:
     int MessageBox(const QString& text, const QString& caption, int, int icon) override
@@ -96,7 +96,7 @@ protected:
     QTemporaryDir m_dir = MakeTestDir();
     QString m_app;
     CProjectDocument m_doc;
-    std::shared_ptr<CRecordingUi> m_ui = std::make_shared<CRecordingUi>();
+    std::shared_ptr<CProjectRecordingUi> m_ui = std::make_shared<CProjectRecordingUi>();
     std::vector<ProjectNotification> m_posted;
 };
 

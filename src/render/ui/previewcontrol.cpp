@@ -27,7 +27,7 @@ struct CPreviewSlot
     ~CPreviewSlot()
     {
         // A program that ends with a preview still playing: it stops after its current frame.
-        if (m_pRun) m_pRun->m_stopEvent.Set();
+        if (m_pRun) m_pRun->RequestStop();
         if (m_thread.joinable()) m_thread.join();
     }
 };
@@ -108,7 +108,7 @@ void StopPreview()
     if (!g_preview.m_pRun || g_preview.m_bStopping) return;
     g_preview.m_bStopping = true;
     const std::shared_ptr<CPreviewRun> run = g_preview.m_pRun;
-    run->m_stopEvent.Set();
+    run->RequestStop();
     if (!run->m_bEnded) {
         // The UI keeps running until the thread's end arrives (PreviewThreadEnded quits the loop).
         QEventLoop loop;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/autoevent.h"
+#include "platform/stoptoken.h"
 #include "render/rendertypes.h"
 
 #include <QImage>
@@ -13,12 +14,18 @@ class CPreviewArea;
 class CPreviewFrameHandoff;
 
 // One preview, shared by the UI thread and its preview thread. The thread reads only its own
-// copies (request, slideshow, seed); it sets the stop test's event and the end flag, and nothing
+// copies (request, slideshow, seed); it sets the end flag, and nothing
 // else. The UI side alone ends the preview (PreviewThreadEnded), so no event is ever closed under
 // a waiter.
 struct CPreviewRun
 {
-    CAutoResetEvent m_stopEvent;
+    CStopToken m_stop;
+    CAutoResetEvent m_wake; // ends the thread's waits early when a stop is asked
+    void RequestStop()
+    {
+        m_stop.RequestStop();
+        m_wake.Set();
+    }
     std::atomic<bool> m_bEnded{false};
     std::atomic<int> m_nResult{0};
     std::shared_ptr<CPreviewFrameHandoff> m_pFrames;

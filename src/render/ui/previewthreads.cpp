@@ -96,7 +96,7 @@ void TransitionPreviewThread(std::shared_ptr<CPreviewRun> run, CTransitionPrevie
     CThreadScope scope(run);
     CHandoffPreviewSink sink(*run);
     CRenderSession session(kRenderTransitionPreview, run->m_frameSize.width(), run->m_frameSize.height(),
-                           sink.Sink(), &run->m_stopEvent, run->m_clrBackground);
+                           sink.Sink(), &run->m_stop, run->m_clrBackground);
     session.Context().m_pPreview = &request;
     // The opening shows the first picture, and again after the transition, whatever its end.
     run->m_nResult = RenderTransitionPreview(session.Context());
@@ -107,13 +107,14 @@ void SlideshowPreviewThread(std::shared_ptr<CPreviewRun> run, CRenderSlideshow s
     CThreadScope scope(run);
     // One second under the wait cursor before the slideshow plays; a stop ends the wait.
     PostToApp([] { QGuiApplication::setOverrideCursor(QCursor(Qt::WaitCursor)); });
-    const bool stopped = run->m_stopEvent.Wait(1000);
+    run->m_wake.Wait(1000);
+    const bool stopped = run->m_stop.IsStopRequested();
     PostToApp([] { QGuiApplication::restoreOverrideCursor(); });
     int result = 2;
     if (!stopped) {
         CHandoffPreviewSink sink(*run);
         CRenderSession session(kRenderSlideshowPreview, run->m_frameSize.width(), run->m_frameSize.height(),
-                               sink.Sink(), &run->m_stopEvent, run->m_clrBackground);
+                               sink.Sink(), &run->m_stop, run->m_clrBackground);
         session.Context().m_pSlideshow = &slideshow;
         // Ends with the closing still (the first picture), whatever the result.
         result = RenderSlideshow(session.Context(), PreviewFps(run->m_nFrameRateIndex));
