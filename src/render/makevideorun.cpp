@@ -9,6 +9,7 @@
 #include <QFileInfo>
 #include <QLockFile>
 #include <chrono>
+#include <utility>
 
 namespace {
 

@@ -1,8 +1,10 @@
 #include "render/runfiles.h"
 
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <cstdio>
+#include <utility>
 
 namespace {
 
