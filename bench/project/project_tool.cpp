@@ -3,7 +3,9 @@
 // and saves it again when asked; the load and the save are timed.
 //
 //   project_tool FILE.prg [SAVE.prg] [--program DIR]
-//   project_tool --make FOLDER [SLIDESHOWS [PICTURES]]   writes FOLDER/made.prg (50 x 100 by default)
+//   project_tool --make FOLDER [SLIDESHOWS [PICTURES [DRAWN]]]   writes FOLDER/made.prg (50 x 100 by
+//       default); with DRAWN only that many pictures are drawn and the others are hard links to them
+//       (one slideshow of 100,000 pictures: --make FOLDER 1 100000 100)
 #include "imagekit/ximage.h"
 #include "model/projectdocument.h"
 #include "model/transitionnames.h"
@@ -15,7 +17,9 @@
 #include <QImage>
 #include <QPainter>
 #include <QTemporaryDir>
+#include <algorithm>
 #include <cstdio>
+#include <unistd.h>
 
 namespace {
 
@@ -38,13 +42,22 @@ double Milliseconds(const QElapsedTimer& timer)
     return timer.nsecsElapsed() / 1e6;
 }
 
+// Long slideshows print their first starts, the last one and the sum of all of them.
+constexpr int kStartsShown = 20;
+
 void PrintProject(const CProjectDocument& project)
 {
     for (const auto& show : project.m_slideshows) {
         std::printf("%s: %d pictures, %d music files, %d frames, starts", qPrintable(show->m_strName),
                     show->GetImageCount(), show->GetAudioCount(), show->GetTotalFrames());
-        for (const auto& picture : show->m_images)
-            std::printf(" %s", qPrintable(picture->GetStartTimeText()));
+        long long sum = 0;
+        for (int i = 0; i < show->GetImageCount(); ++i) {
+            sum += show->m_images[i]->m_nStartTime;
+            if (i < kStartsShown || i + 1 == show->GetImageCount())
+                std::printf("%s %s", i == kStartsShown ? " ..." : "",
+                            qPrintable(show->m_images[i]->GetStartTimeText()));
+        }
+        if (show->GetImageCount() > kStartsShown) std::printf(" (sum of starts %lld s)", sum);
         std::printf("\n");
     }
     std::printf("total: %d slideshows, %d pictures, %d frames, %d s, estimate %.1f MB\n",
@@ -86,12 +99,20 @@ QString MakePicture(const QString& path, int n)
     return path;
 }
 
-int Make(const QString& folder, int slideshows, int pictures)
+int Make(const QString& folder, int slideshows, int pictures, int drawn)
 {
     QDir().mkpath(folder + "/pictures");
     QStringList paths;
-    for (int i = 0; i < pictures; ++i)
-        paths << MakePicture(folder + QString("/pictures/p%1.jpg").arg(i, 3, 10, QChar('0')), i);
+    for (int i = 0; i < pictures; ++i) {
+        const QString path = folder + QString("/pictures/p%1.jpg").arg(i, 3, 10, QChar('0'));
+        if (i < drawn)
+            paths << MakePicture(path, i);
+        else if (QFile::exists(path) || ::link(QFile::encodeName(paths[i % drawn]).constData(),
+                                               QFile::encodeName(path).constData()) == 0)
+            paths << path;
+        else
+            return std::fprintf(stderr, "cannot link %s\n", qPrintable(path)), 1;
+    }
     CProjectDocument project;
     project.m_paths.SetAppDirectory(folder, folder);
     project.m_defaultSetting.SetFolders(project.m_paths.m_strWorkingFolder);
@@ -100,13 +121,14 @@ int Make(const QString& folder, int slideshows, int pictures)
     for (int s = 0; s < slideshows; ++s) {
         project.AddSlideshow(QString("Slideshow_%1").arg(s));
         CSlideshow& show = *project.m_slideshows.back();
+        show.BeginAddImages();
         for (int i = 0; i < pictures; ++i) {
             show.AddImage(paths[i], project.m_defaultSetting);
             auto& effect = show.m_images.back()->m_setting.m_effect;
             effect.SetTransition(CreateTransitionParam((s + i) % kConcreteTransitionCount));
             effect.m_nSingleEffect = (s + i) % 22;
         }
-        show.RecalcFrames();
+        show.EndAddImages();
     }
     const bool saved = project.SaveProjectQuiet();
     std::printf("%s: %d slideshows of %d pictures %s\n", qPrintable(project.m_paths.m_strProjectFile),
@@ -121,8 +143,11 @@ int main(int argc, char** argv)
     QCoreApplication app(argc, argv);
     SetUiServices(std::make_shared<CConsoleUi>());
     QStringList args = app.arguments().mid(1);
-    if (args.size() >= 2 && args[0] == "--make")
-        return Make(args[1], args.size() > 2 ? args[2].toInt() : 50, args.size() > 3 ? args[3].toInt() : 100);
+    if (args.size() >= 2 && args[0] == "--make") {
+        const int pictures = args.size() > 3 ? args[3].toInt() : 100;
+        const int drawn = args.size() > 4 ? std::clamp(args[4].toInt(), 1, pictures) : pictures;
+        return Make(args[1], args.size() > 2 ? args[2].toInt() : 50, pictures, drawn);
+    }
     QString programFolder = QStringLiteral(TM_PROGRAM_DIR);
     const int program = int(args.indexOf("--program"));
     if (program >= 0 && program + 1 < args.size()) {
@@ -131,7 +156,7 @@ int main(int argc, char** argv)
     }
     if (args.isEmpty()) {
         std::fprintf(stderr, "usage: project_tool FILE.prg [SAVE.prg] [--program DIR]\n"
-                             "       project_tool --make FOLDER [SLIDESHOWS [PICTURES]]\n");
+                             "       project_tool --make FOLDER [SLIDESHOWS [PICTURES [DRAWN]]]\n");
         return 2;
     }
     return Inspect(args[0], args.size() > 1 ? args[1] : QString(), programFolder);

@@ -1,5 +1,19 @@
 #include "audiosource.h"
 
+#include <sys/stat.h>
+
+namespace {
+
+// Only regular files are decoded: a FIFO would block the open for ever, and a name that is no
+// file must not be taken for one of FFmpeg's protocols.
+bool IsRegularFilePath(const char* path)
+{
+    struct stat status;
+    return path && ::stat(path, &status) == 0 && S_ISREG(status.st_mode);
+}
+
+} // namespace
+
 CAudioSource::~CAudioSource()
 {
     av_frame_free(&m_pFrame);
@@ -12,6 +26,7 @@ CAudioSource::~CAudioSource()
 
 int CAudioSource::Open(const char* path, int outRate, const AVChannelLayout& outLayout, AVSampleFormat outFmt)
 {
+    if (!IsRegularFilePath(path)) return AVERROR(EINVAL);
     int r = avformat_open_input(&m_pFormat, path, nullptr, nullptr);
     if (r < 0) return r;
     if ((r = avformat_find_stream_info(m_pFormat, nullptr)) < 0) return r;
@@ -98,7 +113,7 @@ int CAudioSource::ReadInto(AVAudioFifo* fifo)
 double AudioFileSeconds(const char* path)
 {
     AVFormatContext* format = nullptr;
-    if (!path || avformat_open_input(&format, path, nullptr, nullptr) < 0) return -1;
+    if (!IsRegularFilePath(path) || avformat_open_input(&format, path, nullptr, nullptr) < 0) return -1;
     double seconds = -1;
     const AVCodec* codec = nullptr;
     int stream = -1;

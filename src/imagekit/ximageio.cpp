@@ -1,8 +1,10 @@
 // Loading and saving by format id.
 #include "imagekit/codecs.h"
+#include "platform/regularfile.h"
 
 #include <QFile>
 #include <QSaveFile>
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 
@@ -32,8 +34,9 @@ constexpr qint64 kMaxFileBytes = 1LL << 30;
 bool ReadWholeFile(const QString& path, QByteArray& bytes, QString& error)
 {
     QFile file(path);
-    if (!file.open(QIODevice::ReadOnly)) {
-        error = QStringLiteral("cannot open %1: %2").arg(path, file.errorString());
+    QString reason;
+    if (!OpenRegularFile(file, &reason)) {
+        error = QStringLiteral("cannot open %1: %2").arg(path, reason);
         return false;
     }
     if (file.size() > kMaxFileBytes) {
@@ -54,15 +57,20 @@ constexpr qint64 kHeadBytes = 256 * 1024;
 bool ReadFileHead(const QString& path, QByteArray& bytes, QString& error, bool& whole)
 {
     QFile file(path);
-    if (!file.open(QIODevice::ReadOnly)) {
-        error = QStringLiteral("cannot open %1: %2").arg(path, file.errorString());
+    QString reason;
+    if (!OpenRegularFile(file, &reason)) {
+        error = QStringLiteral("cannot open %1: %2").arg(path, reason);
         return false;
     }
-    bytes = file.read(kHeadBytes);
-    if (file.error() != QFileDevice::NoError) {
+    // Sized to the file, so a small picture costs no large buffer.
+    const qint64 size = file.size();
+    bytes.resize(qsizetype(std::min(size > 0 ? size : kHeadBytes, kHeadBytes)));
+    const qint64 got = file.read(bytes.data(), bytes.size());
+    if (got < 0 || file.error() != QFileDevice::NoError) {
         error = QStringLiteral("cannot read %1: %2").arg(path, file.errorString());
         return false;
     }
+    bytes.resize(qsizetype(got));
     whole = file.atEnd();
     return true;
 }

@@ -2,8 +2,7 @@
 
 #include "model/tempnames.h"
 #include "platform/apppath.h"
-
-#include <QFileInfo>
+#include "platform/regularfile.h"
 
 QString FormatClockTime(int seconds)
 {
@@ -22,7 +21,7 @@ QString FormatClockTime(int seconds)
 
 CAudioFileInfo::CAudioFileInfo(const QString& sourcePath, const QString& fileName, const QString& mp2Path,
                                int duration)
-    : m_strOriginalPath(QFileInfo::exists(sourcePath) ? sourcePath : QString()), m_strFileName(fileName),
+    : m_strOriginalPath(IsRegularFile(sourcePath) ? sourcePath : QString()), m_strFileName(fileName),
       m_strMp2File(mp2Path), m_strStartTime(FormatClockTime(0)), m_nDuration(duration),
       m_strDuration(FormatClockTime(duration))
 {

@@ -1,5 +1,6 @@
 // The music preview over Qt Multimedia.
 #include "model/musicpreview.h"
+#include "platform/regularfile.h"
 
 #include <QAudioOutput>
 #include <QEventLoop>
@@ -19,7 +20,7 @@ public:
 
     bool Open(const QString& path) override
     {
-        if (!QFileInfo(path).isReadable()) return false;
+        if (!IsRegularFile(path) || !QFileInfo(path).isReadable()) return false;
         m_player.setSource(QUrl::fromLocalFile(path));
         // The duration is known once the media is loaded; wait for that (or its failure) briefly.
         QEventLoop wait;

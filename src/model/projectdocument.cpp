@@ -4,10 +4,10 @@
 #include "model/folderops.h"
 #include "model/log.h"
 #include "model/musicpreview.h"
+#include "model/projectnotify.h"
 #include "model/utilities.h"
 #include "platform/apppath.h"
 #include "platform/crtrand.h"
-#include "model/projectnotify.h"
 #include "platform/textnum.h"
 #include "platform/uiservices.h"
 
@@ -146,12 +146,14 @@ int CProjectDocument::NewSlideshowFromImages()
         const QStringList paths =
             ui ? ui->GetOpenFileNames(QString(), m_paths.m_strSearchPath, BuildImageFileFilter(true), true)
                : QStringList();
+        slideshow.BeginAddImages();
         for (const QString& path : paths) {
             m_paths.m_strSearchPath = path.left(std::max<qsizetype>(path.lastIndexOf(QLatin1Char('/')), 0));
             if (slideshow.AddImage(path, m_defaultSetting) != 0) continue;
             EstimateOutputSize();
             if (IsOverSizeLimit()) slideshow.RemoveImageAt(slideshow.GetImageCount() - 1);
         }
+        slideshow.EndAddImages();
         if (slideshow.GetImageCount() > 0) {
             WriteLog(QStringLiteral("Add Slideshow named %1").arg(slideshow.m_strName));
             m_bModified = 1;

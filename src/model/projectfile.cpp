@@ -5,6 +5,7 @@
 #include "model/log.h"
 #include "model/projectdocument.h"
 #include "model/tagdocument.h"
+#include "platform/regularfile.h"
 #include "platform/textnum.h"
 #include "platform/uiservices.h"
 
@@ -213,6 +214,10 @@ bool CProjectFileReader::Read(const std::string& text)
     CTagDocument doc;
     if (!doc.Parse(text)) {
         m_bParseFailed = true;
+        m_strParseError = text.empty() ? QStringLiteral("the file is empty")
+                                       : QStringLiteral("%1 at line %2")
+                                             .arg(QString::fromStdString(doc.m_errorText))
+                                             .arg(doc.ErrorLine());
         return false;
     }
     if (!ReadHeader(doc)) return false;
@@ -267,23 +272,31 @@ bool CProjectFileReader::ReadSlideshow(CTagDocument& doc)
         return true;
     }
     CSlideshow& slideshow = *m_project.m_slideshows.back();
+    const bool read = ReadSlideshowContent(doc, slideshow);
+    // Also when the reading stopped inside it: an empty slideshow would make an empty video.
+    if (slideshow.GetImageCount() == 0) {
+        Skip(QStringLiteral("slideshow '%1': no picture could be loaded").arg(slideshow.m_strName));
+        m_project.RemoveSlideshow(slideshow.GetListIndex());
+    }
+    if (!read) return false;
+    doc.Leave();
+    return true;
+}
+
+bool CProjectFileReader::ReadSlideshowContent(CTagDocument& doc, CSlideshow& slideshow)
+{
     int cover = 0;
     if (!FindNumber(doc, "cover index", cover)) return false;
     slideshow.SetCoverIndex(std::max(cover, 0));
     if (!ReadMusic(doc, slideshow)) return false;
     slideshow.m_bCoverDeferred = true;
+    slideshow.BeginAddImages();
     const bool picturesRead = ReadPictures(doc, slideshow);
+    slideshow.EndAddImages(); // counts with the stored times now in place
     slideshow.m_bCoverDeferred = false;
-    slideshow.RecalcFrames(); // with the stored times now in place
     const int pictures = slideshow.GetImageCount();
     if (pictures > 0) slideshow.SetCoverIndex(std::clamp(cover, 0, pictures - 1));
-    if (!picturesRead) return false;
-    if (pictures == 0) {
-        Skip(QStringLiteral("slideshow '%1': no picture could be loaded").arg(slideshow.m_strName));
-        m_project.RemoveSlideshow(slideshow.GetListIndex());
-    }
-    doc.Leave();
-    return true;
+    return picturesRead;
 }
 
 bool CProjectFileReader::ReadMusic(CTagDocument& doc, CSlideshow& slideshow)
@@ -325,7 +338,7 @@ bool CProjectFileReader::ReadPicture(CTagDocument& doc, CSlideshow& slideshow)
         workingCopy != picture.m_strTempFile) {
         // A working copy that is gone would render as an empty frame: the source stands in.
         if (IsReadableImageFile(workingCopy))
-            picture.m_strTempFile = workingCopy;
+            slideshow.SetWorkingCopy(picture, workingCopy);
         else
             Skip(QStringLiteral("working copy '%1' of '%2'").arg(workingCopy, path));
     }
@@ -407,12 +420,14 @@ bool CProjectDocument::SaveProjectFile(bool confirm)
 bool CProjectDocument::LoadProject()
 {
     QFile file(m_paths.m_strProjectFile);
-    if (!file.open(QIODevice::ReadOnly)) return false;
+    if (!OpenRegularFile(file)) return false;
     const QByteArray bytes = file.readAll();
     file.close();
     CProjectFileReader reader(*this);
     const bool read = reader.Read(CProjectFileReader::DecodeFileBytes(bytes));
     if (reader.ParseFailed()) {
+        WriteLog(
+            QStringLiteral("can not set Doc! %1: %2").arg(m_paths.m_strProjectFile, reader.ParseError()));
         ShowMessage(QStringLiteral("can not set Doc!"), kMessageCaption, kMbOk);
         return false;
     }

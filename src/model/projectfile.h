@@ -40,10 +40,13 @@ public:
     bool Read(const std::string& text);
     const QStringList& Skipped() const { return m_skipped; }
     bool ParseFailed() const { return m_bParseFailed; }
+    // Why the text could not be parsed and on which line.
+    const QString& ParseError() const { return m_strParseError; }
 
 private:
     bool ReadHeader(CTagDocument& doc);
     bool ReadSlideshow(CTagDocument& doc);
+    bool ReadSlideshowContent(CTagDocument& doc, CSlideshow& slideshow);
     bool ReadMusic(CTagDocument& doc, CSlideshow& slideshow);
     bool ReadPictures(CTagDocument& doc, CSlideshow& slideshow);
     bool ReadPicture(CTagDocument& doc, CSlideshow& slideshow);
@@ -55,4 +58,5 @@ private:
     QStringList m_skipped;
     bool m_bTakeFolders;
     bool m_bParseFailed = false;
+    QString m_strParseError;
 };

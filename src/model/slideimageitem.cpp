@@ -6,6 +6,7 @@
 #include "model/tempnames.h"
 #include "model/utilities.h"
 #include "platform/apppath.h"
+#include "platform/regularfile.h"
 
 #include <QDateTime>
 #include <QFile>
@@ -54,7 +55,7 @@ QImage DrawThumbnail(const QString& path, int sizeClass)
 std::unique_ptr<CSlideImageItem> CSlideImageItem::FromFile(const QString& path)
 {
     QFile file(path);
-    if (path.isEmpty() || !file.open(QIODevice::ReadOnly)) return nullptr;
+    if (path.isEmpty() || !OpenRegularFile(file)) return nullptr;
     const QFileInfo info(path);
     if (!info.exists() || !info.isFile()) return nullptr;
     std::unique_ptr<CSlideImageItem> item(new CSlideImageItem);

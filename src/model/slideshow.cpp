@@ -2,11 +2,11 @@
 
 #include "imagekit/imageformat.h"
 #include "model/projectdocument.h"
+#include "model/projectnotify.h"
 #include "model/tempnames.h"
 #include "model/transitionnames.h"
 #include "model/transitionparam.h"
 #include "platform/apppath.h"
-#include "model/projectnotify.h"
 #include "platform/uiservices.h"
 
 #include <algorithm>
@@ -106,20 +106,64 @@ int CSlideshow::AddImage(const QString& path, const CSlideSetting& setting)
 {
     SetModified();
     if (path.isEmpty()) return 1;
-    for (const auto& image : m_images)
-        if (image->m_strTempFile == path) return 1;
+    if (m_bAddingImages) {
+        if (m_tempFileUse.contains(path)) return 1;
+    } else {
+        for (const auto& image : m_images)
+            if (image->m_strTempFile == path) return 1;
+    }
     if (!IsReadableImageFile(path)) return 1;
     std::unique_ptr<CSlideImageItem> item = CSlideImageItem::FromFile(path);
     if (!item) return 1;
     item->m_setting.CopyFrom(setting);
     m_images.push_back(std::move(item));
-    RecalcFrames();
+    if (m_bAddingImages) {
+        CountPath(path, 1);
+        CountOnLastImage();
+    } else {
+        RecalcFrames();
+    }
     if (m_images.size() == 1) SetCoverIndex(0);
     return 0;
 }
 
+void CSlideshow::BeginAddImages()
+{
+    m_bAddingImages = true;
+    m_tempFileUse.clear();
+    m_tempFileUse.reserve(qsizetype(m_images.size()));
+    for (const auto& image : m_images)
+        CountPath(image->m_strTempFile, 1);
+    RecalcFrames();
+}
+
+void CSlideshow::EndAddImages()
+{
+    m_bAddingImages = false;
+    m_tempFileUse.clear();
+    m_tempFileUse.squeeze();
+    RecalcFrames();
+}
+
+void CSlideshow::SetWorkingCopy(CSlideImageItem& picture, const QString& path)
+{
+    if (m_bAddingImages) {
+        CountPath(picture.m_strTempFile, -1);
+        CountPath(path, 1);
+    }
+    picture.m_strTempFile = path;
+}
+
+void CSlideshow::CountPath(const QString& path, int delta)
+{
+    int& uses = m_tempFileUse[path];
+    uses += delta;
+    if (uses <= 0) m_tempFileUse.remove(path);
+}
+
 void CSlideshow::RetireImage(int index)
 {
+    if (m_bAddingImages) CountPath(m_images[index]->m_strTempFile, -1);
     m_retiredImages.push_back(std::move(m_images[index]));
     m_images.erase(m_images.begin() + index);
 }
@@ -289,21 +333,46 @@ int CSlideshow::SetTransitionTime(const int* indices, int n, int seconds)
     return RecalcFrames();
 }
 
+namespace {
+
+// One picture's part of the count: its start from the frames before it, then its own frames.
+int CountPicture(CSlideImageItem& image, double fps, int frames)
+{
+    image.SetStartTime(TruncFrames(frames / fps));
+    const CSlideEffect& effect = image.m_setting.m_effect;
+    return TruncFrames(double(effect.m_nStillTime + effect.m_nTransitionTime) * fps + frames);
+}
+
+} // namespace
+
+// The opening picture has no transition in: all of its transition time but one second goes.
+int CSlideshow::CountOpening(int frames) const
+{
+    const double fps = FrameRateOf(m_images[0]->m_setting.m_nFrameRateIndex);
+    if (frames != 0)
+        frames = TruncFrames(double(1 - m_images[0]->m_setting.m_effect.m_nTransitionTime) * fps + frames);
+    return std::max(frames, 0);
+}
+
 int CSlideshow::RecalcFrames()
 {
-    m_nTotalFrames = 0;
+    m_nTotalFrames = m_nFramesBeforeOpening = 0;
     if (m_images.empty()) return 0;
     const double fps = FrameRateOf(m_images[0]->m_setting.m_nFrameRateIndex);
     int frames = 0;
-    for (auto& image : m_images) {
-        image->SetStartTime(TruncFrames(frames / fps));
-        const CSlideEffect& effect = image->m_setting.m_effect;
-        frames = TruncFrames(double(effect.m_nStillTime + effect.m_nTransitionTime) * fps + frames);
-    }
-    if (frames != 0)
-        frames = TruncFrames(double(1 - m_images[0]->m_setting.m_effect.m_nTransitionTime) * fps + frames);
-    m_nTotalFrames = std::max(frames, 0);
+    for (auto& image : m_images)
+        frames = CountPicture(*image, fps, frames);
+    m_nFramesBeforeOpening = frames;
+    m_nTotalFrames = CountOpening(frames);
     return m_nTotalFrames;
+}
+
+// The same figures as RecalcFrames, when only a picture was appended since the last count.
+void CSlideshow::CountOnLastImage()
+{
+    const double fps = FrameRateOf(m_images[0]->m_setting.m_nFrameRateIndex);
+    m_nFramesBeforeOpening = CountPicture(*m_images.back(), fps, m_nFramesBeforeOpening);
+    m_nTotalFrames = CountOpening(m_nFramesBeforeOpening);
 }
 
 double CSlideshow::GetDurationSeconds() const

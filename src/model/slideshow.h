@@ -3,6 +3,7 @@
 #include "model/audiofileinfo.h"
 #include "model/slideimageitem.h"
 
+#include <QHash>
 #include <QString>
 #include <memory>
 #include <vector>
@@ -34,6 +35,14 @@ public:
 
     // Pictures.
     int AddImage(const QString& path, const CSlideSetting& setting);
+    // Adding many pictures (loading, a dialog's choice) stays linear: between these calls a
+    // repeated path is looked up in a set and each new picture is counted on from the one before
+    // it; EndAddImages recounts the whole slideshow once. Meanwhile the pictures change only
+    // through AddImage, RemoveImageAt, SetWorkingCopy and their own settings.
+    void BeginAddImages();
+    void EndAddImages();
+    // Points a picture at another working copy (the set of paths follows).
+    void SetWorkingCopy(CSlideImageItem& picture, const QString& path);
     int RemoveImageAt(int index);
     int RemoveImages(const int* indices, int n);
     int MoveImageUp(int index, bool& firstChanged);
@@ -94,10 +103,18 @@ private:
     void SetModified();
     bool ValidImageIndex(int index) const { return index >= 0 && index < GetImageCount(); }
     void RetireImage(int index);
+    void CountPath(const QString& path, int delta);
+    void CountOnLastImage();
+    int CountOpening(int frames) const;
     void BuildPaths(const QString& tempFolder);
     template <class Less> void BubbleSort(Less outOfOrder);
 
     CProjectDocument& m_document;
     std::vector<std::unique_ptr<CSlideImageItem>> m_retiredImages;
     std::vector<std::unique_ptr<CAudioFileInfo>> m_retiredAudio;
+    // While pictures are added in bulk: how many pictures use each working-copy path, and the
+    // frames counted so far before the opening's correction.
+    bool m_bAddingImages = false;
+    QHash<QString, int> m_tempFileUse;
+    int m_nFramesBeforeOpening = 0;
 };

@@ -1,5 +1,6 @@
 #include "model/tagdocument.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 
@@ -80,7 +81,7 @@ bool CTagDocument::Parse(const std::string& text)
     if (m_nodes.empty()) m_nodes.resize(1);
     m_nodes[0] = TagNode{};
     if (!FitsOffsets(m_text.size())) {
-        SetParseError("Document too large");
+        SetParseError(0, "Document too large");
         return false;
     }
     size_t wanted = m_text.size() / 64 + 8;
@@ -98,13 +99,21 @@ bool CTagDocument::Parse(const std::string& text)
     return false;
 }
 
+int CTagDocument::ErrorLine() const
+{
+    if (m_text.empty()) return 1;
+    const size_t at = std::min(m_errorOffset, m_text.size() - 1);
+    return 1 + int(std::count(m_text.begin(), m_text.begin() + std::ptrdiff_t(at), '\n'));
+}
+
 bool CTagDocument::IsValid() const
 {
     return !m_nodes.empty() && m_nodes[0].firstChild != 0;
 }
 
-int CTagDocument::SetParseError(const char* format, const std::string& argument)
+int CTagDocument::SetParseError(size_t at, const char* format, const std::string& argument)
 {
+    m_errorOffset = at;
     const char* marker = std::strstr(format, "%s");
     if (marker)
         m_errorText = std::string(format, marker) + argument + (marker + 2);
@@ -122,13 +131,13 @@ int CTagDocument::ParseElement(int parentIndex, int depth)
     size_t pos = static_cast<size_t>(m_nodes[parentIndex].endOpen);
     TagToken token;
     for (;;) {
-        if (!FindChar(pos, '<')) return SetParseError("Element tag not found");
+        if (!FindChar(pos, '<')) return SetParseError(pos, "Element tag not found");
         m_nodes[index].startOpen = m_nodes[parentIndex].endOpen = static_cast<int32_t>(pos);
-        if (!NextToken(token, pos + 1)) return SetParseError("Abrupt end within tag");
-        if (token.quoted) return SetParseError("Tag starts with quote");
+        if (!NextToken(token, pos + 1)) return SetParseError(pos, "Abrupt end within tag");
+        if (token.quoted) return SetParseError(pos, "Tag starts with quote");
         std::string_view text = TokenText(token);
         if (text == "?" || text == "!") {
-            if (!SkipSpecialNode(pos)) return SetParseError("Invalid node");
+            if (!SkipSpecialNode(pos)) return SetParseError(pos, "Invalid node");
             m_nodes[parentIndex].endOpen = static_cast<int32_t>(pos);
             continue;
         }
@@ -139,9 +148,9 @@ int CTagDocument::ParseElement(int parentIndex, int depth)
         break;
     }
     std::string name(TokenText(token));
-    if (depth > kMaxDepth) return SetParseError("Elements nested too deeply in %s", name);
+    if (depth > kMaxDepth) return SetParseError(pos, "Elements nested too deeply in %s", name);
     size_t close = token.next;
-    if (!FindChar(close, '>')) return SetParseError("End of tag not found");
+    if (!FindChar(close, '>')) return SetParseError(pos, "End of tag not found");
     m_nodes[index].startClose = static_cast<int32_t>(close);
     if (m_text[close - 1] == '/') {
         m_nodes[index].endOpen = static_cast<int32_t>(close - 1);
@@ -166,11 +175,11 @@ int CTagDocument::ParseElement(int parentIndex, int depth)
 
 bool CTagDocument::ParseEndTag(int index, const std::string& name)
 {
-    auto Fail = [this](const char* format, const std::string& argument) {
-        SetParseError(format, argument);
+    size_t pos = static_cast<size_t>(m_nodes[index].endOpen);
+    auto Fail = [this, &pos](const char* format, const std::string& argument) {
+        SetParseError(pos, format, argument);
         return false;
     };
-    size_t pos = static_cast<size_t>(m_nodes[index].endOpen);
     if (!FindChar(pos, '<')) return Fail("End tag of %s element not found", name);
     m_nodes[index].endOpen = static_cast<int32_t>(pos);
     TagToken token;

@@ -78,8 +78,12 @@ public:
     static std::string EscapeTagText(std::string_view text, bool attributeMode);
     static std::string UnescapeTagText(std::string_view text);
 
+    // The line (from 1) where the last parse error was found.
+    int ErrorLine() const;
+
     std::string m_text;
     std::string m_errorText;
+    size_t m_errorOffset = 0; // byte offset of the last parse error
 
 private:
     void ResetCursor();
@@ -108,7 +112,7 @@ private:
     bool HasNothingBetweenTags(int index) const;
     int AllocateNode();
     void ReleaseNode(int index);
-    int SetParseError(const char* format, const std::string& argument = {});
+    int SetParseError(size_t at, const char* format, const std::string& argument = {});
 
     std::vector<TagNode> m_nodes;
     int m_parent = 0;

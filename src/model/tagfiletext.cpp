@@ -1,5 +1,7 @@
 #include "tagfiletext.h"
 
+#include "platform/regularfile.h"
+
 #include <QFile>
 
 namespace {
@@ -27,7 +29,7 @@ TagFileText ReadTagFileText(const QString& path, std::string& text)
 {
     text.clear();
     QFile file(path);
-    if (!file.open(QIODevice::ReadOnly)) return TagFileText::CannotOpen;
+    if (!OpenRegularFile(file)) return TagFileText::CannotOpen;
     const QByteArray bytes = file.readAll();
     const bool wide = bytes.size() >= 2 && static_cast<unsigned char>(bytes[0]) == 0xFF &&
                       static_cast<unsigned char>(bytes[1]) == 0xFE;

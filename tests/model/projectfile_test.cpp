@@ -6,10 +6,16 @@
 #include "projectfixture.h"
 
 #include <QFileInfo>
+#include <chrono>
 #include <csignal>
+#include <fcntl.h>
 #include <functional>
+#include <future>
 #include <gtest/gtest.h>
 #include <sys/resource.h>
+#include <sys/stat.h>
+#include <thread>
+#include <unistd.h>
 
 namespace {
 
@@ -521,6 +527,32 @@ INSTANTIATE_TEST_SUITE_P(
                         const CSlideImageItem& p = *d.m_slideshows[0]->m_images[0];
                         EXPECT_EQ(p.m_strTempFile, p.m_strOriginalFile);
                     }},
+        HostileCase{"empty_pictures_stop_and_drop_their_slideshow",
+                    [](const QString& a, auto) {
+                        return ProjectText(Show("kept", Pic(a)) + Show("empty", "<pic/><pic></pic>") +
+                                           Show("never", Pic(a)));
+                    },
+                    false,
+                    {1},
+                    1,
+                    [](const CProjectDocument& d) { EXPECT_EQ(d.m_slideshows[0]->m_strName, "kept"); }},
+        HostileCase{"broken_picture_after_music_drops_the_slideshow",
+                    [](const QString& a, auto) {
+                        const std::string music =
+                            "<audio><originalFileName>" + a.toStdString() + "</originalFileName></audio>";
+                        return ProjectText(
+                            Show("broken", music + "<pic><m_strTempFile>x</m_strTempFile></pic>"));
+                    },
+                    false,
+                    {},
+                    1,
+                    nullptr},
+        HostileCase{"slideshow_without_cover_index_dropped",
+                    [](auto, auto) { return ProjectText("<slideshow><name>n</name></slideshow>"); },
+                    false,
+                    {},
+                    1,
+                    nullptr},
         HostileCase{"text_record_missing_a_key_stops",
                     [](const QString& a, auto) {
                         return ProjectText(Show(
@@ -549,6 +581,126 @@ TEST_F(ProjectFileTest, WhatWasSkippedIsLoggedAndToldOnce)
     const QString text = QString::fromUtf8(file.readAll());
     EXPECT_EQ(text.count("Skipped "), 4) << text.toStdString(); // the picture, its slideshow and two names
     EXPECT_TRUE(text.contains(a + ".missing"));
+}
+
+// A project cut short loads nothing; the log says why the text could not be read and where.
+TEST_F(ProjectFileTest, ATruncatedFileLogsTheParseErrorAndItsLine)
+{
+    const QString a = Picture("a.png");
+    std::string text = ProjectText(Show("s", Pic(a) + Pic(a + "x")));
+    const std::string end = "</vemudvd>\r\n";
+    ASSERT_EQ(text.substr(text.size() - end.size()), end);
+    text.resize(text.size() - end.size());
+    const int lastLine = 1 + int(std::count(text.begin(), text.end(), '\n'));
+    const QString log = m_dir.path() + "/log.txt";
+    SetLogFile(log);
+    const QString path = File("cut.prg", QByteArray::fromStdString(text));
+    auto doc = LoadInto(path);
+    LoadInto(File("empty.prg", ""));
+    SetLogFile(QString());
+    EXPECT_FALSE(m_lastLoad);
+    EXPECT_EQ(doc->GetSlideshowCount(), 0);
+    EXPECT_EQ(m_ui->m_messages, (QStringList{"can not set Doc!", "can not set Doc!"}));
+    QFile file(log);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    const QString written = QString::fromUtf8(file.readAll());
+    EXPECT_TRUE(written.contains(
+        QString("can not set Doc! %1: Element tag not found at line %2").arg(path).arg(lastLine)))
+        << written.toStdString();
+    EXPECT_TRUE(written.contains("empty.prg: the file is empty")) << written.toStdString();
+}
+
+// Runs the work on a thread. When it has not ended after a few seconds it is stuck opening the
+// FIFO: writers are opened until it is free again, and the test fails instead of hanging.
+void ExpectNoHang(const QString& fifo, const std::function<void()>& work)
+{
+    std::promise<void> done;
+    std::future<void> finished = done.get_future();
+    std::thread worker([&] {
+        work();
+        done.set_value();
+    });
+    using namespace std::chrono_literals;
+    if (finished.wait_for(5s) != std::future_status::ready) {
+        ADD_FAILURE() << "blocked on " << fifo.toStdString();
+        while (finished.wait_for(100ms) != std::future_status::ready) {
+            const int fd = ::open(QFile::encodeName(fifo).constData(), O_WRONLY | O_NONBLOCK);
+            if (fd >= 0) ::close(fd);
+        }
+    }
+    worker.join();
+}
+
+// A FIFO (or another file that is no regular file) named as a picture, working copy, music file
+// or the project itself is refused at once, exactly as a file that cannot be read.
+TEST_F(ProjectFileTest, FifosAreRefusedLikeUnreadableFilesWithoutBlocking)
+{
+    const QString a = Picture("a.png");
+    const QString fifo = m_dir.path() + "/fifo.png";
+    ASSERT_EQ(mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
+    const QString missing = m_dir.path() + "/missing.png";
+    auto music = [&](const QString& path) {
+        return "<audio><originalFileName>" + path.toStdString() + "</originalFileName></audio>";
+    };
+    const struct
+    {
+        const char* name;
+        std::function<std::string(const QString& path)> text; // empty: the path is the project
+    } cases[] = {
+        {"picture", [&](const QString& p) { return ProjectText(Show("f", Pic(p)) + Show("kept", Pic(a))); }},
+        {"working_copy",
+         [&](const QString& p) { return ProjectText(Show("w", Pic(a, Setting(), "", p.toStdString()))); }},
+        {"music", [&](const QString& p) { return ProjectText(Show("m", music(p) + Pic(a))); }},
+        {"project", nullptr},
+    };
+    for (const auto& c : cases) {
+        struct Outcome
+        {
+            bool loaded = false;
+            QStringList messages;
+            std::vector<int> pictures;
+            QStringList workingCopies;
+            int music = 0;
+        };
+        auto load = [&](const QString& path) {
+            Outcome outcome;
+            ExpectNoHang(fifo, [&] {
+                m_ui->m_messages.clear();
+                const QString project =
+                    c.text ? File("f.prg", QByteArray::fromStdString(c.text(path))) : path;
+                auto doc = LoadInto(project);
+                outcome.loaded = m_lastLoad;
+                outcome.messages = m_ui->m_messages.replaceInStrings(path, "PATH");
+                for (auto& show : doc->m_slideshows) {
+                    outcome.pictures.push_back(show->GetImageCount());
+                    outcome.music += show->GetAudioCount();
+                    for (auto& picture : show->m_images)
+                        outcome.workingCopies.append(picture->m_strTempFile);
+                }
+            });
+            return outcome;
+        };
+        const Outcome fromFifo = load(fifo), fromMissing = load(missing);
+        EXPECT_EQ(fromFifo.loaded, fromMissing.loaded) << c.name;
+        EXPECT_EQ(fromFifo.messages, fromMissing.messages) << c.name;
+        EXPECT_EQ(fromFifo.pictures, fromMissing.pictures) << c.name;
+        EXPECT_EQ(fromFifo.workingCopies, fromMissing.workingCopies) << c.name;
+        EXPECT_EQ(fromFifo.music, 0) << c.name;
+    }
+    // The same refusal through the slideshow and the image kit directly.
+    ExpectNoHang(fifo, [&] {
+        CSlideshow& show = AddSlideshow("direct");
+        EXPECT_EQ(show.AddImage(fifo, m_doc.m_defaultSetting), 1);
+        EXPECT_EQ(show.AddAudioFile(fifo, m_doc.m_paths.m_strWorkingFolder, false), 0);
+        EXPECT_EQ(show.GetAudioCount(), 0);
+        CxImage image;
+        EXPECT_FALSE(image.Load(fifo, IMAGE_FORMAT_PNG));
+        EXPECT_FALSE(IsReadableImageFile(fifo));
+    });
+    // A link to a picture is followed and accepted.
+    const QString link = m_dir.path() + "/link.png";
+    ASSERT_TRUE(QFile::link(a, link));
+    EXPECT_EQ(AddSlideshow("linked").AddImage(link, m_doc.m_defaultSetting), 0);
 }
 
 // A refused slideshow's name is told as it is, even when it holds placeholders.

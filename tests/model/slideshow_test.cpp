@@ -102,6 +102,62 @@ TEST_F(SlideshowTest, AddImageRefusesRepeatsAndNonPictures)
     EXPECT_EQ(show.GetImageCount(), 2);
 }
 
+// Adding in bulk gives the figures and refusals of adding one picture at a time with a recount.
+TEST_F(SlideshowTest, AddingInBulkCountsAndRefusesAsAddingOneByOne)
+{
+    QStringList paths;
+    for (int i = 0; i < 12; ++i)
+        paths << Picture(QString("b%1.png").arg(i));
+    const QString copy = Picture("copy.png");
+    // Then: a repeat, picture 4's new working copy, picture 4's source, the removed picture 6.
+    paths << paths[3] << copy << paths[4] << paths[6] << m_dir.path() + "/missing.png";
+    // Each picture gets its own times after it was added, as the project reader does.
+    auto fill = [&](CSlideshow& show, bool bulk) {
+        if (bulk) show.BeginAddImages();
+        std::vector<int> results, frames;
+        for (int i = 0; i < paths.size(); ++i) {
+            results.push_back(show.AddImage(paths[i], m_doc.m_defaultSetting));
+            frames.push_back(show.GetTotalFrames());
+            if (results.back() != 0) continue;
+            CSlideImageItem& picture = *show.m_images.back();
+            if (i == 4) show.SetWorkingCopy(picture, copy);
+            if (i == 6) show.RemoveImageAt(show.GetImageCount() - 1);
+            picture.m_setting.m_effect.m_nStillTime = i % 5;
+            picture.m_setting.m_effect.m_nTransitionTime = i % 3;
+            picture.m_setting.m_nFrameRateIndex = i % 2;
+        }
+        if (bulk)
+            show.EndAddImages();
+        else
+            show.RecalcFrames();
+        return std::make_pair(results, frames);
+    };
+    CSlideshow& single = AddSlideshow("single");
+    CSlideshow& bulk = AddSlideshow("bulk");
+    const auto one = fill(single, false), many = fill(bulk, true);
+    EXPECT_EQ(many.first, one.first);
+    EXPECT_EQ(one.first, (std::vector<int>{0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 1, 1, 0, 0, 1}));
+    ASSERT_EQ(bulk.GetImageCount(), single.GetImageCount());
+    EXPECT_EQ(bulk.GetTotalFrames(), single.GetTotalFrames());
+    EXPECT_GT(bulk.GetTotalFrames(), 0);
+    for (int i = 0; i < bulk.GetImageCount(); ++i) {
+        EXPECT_EQ(bulk.m_images[i]->m_strTempFile, single.m_images[i]->m_strTempFile) << i;
+        EXPECT_EQ(bulk.m_images[i]->m_nStartTime, single.m_images[i]->m_nStartTime) << i;
+        EXPECT_EQ(bulk.m_images[i]->GetStartTimeText(), single.m_images[i]->GetStartTimeText()) << i;
+    }
+    // With the added setting kept, the running count during the bulk add is already exact.
+    CSlideshow& plainOne = AddSlideshow("plain1");
+    CSlideshow& plainMany = AddSlideshow("plain2");
+    plainMany.BeginAddImages();
+    for (int i = 0; i < 12; ++i) {
+        plainOne.AddImage(paths[i], m_doc.m_defaultSetting);
+        plainMany.AddImage(paths[i], m_doc.m_defaultSetting);
+        EXPECT_EQ(plainMany.GetTotalFrames(), plainOne.GetTotalFrames()) << i;
+    }
+    plainMany.EndAddImages();
+    EXPECT_EQ(plainMany.GetTotalFrames(), plainOne.GetTotalFrames());
+}
+
 TEST_F(SlideshowTest, FirstPictureBecomesTheCoverAndIsWritten)
 {
     CSlideshow& show = AddSlideshow("s");

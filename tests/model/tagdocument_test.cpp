@@ -490,4 +490,25 @@ TEST(TagDocumentWrite, RefusesToOpenAnEmptyElementThatWouldNotReadBack)
     }
 }
 
+TEST(TagDocumentErrors, NameTheLineWhereTheFaultWasFound)
+{
+    const struct
+    {
+        const char* text;
+        const char* error;
+        int line;
+    } cases[] = {
+        {"<a>\r\n<b>\r\n</c>\r\n</a>\r\n", "End tag does not correspond to b", 3},
+        {"<a>\r\n<b>x</b>\r\n", "Element tag not found", 2},
+        {"<a>\n<b>x</b>\n<c", "End of tag not found", 3},
+        {"x", "Element tag not found", 1},
+    };
+    for (const auto& c : cases) {
+        CTagDocument doc;
+        EXPECT_FALSE(doc.Parse(std::string(c.text))) << c.text;
+        EXPECT_EQ(doc.m_errorText, c.error) << c.text;
+        EXPECT_EQ(doc.ErrorLine(), c.line) << c.text;
+    }
+}
+
 } // namespace

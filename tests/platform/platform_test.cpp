@@ -3,13 +3,16 @@
 #include "platform/crtrand.h"
 #include "platform/logtime.h"
 #include "platform/posting.h"
+#include "platform/regularfile.h"
 #include "platform/poweroff.h"
 #include "platform/textnum.h"
 
 #include <QCoreApplication>
+#include <QFile>
 #include <QTemporaryDir>
 #include <climits>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <thread>
 
 TEST(Rand, MatchesTheRunTimeSequence)
@@ -141,6 +144,47 @@ TEST(Posting, DeliversQueuedMessagesFromAnyThreadAndSendsAtOnce)
     // Another user event is no private message.
     QEvent other(static_cast<QEvent::Type>(QEvent::User + 5));
     EXPECT_EQ(CUserMessageEvent::From(&other), nullptr);
+}
+
+TEST(RegularFile, OpensOnlyRegularFilesAfterFollowingLinks)
+{
+    QTemporaryDir dir;
+    const QString file = dir.filePath("a.txt"), fifo = dir.filePath("fifo"), link = dir.filePath("link");
+    const QString fifoLink = dir.filePath("fifolink");
+    {
+        QFile out(file);
+        ASSERT_TRUE(out.open(QIODevice::WriteOnly));
+        out.write("abc");
+    }
+    ASSERT_EQ(mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
+    ASSERT_TRUE(QFile::link(file, link));
+    ASSERT_TRUE(QFile::link(fifo, fifoLink));
+    const struct
+    {
+        QString path;
+        bool opens;
+        const char* reason;
+    } cases[] = {
+        {file, true, ""},
+        {link, true, ""},
+        {fifo, false, "not a regular file"},
+        {fifoLink, false, "not a regular file"},
+        {dir.path(), false, "not a regular file"},
+        {"/dev/null", false, "not a regular file"},
+        {dir.filePath("missing"), false, "No such file or directory"},
+        {QString(), false, "no file name"},
+    };
+    for (const auto& c : cases) {
+        QFile in(c.path);
+        QString reason;
+        EXPECT_EQ(OpenRegularFile(in, &reason), c.opens) << c.path.toStdString();
+        EXPECT_EQ(IsRegularFile(c.path), c.opens) << c.path.toStdString();
+        EXPECT_EQ(reason.toStdString(), c.reason) << c.path.toStdString();
+        EXPECT_EQ(in.isOpen(), c.opens);
+        if (c.opens) {
+            EXPECT_EQ(in.readAll(), "abc");
+        }
+    }
 }
 
 TEST(PowerOff, AnInstalledServiceStandsInForLogind)
