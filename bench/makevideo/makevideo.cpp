@@ -18,6 +18,7 @@
 #include <QFileInfo>
 #include <QGuiApplication>
 #include <chrono>
+#include <csignal>
 #include <cstdio>
 #include <sys/resource.h>
 
@@ -144,6 +145,33 @@ long PeakRssMb()
     return usage.ru_maxrss / 1024;
 }
 
+CMakeVideoRun* g_pRun = nullptr;
+
+// A stop request (a lock-free store) rather than death, so the run removes its partial files.
+void StopOnSignal(int)
+{
+    if (g_pRun) g_pRun->RequestStop();
+}
+
+void StopOnSignals(CMakeVideoRun* run)
+{
+    g_pRun = run;
+    struct sigaction action = {};
+    action.sa_handler = run ? &StopOnSignal : SIG_DFL;
+    sigemptyset(&action.sa_mask);
+    sigaction(SIGINT, &action, nullptr);
+    sigaction(SIGTERM, &action, nullptr);
+}
+
+void PrintOutcome(const CMakeVideoResult& run)
+{
+    if (!run.m_strMessage.isEmpty()) std::printf("%s\n", qPrintable(run.m_strMessage));
+    if (run.m_nFailedSlideshow >= 0)
+        std::printf("slideshow %d failed, its video was not kept\n", run.m_nFailedSlideshow + 1);
+    for (const QString& path : run.m_unreadablePictures)
+        std::printf("unreadable picture (its slide shows the background): %s\n", qPrintable(path));
+}
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -180,9 +208,12 @@ int main(int argc, char** argv)
                     s.m_dSeconds, s.m_dSeconds > 0 ? s.m_nFrames / s.m_dSeconds : 0.0);
         std::fflush(stdout);
     });
+    StopOnSignals(&maker);
     const CMakeVideoResult run = maker.Run();
+    StopOnSignals(nullptr);
     const double total = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     std::printf("music: result %d in %.2f s\n", run.m_nMusicResult, run.m_dMusicSeconds);
+    PrintOutcome(run);
     std::printf("result %d, total %.2f s, peak memory %ld MB\n", run.m_nResult, total, PeakRssMb());
     return run.m_nResult;
 }

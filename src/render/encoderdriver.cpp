@@ -89,6 +89,7 @@ int RenderFrames(const CEncodeArgs& args, const CEncoderInitTexts& t)
     CEncodePipeline pipeline(sink, t.m_nWidth, t.m_nHeight, session.Frame().format());
     session.Context().m_pSink = &pipeline;
     session.Context().m_pSlideshow = args.m_pSlideshow;
+    session.Context().m_pUnreadable = args.m_pUnreadable;
     const int rendered = RenderSlideshow(session.Context(), EncodeFps(t.m_strFrameRate));
     const int encoded = pipeline.Finish();
     // An encoder error wins: it is what ended the render, or it came with the last frames.

@@ -4,6 +4,7 @@
 #include "render/rendertypes.h"
 
 #include <QString>
+#include <QStringList>
 #include <array>
 #include <cstdint>
 
@@ -37,8 +38,9 @@ struct CEncodeArgs
 
     QString m_strAppFolder; // where TavinEncoder.so lies
     const CEncodeProfileTexts* m_pProfile = nullptr;
-    QString m_strVideoFile; // the slideshow's video file
-    QString m_strAudioFile; // the joined MP2 track
+    QString m_strVideoFile;               // the slideshow's video file
+    QString m_strAudioFile;               // the joined MP2 track
+    QStringList* m_pUnreadable = nullptr; // may be null: collects the pictures that could not be read
 };
 
 // The thirteen arguments of initEncoder, as texts.

@@ -4,8 +4,10 @@
 #include "platform/stoptoken.h"
 #include "render/encoderdriver.h"
 #include "render/rendertypes.h"
+#include "render/runfiles.h"
 
 #include <QString>
+#include <QStringList>
 #include <functional>
 #include <vector>
 
@@ -41,6 +43,7 @@ struct CSlideshowRunResult
     int m_nPictures = 0;
     int m_nFrames = 0; // encoded
     double m_dSeconds = 0;
+    QStringList m_unreadablePictures; // rendered as the background; each once, in slide order
 };
 
 // How the run ended. Slideshows after the first failure are not reached and not listed.
@@ -50,6 +53,13 @@ struct CMakeVideoResult
     int m_nMusicResult = -1; // -1: not reached (no slideshow)
     double m_dMusicSeconds = 0;
     std::vector<CSlideshowRunResult> m_slideshows;
+    int m_nFailedSlideshow = -1;      // project index of the slideshow that failed or was stopped
+    QStringList m_unreadablePictures; // every slideshow's, each once
+    QString m_strMessage;             // why the run could not start, or its video not be kept
+    QString m_strJoinedTrack;         // the name the joined track was made under
+
+    // Every video made and every picture read: anything else is worth telling the user.
+    bool IsPlainSuccess() const { return m_nResult == 0 && m_unreadablePictures.isEmpty(); }
 };
 
 // The request for a project, taken on the thread that owns it. Like the output page before a run,
@@ -60,9 +70,12 @@ struct CMakeVideoResult
 CMakeVideoRequest MakeVideoRequestOf(CProjectDocument& doc, const QString& outputFolder);
 
 // The make-video run without any window: the music converted and joined into one track, then every
-// slideshow through the encoder driver in order, ending at the first nonzero result; the joined
-// track is deleted when all succeeded. Run once, on a worker thread; RequestStop may be called from
-// any thread, and once asked the stop holds for every later step of the run.
+// slideshow through the encoder driver in order, ending at the first nonzero result. Working files
+// (the converted music, the joined track) are created exclusively, under a free name when the
+// wanted one is taken, and removed at the end. Each video is encoded under a temporary name in the
+// output folder and takes its name only once complete; a failed or stopped one is removed. The run
+// locks its temp folder and does not start while another run holds it. Run once, on a worker thread;
+// RequestStop may be called from any thread, and once asked the stop holds for every later step of the run.
 class CMakeVideoRun
 {
 public:
@@ -83,7 +96,8 @@ public:
     void RequestStop() { m_stop.RequestStop(); }
 
 private:
-    CSlideshowRunResult EncodeOne(int position);
+    CSlideshowRunResult EncodeOne(int position, CRunFiles& files);
+    bool MakeWorkingFiles(CRunFiles& files, CMakeVideoResult& result);
 
     CMakeVideoRequest m_request;
     ProgressFn m_progress;

@@ -110,7 +110,9 @@ void LoadNextSlide(CRenderContext& ctx)
     CSlidePrefetcher::CResult slide;
     if (!ctx.m_pPrefetch || !ctx.m_pPrefetch->Take(path, effect, slide))
         slide = DecodeSlide(path, effect, QSize(pz->m_nFrameWidth, pz->m_nFrameHeight));
-    // A picture that can no longer be opened shows the background for its frames.
+    // A picture that can no longer be opened shows the background for its frames; the run says so.
+    if (!slide.m_bOk && ctx.m_pUnreadable && !path.isEmpty() && !ctx.m_pUnreadable->contains(path))
+        ctx.m_pUnreadable->push_back(path);
     SetupPanZoom(effect, pz, ctx.m_nSlideFrames, slide.m_bOk ? slide.m_filePixels : QSize());
     pz->m_picture = slide.m_bOk ? slide.m_picture : QImage();
     // The next picture decodes while this one renders.

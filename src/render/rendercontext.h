@@ -6,6 +6,7 @@
 #include <QImage>
 #include <QRect>
 #include <QString>
+#include <QStringList>
 #include <cstdint>
 #include <memory>
 
@@ -31,6 +32,7 @@ struct CRenderContext
     const CTransitionPreviewRequest* m_pPreview = nullptr; // mode 0
     uint32_t m_clrBackground = 0xFF000000;
     CSlidePrefetcher* m_pPrefetch = nullptr; // modes 1 and 2: decodes the next picture ahead
+    QStringList* m_pUnreadable = nullptr;    // when set, collects the pictures drawn as background
 };
 
 // Owns the frame, the slide and the motion state of one render. The previews compose into a

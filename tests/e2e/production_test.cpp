@@ -12,6 +12,7 @@
 #include "support/mediaprobe.h"
 #include "tmmodules/tavinencoder.h"
 
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <gtest/gtest.h>
@@ -190,10 +191,10 @@ TEST_P(ProductionTest, ProjectBecomesAVideoFfprobeReads)
     EXPECT_GT(Psnr(decoded, rendered), 30.0);
 }
 
-// A stop during the first slideshow's encode ends it with 2 and the run with it: the module still
-// closes the file, which holds the frames encoded until then; the second slideshow is not made and
-// the joined track stays.
-TEST(ProductionCancel, StopLeavesAClosedPartialVideoAndEndsTheRun)
+// A stop during the first slideshow's encode ends it with 2 and the run with it: the partial video
+// is removed and nothing takes the final name; the second slideshow is not made (its old video
+// stays) and the joined track goes.
+TEST(ProductionCancel, StopLeavesNoVideoUnderTheFinalNameAndEndsTheRun)
 {
     const QString dir = TestTempFolder("e2e_cancel");
     CMakeVideoRequest request;
@@ -228,13 +229,14 @@ TEST(ProductionCancel, StopLeavesAClosedPartialVideoAndEndsTheRun)
         EXPECT_EQ(progress[i].first, 0);
         EXPECT_GT(progress[i].second, progress[i - 1].second);
     }
-    const CProbeResult probe = ProbeMedia(request.m_slideshows[0].m_strVideoFile);
-    ASSERT_TRUE(probe.m_bOk);
-    ASSERT_TRUE(probe.Find("video"));
-    EXPECT_GE(probe.Find("video")->m_nFrames, 20);
-    EXPECT_LT(probe.Find("video")->m_nFrames, 30); // ended within a few frames, not at the end (174)
+    EXPECT_LT(progress.size(), 30u); // ended within a few frames, not at the end (174)
+    EXPECT_EQ(result.m_nFailedSlideshow, 0);
+    EXPECT_FALSE(QFile::exists(request.m_slideshows[0].m_strVideoFile));
     EXPECT_EQ(QFileInfo(request.m_slideshows[1].m_strVideoFile).size(), 0);
-    EXPECT_TRUE(QFile::exists(request.m_strJoinedTrack));
+    EXPECT_FALSE(QFile::exists(request.m_strJoinedTrack));
+    EXPECT_FALSE(QFile::exists(result.m_strJoinedTrack));
+    // Only the old video is left: no partial file either.
+    EXPECT_EQ(QDir(dir).entryList(QDir::Files), QStringList{"cancelled1.mpg"});
 }
 
 // Every value a shipped profile offers, one parameter at a time, is accepted by the encoder module

@@ -1,0 +1,217 @@
+// The make-video run's own files and faults, through the real modules: unreadable pictures are
+// reported, a user's file in the temp folder stays untouched, a failed or stopped video never
+// keeps its final name, and a second run on one temp folder refuses to start.
+#include "model/log.h"
+#include "render/makevideorun.h"
+#include "support/mediaprobe.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QImage>
+#include <gtest/gtest.h>
+
+#include <sys/mount.h>
+
+namespace {
+
+const QString ProgramFolder = TM_PROGRAM_DIR;
+const CEncodeProfileTexts VcdProfile = {"mpeg1video", "352x240", "1150", "29.97", "mp2", "224", "44100", "2"};
+
+QByteArray ReadAll(const QString& path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+bool WriteAll(const QString& path, const QByteArray& bytes)
+{
+    QFile file(path);
+    return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size();
+}
+
+// A small noisy JPEG (noise keeps it from compressing to nothing).
+QString MakePicture(const QString& path, int seed)
+{
+    QImage image(96, 64, QImage::Format_RGB32);
+    unsigned v = unsigned(seed) * 2654435761u;
+    for (int y = 0; y < image.height(); ++y) {
+        for (int x = 0; x < image.width(); ++x) {
+            v = v * 1103515245u + 12345u;
+            image.setPixel(x, y, qRgb(int(v >> 24), (x * 4 + seed * 40) & 255, (y * 4) & 255));
+        }
+    }
+    EXPECT_TRUE(image.save(path, "JPG", 90));
+    return path;
+}
+
+// One slideshow per video file, each of the given pictures shown one second.
+CMakeVideoRequest RequestFor(const QString& dir, const QString& tempDir, const QStringList& pictures,
+                             const QStringList& videos)
+{
+    CMakeVideoRequest request;
+    CRenderSlideshow show;
+    for (const QString& path : pictures) {
+        CRenderPicture picture;
+        picture.m_strTempFile = path;
+        picture.m_nStillTime = 1;
+        picture.m_nTransitionTime = 1;
+        show.m_pictures.push_back(picture);
+    }
+    for (int i = 0; i < videos.size(); ++i)
+        request.m_slideshows.push_back({i, videos[i], show});
+    request.m_strJoinedTrack = tempDir + "/show.mp2";
+    request.m_musicSettings.m_strAppFolder = ProgramFolder;
+    request.m_musicSettings.m_strSilentAudio = ProgramFolder + "/menu_pic/silent.mp2";
+    request.m_musicSettings.m_nTotalSeconds = 4;
+    request.m_profile = VcdProfile;
+    request.m_bHasProfile = true;
+    request.m_strAppFolder = ProgramFolder;
+    request.m_strOutputFolder = dir;
+    return request;
+}
+
+int VideoFrames(const QString& path)
+{
+    const CProbeResult probe = ProbeMedia(path);
+    return probe.m_bOk && probe.Find("video") ? int(probe.Find("video")->m_nFrames) : -1;
+}
+
+// Files in a folder other than the run's lock.
+QStringList FilesIn(const QString& dir)
+{
+    return QDir(dir).entryList(QDir::Files | QDir::NoDotAndDotDot);
+}
+
+} // namespace
+
+// A picture cut short after loading renders as background: the video keeps all its frames, and
+// the path is logged and listed in the result, which is then no plain success.
+TEST(MakeVideoRunFaults, TruncatedPictureIsLoggedAndListed)
+{
+    const QString dir = TestTempFolder("run_truncated");
+    const QString a = MakePicture(dir + "/a.jpg", 1), b = MakePicture(dir + "/b.jpg", 2),
+                  c = MakePicture(dir + "/c.jpg", 3);
+    const QByteArray whole = ReadAll(b);
+    ASSERT_TRUE(WriteAll(dir + "/cut.jpg", whole.left(whole.size() / 2)));
+    SetLogFile(dir + "/run.log");
+
+    CMakeVideoRun reference(RequestFor(dir, dir + "/t1", {a, b, c}, {dir + "/whole.mpg"}));
+    const CMakeVideoResult good = reference.Run();
+    CMakeVideoRun run(RequestFor(dir, dir + "/t2", {a, dir + "/cut.jpg", c}, {dir + "/cut.mpg"}));
+    const CMakeVideoResult result = run.Run();
+    SetLogFile(QString());
+
+    ASSERT_EQ(good.m_nResult, 0);
+    EXPECT_TRUE(good.IsPlainSuccess());
+    EXPECT_EQ(result.m_nResult, 0);
+    EXPECT_FALSE(result.IsPlainSuccess());
+    EXPECT_EQ(result.m_unreadablePictures, QStringList{dir + "/cut.jpg"});
+    ASSERT_EQ(result.m_slideshows.size(), 1u);
+    EXPECT_EQ(result.m_slideshows[0].m_unreadablePictures, QStringList{dir + "/cut.jpg"});
+    EXPECT_EQ(result.m_slideshows[0].m_nFrames, good.m_slideshows[0].m_nFrames);
+    EXPECT_GT(VideoFrames(dir + "/cut.mpg"), 0);
+    EXPECT_EQ(VideoFrames(dir + "/cut.mpg"), VideoFrames(dir + "/whole.mpg"));
+    const QString log = QString::fromUtf8(ReadAll(dir + "/run.log"));
+    EXPECT_TRUE(log.contains(dir + "/cut.jpg")) << log.toStdString();
+    EXPECT_FALSE(log.contains(a)) << "a readable picture is not reported";
+}
+
+// A temp folder that holds a user's file of the joined track's name: the run works under a free
+// name, leaves the user's file byte for byte, and removes only what it made.
+TEST(MakeVideoRunFaults, UserFileNamedLikeTheJoinedTrackStays)
+{
+    const QString dir = TestTempFolder("run_userfile");
+    const QString temp = dir + "/mine";
+    QDir().mkpath(temp);
+    const QByteArray mine = "my own recording, not a working file";
+    ASSERT_TRUE(WriteAll(temp + "/show.mp2", mine));
+    ASSERT_TRUE(WriteAll(temp + "/default.mp2", mine + " either"));
+    const QString picture = MakePicture(dir + "/a.jpg", 1);
+
+    CMakeVideoRequest request = RequestFor(dir, temp, {picture}, {dir + "/out.mpg"});
+    // The music's conversion is a working file too.
+    request.m_music.push_back({ProgramFolder + "/menu_pic/default.mp3", temp + "/default.mp2", 2});
+    CMakeVideoRun run(request);
+    const CMakeVideoResult result = run.Run();
+    EXPECT_EQ(result.m_nMusicResult, 0);
+    EXPECT_EQ(result.m_nResult, 0);
+    EXPECT_NE(result.m_strJoinedTrack, temp + "/show.mp2");
+    EXPECT_EQ(ReadAll(temp + "/show.mp2"), mine);
+    EXPECT_EQ(ReadAll(temp + "/default.mp2"), mine + " either");
+    EXPECT_EQ(FilesIn(temp), (QStringList{"default.mp2", "show.mp2"})) << "the run's own files are gone";
+    EXPECT_GT(VideoFrames(dir + "/out.mpg"), 0);
+    const CProbeResult probe = ProbeMedia(dir + "/out.mpg");
+    EXPECT_TRUE(probe.Find("audio")) << "the video has the joined track's sound";
+}
+
+// A full disk: the encoder's error ends the slideshow, its partial file goes and nothing takes the
+// final name; the result names the slideshow.
+TEST(MakeVideoRunFaults, FullDiskKeepsNoVideo)
+{
+    const QString dir = TestTempFolder("run_fulldisk");
+    const QString small = dir + "/small";
+    QDir().mkpath(small);
+    if (::mount("tmpfs", QFile::encodeName(small).constData(), "tmpfs", 0, "size=96k") != 0)
+        GTEST_SKIP() << "cannot mount a small file system here";
+    const QString picture = MakePicture(dir + "/a.jpg", 1);
+    CMakeVideoRun run(RequestFor(small, dir + "/temp", {picture, picture, picture}, {small + "/full.mpg"}));
+    const CMakeVideoResult result = run.Run();
+    const QStringList left = FilesIn(small);
+    ::umount(QFile::encodeName(small).constData());
+
+    EXPECT_NE(result.m_nResult, 0);
+    EXPECT_NE(result.m_nResult, 2);
+    EXPECT_EQ(result.m_nFailedSlideshow, 0);
+    EXPECT_TRUE(left.isEmpty()) << left.join(", ").toStdString();
+    EXPECT_TRUE(FilesIn(dir + "/temp").isEmpty()) << "the joined track goes too";
+}
+
+// A stop in the middle of the second slideshow: the first video is kept, the second leaves no file
+// under its name, the third is not reached; the result names the second.
+TEST(MakeVideoRunFaults, StoppedSlideshowLeavesNoFinalFile)
+{
+    const QString dir = TestTempFolder("run_stopped");
+    const QString picture = MakePicture(dir + "/a.jpg", 1);
+    CMakeVideoRun run(RequestFor(dir, dir + "/temp", {picture, picture},
+                                 {dir + "/v0.mpg", dir + "/v1.mpg", dir + "/v2.mpg"}));
+    run.SetProgress([&](int slideshow, int) {
+        if (slideshow == 1) run.RequestStop();
+    });
+    const CMakeVideoResult result = run.Run();
+    EXPECT_EQ(result.m_nResult, 2);
+    EXPECT_EQ(result.m_nFailedSlideshow, 1);
+    ASSERT_EQ(result.m_slideshows.size(), 2u);
+    EXPECT_EQ(result.m_slideshows[1].m_nResult, 2);
+    EXPECT_GT(VideoFrames(dir + "/v0.mpg"), 0);
+    EXPECT_EQ(FilesIn(dir), (QStringList{"a.jpg", "v0.mpg"}));
+    EXPECT_TRUE(FilesIn(dir + "/temp").isEmpty());
+}
+
+// A second run on the temp folder of a run in progress refuses to start and touches nothing; the
+// first run's video is complete.
+TEST(MakeVideoRunFaults, SecondRunOnOneTempFolderRefuses)
+{
+    const QString dir = TestTempFolder("run_twice");
+    const QString picture = MakePicture(dir + "/a.jpg", 1);
+    CMakeVideoRun first(RequestFor(dir, dir + "/temp", {picture, picture}, {dir + "/first.mpg"}));
+    CMakeVideoRun second(RequestFor(dir, dir + "/temp", {picture}, {dir + "/second.mpg"}));
+    CMakeVideoResult refused;
+    bool tried = false;
+    first.SetProgress([&](int, int) {
+        if (!tried) refused = second.Run();
+        tried = true;
+    });
+    const CMakeVideoResult result = first.Run();
+    ASSERT_TRUE(tried);
+    EXPECT_EQ(refused.m_nResult, 1);
+    EXPECT_TRUE(refused.m_slideshows.empty());
+    EXPECT_TRUE(refused.m_strMessage.contains(dir + "/temp")) << refused.m_strMessage.toStdString();
+    EXPECT_FALSE(QFile::exists(dir + "/second.mpg"));
+    ASSERT_EQ(result.m_nResult, 0);
+    EXPECT_EQ(VideoFrames(dir + "/first.mpg"), result.m_slideshows[0].m_nFrames);
+
+    // Once the first has ended, the folder is free again.
+    CMakeVideoRun third(RequestFor(dir, dir + "/temp", {picture}, {dir + "/second.mpg"}));
+    EXPECT_EQ(third.Run().m_nResult, 0);
+}
