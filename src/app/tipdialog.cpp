@@ -100,7 +100,7 @@ void CTipOfTodayDialog::CreateControls()
     setObjectName(ControlObjectName(IDD_TIP_OF_TODAY));
     setFont(DialogFont());
     setFixedSize(DialogUnitsToPixels(QSize(231, 164)));
-    auto place = [this](QWidget* w, int id, QRect dlu) {
+    auto place = [](QWidget* w, int id, QRect dlu) {
         w->setObjectName(ControlObjectName(id));
         w->setGeometry(DialogUnitsToPixels(dlu));
         return w;
