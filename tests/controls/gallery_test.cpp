@@ -61,11 +61,8 @@ void SaveContactSheet()
 class CGalleryEnvironment : public ::testing::Environment
 {
 public:
-    void SetUp() override
-    {
-        QDir(kGalleryDir).removeRecursively();
-        QDir().mkpath(kGalleryDir);
-    }
+    // Other test programs write their windows here at the same time, so nothing is removed.
+    void SetUp() override { QDir().mkpath(kGalleryDir); }
     void TearDown() override { SaveContactSheet(); }
 };
 const ::testing::Environment* const g_galleryEnvironment =
