@@ -25,8 +25,8 @@ namespace {
 std::string Shown(const CTransitionSettingsDialog& dialog)
 {
     std::string text;
-    const CTransitionDialogSpec& spec = dialog.Spec();
-    for (const CValueControlSpec* value : {&spec.m_first, &spec.m_second}) {
+    const CTransitionDialogLayout& spec = dialog.Spec();
+    for (const CValueControlLayout* value : {&spec.m_first, &spec.m_second}) {
         if (value == &spec.m_second && !spec.HasSecondValue()) break;
         if (!text.empty()) text += ", ";
         if (value->IsList()) {
@@ -35,7 +35,7 @@ std::string Shown(const CTransitionSettingsDialog& dialog)
             continue;
         }
         std::string checked;
-        for (const CRadioSpec& radio : value->m_radios) {
+        for (const CRadioLayout& radio : value->m_radios) {
             auto* button = dialog.findChild<QRadioButton*>(ControlObjectName(radio.m_nId));
             if (!button->isChecked()) continue;
             checked += (checked.empty() ? "" : "+") + button->text().toStdString();
@@ -360,7 +360,7 @@ protected:
     static void Edit(CTransitionSettingsDialog& dialog, const DialogCase& c)
     {
         Click(&dialog, c.clickId);
-        if (const CValueControlSpec* list = dialog.Spec().List()) {
+        if (const CValueControlLayout* list = dialog.Spec().List()) {
             auto* combo = Control<QComboBox>(&dialog, list->m_nListId);
             for (int i = 0; i < c.listDowns; ++i)
                 QTest::keyClick(combo, Qt::Key_Down);
@@ -449,7 +449,7 @@ TEST_P(TransitionDialogs, CancelEscapeAndCloseKeepTheObject)
 TEST_P(TransitionDialogs, EnterStoresOnlyWhereOkIsTheStandardCommand)
 {
     const DialogCase& c = GetParam();
-    EXPECT_EQ(FindTransitionDialogSpec(c.type)->HasStandardButtons(), c.enterStores);
+    EXPECT_EQ(FindTransitionDialogLayout(c.type)->HasStandardButtons(), c.enterStores);
     for (int key : {Qt::Key_Return, Qt::Key_Enter}) {
         auto param = c.make();
         const auto before = param->GetValues();
@@ -501,7 +501,7 @@ TEST(TransitionDialogTable, CoversEveryConcreteTypeOnce)
         EXPECT_EQ(Cases()[i].type, static_cast<int>(i));
     CTransitionRandomParam random;
     EXPECT_EQ(CreateTransitionSettingsDialog(random), nullptr);
-    EXPECT_EQ(FindTransitionDialogSpec(TRANSITION_RANDOM), nullptr);
+    EXPECT_EQ(FindTransitionDialogLayout(TRANSITION_RANDOM), nullptr);
 }
 
 class TransitionDialogCases : public ::testing::Test
@@ -615,7 +615,7 @@ TEST_F(TransitionDialogCases, ListValuesOutsideTheListAreClampedOnOpening)
     for (const Case& c : cases) {
         auto kept = c.make(c.stored);
         auto dialog = Open(*kept);
-        const CValueControlSpec* list = dialog->Spec().List();
+        const CValueControlLayout* list = dialog->Spec().List();
         auto* combo = Control<QComboBox>(dialog.get(), list->m_nListId);
         EXPECT_EQ(combo->currentText().toStdString(), c.shown) << c.stored;
         Click(dialog.get(), dialog->Spec().m_nCancelId);

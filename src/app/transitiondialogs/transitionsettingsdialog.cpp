@@ -37,7 +37,7 @@ protected:
 
 } // namespace
 
-CTransitionSettingsDialog::CTransitionSettingsDialog(const CTransitionDialogSpec& spec,
+CTransitionSettingsDialog::CTransitionSettingsDialog(const CTransitionDialogLayout& spec,
                                                      CTransitionParam* param, QWidget* parent)
     : QDialog(parent), m_spec(spec), m_pParam(param)
 {
@@ -53,7 +53,7 @@ void CTransitionSettingsDialog::CreateControls()
     setFixedSize(DialogUnitsToPixels(QSize(m_spec.m_nWidth, m_spec.m_nHeight)));
 
     int y = kMargin;
-    if (const CValueControlSpec* list = m_spec.List()) {
+    if (const CValueControlLayout* list = m_spec.List()) {
         m_pList = new QComboBox(this);
         m_pList->setObjectName(ControlObjectName(list->m_nListId));
         for (int value = list->m_nListFirst; value <= list->m_nListLast; ++value)
@@ -61,9 +61,9 @@ void CTransitionSettingsDialog::CreateControls()
         m_pList->setGeometry(DialogUnitsToPixels(QRect(kMargin, y, kListWidth, kListHeight)));
         y += kListHeight + 6;
     }
-    const CValueControlSpec* values[] = {&m_spec.m_first, &m_spec.m_second};
+    const CValueControlLayout* values[] = {&m_spec.m_first, &m_spec.m_second};
     int group = 0;
-    for (const CValueControlSpec* spec : values) {
+    for (const CValueControlLayout* spec : values) {
         if (spec->m_radios.empty()) continue;
         if (group > 0) y += kGroupGap;
         y = CreateRadioGroup(m_groups[group++], *spec, y);
@@ -89,14 +89,14 @@ void CTransitionSettingsDialog::CreateControls()
     connect(cancelButton, &QPushButton::clicked, this, &QDialog::reject);
 }
 
-int CTransitionSettingsDialog::CreateRadioGroup(CRadioGroup& group, const CValueControlSpec& spec, int y)
+int CTransitionSettingsDialog::CreateRadioGroup(CRadioGroup& group, const CValueControlLayout& spec, int y)
 {
     const int width = m_spec.m_nWidth - 3 * kMargin - kButtonWidth;
     group.m_pSpec = &spec;
     group.m_pGroup = new QButtonGroup(this);
     // Plain radio buttons do nothing by themselves: the dialog checks the clicked one.
     group.m_pGroup->setExclusive(!m_spec.m_bPlainRadios);
-    for (const CRadioSpec& radio : spec.m_radios) {
+    for (const CRadioLayout& radio : spec.m_radios) {
         QRadioButton* button = new CWholeRadioButton(QString::fromUtf8(radio.m_pszLabel), this);
         button->setObjectName(ControlObjectName(radio.m_nId));
         button->setAutoExclusive(false);
@@ -132,7 +132,7 @@ void CTransitionSettingsDialog::ShowValues(std::pair<int, int> values)
     if (m_spec.HasSecondValue()) ShowValue(m_spec.m_second, values.second);
 }
 
-void CTransitionSettingsDialog::ShowValue(const CValueControlSpec& spec, int value)
+void CTransitionSettingsDialog::ShowValue(const CValueControlLayout& spec, int value)
 {
     if (spec.IsList()) {
         // A value loaded from a file may lie outside the list; it shows as the nearest entry, so
@@ -153,12 +153,12 @@ void CTransitionSettingsDialog::CheckOnly(CRadioGroup& group, QAbstractButton* b
         other->setChecked(other == button);
 }
 
-int CTransitionSettingsDialog::GroupIndex(const CValueControlSpec& spec) const
+int CTransitionSettingsDialog::GroupIndex(const CValueControlLayout& spec) const
 {
     return m_groups[0].m_pSpec == &spec ? 0 : 1;
 }
 
-int CTransitionSettingsDialog::ReadValue(const CValueControlSpec& spec) const
+int CTransitionSettingsDialog::ReadValue(const CValueControlLayout& spec) const
 {
     if (spec.IsList()) return std::max(m_pList->currentIndex(), 0) + spec.m_nListFirst;
     const CRadioGroup& group = m_groups[GroupIndex(spec)];

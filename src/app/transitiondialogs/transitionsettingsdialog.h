@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/transitiondialogs/transitiondialogspec.h"
+#include "app/transitiondialogs/transitiondialogtable.h"
 
 #include <QDialog>
 #include <utility>
@@ -21,9 +21,9 @@ class CTransitionSettingsDialog : public QDialog
     Q_OBJECT
 public:
     // The object is not owned and must outlive the dialog; null edits nothing.
-    CTransitionSettingsDialog(const CTransitionDialogSpec& spec, CTransitionParam* param, QWidget* parent);
+    CTransitionSettingsDialog(const CTransitionDialogLayout& spec, CTransitionParam* param, QWidget* parent);
 
-    const CTransitionDialogSpec& Spec() const { return m_spec; }
+    const CTransitionDialogLayout& Spec() const { return m_spec; }
     // The values the controls show, read as OK reads them (first, second).
     std::pair<int, int> ShownValues() const;
     // True once OK has stored the shown values into the object.
@@ -41,25 +41,25 @@ protected:
 private:
     struct CRadioGroup
     {
-        const CValueControlSpec* m_pSpec = nullptr;
+        const CValueControlLayout* m_pSpec = nullptr;
         std::vector<QRadioButton*> m_buttons;
         QButtonGroup* m_pGroup = nullptr;
     };
 
     void CreateControls();
-    int CreateRadioGroup(CRadioGroup& group, const CValueControlSpec& spec, int y);
+    int CreateRadioGroup(CRadioGroup& group, const CValueControlLayout& spec, int y);
     QPushButton* CreateButton(int id, const char* text, QRect rect);
     void ShowValues(std::pair<int, int> values);
-    void ShowValue(const CValueControlSpec& spec, int value);
-    int ReadValue(const CValueControlSpec& spec) const;
-    int GroupIndex(const CValueControlSpec& spec) const;
+    void ShowValue(const CValueControlLayout& spec, int value);
+    int ReadValue(const CValueControlLayout& spec) const;
+    int GroupIndex(const CValueControlLayout& spec) const;
     void CheckOnly(CRadioGroup& group, QAbstractButton* button);
 
     void OnDefault();
     void OnRandom();
     void OnOk();
 
-    const CTransitionDialogSpec& m_spec;
+    const CTransitionDialogLayout& m_spec;
     CTransitionParam* m_pParam;
     CRadioGroup m_groups[2];
     QComboBox* m_pList = nullptr;
@@ -71,7 +71,7 @@ template <class Param, int Type> class CTransitionSettingsDialogOf : public CTra
 {
 public:
     CTransitionSettingsDialogOf(Param* param, QWidget* parent)
-        : CTransitionSettingsDialog(*FindTransitionDialogSpec(Type), param, parent), m_pTypedParam(param)
+        : CTransitionSettingsDialog(*FindTransitionDialogLayout(Type), param, parent), m_pTypedParam(param)
     {
         ShowStoredValues();
     }

@@ -1,4 +1,4 @@
-#include "app/transitiondialogs/transitiondialogspec.h"
+#include "app/transitiondialogs/transitiondialogtable.h"
 
 #include "model/transitionparam.h"
 #include "resourceids.h"
@@ -7,62 +7,62 @@
 
 namespace {
 
-constexpr CRadioSpec AlphaModes[] = {{IDC_ALPHA_NORMAL, "Normal", 0},
-                                     {IDC_ALPHA_FADE_TO_WHITE, "Fade to white", 1},
-                                     {IDC_ALPHA_FADE_TO_BLACK, "Fade to black", 2}};
-constexpr CRadioSpec AccordionDirections[] = {{IDC_ACCORDION_LEFT_TO_RIGHT, "Left to right", 0},
-                                              {IDC_ACCORDION_RIGHT_TO_LEFT, "Right to left", 1}};
-constexpr CRadioSpec BlindsDirections[] = {{IDC_BLINDS_LEFT_TO_RIGHT, "Left to right", 0},
-                                           {IDC_BLINDS_RIGHT_TO_LEFT, "Right to left", 1}};
-constexpr CRadioSpec CircleDirections[] = {{IDC_CIRCLE_SMALL_TO_BIG, "Small to big", 0},
-                                           {IDC_CIRCLE_BIG_TO_SMALL, "Big to small", 1}};
-constexpr CRadioSpec CubeFlyDirections[] = {{IDC_CUBE_FLY_BOTTOM_TO_UP, "Bottom to up", 0},
-                                            {IDC_CUBE_FLY_UP_TO_BOTTOM, "Up to bottom", 1},
-                                            {IDC_CUBE_FLY_LEFT_TO_RIGHT, "Left to right", 2},
-                                            {IDC_CUBE_FLY_RIGHT_TO_LEFT, "Right to left", 3}};
-constexpr CRadioSpec DoorModes[] = {{IDC_DOOR_OPEN, "Open door", 0}, {IDC_DOOR_CLOSE, "Close Door", 1}};
-constexpr CRadioSpec FlipAxes[] = {{IDC_FLIP_VERTICAL, "Vertical", 0},
-                                   {IDC_FLIP_HORIZONTAL, "Horizontal", 1}};
-constexpr CRadioSpec FlyModes[] = {{IDC_FLY_FLY_IN, "Fly in", 0}, {IDC_FLY_FLY_OUT, "Fly out", 1}};
-constexpr CRadioSpec PolygonDirections[] = {{IDC_POLYGON_FLY_IN, "Fly in", 0},
-                                            {IDC_POLYGON_FLY_OUT, "Fly out", 1}};
-constexpr CRadioSpec RotateDirections[] = {{IDC_ROTATE_CLOCKWISE, "Closewise", 0},
-                                           {IDC_ROTATE_ANTICLOCKWISE, "Anti-Closewise", 1}};
-constexpr CRadioSpec ShutterDirections[] = {{IDC_SHUTTER_VERTICAL, "Vertical", 0},
-                                            {IDC_SHUTTER_HORIZONTAL, "Horizontal", 1}};
-constexpr CRadioSpec SpinDirections[] = {{IDC_SPIN_CLOCKWISE, "Closewise", 0},
-                                         {IDC_SPIN_ANTICLOCKWISE, "Anti-Closewise", 1}};
-constexpr CRadioSpec TwistDirections[] = {{IDC_TWIST_LEFT_TO_RIGHT, "Left to right", 0},
-                                          {IDC_TWIST_RIGHT_TO_LEFT, "Right to left", 1}};
-constexpr CRadioSpec WipeDirections[] = {{IDC_WIPE_LEFT_TO_RIGHT, "Left to right", 0},
-                                         {IDC_WIPE_RIGHT_TO_LEFT, "Right to left", 1},
-                                         {IDC_WIPE_BOTTOM_TO_UP, "Bottom to up", 2},
-                                         {IDC_WIPE_UP_TO_BOTTOM, "Up to bottom", 3}};
-constexpr CRadioSpec WipePush[] = {{IDC_WIPE_PUSH_YES, "Yes", 1}, {IDC_WIPE_PUSH_NO, "No", 0}};
-constexpr CRadioSpec ZoomModes[] = {{IDC_ZOOM_ZOOM_IN, "Zoom in", 0}, {IDC_ZOOM_ZOOM_OUT, "Zoom out", 1}};
-constexpr CRadioSpec SweepDirections[] = {{IDC_SWEEP_LEFT_TO_RIGHT, "Left to right", 0},
-                                          {IDC_SWEEP_RIGHT_TO_LEFT, "Right to left", 1},
-                                          {IDC_SWEEP_BOTTOM_TO_UP, "Bottom to up", 2},
-                                          {IDC_SWEEP_UP_TO_BOTTOM, "Up to bottom", 3}};
-constexpr CRadioSpec DiagonalSweepDirections[] = {{IDC_DIAGONAL_SWEEP_LEFT_TO_RIGHT, "Left to right", 0},
-                                                  {IDC_DIAGONAL_SWEEP_RIGHT_TO_LEFT, "Right to left", 1}};
-constexpr CRadioSpec ClockFingers[] = {{IDC_CLOCK_ONE_FINGER, "1 Finger", 0},
-                                       {IDC_CLOCK_TWO_FINGERS, "2 Fingers", 1},
-                                       {IDC_CLOCK_FOUR_FINGERS, "4 Fingers", 2}};
-constexpr CRadioSpec ClockSmooth[] = {{IDC_CLOCK_SMOOTH_YES, "Yes", 1}, {IDC_CLOCK_SMOOTH_NO, "No", 0}};
+constexpr CRadioLayout AlphaModes[] = {{IDC_ALPHA_NORMAL, "Normal", 0},
+                                       {IDC_ALPHA_FADE_TO_WHITE, "Fade to white", 1},
+                                       {IDC_ALPHA_FADE_TO_BLACK, "Fade to black", 2}};
+constexpr CRadioLayout AccordionDirections[] = {{IDC_ACCORDION_LEFT_TO_RIGHT, "Left to right", 0},
+                                                {IDC_ACCORDION_RIGHT_TO_LEFT, "Right to left", 1}};
+constexpr CRadioLayout BlindsDirections[] = {{IDC_BLINDS_LEFT_TO_RIGHT, "Left to right", 0},
+                                             {IDC_BLINDS_RIGHT_TO_LEFT, "Right to left", 1}};
+constexpr CRadioLayout CircleDirections[] = {{IDC_CIRCLE_SMALL_TO_BIG, "Small to big", 0},
+                                             {IDC_CIRCLE_BIG_TO_SMALL, "Big to small", 1}};
+constexpr CRadioLayout CubeFlyDirections[] = {{IDC_CUBE_FLY_BOTTOM_TO_UP, "Bottom to up", 0},
+                                              {IDC_CUBE_FLY_UP_TO_BOTTOM, "Up to bottom", 1},
+                                              {IDC_CUBE_FLY_LEFT_TO_RIGHT, "Left to right", 2},
+                                              {IDC_CUBE_FLY_RIGHT_TO_LEFT, "Right to left", 3}};
+constexpr CRadioLayout DoorModes[] = {{IDC_DOOR_OPEN, "Open door", 0}, {IDC_DOOR_CLOSE, "Close Door", 1}};
+constexpr CRadioLayout FlipAxes[] = {{IDC_FLIP_VERTICAL, "Vertical", 0},
+                                     {IDC_FLIP_HORIZONTAL, "Horizontal", 1}};
+constexpr CRadioLayout FlyModes[] = {{IDC_FLY_FLY_IN, "Fly in", 0}, {IDC_FLY_FLY_OUT, "Fly out", 1}};
+constexpr CRadioLayout PolygonDirections[] = {{IDC_POLYGON_FLY_IN, "Fly in", 0},
+                                              {IDC_POLYGON_FLY_OUT, "Fly out", 1}};
+constexpr CRadioLayout RotateDirections[] = {{IDC_ROTATE_CLOCKWISE, "Closewise", 0},
+                                             {IDC_ROTATE_ANTICLOCKWISE, "Anti-Closewise", 1}};
+constexpr CRadioLayout ShutterDirections[] = {{IDC_SHUTTER_VERTICAL, "Vertical", 0},
+                                              {IDC_SHUTTER_HORIZONTAL, "Horizontal", 1}};
+constexpr CRadioLayout SpinDirections[] = {{IDC_SPIN_CLOCKWISE, "Closewise", 0},
+                                           {IDC_SPIN_ANTICLOCKWISE, "Anti-Closewise", 1}};
+constexpr CRadioLayout TwistDirections[] = {{IDC_TWIST_LEFT_TO_RIGHT, "Left to right", 0},
+                                            {IDC_TWIST_RIGHT_TO_LEFT, "Right to left", 1}};
+constexpr CRadioLayout WipeDirections[] = {{IDC_WIPE_LEFT_TO_RIGHT, "Left to right", 0},
+                                           {IDC_WIPE_RIGHT_TO_LEFT, "Right to left", 1},
+                                           {IDC_WIPE_BOTTOM_TO_UP, "Bottom to up", 2},
+                                           {IDC_WIPE_UP_TO_BOTTOM, "Up to bottom", 3}};
+constexpr CRadioLayout WipePush[] = {{IDC_WIPE_PUSH_YES, "Yes", 1}, {IDC_WIPE_PUSH_NO, "No", 0}};
+constexpr CRadioLayout ZoomModes[] = {{IDC_ZOOM_ZOOM_IN, "Zoom in", 0}, {IDC_ZOOM_ZOOM_OUT, "Zoom out", 1}};
+constexpr CRadioLayout SweepDirections[] = {{IDC_SWEEP_LEFT_TO_RIGHT, "Left to right", 0},
+                                            {IDC_SWEEP_RIGHT_TO_LEFT, "Right to left", 1},
+                                            {IDC_SWEEP_BOTTOM_TO_UP, "Bottom to up", 2},
+                                            {IDC_SWEEP_UP_TO_BOTTOM, "Up to bottom", 3}};
+constexpr CRadioLayout DiagonalSweepDirections[] = {{IDC_DIAGONAL_SWEEP_LEFT_TO_RIGHT, "Left to right", 0},
+                                                    {IDC_DIAGONAL_SWEEP_RIGHT_TO_LEFT, "Right to left", 1}};
+constexpr CRadioLayout ClockFingers[] = {{IDC_CLOCK_ONE_FINGER, "1 Finger", 0},
+                                         {IDC_CLOCK_TWO_FINGERS, "2 Fingers", 1},
+                                         {IDC_CLOCK_FOUR_FINGERS, "4 Fingers", 2}};
+constexpr CRadioLayout ClockSmooth[] = {{IDC_CLOCK_SMOOTH_YES, "Yes", 1}, {IDC_CLOCK_SMOOTH_NO, "No", 0}};
 
-constexpr CValueControlSpec Radios(std::span<const CRadioSpec> radios, int unchecked)
+constexpr CValueControlLayout Radios(std::span<const CRadioLayout> radios, int unchecked)
 {
     return {radios, unchecked, 0, 0, 0};
 }
-constexpr CValueControlSpec List(int id, int first, int last)
+constexpr CValueControlLayout List(int id, int first, int last)
 {
     return {{}, 0, id, first, last};
 }
-constexpr CValueControlSpec kNone = {{}, 0, 0, 0, 0};
+constexpr CValueControlLayout kNone = {{}, 0, 0, 0, 0};
 
 // By type; the templates are numbered in another order.
-constexpr CTransitionDialogSpec DialogSpecs[] = {
+constexpr CTransitionDialogLayout DialogSpecs[] = {
     {TRANSITION_ALPHA, IDD_TRANSITION_ALPHA, "Transition Alpha Setting", 189, 87, IDC_ALPHA_OK,
      IDC_ALPHA_CANCEL, IDC_ALPHA_DEFAULT, IDC_ALPHA_RANDOM, Radios(AlphaModes, 0), kNone, false},
     {TRANSITION_ACCORDION, IDD_TRANSITION_ACCORDION, "Transition Accordion Setting", 189, 87,
@@ -121,24 +121,24 @@ static_assert(InTypeOrder());
 
 } // namespace
 
-bool CTransitionDialogSpec::HasStandardButtons() const
+bool CTransitionDialogLayout::HasStandardButtons() const
 {
     return m_nOkId == IDOK && m_nCancelId == IDCANCEL;
 }
 
-const CValueControlSpec* CTransitionDialogSpec::List() const
+const CValueControlLayout* CTransitionDialogLayout::List() const
 {
     if (m_first.IsList()) return &m_first;
     return HasSecondValue() && m_second.IsList() ? &m_second : nullptr;
 }
 
-const CTransitionDialogSpec* FindTransitionDialogSpec(int type)
+const CTransitionDialogLayout* FindTransitionDialogLayout(int type)
 {
     if (type < 0 || type >= TRANSITION_RANDOM) return nullptr;
     return &DialogSpecs[type];
 }
 
-std::span<const CTransitionDialogSpec> TransitionDialogSpecs()
+std::span<const CTransitionDialogLayout> TransitionDialogLayouts()
 {
     return DialogSpecs;
 }

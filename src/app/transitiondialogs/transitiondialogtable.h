@@ -3,7 +3,7 @@
 #include <span>
 
 // One radio button: its control id, its label and the value it stands for.
-struct CRadioSpec
+struct CRadioLayout
 {
     int m_nId;
     const char* m_pszLabel;
@@ -12,10 +12,10 @@ struct CRadioSpec
 
 // What shows one value of a transition: a group of radio buttons (one under the other, in value
 // order) or a drop-down list of the numbers first..last.
-struct CValueControlSpec
+struct CValueControlLayout
 {
-    std::span<const CRadioSpec> m_radios; // empty for a list
-    int m_nUncheckedValue;                // what the group reads as when no button is checked
+    std::span<const CRadioLayout> m_radios; // empty for a list
+    int m_nUncheckedValue;                  // what the group reads as when no button is checked
     int m_nListId;
     int m_nListFirst;
     int m_nListLast;
@@ -25,7 +25,7 @@ struct CValueControlSpec
 
 // Everything that tells one transition's settings dialog apart from the others. Sizes are dialog
 // units of the dialog font.
-struct CTransitionDialogSpec
+struct CTransitionDialogLayout
 {
     int m_nType;
     int m_nTemplateId;
@@ -36,16 +36,16 @@ struct CTransitionDialogSpec
     int m_nCancelId;
     int m_nDefaultId;
     int m_nRandomId;
-    CValueControlSpec m_first;
-    CValueControlSpec m_second; // no radios and no list for one-value transitions
-    bool m_bPlainRadios;        // the dialog checks and unchecks its radio buttons itself
+    CValueControlLayout m_first;
+    CValueControlLayout m_second; // no radios and no list for one-value transitions
+    bool m_bPlainRadios;          // the dialog checks and unchecks its radio buttons itself
 
     bool HasSecondValue() const { return !m_second.m_radios.empty() || m_second.m_nListId != 0; }
     // OK and Cancel are the standard commands, so Enter stores the values as OK does.
     bool HasStandardButtons() const;
-    const CValueControlSpec* List() const;
+    const CValueControlLayout* List() const;
 };
 
 // The dialog of a transition type 0..17; null for the random type and anything else.
-const CTransitionDialogSpec* FindTransitionDialogSpec(int type);
-std::span<const CTransitionDialogSpec> TransitionDialogSpecs();
+const CTransitionDialogLayout* FindTransitionDialogLayout(int type);
+std::span<const CTransitionDialogLayout> TransitionDialogLayouts();
