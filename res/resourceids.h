@@ -72,7 +72,27 @@ enum DialogId : int
 
 // Main dialog (102).
 constexpr int IDC_PAGE_BAR = 1000;
+constexpr int IDC_MAIN_PROJECT = 1002;
+constexpr int IDC_MAIN_HELP = 1003;
 constexpr int IDC_CAPACITY_BAR = 1004;
+constexpr int IDC_MAIN_SAVE = 1005;
+constexpr int IDC_MAIN_OPEN = 1006;
+constexpr int IDC_MAIN_UPDATE_LINK = 1341;
+constexpr int IDC_MAIN_DONATION_LINK = 1342;
+constexpr int IDB_MAIN_OPEN = 215;
+constexpr int IDB_MAIN_SAVE = 216;
+// Menu 130: popup 0 "Project", popup 1 "Help".
+constexpr int IDR_MAIN_MENU = 130;
+constexpr int ID_PROJECT_NEW = 32771;
+constexpr int ID_PROJECT_OPEN = 32772;
+constexpr int ID_PROJECT_SAVE = 32773;
+constexpr int ID_PROJECT_SAVE_AS = 32774;
+constexpr int ID_PROJECT_SETTINGS = 32775;
+constexpr int ID_PROJECT_EXIT = 32776;
+constexpr int ID_HELP_MANUAL = 32777;
+constexpr int ID_HELP_UPDATE = 32778;
+constexpr int ID_HELP_ABOUT = 32779;
+constexpr int ID_HELP_TIP = 32788;
 
 // Dialog buttons.
 constexpr int IDOK = 1;
@@ -104,7 +124,7 @@ constexpr int IDC_PHOTO_THUMBNAIL_LIST = 1030; // on the photos page
 constexpr int IDC_STORYBOARD = 1312;           // on the effects page
 constexpr int IDC_STORYBOARD_SCROLLBAR = 1313;
 constexpr int IDC_STORYBOARD_EDIT = 1314;
-constexpr int IDR_STORYBOARD_MENU = 272;  // sub-menu 0 "Image line effect", 1 "Image Line Image"
+constexpr int IDR_STORYBOARD_MENU = 272;   // sub-menu 0 "Image line effect", 1 "Image Line Image"
 constexpr int IDR_VIEW_ACCELERATORS = 275; // Ctrl+A and Delete of the storyboard and the photo list
 
 // Preview areas.

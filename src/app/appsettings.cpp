@@ -6,6 +6,7 @@ QString g_ProductVersion;
 QString g_HomeLink;
 QString g_UpdateLink;
 QString g_DefaultWebLink;
+QString g_DonationLink;
 bool g_ShowTipsAtStartup = false;
 
 namespace {

@@ -12,6 +12,8 @@ extern QString g_UpdateLink;
 // The address a link takes when the store has none. The program has no web site of its own, so
 // it is empty and the links that would show it stay hidden.
 extern QString g_DefaultWebLink;
+// The donation link's target, built in: empty for the same reason, so that link stays hidden too.
+extern QString g_DonationLink;
 extern bool g_ShowTipsAtStartup;
 
 // The settings store every window uses; tests point it at a folder of their own with

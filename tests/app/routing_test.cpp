@@ -1,3 +1,4 @@
+#include "app/maindialog.h"
 #include "app/projectrouting.h"
 #include "app/projecttree.h"
 #include "apptestapp.h"
@@ -48,6 +49,7 @@ struct CWindowCheck
 const std::vector<CWindowCheck> WindowChecks = {
     {"CTransitionPreviewStatic", &CTransitionPreviewStatic::HandledMessages},
     {"CProjectStructureTree", &CProjectStructureTree::HandledMessages},
+    {"CMainDialog", &CMainDialog::HandledMessages},
 };
 
 } // namespace

@@ -700,6 +700,67 @@ QImage TreeImage(int id)
     return Keyed(image, Qt::white, false); // no key colour: the tree's own white shows
 }
 
+// Icon 128: a photograph leaning on a film strip, on a rounded blue tile; drawn at each size.
+QImage AppIcon(int size)
+{
+    QImage image = Canvas(size, size);
+    QPainter p(&image);
+    p.setRenderHint(QPainter::Antialiasing, true);
+    p.scale(size / 64.0, size / 64.0);
+    QLinearGradient tile(QPointF(0, 0), QPointF(0, 64));
+    tile.setColorAt(0, QColor(0x4a, 0x78, 0xb0));
+    tile.setColorAt(1, QColor(0x1f, 0x33, 0x4d));
+    p.setPen(QPen(QColor(0x12, 0x20, 0x33), 1.5));
+    p.setBrush(tile);
+    p.drawRoundedRect(QRectF(1.5, 1.5, 61, 61), 12, 12);
+    // Film strip across the lower half.
+    p.setPen(Qt::NoPen);
+    p.setBrush(QColor(0x14, 0x18, 0x1f));
+    p.drawRect(QRectF(4, 38, 56, 16));
+    p.setBrush(QColor(0xe8, 0xee, 0xf6));
+    for (int i = 0; i < 7; ++i) {
+        p.drawRoundedRect(QRectF(7 + i * 7.8, 39.5, 3.6, 2.6), 0.8, 0.8);
+        p.drawRoundedRect(QRectF(7 + i * 7.8, 49.9, 3.6, 2.6), 0.8, 0.8);
+    }
+    p.setBrush(QColor(0x6c, 0xa8, 0xe8));
+    p.drawRect(QRectF(8, 43.5, 22, 5));
+    p.setBrush(QColor(0xf5, 0xc0, 0x48));
+    p.drawRect(QRectF(33, 43.5, 22, 5));
+    // The photograph, slightly turned.
+    p.save();
+    p.translate(30, 26);
+    p.rotate(-8);
+    p.setPen(QPen(QColor(0x10, 0x1e, 0x30), 1.2));
+    p.setBrush(Qt::white);
+    p.drawRect(QRectF(-18, -15, 36, 28));
+    Photo(p, QRectF(-15.5, -12.5, 31, 22));
+    p.restore();
+    // Play mark.
+    p.setPen(QPen(QColor(0x1a, 0x5e, 0x2a), 1.0));
+    p.setBrush(kAdd);
+    p.drawEllipse(QRectF(42, 10, 16, 16));
+    p.setPen(Qt::NoPen);
+    p.setBrush(Qt::white);
+    p.drawPolygon(QPolygonF({{48, 14}, {54.5, 18}, {48, 22}}));
+    p.end();
+    return image;
+}
+
+// The storyboard's picture while a thumbnail is missing: 80 x 60, a grey frame with a photo glyph.
+QImage DefaultImage()
+{
+    QImage image(80, 60, QImage::Format_RGB32);
+    image.fill(QColor(0xd7, 0xdd, 0xe5));
+    QPainter p(&image);
+    p.setRenderHint(QPainter::Antialiasing, true);
+    p.setPen(QPen(QColor(0x9a, 0xa7, 0xb8), 1.0));
+    p.setBrush(Qt::NoBrush);
+    p.drawRect(QRectF(0.5, 0.5, 79, 59));
+    Photo(p, QRectF(24.5, 16.5, 31, 24));
+    p.end();
+    return image;
+}
+
 struct ToolbarArt
 {
     Glyph glyph;
@@ -808,5 +869,8 @@ int main(int argc, char** argv)
     ok &= Save(SizeCursor({-45}), "cursors/223.png");
     ok &= SaveButtonArt();
     ok &= Save(TipBulb(), "bitmaps/1146.bmp");
+    for (int size : {16, 32, 48, 128})
+        ok &= Save(AppIcon(size), QString("icons/128-%1.png").arg(size));
+    ok &= Save(DefaultImage(), "defaultImage.bmp");
     return ok ? 0 : 1;
 }

@@ -1,0 +1,6 @@
+#include "app/slideapp.h"
+
+int main(int argc, char** argv)
+{
+    return RunSlideApp(argc, argv);
+}

@@ -1,0 +1,133 @@
+#include "app/slideapp.h"
+
+#include "app/maindialog.h"
+#include "app/projectrouting.h"
+#include "app/transitiondialogs/transitiondialogs.h"
+#include "controls/bitmapresource.h"
+#include "controls/widgetuiservices.h"
+#include "model/log.h"
+#include "model/projectdocument.h"
+#include "model/projectnotify.h"
+#include "platform/apppath.h"
+#include "platform/uiservices.h"
+#include "render/ui/previewcontrol.h"
+#include "skin/skinlibrary.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QLockFile>
+#include <QStandardPaths>
+#include <QTimer>
+#include <cstdio>
+
+namespace {
+
+constexpr const char* kInstanceLockName = "Vastrelin.lock";
+
+// The lock file names the holder by its executable's name, so that a lock of a process id that
+// another program has taken since is known as stale.
+void NameApplicationAfterExecutable()
+{
+    const QString exe = QFile::symLinkTarget(QStringLiteral("/proc/self/exe"));
+    if (!exe.isEmpty()) QCoreApplication::setApplicationName(QFileInfo(exe).fileName());
+}
+
+// Qt's window-system plug-ins abort the process when they find no display; say why instead.
+bool CanReachDisplay()
+{
+    const QByteArray platform = qgetenv("QT_QPA_PLATFORM");
+    const bool x11 = !qgetenv("DISPLAY").isEmpty();
+    const bool wayland = !qgetenv("WAYLAND_DISPLAY").isEmpty();
+    if (platform.isEmpty()) return x11 || wayland;
+    if (platform.startsWith("xcb")) return x11;
+    if (platform.startsWith("wayland")) return wayland;
+    return true;
+}
+
+} // namespace
+
+CSlideApp::CSlideApp(CStartOptions options) : m_options(std::move(options)) {}
+
+CSlideApp::~CSlideApp() = default;
+
+QString CSlideApp::InstanceLockPath(const QString& lockFolder)
+{
+    QString folder = lockFolder;
+    if (folder.isEmpty()) folder = QStandardPaths::writableLocation(QStandardPaths::RuntimeLocation);
+    if (folder.isEmpty()) folder = QDir::tempPath();
+    return JoinPath(folder, QString::fromLatin1(kInstanceLockName));
+}
+
+bool CSlideApp::AcquireInstanceLock()
+{
+    if (m_pLock) return true;
+    NameApplicationAfterExecutable();
+    auto lock = std::make_unique<QLockFile>(InstanceLockPath(m_options.m_strLockFolder));
+    // Only a holder that is no longer running makes a lock stale, however long a copy has run.
+    lock->setStaleLockTime(0);
+    if (lock->tryLock(0)) {
+        m_pLock = std::move(lock);
+        return true;
+    }
+    // A folder where no lock can be made must not keep the user out of the program.
+    return lock->error() != QLockFile::LockFailedError;
+}
+
+void CSlideApp::StartModel(const QString& programFolder)
+{
+    g_Project.Initialize(programFolder);
+    WriteLog("Software start!");
+}
+
+void CSlideApp::RunMainDialog()
+{
+    CMainDialog dialog;
+    if (m_options.m_onShown) QTimer::singleShot(0, &dialog, [this, &dialog] { m_options.m_onShown(dialog); });
+    dialog.exec();
+}
+
+bool CSlideApp::InitInstance()
+{
+    if (!AcquireInstanceLock()) return false;
+    const QString programFolder = m_options.m_strProgramFolder.isEmpty()
+                                      ? ProgramFolder()
+                                      : QDir::cleanPath(m_options.m_strProgramFolder);
+    SkinInitialise();
+    SkinLoadFile(SkinFilePath(programFolder));
+    SetResourceFolder(JoinPath(programFolder, QStringLiteral("res")));
+    SetUiServices(m_options.m_pUi ? m_options.m_pUi : std::make_shared<CWidgetUiServices>());
+    StartModel(programFolder);
+    InstallTransitionSettingsDialogs();
+    RouteProjectNotifications();
+    RunMainDialog();
+    return false;
+}
+
+int CSlideApp::ExitInstance()
+{
+    // The main dialog has stopped the workers on every way out; this is the last guard before
+    // the application object goes.
+    StopPreview();
+    g_Project.StopMusicPreview();
+    SetProjectNotifySink(nullptr);
+    SetUiServices(nullptr);
+    m_pLock.reset();
+    return 0;
+}
+
+int RunSlideApp(int argc, char** argv, CStartOptions options)
+{
+    if (!CanReachDisplay()) {
+        std::fprintf(stderr, "Tavin Morvane needs a graphical display: DISPLAY (X11) or WAYLAND_DISPLAY "
+                             "is not set.\n");
+        return 1;
+    }
+    CSlideApp slideApp(std::move(options));
+    // A second copy ends here, before it opens a window or writes to the log.
+    if (!slideApp.AcquireInstanceLock()) return 0;
+    QApplication application(argc, argv);
+    slideApp.InitInstance();
+    return slideApp.ExitInstance();
+}

@@ -1,0 +1,476 @@
+#include "maindialogfixture.h"
+
+#include "app/imageline.h"
+#include "app/tabeffect.h"
+#include "app/tabphotos.h"
+#include "controls/capacitybar.h"
+#include "controls/pagebar.h"
+#include "model/musicpreview.h"
+#include "model/transitionnames.h"
+#include "render/ui/previewargs.h"
+#include "render/ui/previewcontrol.h"
+#include "render/ui/tabburn.h"
+#include "render/ui/transitionpreviewstatic.h"
+
+#include <QAbstractButton>
+
+namespace {
+
+// The main window's controls where it puts them.
+TEST_F(CMainDialogTest, ControlsSitWhereTheWindowPutsThem)
+{
+    CMainDialog& dialog = Dialog();
+    EXPECT_EQ(dialog.size(), QSize(852, 582));
+    EXPECT_EQ(dialog.windowTitle(), QStringLiteral("Tavin Morvane"));
+    const struct
+    {
+        int id;
+        QRect rect;
+        const char* tip;
+    } controls[] = {
+        {IDC_MAIN_PROJECT, QRect(10, 2, 54, 20), "Project"},
+        {IDC_MAIN_HELP, QRect(65, 2, 54, 20), "Help"},
+        {IDC_PAGE_BAR, QRect(0, 38, 524, 27), nullptr},
+        {IDC_CAPACITY_BAR, QRect(60, 510, 650, 32), nullptr},
+        {IDC_MAIN_OPEN, QRect(720, 510, 32, 32), "Open Project"},
+        {IDC_MAIN_SAVE, QRect(775, 510, 32, 32), "Save Project"},
+    };
+    for (const auto& c : controls) {
+        QWidget* control = dialog.findChild<QWidget*>(ControlObjectName(c.id), Qt::FindDirectChildrenOnly);
+        ASSERT_NE(control, nullptr) << c.id;
+        EXPECT_EQ(control->geometry(), c.rect) << c.id;
+        EXPECT_TRUE(control->isVisible()) << c.id;
+        if (c.tip) {
+            EXPECT_EQ(static_cast<CSkinButton*>(control)->TipText(), QString::fromLatin1(c.tip)) << c.id;
+        }
+    }
+    EXPECT_EQ(dialog.CapacityBar().Upper(), 4500);
+    EXPECT_EQ(dialog.CapacityBar().FillColor(), 0xFF00FF00u);
+    EXPECT_EQ(dialog.CapacityBar().RemainderColor(), 0xFF008000u);
+    EXPECT_EQ(dialog.PageBar().PanelCount(), 4);
+    EXPECT_EQ(dialog.ShownPage(), CMainDialog::kPhotosPage);
+    for (int page = 0; page < 4; ++page)
+        EXPECT_EQ(dialog.PageBar().Panel(page)->geometry(), QRect(0, 64, 850, 428)) << page;
+    EXPECT_TRUE(dialog.PhotosPage().isVisible());
+    // Without addresses of their own the two title-row links stay hidden.
+    EXPECT_FALSE(dialog.findChild<QWidget*>(ControlObjectName(IDC_MAIN_UPDATE_LINK))->isVisible());
+    EXPECT_FALSE(dialog.findChild<QWidget*>(ControlObjectName(IDC_MAIN_DONATION_LINK))->isVisible());
+    EXPECT_EQ(RegisteredWindow(kMainDialogWindow), &dialog);
+}
+
+TEST_F(CMainDialogTest, MenusHoldTheirCommandsInOrder)
+{
+    const std::vector<std::pair<int, QString>> expected[2] = {
+        {{ID_PROJECT_NEW, "New "},
+         {ID_PROJECT_OPEN, "Open "},
+         {ID_PROJECT_SAVE, "Save"},
+         {ID_PROJECT_SAVE_AS, "Save As"},
+         {ID_PROJECT_SETTINGS, "Settings"},
+         {ID_PROJECT_EXIT, "Exit"}},
+        {{ID_HELP_MANUAL, "Help Manual"},
+         {ID_HELP_TIP, "Tip Everyday"},
+         {ID_HELP_UPDATE, "Update"},
+         {ID_HELP_ABOUT, "About"}},
+    };
+    CMainDialog& dialog = Dialog();
+    for (int popup = 0; popup < 2; ++popup) {
+        ClickControl(popup == 0 ? IDC_MAIN_PROJECT : IDC_MAIN_HELP);
+        QMenu* menu = dialog.OpenPopup();
+        ASSERT_NE(menu, nullptr);
+        std::vector<std::pair<int, QString>> shown;
+        for (QAction* action : menu->actions())
+            shown.emplace_back(action->data().toInt(), action->text());
+        EXPECT_EQ(shown, expected[popup]);
+        // Centred under the button's bottom right corner.
+        QWidget* button =
+            dialog.findChild<QWidget*>(ControlObjectName(popup == 0 ? IDC_MAIN_PROJECT : IDC_MAIN_HELP));
+        const QPoint corner = button->mapToGlobal(QPoint(button->width(), button->height()));
+        EXPECT_EQ(menu->pos().y(), corner.y());
+        EXPECT_NEAR(menu->pos().x() + menu->width() / 2, corner.x(), 2);
+        SaveToGallery(menu, popup == 0 ? "maindialog-projectmenu" : "maindialog-helpmenu");
+        menu->close();
+        Settle();
+    }
+}
+
+// Save As keeps a name ending in exactly ".prg" and appends ".prg" to every other; it writes
+// even an unchanged project.
+TEST_F(CMainDialogTest, SaveAsNamesTheFileAndAlwaysWrites)
+{
+    const struct
+    {
+        const char* chosen;
+        const char* written;
+    } cases[] = {
+        {"upper.PRG", "upper.PRG.prg"},
+        {"lower.prg", "lower.prg"},
+        {"plain", "plain.prg"},
+        {"dotted.name", "dotted.name.prg"},
+    };
+    AddSlideshow(QStringLiteral("Holiday"), 2);
+    for (const auto& c : cases) {
+        g_Project.m_bModified = 0;
+        m_ui->m_strSaveAnswer = m_strFolder + QLatin1Char('/') + QLatin1String(c.chosen);
+        const QString written = m_strFolder + QLatin1Char('/') + QLatin1String(c.written);
+        ChooseMenu(0, ID_PROJECT_SAVE_AS);
+        EXPECT_TRUE(QFileInfo::exists(written)) << c.chosen;
+        EXPECT_EQ(g_Project.m_paths.m_strProjectFile, written);
+        EXPECT_FALSE(g_Project.m_bModified) << c.chosen;
+        if (QLatin1String(c.chosen) != QLatin1String(c.written)) {
+            EXPECT_FALSE(QFileInfo::exists(m_ui->m_strSaveAnswer)) << c.chosen;
+        }
+    }
+    EXPECT_EQ(m_ui->m_strLastFilter, QStringLiteral("Project Files (*.prg)"));
+    EXPECT_EQ(m_ui->m_strLastFolder, g_Project.m_paths.m_strAppFolder);
+    // A cancelled dialog changes nothing.
+    m_ui->m_strSaveAnswer.clear();
+    const QString before = g_Project.m_paths.m_strProjectFile;
+    ChooseMenu(0, ID_PROJECT_SAVE_AS);
+    EXPECT_EQ(g_Project.m_paths.m_strProjectFile, before);
+}
+
+TEST_F(CMainDialogTest, SaveWritesOnlyAModifiedProject)
+{
+    AddSlideshow(QStringLiteral("Holiday"), 2);
+    const QString file = g_Project.m_paths.m_strProjectFile;
+    g_Project.m_bModified = 0;
+    ClickControl(IDC_MAIN_SAVE);
+    EXPECT_FALSE(QFileInfo::exists(file));
+    g_Project.m_bModified = 1;
+    ChooseMenu(0, ID_PROJECT_SAVE);
+    EXPECT_TRUE(QFileInfo::exists(file));
+    EXPECT_FALSE(g_Project.m_bModified);
+    // The slideshow's tree popup asks for the same save.
+    QFile::remove(file);
+    g_Project.m_bModified = 1;
+    PostToWindow(kMainDialogWindow, UM_SAVE_PROJECT);
+    Settle();
+    EXPECT_TRUE(QFileInfo::exists(file));
+}
+
+// The save question of Open: Cancel keeps the project and its working folders; No opens the
+// chosen project; Yes saves first, and a save that fails keeps the project.
+TEST_F(CMainDialogTest, OpenFollowsTheSaveQuestion)
+{
+    AddSlideshow(QStringLiteral("Saved"), 3);
+    const QString saved = m_strFolder + QStringLiteral("/saved.prg");
+    g_Project.m_paths.m_strProjectFile = saved;
+    g_Project.m_bModified = 1;
+    ASSERT_TRUE(g_Project.SaveProjectQuiet());
+
+    // A new project of two slideshows, never saved.
+    g_Project.RemoveAllSlideshows();
+    g_Project.CreateProjectFolders();
+    g_Project.m_paths.RenewProjectFileName();
+    AddSlideshow(QStringLiteral("Unsaved"), 1);
+    AddSlideshow(QStringLiteral("Second"), 2);
+    g_Project.m_bModified = 1;
+    const QString working = g_Project.m_paths.m_strWorkingFolder;
+    const QString current = g_Project.m_paths.m_strProjectFile;
+    ASSERT_TRUE(QFileInfo(working).isDir());
+
+    m_ui->m_openAnswer = {saved};
+    m_ui->m_answers = {kIdCancel};
+    ClickControl(IDC_MAIN_OPEN);
+    EXPECT_EQ(m_ui->Texts(), QStringList{"Do you want save this project?"});
+    EXPECT_EQ(m_ui->m_asked.back().m_strCaption, QStringLiteral("Query"));
+    EXPECT_EQ(m_ui->m_asked.back().m_nButtons, kMbYesNoCancel);
+    EXPECT_EQ(m_ui->m_asked.back().m_nIcon, kMbIconQuestion);
+    EXPECT_EQ(g_Project.GetSlideshowCount(), 2);
+    EXPECT_EQ(g_Project.m_paths.m_strProjectFile, current);
+    EXPECT_TRUE(g_Project.m_bModified);
+    EXPECT_TRUE(QFileInfo(working).isDir());
+
+    // Yes with a save that cannot be written: the project stays, with a message.
+    g_Project.m_paths.m_strProjectFile = m_strFolder + QStringLiteral("/missing/folder/x.prg");
+    m_ui->m_asked.clear();
+    m_ui->m_answers = {kIdYes};
+    ChooseMenu(0, ID_PROJECT_OPEN);
+    ASSERT_EQ(m_ui->m_asked.size(), 2u);
+    EXPECT_EQ(m_ui->m_asked[1].m_nButtons, kMbOk);
+    EXPECT_EQ(g_Project.GetSlideshowCount(), 2);
+    EXPECT_TRUE(QFileInfo(working).isDir());
+
+    // No: the chosen project replaces it and the unsaved working folder goes.
+    g_Project.m_paths.m_strProjectFile = current;
+    m_ui->m_answers = {kIdNo};
+    PostToWindow(kMainDialogWindow, UM_LOAD_PROJECT);
+    Settle();
+    ASSERT_EQ(g_Project.GetSlideshowCount(), 1);
+    EXPECT_EQ(g_Project.GetSlideshow(0)->GetImageCount(), 3);
+    EXPECT_EQ(g_Project.m_paths.m_strProjectFile, saved);
+    EXPECT_FALSE(QFileInfo::exists(working));
+    EXPECT_EQ(Dialog().CapacityBar().GetPos(), int(g_Project.GetEstimatedSizeMB()));
+}
+
+TEST_F(CMainDialogTest, NewAsksForAModifiedProjectAndStartsEmpty)
+{
+    AddSlideshow(QStringLiteral("Holiday"), 2);
+    g_Project.m_bModified = 1;
+    const QString marker = g_Project.m_defaultSetting.m_strTempFolder + QStringLiteral("/marker");
+    QFile(marker).open(QIODevice::WriteOnly);
+    m_ui->m_answers = {kIdCancel};
+    ChooseMenu(0, ID_PROJECT_NEW);
+    EXPECT_TRUE(QFileInfo::exists(marker));
+    EXPECT_EQ(g_Project.GetSlideshowCount(), 1);
+    m_ui->m_answers = {kIdNo};
+    ChooseMenu(0, ID_PROJECT_NEW);
+    EXPECT_EQ(m_ui->Texts(),
+              (QStringList{"Do you want save this project?", "Do you want save this project?"}));
+    EXPECT_EQ(g_Project.GetSlideshowCount(), 0);
+    EXPECT_TRUE(QFileInfo(g_Project.m_paths.m_strWorkingFolder).isDir());
+    EXPECT_FALSE(QFileInfo::exists(marker)) << "the unsaved project's folder goes";
+    // An unmodified project is replaced without a question.
+    m_ui->m_asked.clear();
+    g_Project.m_bModified = 0;
+    ChooseMenu(0, ID_PROJECT_NEW);
+    EXPECT_TRUE(m_ui->m_asked.empty());
+}
+
+// The add-slideshow balloon is asked for at start-up only in the first runs.
+TEST_F(CMainDialogTest, AddSlideshowBalloonOnlyInTheFirstRuns)
+{
+    struct CTipProbe : QObject
+    {
+        int m_nTips = 0;
+        bool eventFilter(QObject*, QEvent* event) override
+        {
+            const CUserMessageEvent* message = CUserMessageEvent::From(event);
+            if (message && message->Message() == UM_SHOW_ADD_SLIDESHOW_TIP) ++m_nTips;
+            return false;
+        }
+    };
+    for (const auto& [runs, tips] : std::vector<std::pair<int, int>>{{1, 1}, {2, 1}, {3, 0}, {7, 0}}) {
+        g_Project.m_paths.m_nRunTimes = runs;
+        CTipProbe probe;
+        {
+            CMainDialog dialog;
+            dialog.PhotosPage().installEventFilter(&probe);
+            dialog.show();
+            Settle();
+        }
+        EXPECT_EQ(probe.m_nTips, tips) << runs;
+    }
+}
+
+class CSilentPlayer : public IMusicPlayer
+{
+public:
+    bool Open(const QString&) override { return true; }
+    long long DurationMs() const override { return 60000; }
+    void Play() override {}
+    void Stop() override {}
+};
+class CSilentBackend : public IMusicBackend
+{
+public:
+    std::unique_ptr<IMusicPlayer> CreatePlayer() override { return std::make_unique<CSilentPlayer>(); }
+    void StartTimer(int, std::function<void()>) override {}
+    void KillTimer() override {}
+};
+
+// Every page switch stops the music preview and the preview; a switch to any page but the
+// effects page also empties the storyboard.
+TEST_F(CMainDialogTest, PageSwitchStopsPreviewsAndEmptiesTheStoryboard)
+{
+    AddSlideshow(QStringLiteral("Holiday"), 3);
+    g_Project.SetMusicBackendFactory([] { return std::make_unique<CSilentBackend>(); });
+    const QString music = Picture("music.jpg"); // any file: the silent player opens it
+    std::vector<std::unique_ptr<CAudioFileInfo>> list;
+    list.push_back(std::make_unique<CAudioFileInfo>(music, "music.mp3", music + ".mp2", 60));
+    CMainDialog& dialog = Dialog();
+    CTransitionPreviewStatic area(&dialog.PhotosPage());
+    auto alpha = CreateTransitionParam(TRANSITION_ALPHA);
+    CTransitionPreviewArgs args;
+    args.m_strFirstPicture = g_Project.GetSlideshow(0)->GetImage(0)->m_strOriginalFile;
+    args.m_strSecondPicture = g_Project.GetSlideshow(0)->GetImage(1)->m_strOriginalFile;
+    args.m_pTransition = alpha.get();
+    args.m_nStillTime = 30;
+    args.m_pArea = &area;
+    for (int page : {1, 2, 3, 0, 1, 1, 3}) {
+        const bool wasEffects = dialog.ShownPage() == CMainDialog::kEffectsPage;
+        g_Project.StartMusicPreview(list);
+        ASSERT_TRUE(g_Project.IsMusicPreviewPlaying());
+        ASSERT_EQ(StartTransitionPreview(&args), 0);
+        ASSERT_TRUE(IsPreviewRunning());
+        SwitchToPage(page);
+        EXPECT_EQ(dialog.ShownPage(), page);
+        EXPECT_FALSE(g_Project.IsMusicPreviewPlaying()) << page;
+        EXPECT_FALSE(IsPreviewRunning()) << page;
+        const CSlideshow* shown = dialog.EffectsPage().ImageLine().Slideshow();
+        if (page == CMainDialog::kEffectsPage)
+            EXPECT_EQ(shown, g_Project.GetSlideshow(0)) << "the effects page shows the current slideshow";
+        else
+            EXPECT_EQ(shown, nullptr) << page << (wasEffects ? " after the effects page" : "");
+    }
+    g_Project.StopMusicPreview();
+    g_Project.SetMusicBackendFactory({});
+}
+
+// UM_MAKE_VIDEO_BUSY turns the five commands off and on; UM_ENABLE_MAIN_BUTTONS four of them.
+TEST_F(CMainDialogTest, BusyMessagesTurnTheCommandsOffAndOn)
+{
+    const struct
+    {
+        int message;
+        std::vector<int> controls;
+    } cases[] = {
+        {UM_MAKE_VIDEO_BUSY, {IDC_MAIN_PROJECT, IDC_MAIN_HELP, IDC_PAGE_BAR, IDC_MAIN_OPEN, IDC_MAIN_SAVE}},
+        {UM_ENABLE_MAIN_BUTTONS, {IDC_MAIN_PROJECT, IDC_MAIN_HELP, IDC_MAIN_OPEN, IDC_MAIN_SAVE}},
+    };
+    CMainDialog& dialog = Dialog();
+    const std::vector<int> all = {IDC_MAIN_PROJECT, IDC_MAIN_HELP, IDC_PAGE_BAR, IDC_MAIN_OPEN,
+                                  IDC_MAIN_SAVE};
+    for (const auto& c : cases) {
+        for (int enable : {0, 1}) {
+            PostToWindow(kMainDialogWindow, c.message, enable);
+            Settle();
+            for (int id : all) {
+                const bool touched = std::find(c.controls.begin(), c.controls.end(), id) != c.controls.end();
+                EXPECT_EQ(dialog.findChild<QWidget*>(ControlObjectName(id))->isEnabled(),
+                          touched ? enable != 0 : true)
+                    << c.message << " " << enable << " " << id;
+            }
+            if (c.message == UM_MAKE_VIDEO_BUSY && enable == 0) SaveToGallery(&dialog, "maindialog-busy");
+        }
+    }
+    // A disabled page bar switches nothing.
+    PostToWindow(kMainDialogWindow, UM_MAKE_VIDEO_BUSY, 0);
+    Settle();
+    SwitchToPage(2);
+    EXPECT_EQ(dialog.ShownPage(), CMainDialog::kPhotosPage);
+}
+
+TEST_F(CMainDialogTest, ProjectChangedShowsTheSizeEstimate)
+{
+    AddSlideshow(QStringLiteral("Holiday"), 4);
+    CMainDialog& dialog = Dialog();
+    g_Project.m_fEstimatedSizeMB = 1234.9f;
+    PostToWindow(kMainDialogWindow, UM_PROJECT_CHANGED);
+    Settle();
+    EXPECT_EQ(dialog.CapacityBar().GetPos(), 1234);
+    g_Project.m_fEstimatedSizeMB = 9000.0f;
+    PostToWindow(kMainDialogWindow, UM_PROJECT_CHANGED);
+    Settle();
+    EXPECT_EQ(dialog.CapacityBar().GetPos(), 4500);
+}
+
+TEST_F(CMainDialogTest, HelpManualOpensTheGettingStartedPage)
+{
+    const QString page = m_strFolder + QStringLiteral("/help/GettingStart/Getting Starte.htm");
+    ChooseMenu(1, ID_HELP_MANUAL);
+    EXPECT_TRUE(m_helpOpened.isEmpty());
+    ASSERT_EQ(m_ui->m_asked.size(), 1u) << "a missing page is reported";
+    QDir().mkpath(QFileInfo(page).absolutePath());
+    QFile(page).open(QIODevice::WriteOnly);
+    ChooseMenu(1, ID_HELP_MANUAL);
+    EXPECT_EQ(m_helpOpened, QStringList{page});
+    // Without an update address, Update shows the help's page about updates.
+    const QString update = m_strFolder + QStringLiteral("/help/update.htm");
+    QFile(update).open(QIODevice::WriteOnly);
+    ChooseMenu(1, ID_HELP_UPDATE);
+    EXPECT_EQ(m_helpOpened, (QStringList{page, update}));
+}
+
+// Closing: an unchanged project asks "Do you want to quit?", a changed one the save question;
+// Exit never asks to quit. Each way writes the preferences and its own log line.
+TEST_F(CMainDialogTest, CloseAndExitAskAndLog)
+{
+    const struct
+    {
+        const char* name;
+        bool modified;
+        bool exitCommand;
+        std::deque<int> answers;
+        QStringList asked;
+        bool ends;
+        const char* logged;
+    } cases[] = {
+        {"close unchanged, no", false, false, {kIdNo}, {"Do you want to quit?"}, false, nullptr},
+        {"close unchanged, yes", false, false, {kIdYes}, {"Do you want to quit?"}, true, "Quite software!"},
+        {"close changed, cancel",
+         true,
+         false,
+         {kIdCancel},
+         {"Do you want to save this project?"},
+         false,
+         nullptr},
+        {"close changed, no",
+         true,
+         false,
+         {kIdNo},
+         {"Do you want to save this project?"},
+         true,
+         "Quite software!"},
+        {"exit unchanged", false, true, {}, {}, true, "Quit software!"},
+        {"exit changed, cancel",
+         true,
+         true,
+         {kIdCancel},
+         {"Do you want to save this project?"},
+         false,
+         nullptr},
+        {"exit changed, yes",
+         true,
+         true,
+         {kIdYes},
+         {"Do you want to save this project?", "Save to '%1' Success!"},
+         true,
+         "Quit software!"},
+    };
+    AddSlideshow(QStringLiteral("Holiday"), 1);
+    for (const auto& c : cases) {
+        m_pDialog.reset();
+        QFile::remove(g_Project.m_paths.m_strPreferenceFile);
+        QFile::remove(g_Project.m_paths.m_strLogFile);
+        g_Project.m_bModified = c.modified;
+        m_ui->m_asked.clear();
+        m_ui->m_answers = c.answers;
+        CMainDialog& dialog = Dialog();
+        if (c.exitCommand)
+            ChooseMenu(0, ID_PROJECT_EXIT);
+        else
+            QTest::keyClick(&dialog, Qt::Key_Escape);
+        Settle();
+        QStringList asked;
+        for (const QString& text : c.asked)
+            asked << QString(text).replace("%1", g_Project.m_paths.m_strProjectFile);
+        EXPECT_EQ(m_ui->Texts(), asked) << c.name;
+        EXPECT_EQ(dialog.isVisible(), !c.ends) << c.name;
+        EXPECT_TRUE(QFileInfo::exists(g_Project.m_paths.m_strPreferenceFile)) << c.name;
+        if (c.ends) {
+            EXPECT_EQ(dialog.result(), c.exitCommand ? IDOK : IDCANCEL) << c.name;
+        }
+        EXPECT_EQ(LogLines(), c.logged ? QStringList{QString::fromLatin1(c.logged)} : QStringList())
+            << c.name;
+    }
+}
+
+// The window's close box goes the same way as Esc.
+TEST_F(CMainDialogTest, CloseBoxAsksToQuit)
+{
+    CMainDialog& dialog = Dialog();
+    m_ui->m_answers = {kIdYes};
+    EXPECT_TRUE(dialog.close());
+    EXPECT_EQ(m_ui->Texts(), QStringList{"Do you want to quit?"});
+    EXPECT_FALSE(dialog.isVisible());
+}
+
+// A close that reaches the window while one of its dialogs is open ends that dialog first, so no
+// modal loop is left running behind the main window.
+TEST_F(CMainDialogTest, ClosingWithADialogOpenEndsTheDialogFirst)
+{
+    CMainDialog& dialog = Dialog();
+    m_ui->m_answers = {kIdYes};
+    bool closed = false;
+    QTimer::singleShot(50, &dialog, [&] {
+        EXPECT_NE(QApplication::activeModalWidget(), nullptr);
+        closed = dialog.close();
+    });
+    ChooseMenu(0, ID_PROJECT_SETTINGS); // runs the settings dialog until the close ends it
+    EXPECT_TRUE(closed);
+    EXPECT_FALSE(dialog.isVisible());
+    EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
+}
+
+} // namespace

@@ -1,0 +1,203 @@
+#pragma once
+
+#include "app/apphelp.h"
+#include "app/maindialog.h"
+#include "app/projectrouting.h"
+#include "app/transitiondialogs/transitiondialogs.h"
+#include "apptestapp.h"
+#include "imagekit/ximage.h"
+#include "model/projectdocument.h"
+#include "model/projectnotify.h"
+#include "platform/uiservices.h"
+#include "skin/skinlibrary.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QDir>
+#include <QFile>
+#include <QMenu>
+#include <QTest>
+#include <deque>
+#include <gtest/gtest.h>
+#include <memory>
+
+// Answers the questions from a script (Cancel once it runs out), OK boxes with OK, and the file
+// dialogs with the names given; records every box.
+class CScriptedUi : public IUiServices
+{
+public:
+    struct CAsked
+    {
+        QString m_strText;
+        QString m_strCaption;
+        int m_nButtons;
+        int m_nIcon;
+    };
+    int MessageBox(const QString& text, const QString& caption, int buttons, int icon) override
+    {
+        m_asked.push_back({text, caption, buttons, icon});
+        if (buttons == kMbOk) return kIdOk;
+        if (m_answers.empty()) return kIdCancel;
+        const int answer = m_answers.front();
+        m_answers.pop_front();
+        return answer;
+    }
+    QStringList GetOpenFileNames(const QString&, const QString& folder, const QString& filter, bool) override
+    {
+        m_strLastFolder = folder;
+        m_strLastFilter = filter;
+        return m_openAnswer;
+    }
+    QString GetSaveFileName(const QString&, const QString& folder, const QString& filter) override
+    {
+        m_strLastFolder = folder;
+        m_strLastFilter = filter;
+        return m_strSaveAnswer;
+    }
+    QString GetFolder(const QString&, const QString&) override { return m_strFolderAnswer; }
+
+    QStringList Texts() const
+    {
+        QStringList texts;
+        for (const CAsked& asked : m_asked)
+            texts << asked.m_strText;
+        return texts;
+    }
+
+    std::vector<CAsked> m_asked;
+    std::deque<int> m_answers;
+    QStringList m_openAnswer;
+    QString m_strSaveAnswer;
+    QString m_strFolderAnswer;
+    QString m_strLastFolder;
+    QString m_strLastFilter;
+};
+
+// The project document in a scratch program folder of the test's own, and the main dialog over it.
+class CMainDialogTest : public testing::Test
+{
+protected:
+    CMainDialogTest()
+    {
+        EnsureAppTestApp();
+        SkinInitialise();
+        SkinLoadFile(SkinFilePath(QStringLiteral(TM_SOURCE_DIR "/dist")));
+        const QString name =
+            QString::fromLatin1(testing::UnitTest::GetInstance()->current_test_info()->name());
+        m_strFolder = QStringLiteral(TM_BINARY_DIR "/test-tmp/maindialog/") + name.section('/', 0, 0);
+        QDir(m_strFolder).removeRecursively();
+        QDir().mkpath(m_strFolder);
+        g_Project.StopMusicPreview();
+        g_Project.RemoveAllSlideshows();
+        g_Project.m_nCurSlideshow = -1;
+        g_Project.Initialize(m_strFolder, m_strFolder);
+        g_Project.m_bModified = 0;
+        SetUiServices(m_ui);
+        SetHelpOpener([this](const QString& path) {
+            m_helpOpened << path;
+            return true;
+        });
+        InstallTransitionSettingsDialogs();
+        RouteProjectNotifications();
+    }
+    ~CMainDialogTest() override
+    {
+        m_pDialog.reset();
+        g_Project.StopMusicPreview();
+        g_Project.RemoveAllSlideshows();
+        SetProjectNotifySink(nullptr);
+        SetHelpOpener({});
+        SetUiServices(nullptr);
+    }
+
+    CMainDialog& Dialog()
+    {
+        if (!m_pDialog) {
+            m_pDialog = std::make_unique<CMainDialog>();
+            m_pDialog->show();
+            EXPECT_TRUE(QTest::qWaitForWindowExposed(m_pDialog.get()));
+            Settle();
+        }
+        return *m_pDialog;
+    }
+    static void Settle()
+    {
+        for (int i = 0; i < 3; ++i)
+            QCoreApplication::processEvents();
+    }
+
+    // A w x h JPEG of one colour in the test folder.
+    QString Picture(const QString& name, QColor colour = Qt::red, int w = 64, int h = 48) const
+    {
+        const QString path = m_strFolder + QStringLiteral("/pics/") + name;
+        QDir().mkpath(QFileInfo(path).absolutePath());
+        QImage image(w, h, QImage::Format_RGB32);
+        image.fill(colour);
+        CxImage kit;
+        EXPECT_TRUE(kit.CreateFromQImage(image));
+        EXPECT_TRUE(kit.Save(path, IMAGE_FORMAT_JPEG));
+        return path;
+    }
+    CSlideshow& AddSlideshow(const QString& name, int pictures)
+    {
+        EXPECT_EQ(g_Project.AddSlideshow(name), 0);
+        CSlideshow& slideshow = *g_Project.m_slideshows.back();
+        for (int i = 0; i < pictures; ++i)
+            EXPECT_EQ(slideshow.AddImage(Picture(name + QStringLiteral("/p%1.jpg").arg(i),
+                                                 QColor::fromHsv((i * 53) % 360, 190, 230)),
+                                         g_Project.m_defaultSetting),
+                      0);
+        g_Project.m_nCurSlideshow = 0;
+        g_Project.EstimateOutputSize();
+        return slideshow;
+    }
+
+    // Clicks the Project (0) or Help (1) button, then the menu item with the command id.
+    void ChooseMenu(int popup, int id)
+    {
+        CMainDialog& dialog = Dialog();
+        QWidget* button =
+            dialog.findChild<QWidget*>(ControlObjectName(popup == 0 ? IDC_MAIN_PROJECT : IDC_MAIN_HELP));
+        ASSERT_NE(button, nullptr);
+        QTest::mouseClick(button, Qt::LeftButton);
+        QMenu* menu = dialog.OpenPopup();
+        ASSERT_NE(menu, nullptr);
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(menu));
+        QAction* chosen = nullptr;
+        for (QAction* action : menu->actions())
+            if (action->data().toInt() == id) chosen = action;
+        ASSERT_NE(chosen, nullptr) << id;
+        QTest::mouseClick(menu, Qt::LeftButton, {}, menu->actionGeometry(chosen).center());
+        Settle();
+    }
+    void ClickControl(int id)
+    {
+        QWidget* control = Dialog().findChild<QWidget*>(ControlObjectName(id));
+        ASSERT_NE(control, nullptr) << id;
+        QTest::mouseClick(control, Qt::LeftButton);
+        Settle();
+    }
+    // Clicks cell `page` of the page bar.
+    void SwitchToPage(int page)
+    {
+        QWidget* bar = Dialog().findChild<QWidget*>(ControlObjectName(IDC_PAGE_BAR));
+        ASSERT_NE(bar, nullptr);
+        const int cell = bar->width() / 4;
+        QTest::mouseClick(bar, Qt::LeftButton, {}, QPoint(cell * page + cell / 2, bar->height() / 2));
+        Settle();
+    }
+    QStringList LogLines() const
+    {
+        QFile file(g_Project.m_paths.m_strLogFile);
+        if (!file.open(QIODevice::ReadOnly)) return {};
+        QStringList lines;
+        for (const QByteArray& line : file.readAll().split('\n'))
+            if (!line.isEmpty()) lines << QString::fromUtf8(line).section(QStringLiteral(": "), 1, -1);
+        return lines;
+    }
+
+    QString m_strFolder;
+    std::shared_ptr<CScriptedUi> m_ui = std::make_shared<CScriptedUi>();
+    QStringList m_helpOpened;
+    std::unique_ptr<CMainDialog> m_pDialog;
+};
