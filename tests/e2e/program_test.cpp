@@ -1,0 +1,110 @@
+// The built program as a user starts it: its own process on a private X server, with an empty
+// settings store, driven by keys through xdotool.
+#include "programrun.h"
+
+#include <QFileInfo>
+#include <QProcess>
+#include <QStandardPaths>
+#include <QThread>
+#include <gtest/gtest.h>
+
+namespace {
+
+const QString kTitle = QStringLiteral("Tavin Morvane");
+
+class ProgramRun : public testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        if (!m_display.IsRunning() || QStandardPaths::findExecutable(QStringLiteral("xdotool")).isEmpty())
+            GTEST_SKIP() << "needs Xvfb and xdotool";
+        ASSERT_TRUE(QFileInfo(m_sandbox.Executable()).isExecutable());
+    }
+    void TearDown() override
+    {
+        for (QProcess* process : {&m_first, &m_second}) {
+            if (process->state() == QProcess::NotRunning) continue;
+            process->kill();
+            process->waitForFinished(5000);
+        }
+    }
+    void Start(QProcess& process, const QString& display)
+    {
+        process.setProcessEnvironment(m_sandbox.Environment(display));
+        process.start(m_sandbox.Executable(), {});
+        ASSERT_TRUE(process.waitForStarted(10000));
+    }
+    // Esc on the main window, then Return on the question that follows (its default is Yes).
+    void CloseByKeys(qulonglong window)
+    {
+        const QString id = QString::number(window);
+        RunXdotool(m_display.Display(), {"windowfocus", "--sync", id});
+        RunXdotool(m_display.Display(), {"key", "--clearmodifiers", "Escape"});
+        const qulonglong query = WaitForWindow(m_display.Display(), QStringLiteral("Query"));
+        ASSERT_NE(query, 0u) << "the question comes";
+        RunXdotool(m_display.Display(), {"windowfocus", "--sync", QString::number(query)});
+        RunXdotool(m_display.Display(), {"key", "--clearmodifiers", "Return"});
+    }
+
+    CXvfbDisplay m_display;
+    CProgramSandbox m_sandbox{
+        QString::fromLatin1(testing::UnitTest::GetInstance()->current_test_info()->name())};
+    QProcess m_first;
+    QProcess m_second;
+};
+
+// One run: "Software start!" is the first line, the preferences are written, a second start ends
+// silently while the first runs, and closing asks and logs "Quite software!".
+TEST_F(ProgramRun, StartsOnceAndQuitsThroughTheQuestion)
+{
+    Start(m_first, m_display.Display());
+    const qulonglong window = WaitForWindow(m_display.Display(), kTitle);
+    ASSERT_NE(window, 0u) << m_first.readAllStandardError().toStdString();
+    ASSERT_EQ(m_sandbox.LogLines(), QStringList{"Software start!"});
+    EXPECT_TRUE(QFileInfo(m_sandbox.PreferenceFile()).isFile());
+
+    Start(m_second, m_display.Display());
+    ASSERT_TRUE(m_second.waitForFinished(10000)) << "a second copy ends at once";
+    EXPECT_EQ(m_second.exitStatus(), QProcess::NormalExit);
+    EXPECT_EQ(m_second.exitCode(), 0);
+    EXPECT_EQ(CountWindows(m_display.Display(), kTitle), 1);
+    EXPECT_EQ(m_sandbox.LogLines(), QStringList{"Software start!"}) << "the second copy wrote nothing";
+    EXPECT_EQ(m_first.state(), QProcess::Running);
+
+    CloseByKeys(window);
+    ASSERT_TRUE(m_first.waitForFinished(15000));
+    EXPECT_EQ(m_first.exitCode(), 0);
+    EXPECT_EQ(m_sandbox.LogLines(), (QStringList{"Software start!", "Quite software!"}));
+    EXPECT_TRUE(QFileInfo(m_sandbox.PreferenceFile()).isFile());
+}
+
+// A copy that crashed leaves its lock behind; the next start takes it over.
+TEST_F(ProgramRun, ACrashedCopyDoesNotLockTheUserOut)
+{
+    Start(m_first, m_display.Display());
+    ASSERT_NE(WaitForWindow(m_display.Display(), kTitle), 0u);
+    m_first.kill();
+    ASSERT_TRUE(m_first.waitForFinished(5000));
+    ASSERT_EQ(CountWindows(m_display.Display(), kTitle), 0);
+
+    Start(m_second, m_display.Display());
+    const qulonglong window = WaitForWindow(m_display.Display(), kTitle);
+    ASSERT_NE(window, 0u) << "the stale lock is taken over";
+    EXPECT_EQ(m_sandbox.LogLines(), (QStringList{"Software start!", "Software start!"}));
+    CloseByKeys(window);
+    EXPECT_TRUE(m_second.waitForFinished(15000));
+}
+
+// Without any display the program says why on the terminal and ends; it writes nothing.
+TEST_F(ProgramRun, WithoutADisplayItSaysSoAndEnds)
+{
+    Start(m_first, QString());
+    ASSERT_TRUE(m_first.waitForFinished(10000));
+    EXPECT_EQ(m_first.exitStatus(), QProcess::NormalExit);
+    EXPECT_EQ(m_first.exitCode(), 1);
+    EXPECT_TRUE(m_first.readAllStandardError().contains("needs a graphical display"));
+    EXPECT_FALSE(QFileInfo::exists(m_sandbox.LogFile()));
+}
+
+} // namespace

@@ -1,0 +1,105 @@
+#include "programrun.h"
+
+#include "support/mediaprobe.h"
+
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QStandardPaths>
+#include <QThread>
+
+CXvfbDisplay::CXvfbDisplay()
+{
+    const QString xvfb = QStandardPaths::findExecutable(QStringLiteral("Xvfb"));
+    if (xvfb.isEmpty()) return;
+    // Xvfb picks a free display and writes its number to the descriptor given.
+    m_server.start(xvfb, {QStringLiteral("-displayfd"), QStringLiteral("1"), QStringLiteral("-screen"),
+                          QStringLiteral("0"), QStringLiteral("1280x1024x24"), QStringLiteral("-nolisten"),
+                          QStringLiteral("tcp")});
+    if (!m_server.waitForStarted(10000)) return;
+    QElapsedTimer timer;
+    timer.start();
+    QByteArray out;
+    while (!out.contains('\n') && timer.elapsed() < 15000 && m_server.state() == QProcess::Running) {
+        m_server.waitForReadyRead(200);
+        out += m_server.readAllStandardOutput();
+    }
+    const QByteArray number = out.trimmed();
+    if (!number.isEmpty()) m_strDisplay = QStringLiteral(":") + QString::fromLatin1(number);
+}
+
+CXvfbDisplay::~CXvfbDisplay()
+{
+    if (m_server.state() == QProcess::NotRunning) return;
+    m_server.terminate();
+    if (!m_server.waitForFinished(5000)) m_server.kill();
+    m_server.waitForFinished(2000);
+}
+
+CProgramSandbox::CProgramSandbox(const QString& name)
+{
+    m_strRoot = TestTempFolder(name);
+    m_strProgram = m_strRoot + QStringLiteral("/program");
+    RunTool(QStringLiteral("cp"), {QStringLiteral("-r"), QStringLiteral(TM_PROGRAM_DIR), m_strProgram});
+    QDir().mkpath(ConfigFolder());
+    QDir().mkpath(RuntimeFolder());
+    QFile::setPermissions(RuntimeFolder(),
+                          QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+}
+
+QProcessEnvironment CProgramSandbox::Environment(const QString& display) const
+{
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    for (const char* name : {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM", "XAUTHORITY"})
+        env.remove(QString::fromLatin1(name));
+    if (!display.isEmpty()) {
+        env.insert(QStringLiteral("DISPLAY"), display);
+        env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
+    }
+    env.insert(QStringLiteral("XDG_CONFIG_HOME"), ConfigFolder());
+    env.insert(QStringLiteral("XDG_RUNTIME_DIR"), RuntimeFolder());
+    return env;
+}
+
+QStringList CProgramSandbox::LogLines() const
+{
+    QFile file(LogFile());
+    if (!file.open(QIODevice::ReadOnly)) return {};
+    QStringList lines;
+    for (const QByteArray& line : file.readAll().split('\n'))
+        if (!line.isEmpty()) lines << QString::fromUtf8(line).section(QStringLiteral(": "), 1, -1);
+    return lines;
+}
+
+QByteArray RunXdotool(const QString& display, const QStringList& args, bool* ok)
+{
+    QProcess process;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("DISPLAY"), display);
+    process.setProcessEnvironment(env);
+    process.start(QStringLiteral("xdotool"), args);
+    const bool finished = process.waitForStarted(5000) && process.waitForFinished(15000);
+    if (ok) *ok = finished && process.exitStatus() == QProcess::NormalExit && process.exitCode() == 0;
+    return process.readAllStandardOutput();
+}
+
+int CountWindows(const QString& display, const QString& title)
+{
+    const QByteArray out = RunXdotool(display, {QStringLiteral("search"), QStringLiteral("--onlyvisible"),
+                                                QStringLiteral("--name"), QStringLiteral("^%1$").arg(title)});
+    return int(out.split('\n').count() - 1);
+}
+
+qulonglong WaitForWindow(const QString& display, const QString& title, int milliseconds)
+{
+    QElapsedTimer timer;
+    timer.start();
+    while (timer.elapsed() < milliseconds) {
+        const QByteArray out =
+            RunXdotool(display, {QStringLiteral("search"), QStringLiteral("--onlyvisible"),
+                                 QStringLiteral("--name"), QStringLiteral("^%1$").arg(title)});
+        if (!out.trimmed().isEmpty()) return out.split('\n').first().toULongLong();
+        QThread::msleep(50);
+    }
+    return 0;
+}

@@ -1,0 +1,51 @@
+#pragma once
+
+#include <QProcess>
+#include <QProcessEnvironment>
+#include <QString>
+#include <QStringList>
+#include <memory>
+
+// A private X server (Xvfb) for the runs of the real program; not running when Xvfb is missing.
+class CXvfbDisplay
+{
+public:
+    CXvfbDisplay();
+    ~CXvfbDisplay();
+    bool IsRunning() const { return !m_strDisplay.isEmpty(); }
+    const QString& Display() const { return m_strDisplay; } // ":N"
+
+private:
+    QProcess m_server;
+    QString m_strDisplay;
+};
+
+// A copy of the built program folder with an empty settings store and runtime folder of its own,
+// so that a run never sees the user's settings or a copy the user runs.
+class CProgramSandbox
+{
+public:
+    explicit CProgramSandbox(const QString& name);
+    const QString& ProgramFolder() const { return m_strProgram; }
+    QString Executable() const { return m_strProgram + QStringLiteral("/TavinMorvane"); }
+    QString LogFile() const { return m_strProgram + QStringLiteral("/log.txt"); }
+    QString PreferenceFile() const { return m_strProgram + QStringLiteral("/referenceFile.xml"); }
+    const QString& Root() const { return m_strRoot; }
+    QString ConfigFolder() const { return m_strRoot + QStringLiteral("/config"); }
+    QString RuntimeFolder() const { return m_strRoot + QStringLiteral("/runtime"); }
+    // The environment of a run on the display (none: no display at all).
+    QProcessEnvironment Environment(const QString& display) const;
+    // The log's lines without their time stamps.
+    QStringList LogLines() const;
+
+private:
+    QString m_strRoot;
+    QString m_strProgram;
+};
+
+// xdotool on the display; its standard output, ok when it exited with 0.
+QByteArray RunXdotool(const QString& display, const QStringList& args, bool* ok = nullptr);
+// Polls for a visible window of that exact title; its id, 0 when none appeared in time.
+qulonglong WaitForWindow(const QString& display, const QString& title, int milliseconds = 15000);
+// The number of visible windows of that exact title.
+int CountWindows(const QString& display, const QString& title);
