@@ -19,7 +19,6 @@
 #include <QFileInfo>
 #include <QLockFile>
 #include <QStandardPaths>
-#include <QTimer>
 #include <cstdio>
 
 namespace {
@@ -84,7 +83,7 @@ void CSlideApp::StartModel(const QString& programFolder)
 void CSlideApp::RunMainDialog()
 {
     CMainDialog dialog;
-    if (m_options.m_onShown) QTimer::singleShot(0, &dialog, [this, &dialog] { m_options.m_onShown(dialog); });
+    if (m_options.m_onCreated) m_options.m_onCreated(dialog);
     dialog.exec();
 }
 

@@ -11,10 +11,11 @@ class QLockFile;
 // What a start may be given instead of the defaults; the program itself passes none.
 struct CStartOptions
 {
-    QString m_strProgramFolder;                  // empty: the executable's folder
-    QString m_strLockFolder;                     // empty: the user's runtime folder
-    std::shared_ptr<IUiServices> m_pUi;          // empty: the widget message boxes and file dialogs
-    std::function<void(CMainDialog&)> m_onShown; // runs once the main window is on screen
+    QString m_strProgramFolder;         // empty: the executable's folder
+    QString m_strLockFolder;            // empty: the user's runtime folder
+    std::shared_ptr<IUiServices> m_pUi; // empty: the widget message boxes and file dialogs
+    // Runs when the main window is made, before its loop starts (tests and benchmarks drive it).
+    std::function<void(CMainDialog&)> m_onCreated;
 };
 
 // The application object: one copy per user session, the program folder handed to the project
