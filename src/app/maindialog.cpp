@@ -30,6 +30,7 @@
 #include <QFileInfo>
 #include <QIcon>
 #include <QMenu>
+#include <QShortcut>
 #include <QTimer>
 
 namespace {
@@ -192,6 +193,9 @@ void CMainDialog::CreateButtons()
     connect(m_pHelp, &QAbstractButton::clicked, this, &CMainDialog::OnHelpButton);
     connect(m_pOpen, &QAbstractButton::clicked, this, &CMainDialog::OnOpenProject);
     connect(m_pSave, &QAbstractButton::clicked, this, &CMainDialog::OnSaveProject);
+    // The program's help command (F1) ends in the window's help.
+    connect(new QShortcut(QKeySequence::HelpContents, this), &QShortcut::activated, this,
+            &CMainDialog::WinHelp);
 }
 
 void CMainDialog::CreateLinks()

@@ -1,5 +1,6 @@
 #include "maindialogfixture.h"
 
+#include "app/appsettings.h"
 #include "app/imageline.h"
 #include "app/tabeffect.h"
 #include "app/tabphotos.h"
@@ -13,6 +14,7 @@
 #include "render/ui/transitionpreviewstatic.h"
 
 #include <QAbstractButton>
+#include <QTimer>
 
 namespace {
 
@@ -471,6 +473,76 @@ TEST_F(CMainDialogTest, ClosingWithADialogOpenEndsTheDialogFirst)
     EXPECT_TRUE(closed);
     EXPECT_FALSE(dialog.isVisible());
     EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
+}
+
+} // namespace
+
+namespace {
+
+// Ends the modal dialog that is open once it shows; records its class.
+void CloseNextModal(QString* className)
+{
+    QTimer::singleShot(20, [className] {
+        if (!WaitUntil([] { return QApplication::activeModalWidget() != nullptr; }, 3000)) return;
+        QWidget* modal = QApplication::activeModalWidget();
+        *className = QString::fromLatin1(modal->metaObject()->className());
+        SaveToGallery(modal, QStringLiteral("maindialog-") + *className);
+        static_cast<QDialog*>(modal)->reject();
+    });
+}
+
+TEST_F(CMainDialogTest, MenuCommandsRunTheirDialogs)
+{
+    const struct
+    {
+        int popup;
+        int id;
+        const char* dialog;
+    } cases[] = {
+        {0, ID_PROJECT_SETTINGS, "CSettingsDialog"},
+        {1, ID_HELP_TIP, "CTipOfTodayDialog"},
+        {1, ID_HELP_ABOUT, "CAboutDialog"},
+    };
+    for (const auto& c : cases) {
+        QString shown;
+        CloseNextModal(&shown);
+        ChooseMenu(c.popup, c.id);
+        EXPECT_EQ(shown, QString::fromLatin1(c.dialog)) << c.id;
+        EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
+    }
+}
+
+// The tip of the day comes up at start-up only when the user asked for it.
+TEST_F(CMainDialogTest, StartupTipOnlyWhenWanted)
+{
+    for (bool wanted : {false, true}) {
+        WriteTipDisplayFlag(wanted);
+        QString shown;
+        CloseNextModal(&shown);
+        {
+            CMainDialog dialog;
+            dialog.show();
+            Settle();
+            WaitUntil([&] { return !shown.isEmpty(); }, wanted ? 3000 : 300);
+        }
+        EXPECT_EQ(shown, wanted ? QStringLiteral("CTipOfTodayDialog") : QString()) << wanted;
+        while (QWidget* modal = QApplication::activeModalWidget())
+            static_cast<QDialog*>(modal)->reject();
+    }
+    WriteTipDisplayFlag(false);
+    g_ShowTipsAtStartup = false;
+}
+
+TEST_F(CMainDialogTest, F1OpensTheHelp)
+{
+    const QString page = m_strFolder + QStringLiteral("/help/GettingStart/Getting Starte.htm");
+    QDir().mkpath(QFileInfo(page).absolutePath());
+    QFile(page).open(QIODevice::WriteOnly);
+    CMainDialog& dialog = Dialog();
+    dialog.activateWindow();
+    QTest::keyClick(&dialog, Qt::Key_F1);
+    Settle();
+    EXPECT_EQ(m_helpOpened, QStringList{page});
 }
 
 } // namespace
