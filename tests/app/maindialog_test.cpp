@@ -309,6 +309,34 @@ TEST_F(CMainDialogTest, PageSwitchStopsPreviewsAndEmptiesTheStoryboard)
     g_Project.SetMusicBackendFactory({});
 }
 
+// Closing while a preview and the music play stops both before the window ends.
+TEST_F(CMainDialogTest, CloseDuringAPreviewStopsItFirst)
+{
+    AddSlideshow(QStringLiteral("Holiday"), 2);
+    g_Project.m_bModified = 0;
+    g_Project.SetMusicBackendFactory([] { return std::make_unique<CSilentBackend>(); });
+    const QString music = Picture("music.jpg");
+    std::vector<std::unique_ptr<CAudioFileInfo>> list;
+    list.push_back(std::make_unique<CAudioFileInfo>(music, "music.mp3", music + ".mp2", 60));
+    CMainDialog& dialog = Dialog();
+    CTransitionPreviewStatic area(&dialog.PhotosPage());
+    auto alpha = CreateTransitionParam(TRANSITION_ALPHA);
+    CTransitionPreviewArgs args;
+    args.m_strFirstPicture = g_Project.GetSlideshow(0)->GetImage(0)->m_strOriginalFile;
+    args.m_strSecondPicture = g_Project.GetSlideshow(0)->GetImage(1)->m_strOriginalFile;
+    args.m_pTransition = alpha.get();
+    args.m_nStillTime = 30;
+    args.m_pArea = &area;
+    g_Project.StartMusicPreview(list);
+    ASSERT_EQ(StartTransitionPreview(&args), 0);
+    m_ui->m_answers = {kIdYes};
+    EXPECT_TRUE(dialog.close());
+    EXPECT_FALSE(IsPreviewRunning());
+    EXPECT_EQ(PreviewThreadCount(), 0);
+    EXPECT_FALSE(g_Project.IsMusicPreviewPlaying());
+    g_Project.SetMusicBackendFactory({});
+}
+
 // UM_MAKE_VIDEO_BUSY turns the five commands off and on; UM_ENABLE_MAIN_BUTTONS four of them.
 TEST_F(CMainDialogTest, BusyMessagesTurnTheCommandsOffAndOn)
 {
