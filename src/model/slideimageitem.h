@@ -42,7 +42,8 @@ QImage RenderThumbnail(const QString& path, int sizeClass);
 class CSlideImageItem
 {
 public:
-    // Null when the file cannot be opened or its status read.
+    // Null when the file cannot be opened as a regular file, its status read, or its header read as
+    // a picture (IsReadableImageFile). The type comes from the contents, not the name.
     static std::unique_ptr<CSlideImageItem> FromFile(const QString& path);
     CSlideImageItem(const CSlideImageItem&) = delete;
     CSlideImageItem& operator=(const CSlideImageItem&) = delete;

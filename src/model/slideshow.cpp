@@ -1,6 +1,5 @@
 #include "model/slideshow.h"
 
-#include "imagekit/imageformat.h"
 #include "model/projectdocument.h"
 #include "model/projectnotify.h"
 #include "model/tempnames.h"
@@ -112,7 +111,7 @@ int CSlideshow::AddImage(const QString& path, const CSlideSetting& setting)
         for (const auto& image : m_images)
             if (image->m_strTempFile == path) return 1;
     }
-    if (!IsReadableImageFile(path)) return 1;
+    // Also refuses what IsReadableImageFile refuses, from the same single look at the file.
     std::unique_ptr<CSlideImageItem> item = CSlideImageItem::FromFile(path);
     if (!item) return 1;
     item->m_setting.CopyFrom(setting);

@@ -16,6 +16,26 @@ void SetError(QString* error, const char* reason)
     if (error) *error = QString::fromLocal8Bit(reason);
 }
 
+// One call for the type, size and times of the open file; fstat where statx is missing.
+bool ReadStatus(int fd, bool& regular, CRegularFileStatus& status)
+{
+    struct statx sx;
+    if (::statx(fd, "", AT_EMPTY_PATH | AT_STATX_SYNC_AS_STAT,
+                STATX_TYPE | STATX_SIZE | STATX_MTIME | STATX_BTIME, &sx) == 0) {
+        regular = S_ISREG(sx.stx_mode);
+        status.size = int64_t(sx.stx_size);
+        status.modified = sx.stx_mtime.tv_sec;
+        status.created = (sx.stx_mask & STATX_BTIME) ? int64_t(sx.stx_btime.tv_sec) : status.modified;
+        return true;
+    }
+    struct stat st;
+    if (::fstat(fd, &st) != 0) return false;
+    regular = S_ISREG(st.st_mode);
+    status.size = int64_t(st.st_size);
+    status.created = status.modified = st.st_mtime;
+    return true;
+}
+
 } // namespace
 
 bool IsRegularFile(const QString& path)
@@ -25,30 +45,34 @@ bool IsRegularFile(const QString& path)
            S_ISREG(status.st_mode);
 }
 
-bool OpenRegularFile(QFile& file, QString* error)
+int OpenRegularFileDescriptor(const QString& path, CRegularFileStatus* status, QString* error)
 {
-    const QByteArray name = QFile::encodeName(file.fileName());
-    struct stat status;
-    if (name.isEmpty() || ::stat(name.constData(), &status) != 0) {
-        SetError(error, name.isEmpty() ? "no file name" : std::strerror(errno));
-        return false;
+    const QByteArray name = QFile::encodeName(path);
+    if (name.isEmpty()) {
+        SetError(error, "no file name");
+        return -1;
     }
-    if (!S_ISREG(status.st_mode)) {
-        SetError(error, NotRegular);
-        return false;
-    }
-    // Non-blocking, so that even a FIFO put in place after the check opens at once; reading a
+    // Non-blocking, so that a FIFO opens at once instead of waiting for a writer; reading a
     // regular file is not changed by the flag.
     const int fd = ::open(name.constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
     if (fd < 0) {
         SetError(error, std::strerror(errno));
-        return false;
+        return -1;
     }
-    if (::fstat(fd, &status) != 0 || !S_ISREG(status.st_mode)) {
+    CRegularFileStatus own;
+    bool regular = false;
+    if (!ReadStatus(fd, regular, status ? *status : own) || !regular) {
         ::close(fd);
         SetError(error, NotRegular);
-        return false;
+        return -1;
     }
+    return fd;
+}
+
+bool OpenRegularFile(QFile& file, QString* error)
+{
+    const int fd = OpenRegularFileDescriptor(file.fileName(), nullptr, error);
+    if (fd < 0) return false;
     if (!file.open(fd, QIODevice::ReadOnly | QIODevice::Unbuffered, QFileDevice::AutoCloseHandle)) {
         ::close(fd);
         SetError(error, "cannot open");
