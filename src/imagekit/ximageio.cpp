@@ -61,8 +61,8 @@ public:
         while (!m_whole && m_bytes.size() < limit) {
             // Sized to the file, so a small picture costs one read and no large buffer.
             const qint64 have = m_bytes.size();
-            const qint64 want =
-                m_status.size > have ? std::min<qint64>(m_status.size, limit) : std::min(have + kChunkBytes, limit);
+            const qint64 want = m_status.size > have ? std::min<qint64>(m_status.size, limit)
+                                                     : std::min(have + kChunkBytes, limit);
             m_bytes.resize(qsizetype(want));
             ssize_t got;
             do

@@ -100,7 +100,13 @@ std::unique_ptr<CSlideImageItem> CSlideImageItem::FromFile(const QString& path)
 {
     // One open serves the regular-file check, the status, the type and the header.
     CImageFileProbe probe;
-    if (!ProbeImageFile(path, probe) || !probe.readable) return nullptr;
+    ProbeImageFile(path, probe);
+    return FromProbe(path, probe);
+}
+
+std::unique_ptr<CSlideImageItem> CSlideImageItem::FromProbe(const QString& path, const CImageFileProbe& probe)
+{
+    if (path.isEmpty() || !probe.readable) return nullptr;
     std::unique_ptr<CSlideImageItem> item(new CSlideImageItem);
     item->m_timeCreated = probe.status.created;
     item->m_strFileName = FileNamePart(path);

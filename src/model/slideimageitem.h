@@ -1,5 +1,6 @@
 #pragma once
 
+#include "imagekit/imageformat.h"
 #include "model/editrecord.h"
 #include "model/slideeffect.h"
 
@@ -45,6 +46,8 @@ public:
     // Null when the file cannot be opened as a regular file, its status read, or its header read as
     // a picture (IsReadableImageFile). The type comes from the contents, not the name.
     static std::unique_ptr<CSlideImageItem> FromFile(const QString& path);
+    // The same from a look already taken at the file (ProbeImageFile of the path).
+    static std::unique_ptr<CSlideImageItem> FromProbe(const QString& path, const CImageFileProbe& probe);
     CSlideImageItem(const CSlideImageItem&) = delete;
     CSlideImageItem& operator=(const CSlideImageItem&) = delete;
 

@@ -112,7 +112,13 @@ int CSlideshow::AddImage(const QString& path, const CSlideSetting& setting)
             if (image->m_strTempFile == path) return 1;
     }
     // Also refuses what IsReadableImageFile refuses, from the same single look at the file.
-    std::unique_ptr<CSlideImageItem> item = CSlideImageItem::FromFile(path);
+    std::unique_ptr<CSlideImageItem> item;
+    if (auto it = m_prefetchIndex.constFind(path); it != m_prefetchIndex.constEnd()) {
+        item = CSlideImageItem::FromProbe(path, m_prefetch->Take(*it));
+        m_prefetchIndex.erase(it);
+    } else {
+        item = CSlideImageItem::FromFile(path);
+    }
     if (!item) return 1;
     item->m_setting.CopyFrom(setting);
     m_images.push_back(std::move(item));
@@ -136,8 +142,21 @@ void CSlideshow::BeginAddImages()
     RecalcFrames();
 }
 
+void CSlideshow::PrefetchImages(const QStringList& paths)
+{
+    if (!m_bAddingImages) return;
+    m_prefetchIndex.clear();
+    m_prefetch = std::make_unique<CImageProbeBatch>(paths);
+    m_prefetchIndex.reserve(paths.size());
+    for (qsizetype i = 0; i < paths.size(); ++i)
+        m_prefetchIndex.insert(paths[i], i);
+}
+
 void CSlideshow::EndAddImages()
 {
+    m_prefetchIndex.clear();
+    m_prefetchIndex.squeeze();
+    m_prefetch.reset();
     m_bAddingImages = false;
     m_tempFileUse.clear();
     m_tempFileUse.squeeze();

@@ -1,6 +1,9 @@
 #include "platform/regularfile.h"
 
+#include "platform/largebuffer.h"
+
 #include <QFile>
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <fcntl.h>
@@ -79,4 +82,29 @@ bool OpenRegularFile(QFile& file, QString* error)
         return false;
     }
     return true;
+}
+
+bool ReadRegularFile(const QString& path, std::string& bytes, QString* error)
+{
+    bytes.clear();
+    CRegularFileStatus status;
+    const int fd = OpenRegularFileDescriptor(path, &status, error);
+    if (fd < 0) return false;
+    // One byte more than the size, so that the end shows on the first read of an unchanged file.
+    size_t have = 0;
+    bytes.reserve(size_t(std::max<int64_t>(status.size, 0)) + 1);
+    AdviseLargeBuffer(bytes.data(), bytes.capacity());
+    bytes.resize(bytes.capacity());
+    for (;;) {
+        if (have == bytes.size()) bytes.resize(have * 2);
+        const ssize_t got = ::read(fd, bytes.data() + have, bytes.size() - have);
+        if (got < 0 && errno == EINTR) continue;
+        if (got <= 0) {
+            if (got < 0) SetError(error, std::strerror(errno));
+            ::close(fd);
+            bytes.resize(got < 0 ? 0 : have);
+            return got == 0;
+        }
+        have += size_t(got);
+    }
 }

@@ -3,6 +3,7 @@
 #include <QIODevice>
 #include <QString>
 #include <cstdint>
+#include <string>
 
 class QFile;
 
@@ -28,3 +29,6 @@ int OpenRegularFileDescriptor(const QString& path, CRegularFileStatus* status = 
 
 // The same into a QFile. On failure error holds the reason and the file stays closed.
 bool OpenRegularFile(QFile& file, QString* error = nullptr);
+
+// The whole of a regular file, read straight into one string (no copy of a large file is made).
+bool ReadRegularFile(const QString& path, std::string& bytes, QString* error = nullptr);
