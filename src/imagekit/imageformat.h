@@ -41,6 +41,7 @@ const char* ImageMimeType(ImageFormat format, const unsigned char* data, size_t 
 // type from its first bytes and whether the kit reads its header.
 struct CImageFileProbe
 {
+    bool opened = false; // the file opened as a regular file and its status was read
     CRegularFileStatus status;
     ImageFormat format = IMAGE_FORMAT_UNKNOWN; // from the contents, not the name
     const char* mimeType = nullptr;            // ImageMimeType of the contents

@@ -422,6 +422,7 @@ bool ProbeImageFile(const QString& path, CImageFileProbe& probe, QString* error)
     QString message;
     const bool opened = file.Open(path, message);
     if (opened) {
+        probe.opened = true;
         probe.status = file.Status();
         CImageInfo info;
         probe.readable = ReadInfoFrom(file, IMAGE_FORMAT_UNKNOWN, info, message);

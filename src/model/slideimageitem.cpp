@@ -106,7 +106,7 @@ std::unique_ptr<CSlideImageItem> CSlideImageItem::FromFile(const QString& path)
 
 std::unique_ptr<CSlideImageItem> CSlideImageItem::FromProbe(const QString& path, const CImageFileProbe& probe)
 {
-    if (path.isEmpty() || !probe.readable) return nullptr;
+    if (path.isEmpty() || !probe.opened) return nullptr;
     std::unique_ptr<CSlideImageItem> item(new CSlideImageItem);
     item->m_timeCreated = probe.status.created;
     item->m_strFileName = FileNamePart(path);

@@ -43,8 +43,8 @@ QImage RenderThumbnail(const QString& path, int sizeClass);
 class CSlideImageItem
 {
 public:
-    // Null when the file cannot be opened as a regular file, its status read, or its header read as
-    // a picture (IsReadableImageFile). The type comes from the contents, not the name.
+    // Null when the file cannot be opened as a regular file or its status read. The type comes
+    // from the contents where they are a picture's, else from the name.
     static std::unique_ptr<CSlideImageItem> FromFile(const QString& path);
     // The same from a look already taken at the file (ProbeImageFile of the path).
     static std::unique_ptr<CSlideImageItem> FromProbe(const QString& path, const CImageFileProbe& probe);

@@ -111,14 +111,16 @@ int CSlideshow::AddImage(const QString& path, const CSlideSetting& setting)
         for (const auto& image : m_images)
             if (image->m_strTempFile == path) return 1;
     }
-    // Also refuses what IsReadableImageFile refuses, from the same single look at the file.
-    std::unique_ptr<CSlideImageItem> item;
+    // One look at the file serves IsReadableImageFile and the picture's record.
+    CImageFileProbe probe;
     if (auto it = m_prefetchIndex.constFind(path); it != m_prefetchIndex.constEnd()) {
-        item = CSlideImageItem::FromProbe(path, m_prefetch->Take(*it));
+        probe = m_prefetch->Take(*it);
         m_prefetchIndex.erase(it);
     } else {
-        item = CSlideImageItem::FromFile(path);
+        ProbeImageFile(path, probe);
     }
+    if (!probe.readable) return 1;
+    std::unique_ptr<CSlideImageItem> item = CSlideImageItem::FromProbe(path, probe);
     if (!item) return 1;
     item->m_setting.CopyFrom(setting);
     m_images.push_back(std::move(item));
