@@ -201,7 +201,7 @@ const char* ImageMimeType(ImageFormat format, const unsigned char* data, size_t 
         "image/x-portable-anymap",
         "image/x-sun-raster",
     };
-    if (format <= IMAGE_FORMAT_UNKNOWN || format >= IMAGE_FORMAT_COUNT) return nullptr;
+    if (int(format) <= IMAGE_FORMAT_UNKNOWN || int(format) >= IMAGE_FORMAT_COUNT) return nullptr;
     if (format == IMAGE_FORMAT_WMF && StartsWith(data, size, " EMF", 4, 40)) return "image/emf";
     if (format == IMAGE_FORMAT_PNM && data && size >= 2) {
         switch (data[1]) {
