@@ -59,6 +59,8 @@ protected:
         CopyFolder(QStringLiteral(TM_SOURCE_DIR "/dist/EffectCover"), ProgramFolder() + "/EffectCover");
         CopyFolder(QStringLiteral(TM_SOURCE_DIR "/dist/menu_pic"), m_app + "/menu_pic");
         RegisterWindow(kMainDialogWindow, &m_main);
+        // The preview area's still comes from the program's own folder.
+        g_Project.m_paths.m_strAppFolder = m_app;
         m_host.resize(CTabEffect::kWidth + 20, CTabEffect::kHeight + 20);
         m_page = new CTabEffect(&m_host, m_doc);
         m_page->move(0, 0);
@@ -72,6 +74,7 @@ protected:
         StopPreview();
         delete m_page;
         RegisterWindow(kMainDialogWindow, nullptr);
+        g_Project.m_paths.m_strAppFolder = m_strProgramFolder;
     }
 
     template <class T> T* Control(int id) const
@@ -125,6 +128,7 @@ protected:
                           QPoint(cell * StoryboardCellWidth + 100, 40));
     }
 
+    const QString m_strProgramFolder = g_Project.m_paths.m_strAppFolder;
     CMainRecorder m_main;
     CTabEffect* m_page = nullptr;
     int m_nShows = 0;
@@ -184,6 +188,11 @@ TEST_F(TabEffectTest, ControlsSitWhereTheLayoutPutsThemWithTheirTexts)
     }
     EXPECT_FALSE(Control<QGroupBox>(IDC_EFFECT_PREVIEW_FRAME)->isEnabled());
     EXPECT_EQ(RegisteredWindow(kEffectsPageWindow), m_page);
+    // Shown again, the page gives its tree the focus.
+    Control<QWidget>(IDC_EFFECT_KIND)->setFocus();
+    m_page->hide();
+    m_page->show();
+    EXPECT_EQ(QApplication::focusWidget(), &m_page->ProjectTree());
 }
 
 TEST_F(TabEffectTest, CombosAndListStartFromTheProjectDefaults)
@@ -573,9 +582,6 @@ TEST_F(TabEffectTest, TransitionCustomNeedsAListSelection)
 
 TEST_F(TabEffectTest, PageWithAProjectRendersToTheGallery)
 {
-    // The preview area's still comes from the program's own folder.
-    const QString programFolder = g_Project.m_paths.m_strAppFolder;
-    g_Project.m_paths.m_strAppFolder = m_app;
     CSlideshow& slideshow = ShowNew(6);
     for (int i = 0; i < slideshow.GetImageCount(); ++i)
         slideshow.GetImage(i)->MakeThumbnail(1, true);
@@ -583,7 +589,6 @@ TEST_F(TabEffectTest, PageWithAProjectRendersToTheGallery)
     ClickEffect(1 + TRANSITION_CIRCLE);
     StopPreview();
     m_page->PreviewArea().ShowDefaultPicture();
-    g_Project.m_paths.m_strAppFolder = programFolder;
     ClickPicture(1);
     ASSERT_TRUE(SaveToGallery(m_page, QStringLiteral("tabeffect_page")));
     // Mid-preview: wait until the area has shown frames of the transition.
