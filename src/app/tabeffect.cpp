@@ -19,6 +19,17 @@
 #include <QLabel>
 #include <QMenu>
 #include <algorithm>
+#include <utility>
+#include <vector>
+
+// One command of menu 271.
+struct CApplyCommand
+{
+    int m_nSubMenu;
+    int m_nId;
+    const char* m_pszText;
+    bool m_bSelectedOnly;
+};
 
 namespace {
 
@@ -41,6 +52,15 @@ constexpr CPageLabel PageLabels[] = {
     {IDC_EFFECT_TRANSITION_TIME_LABEL, "Effect Duration:", {615, 262, 80, 24}},
 };
 
+// The sub-menus of menu 271, by what they apply.
+enum ApplySubMenu : int
+{
+    kApplyKind = 0,
+    kApplyPictureTime = 1,
+    kApplyTransition = 2,
+    kApplyTransitionTime = 3,
+};
+
 // The "Apply to ..." buttons with the sub-menu of menu 271 each opens.
 struct CApplyButton
 {
@@ -50,28 +70,22 @@ struct CApplyButton
     int m_nSubMenu;
 };
 constexpr CApplyButton ApplyButtons[] = {
-    {IDC_EFFECT_APPLY_KIND, "Apply to ...", {305, 17, 80, 24}, 0},
-    {IDC_EFFECT_APPLY_PICTURE_TIME, "Apply to ...", {523, 17, 80, 24}, 1},
-    {IDC_EFFECT_APPLY_TRANSITION, "Apply to ...", {745, 217, 80, 24}, 2},
-    {IDC_EFFECT_APPLY_TRANSITION_TIME, "Apply to ...", {745, 262, 80, 24}, 3},
+    {IDC_EFFECT_APPLY_KIND, "Apply to ...", {305, 17, 80, 24}, kApplyKind},
+    {IDC_EFFECT_APPLY_PICTURE_TIME, "Apply to ...", {523, 17, 80, 24}, kApplyPictureTime},
+    {IDC_EFFECT_APPLY_TRANSITION, "Apply to ...", {745, 217, 80, 24}, kApplyTransition},
+    {IDC_EFFECT_APPLY_TRANSITION_TIME, "Apply to ...", {745, 262, 80, 24}, kApplyTransitionTime},
 };
 
-struct CApplyCommand
-{
-    int m_nSubMenu;
-    int m_nId;
-    const char* m_pszText;
-};
 // Menu 271.
 constexpr CApplyCommand ApplyMenu[] = {
-    {0, ID_EFFECT_KIND_ALL, "Apply to all images"},
-    {0, ID_EFFECT_KIND_SELECTED, "Apply to selected images"},
-    {1, ID_EFFECT_PICTURE_TIME_ALL, "Apply to all images"},
-    {1, ID_EFFECT_PICTURE_TIME_SELECTED, "Apply to selected images"},
-    {2, ID_EFFECT_TRANSITION_ALL, "Apply to all images"},
-    {2, ID_EFFECT_TRANSITION_SELECTED, "Apply to selected images"},
-    {3, ID_EFFECT_TRANSITION_TIME_ALL, "Apply to all imges"},
-    {3, ID_EFFECT_TRANSITION_TIME_SELECTED, "Apply to selected images"},
+    {kApplyKind, ID_EFFECT_KIND_ALL, "Apply to all images", false},
+    {kApplyKind, ID_EFFECT_KIND_SELECTED, "Apply to selected images", true},
+    {kApplyPictureTime, ID_EFFECT_PICTURE_TIME_ALL, "Apply to all images", false},
+    {kApplyPictureTime, ID_EFFECT_PICTURE_TIME_SELECTED, "Apply to selected images", true},
+    {kApplyTransition, ID_EFFECT_TRANSITION_ALL, "Apply to all images", false},
+    {kApplyTransition, ID_EFFECT_TRANSITION_SELECTED, "Apply to selected images", true},
+    {kApplyTransitionTime, ID_EFFECT_TRANSITION_TIME_ALL, "Apply to all imges", false},
+    {kApplyTransitionTime, ID_EFFECT_TRANSITION_TIME_SELECTED, "Apply to selected images", true},
 };
 constexpr const char* ApplySubMenuTitles[] = {"Single effect apply", "Single Effect time apply",
                                               "Transition effect apply", "Transition effect time apply"};
@@ -310,39 +324,37 @@ void CTabEffect::OpenApplyMenu(int buttonId)
     QWidget* widget = findChild<QWidget*>(ControlObjectName(buttonId), Qt::FindDirectChildrenOnly);
     if (button == std::end(ApplyButtons) || !widget) return;
     QMenu menu(QString::fromLatin1(ApplySubMenuTitles[button->m_nSubMenu]), this);
+    std::vector<std::pair<QAction*, const CApplyCommand*>> commands;
     for (const CApplyCommand& c : ApplyMenu) {
         if (c.m_nSubMenu != button->m_nSubMenu) continue;
         QAction* action = menu.addAction(QString::fromLatin1(c.m_pszText));
         action->setObjectName(ControlObjectName(c.m_nId));
         action->setData(c.m_nId);
+        commands.emplace_back(action, &c);
     }
     const QPoint at = widget->mapToGlobal(QPoint(0, widget->height()));
     QAction* chosen = MenuRunner() ? MenuRunner()(menu, at) : menu.exec(at);
-    // Only a command of this sub-menu is run, whatever the runner gives back.
-    if (chosen && menu.actions().contains(chosen)) OnMenuCommand(chosen->data().toInt());
+    // Only a command of this sub-menu runs, whatever the runner gives back.
+    for (const auto& [action, command] : commands)
+        if (action == chosen) OnMenuCommand(*command);
 }
 
-void CTabEffect::OnMenuCommand(int id)
+void CTabEffect::OnMenuCommand(const CApplyCommand& command)
 {
-    const bool selected = id == ID_EFFECT_KIND_SELECTED || id == ID_EFFECT_PICTURE_TIME_SELECTED ||
-                          id == ID_EFFECT_TRANSITION_SELECTED || id == ID_EFFECT_TRANSITION_TIME_SELECTED;
-    switch (id) {
-    case ID_EFFECT_KIND_ALL:
-    case ID_EFFECT_KIND_SELECTED:
+    const bool selected = command.m_bSelectedOnly;
+    switch (command.m_nSubMenu) {
+    case kApplyKind:
         m_pImageLine->ApplySingleEffect(selected, KindIndex());
         break;
-    case ID_EFFECT_PICTURE_TIME_ALL:
-    case ID_EFFECT_PICTURE_TIME_SELECTED:
+    case kApplyPictureTime:
         m_pImageLine->ApplyPictureDuration(selected, PictureSeconds());
         OnStoryboardChanged();
         break;
-    case ID_EFFECT_TRANSITION_ALL:
-    case ID_EFFECT_TRANSITION_SELECTED:
+    case kApplyTransition:
         if (const CTransitionParam* transition = m_document.m_effectSet.GetParam(m_pList->SelectedEffect()))
             m_pImageLine->ApplyTransition(selected, *transition);
         break;
-    case ID_EFFECT_TRANSITION_TIME_ALL:
-    case ID_EFFECT_TRANSITION_TIME_SELECTED:
+    case kApplyTransitionTime:
         m_pImageLine->ApplyTransitionDuration(selected, TransitionSeconds());
         OnStoryboardChanged();
         break;

@@ -8,6 +8,7 @@
 #include <span>
 
 class CEffectThumbnailList;
+struct CApplyCommand;
 class CProjectDocument;
 class CProjectStructureTree;
 class CSkinButton;
@@ -58,7 +59,7 @@ private:
 
     void PreviewSelectedEffect();
     void OpenApplyMenu(int buttonId);
-    void OnMenuCommand(int id);
+    void OnMenuCommand(const CApplyCommand& command);
     void OnTransitionCustom();
     void OnTreeSelectionChanged();
     void OnStoryboardChanged(intptr_t wParam = 0, intptr_t lParam = 0);
