@@ -245,6 +245,7 @@ void CTabEffect::InitControls()
     FillCombos();
     m_pList->Fill();
     m_pTree->Initialize();
+    m_pTree->SetPopupMenuEnabled(false); // the project commands belong to the photos page
     RebuildTree();
     BuildPreviewRequest();
 }
