@@ -245,95 +245,54 @@ void CTabPhotos::PopupAtButton(int popup, int buttonId)
 
 bool CTabPhotos::RunCommand(int id)
 {
+    using Command = void (*)(CTabPhotos&);
+    static const std::pair<int, Command> Commands[] = {
+        {IDC_PHOTOS_IMPORT, [](CTabPhotos& p) { p.OnImportFolders(); }},
+        {IDC_PHOTOS_ADD_SLIDESHOW, [](CTabPhotos& p) { p.m_document.NewSlideshowFromImages(); }},
+        {IDC_PHOTOS_DELETE_SLIDESHOW, [](CTabPhotos& p) { p.OnDeleteSlideshow(); }},
+        {IDC_PHOTOS_SLIDESHOW_UP, [](CTabPhotos& p) { p.m_pTree->MoveSelectedSlideshowUp(); }},
+        {IDC_PHOTOS_SLIDESHOW_DOWN, [](CTabPhotos& p) { p.m_pTree->MoveSelectedSlideshowDown(); }},
+        {IDC_PHOTOS_ADD_PICTURE, [](CTabPhotos& p) { p.OnAddPictures(); }},
+        {IDC_PHOTOS_DELETE_PICTURE, [](CTabPhotos& p) { p.DeletePictures(); }},
+        {ID_PHOTOS_DELETE, [](CTabPhotos& p) { p.DeletePictures(); }},
+        {IDC_PHOTOS_PICTURE_UP, [](CTabPhotos& p) { p.MovePictureUp(); }},
+        {IDC_PHOTOS_PICTURE_DOWN, [](CTabPhotos& p) { p.MovePictureDown(); }},
+        {IDC_PHOTOS_ARRANGE,
+         [](CTabPhotos& p) {
+             if (!p.PictureCommandsBlocked()) p.PopupAtButton(0, IDC_PHOTOS_ARRANGE);
+         }},
+        {IDC_PHOTOS_ROTATE_LEFT, [](CTabPhotos& p) { p.OnRotateLeft(); }},
+        {IDC_PHOTOS_ROTATE_RIGHT, [](CTabPhotos& p) { p.OnRotateRight(); }},
+        {IDC_PHOTOS_EDIT_PICTURE, [](CTabPhotos& p) { p.OnEditPicture(); }},
+        {ID_PHOTOS_MODIFY_PIC, [](CTabPhotos& p) { p.OnEditPicture(); }},
+        {IDC_PHOTOS_VIEW_MODE, [](CTabPhotos& p) { p.PopupAtButton(5, IDC_PHOTOS_VIEW_MODE); }},
+        {IDC_PHOTOS_HIDE_NAMES, [](CTabPhotos& p) { p.OnToggleNames(); }},
+        {IDC_PHOTOS_SIZE, [](CTabPhotos& p) { p.PopupAtButton(1, IDC_PHOTOS_EDIT_PICTURE); }},
+        {ID_PHOTOS_NAME_ASCENDING, [](CTabPhotos& p) { p.SortPictures(ID_PHOTOS_NAME_ASCENDING); }},
+        {ID_PHOTOS_NAME_DESCENDING, [](CTabPhotos& p) { p.SortPictures(ID_PHOTOS_NAME_DESCENDING); }},
+        {ID_PHOTOS_DATE_ASCENDING, [](CTabPhotos& p) { p.SortPictures(ID_PHOTOS_DATE_ASCENDING); }},
+        {ID_PHOTOS_DATE_DESCENDING, [](CTabPhotos& p) { p.SortPictures(ID_PHOTOS_DATE_DESCENDING); }},
+        // Only 80X60 also goes back to the thumbnail view.
+        {ID_PHOTOS_SIZE_40X30, [](CTabPhotos& p) { p.SetThumbnailView(0, false); }},
+        {ID_PHOTOS_SIZE_80X60, [](CTabPhotos& p) { p.SetThumbnailView(1, true); }},
+        {ID_PHOTOS_SIZE_160X120, [](CTabPhotos& p) { p.SetThumbnailView(2, false); }},
+        {ID_PHOTOS_SIZE_320X240, [](CTabPhotos& p) { p.SetThumbnailView(3, false); }},
+        {ID_PHOTOS_SIZE_UNUSED, [](CTabPhotos& p) { p.SetThumbnailView(0, false); }},
+        {ID_PHOTOS_BIG_THUMBNAIL, [](CTabPhotos& p) { p.SetThumbnailView(1, true); }},
+        {ID_PHOTOS_DETAIL_LIST, [](CTabPhotos& p) { p.SetDetailView(); }},
+        {ID_PHOTOS_RESET_IMAGE_EFFECT,
+         [](CTabPhotos& p) { p.ApplyToSelection(ID_PHOTOS_RESET_IMAGE_EFFECT); }},
+        {ID_PHOTOS_RANDOM_IMAGE_EFFECT,
+         [](CTabPhotos& p) { p.ApplyToSelection(ID_PHOTOS_RANDOM_IMAGE_EFFECT); }},
+        {ID_PHOTOS_RANDOM_TRANSITION, [](CTabPhotos& p) { p.ApplyToSelection(ID_PHOTOS_RANDOM_TRANSITION); }},
+        {ID_PHOTOS_SET_COVER, [](CTabPhotos& p) { p.ApplyToSelection(ID_PHOTOS_SET_COVER); }},
+    };
+    const auto found = std::find_if(std::begin(Commands), std::end(Commands),
+                                    [id](const auto& command) { return command.first == id; });
+    if (found == std::end(Commands)) return false;
     // While folders are imported the page waits for them: nothing else may change the project here.
-    if (m_pImport) return true;
-    switch (id) {
-    case IDC_PHOTOS_IMPORT:
-        OnImportFolders();
-        return true;
-    case IDC_PHOTOS_ADD_SLIDESHOW:
-        m_document.NewSlideshowFromImages();
-        return true;
-    case IDC_PHOTOS_DELETE_SLIDESHOW:
-        OnDeleteSlideshow();
-        return true;
-    case IDC_PHOTOS_SLIDESHOW_UP:
-        m_pTree->MoveSelectedSlideshowUp();
-        return true;
-    case IDC_PHOTOS_SLIDESHOW_DOWN:
-        m_pTree->MoveSelectedSlideshowDown();
-        return true;
-    case IDC_PHOTOS_ADD_PICTURE:
-        OnAddPictures();
-        return true;
-    case IDC_PHOTOS_DELETE_PICTURE:
-    case ID_PHOTOS_DELETE:
-        DeletePictures();
-        return true;
-    case IDC_PHOTOS_PICTURE_UP:
-        MovePictureUp();
-        return true;
-    case IDC_PHOTOS_PICTURE_DOWN:
-        MovePictureDown();
-        return true;
-    case IDC_PHOTOS_ARRANGE:
-        if (!PictureCommandsBlocked()) PopupAtButton(0, id);
-        return true;
-    case IDC_PHOTOS_ROTATE_LEFT:
-        OnRotateLeft();
-        return true;
-    case IDC_PHOTOS_ROTATE_RIGHT:
-        OnRotateRight();
-        return true;
-    case IDC_PHOTOS_EDIT_PICTURE:
-    case ID_PHOTOS_MODIFY_PIC:
-        OnEditPicture();
-        return true;
-    case IDC_PHOTOS_VIEW_MODE:
-        PopupAtButton(5, id);
-        return true;
-    case IDC_PHOTOS_HIDE_NAMES:
-        OnToggleNames();
-        return true;
-    case IDC_PHOTOS_SIZE:
-        PopupAtButton(1, IDC_PHOTOS_EDIT_PICTURE);
-        return true;
-    case ID_PHOTOS_NAME_ASCENDING:
-    case ID_PHOTOS_NAME_DESCENDING:
-    case ID_PHOTOS_DATE_ASCENDING:
-    case ID_PHOTOS_DATE_DESCENDING:
-        SortPictures(id);
-        return true;
-    case ID_PHOTOS_SIZE_40X30:
-        SetThumbnailView(0, false);
-        return true;
-    case ID_PHOTOS_SIZE_80X60:
-        SetThumbnailView(1, true);
-        return true;
-    case ID_PHOTOS_SIZE_160X120:
-        SetThumbnailView(2, false);
-        return true;
-    case ID_PHOTOS_SIZE_320X240:
-        SetThumbnailView(3, false);
-        return true;
-    case ID_PHOTOS_SIZE_UNUSED:
-        SetThumbnailView(0, false);
-        return true;
-    case ID_PHOTOS_BIG_THUMBNAIL:
-        SetThumbnailView(1, true);
-        return true;
-    case ID_PHOTOS_DETAIL_LIST:
-        SetDetailView();
-        return true;
-    case ID_PHOTOS_RESET_IMAGE_EFFECT:
-    case ID_PHOTOS_RANDOM_IMAGE_EFFECT:
-    case ID_PHOTOS_RANDOM_TRANSITION:
-    case ID_PHOTOS_SET_COVER:
-        ApplyToSelection(id);
-        return true;
-    default:
-        return false;
-    }
+    if (!m_pImport) found->second(*this);
+    return true;
 }
 
 void CTabPhotos::UpdateTotalDuration()
