@@ -1,17 +1,37 @@
 #include "app/folderimport.h"
 
+#include "app/thumbnailworker.h"
+#include "imagekit/ximage.h"
+#include "model/audiolength.h"
+#include "model/folderops.h"
 #include "model/projectdocument.h"
+#include "model/projectnotify.h"
+#include "platform/apppath.h"
+#include "platform/module.h"
 #include "platform/uiservices.h"
 
 #include <QDeadlineTimer>
 #include <QDirIterator>
 #include <QFileInfo>
 #include <algorithm>
+#include <mutex>
 
 namespace {
 
 constexpr const char* ImportableExtensions[] = {"bmp", "gif",  "jpg", "jpeg", "png",
                                                 "tif", "tiff", "ico", "wmf",  "emf"};
+
+// The audio module unloads slowly (its codec libraries go with it), and the project loads it for
+// every music query. Once an import has used it, it stays loaded to the end of the run, so each
+// query of a slideshow's default music only counts a reference. Any thread.
+void KeepAudioModuleLoaded(const QString& programFolder)
+{
+    static std::once_flag once;
+    std::call_once(once, [&] {
+        static CModule* kept = new CModule; // never unloaded: the process ends with it
+        kept->Load(JoinPath(programFolder, QString::fromLatin1(kAudioModuleFileName)));
+    });
+}
 
 void TellFolderGivenUp(const QString& folder, bool projectFull)
 {
@@ -88,6 +108,7 @@ bool CFolderSlideshowFill::Begin()
         return false;
     }
     m_pSlideshow = m_document.m_slideshows.back().get();
+    m_pSlideshow->m_bCoverDeferred = true;
     m_pSlideshow->BeginAddImages();
     return true;
 }
@@ -117,9 +138,11 @@ int CFolderSlideshowFill::Finish()
     if (!m_pSlideshow) return 1;
     CSlideshow* slideshow = std::exchange(m_pSlideshow, nullptr);
     slideshow->EndAddImages();
+    slideshow->m_bCoverDeferred = false;
     const int index = m_document.IndexOfSlideshow(slideshow);
     if (index >= 0 && slideshow->GetImageCount() > 0) {
         slideshow->AddDefaultMusic();
+        m_pFilled = slideshow;
         return m_bOverLimit ? 2 : 0;
     }
     if (index >= 0) m_document.RemoveSlideshow(index);
@@ -133,7 +156,9 @@ int AddFolderAsSlideshow(CProjectDocument& document, const QString& folder, cons
     CFolderSlideshowFill fill(document, folder, files, outcome);
     if (!fill.Begin()) return 1;
     fill.AddUntil(QDeadlineTimer(QDeadlineTimer::Forever));
-    return fill.Finish();
+    const int result = fill.Finish();
+    if (CSlideshow* slideshow = fill.Filled()) slideshow->SetCoverIndex(slideshow->GetCoverIndex());
+    return result;
 }
 
 CFolderImport::CFolderImport(CProjectDocument& document, QStringList folders, std::function<void()> onDone)
@@ -142,14 +167,25 @@ CFolderImport::CFolderImport(CProjectDocument& document, QStringList folders, st
     m_stepTimer.setSingleShot(true);
     m_stepTimer.setInterval(0);
     connect(&m_stepTimer, &QTimer::timeout, this, &CFolderImport::Step);
+    m_pCoverWorker = std::make_unique<CThumbnailWorker>(
+        this, [this](const CThumbnailWorker::CResult& result) { OnCover(result.m_thumbnail); },
+        [this](unsigned, bool) { OnCoverDone(); }, 1);
 }
 
 CFolderImport::~CFolderImport()
 {
     m_bStop = true;
     if (m_lister.joinable()) m_lister.join();
-    // A slideshow half filled keeps what it has and leaves its bulk adding.
-    if (m_pFill) m_pFill->Finish();
+    m_pCoverWorker.reset();
+    // A slideshow half filled keeps what it has and leaves its bulk adding; covers not made yet are
+    // made here.
+    if (m_pFill) {
+        m_pFill->Finish();
+        if (CSlideshow* slideshow = m_pFill->Filled()) QueueCover(slideshow);
+    }
+    for (const CCoverJob& job : m_covers)
+        if (m_document.IndexOfSlideshow(job.m_pSlideshow) >= 0)
+            job.m_pSlideshow->SetCoverIndex(job.m_pSlideshow->GetCoverIndex());
 }
 
 void CFolderImport::Start()
@@ -160,6 +196,7 @@ void CFolderImport::Start()
 
 void CFolderImport::ListFolders()
 {
+    KeepAudioModuleLoaded(m_document.m_paths.m_strAppFolder);
     for (const QString& folder : m_folders) {
         if (m_bStop) return;
         CListedFolder listed{folder, ListPictureFiles(folder)};
@@ -197,7 +234,7 @@ bool CFolderImport::StepFolders(const QDeadlineTimer& deadline)
     for (;;) {
         if (!m_pFill) {
             if (m_listed.empty()) {
-                if (m_bListingDone) End();
+                if (m_bListingDone) EndFills();
                 return false;
             }
             CListedFolder next = std::move(m_listed.front());
@@ -211,22 +248,75 @@ bool CFolderImport::StepFolders(const QDeadlineTimer& deadline)
         }
         if (!m_pFill->AddUntil(deadline)) return true;
         const int result = m_pFill->Finish();
+        if (CSlideshow* slideshow = m_pFill->Filled()) QueueCover(slideshow);
         m_pFill.reset();
         if (result == 0) m_outcome.m_bAdded = true;
         if (result == 2) {
             m_outcome.m_bOverLimit = true;
-            End();
+            EndFills();
             return false;
         }
         if (deadline.hasExpired()) return true;
     }
 }
 
-void CFolderImport::End()
+void CFolderImport::EndFills()
 {
-    m_bDone = true;
+    m_bFillsDone = true;
     m_bStop = true;
     m_stepTimer.stop();
     m_listed.clear();
+    TryEnd();
+}
+
+void CFolderImport::QueueCover(CSlideshow* slideshow)
+{
+    CSlideImageItem* picture = nullptr;
+    if (slideshow->GetCoverImage(picture) != 0) return;
+    m_covers.push_back({slideshow, picture->m_strTempFile});
+    StartNextCover();
+}
+
+void CFolderImport::StartNextCover()
+{
+    if (m_bCoverRunning || m_covers.empty() || !m_pCoverWorker) return;
+    m_bCoverRunning = true;
+    CThumbnailWorker::CRequest request;
+    request.m_nGeneration = ++m_nCoverGeneration;
+    request.m_nSizeClass = kCoverThumbnailClass;
+    request.m_entries.push_back({0, m_covers.front().m_strPicture});
+    m_pCoverWorker->Start(std::move(request));
+}
+
+void CFolderImport::OnCover(const QImage& cover)
+{
+    if (m_covers.empty()) return;
+    const CCoverJob& job = m_covers.front();
+    CSlideImageItem* picture = nullptr;
+    // A cover chosen or changed meanwhile was written by its own setter.
+    if (m_document.IndexOfSlideshow(job.m_pSlideshow) < 0 || job.m_pSlideshow->GetCoverImage(picture) != 0 ||
+        picture->m_strTempFile != job.m_strPicture)
+        return;
+    CxImage bitmap;
+    QByteArray bytes;
+    if (!bitmap.CreateFromQImage(cover) || !bitmap.Encode(bytes, IMAGE_FORMAT_BMP) ||
+        !WriteRebuildableFile(job.m_pSlideshow->m_strCoverFile, bytes))
+        return;
+    m_document.m_bStructureChanged = true;
+    NotifyProject(ProjectNotification::CoverChanged);
+}
+
+void CFolderImport::OnCoverDone()
+{
+    if (!m_covers.empty()) m_covers.pop_front();
+    m_bCoverRunning = false;
+    StartNextCover();
+    TryEnd();
+}
+
+void CFolderImport::TryEnd()
+{
+    if (m_bDone || !m_bFillsDone || !m_covers.empty()) return;
+    m_bDone = true;
     if (m_onDone) m_onDone();
 }

@@ -12,7 +12,9 @@
 
 class CProjectDocument;
 class CSlideshow;
+class CThumbnailWorker;
 class QDeadlineTimer;
+class QImage;
 
 // The picture extensions the folder import takes: the text after the last '.' (the whole name
 // without one), lower-cased, is one of bmp, gif, jpg, jpeg, png, tif, tiff, ico, wmf, emf.
@@ -43,6 +45,7 @@ struct CFolderImportOutcome
 
 // One folder's slideshow: named after the folder, filled with its pictures in order while the
 // output size stays in the limit, given default music, or dropped again when no picture went in.
+// Its cover bitmap is left to the caller (a large first picture takes a while to scale).
 class CFolderSlideshowFill
 {
 public:
@@ -54,6 +57,8 @@ public:
     bool AddUntil(const QDeadlineTimer& deadline);
     // 0 pictures added, 1 none (the slideshow is gone again), 2 the size limit was passed.
     int Finish();
+    // After Finish: the slideshow when it kept pictures, else null.
+    CSlideshow* Filled() const { return m_pFilled; }
 
 private:
     CProjectDocument& m_document;
@@ -61,6 +66,7 @@ private:
     QStringList m_files;
     CFolderImportOutcome& m_outcome;
     CSlideshow* m_pSlideshow = nullptr; // kept alive by the project even once removed
+    CSlideshow* m_pFilled = nullptr;
     qsizetype m_nNext = 0;
     bool m_bOverLimit = false;
 };
@@ -70,8 +76,9 @@ int AddFolderAsSlideshow(CProjectDocument& document, const QString& folder, cons
                          CFolderImportOutcome& outcome);
 
 // Imports folders as one slideshow each, in order, without holding up the UI thread: a worker lists
-// the folders, and the UI thread adds the pictures in steps of a few milliseconds between its other
-// events. The done callback runs once at the end. UI thread; dropping the object stops the run.
+// the folders, the UI thread adds the pictures in steps of a few milliseconds between its other
+// events, and another worker scales each new slideshow's cover. The done callback runs once at the
+// end. UI thread; dropping the object stops the run.
 class CFolderImport : public QObject
 {
 public:
@@ -92,12 +99,22 @@ private:
         QString m_strFolder;
         QStringList m_files;
     };
+    struct CCoverJob
+    {
+        CSlideshow* m_pSlideshow;
+        QString m_strPicture; // the working copy it was asked for
+    };
     void ListFolders();
     void OnListed(CListedFolder folder);
     void OnListingDone();
     void Step();
     bool StepFolders(const QDeadlineTimer& deadline);
-    void End();
+    void EndFills();
+    void QueueCover(CSlideshow* slideshow);
+    void StartNextCover();
+    void OnCover(const QImage& cover);
+    void OnCoverDone();
+    void TryEnd();
 
     CProjectDocument& m_document;
     const QStringList m_folders;
@@ -105,8 +122,13 @@ private:
     CFolderImportOutcome m_outcome;
     std::deque<CListedFolder> m_listed;
     std::unique_ptr<CFolderSlideshowFill> m_pFill;
+    std::deque<CCoverJob> m_covers; // the front one is being made while m_bCoverRunning
+    std::unique_ptr<CThumbnailWorker> m_pCoverWorker;
+    unsigned m_nCoverGeneration = 0;
+    bool m_bCoverRunning = false;
     QTimer m_stepTimer;
     bool m_bListingDone = false;
+    bool m_bFillsDone = false;
     bool m_bInStep = false; // a message box inside a step runs the event loop: no step re-enters
     bool m_bDone = false;
     std::atomic<bool> m_bStop{false};

@@ -126,6 +126,8 @@ TEST_F(FolderImportTest, FillGoesOnWhereAStepEnded)
     EXPECT_EQ(outcome.m_nUnreadable, 1);
     // Bulk adding has ended: the frames are counted in full and a repeated path is refused.
     EXPECT_GT(slideshow.GetTotalFrames(), 0);
+    EXPECT_FALSE(slideshow.m_bCoverDeferred);
+    EXPECT_EQ(fill.Filled(), &slideshow);
     EXPECT_NE(slideshow.AddImage(files[0], m_doc.m_defaultSetting), 0);
 }
 
@@ -138,6 +140,7 @@ TEST_F(FolderImportTest, SlideshowDeletedBetweenStepsTakesNoMorePictures)
     m_doc.RemoveSlideshow(0);
     EXPECT_TRUE(fill.AddUntil(QDeadlineTimer(QDeadlineTimer::Forever)));
     EXPECT_EQ(fill.Finish(), 1);
+    EXPECT_EQ(fill.Filled(), nullptr);
     EXPECT_EQ(m_doc.GetSlideshowCount(), 0);
 }
 

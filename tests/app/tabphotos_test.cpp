@@ -578,6 +578,10 @@ TEST_F(PhotosImportTest, OneSlideshowPerFolderWithItsPicturesOnly)
     EXPECT_EQ(List().count(), 1);
     EXPECT_EQ(m_mainLog.Count(UM_PROJECT_CHANGED), 1);
     EXPECT_TRUE(GivenUp().isEmpty());
+    // The cover, scaled off the UI thread, is written and announced once.
+    EXPECT_EQ(QImage(trip.m_strCoverFile).size(), QSize(80, 60));
+    EXPECT_EQ(std::count(m_posted.begin(), m_posted.end(), ProjectNotification::CoverChanged), 1);
+    EXPECT_FALSE(trip.m_bCoverDeferred);
     EXPECT_TRUE(WaitIdle());
 }
 
