@@ -162,7 +162,8 @@ int AddFolderAsSlideshow(CProjectDocument& document, const QString& folder, cons
 }
 
 CFolderImport::CFolderImport(CProjectDocument& document, QStringList folders, std::function<void()> onDone)
-    : m_document(document), m_folders(std::move(folders)), m_onDone(std::move(onDone))
+    : m_document(document), m_strProgramFolder(document.m_paths.m_strAppFolder),
+      m_folders(std::move(folders)), m_onDone(std::move(onDone))
 {
     m_stepTimer.setSingleShot(true);
     m_stepTimer.setInterval(0);
@@ -196,7 +197,7 @@ void CFolderImport::Start()
 
 void CFolderImport::ListFolders()
 {
-    KeepAudioModuleLoaded(m_document.m_paths.m_strAppFolder);
+    KeepAudioModuleLoaded(m_strProgramFolder);
     for (const QString& folder : m_folders) {
         if (m_bStop) return;
         CListedFolder listed{folder, ListPictureFiles(folder)};
