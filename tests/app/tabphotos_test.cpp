@@ -281,6 +281,23 @@ TEST_F(PhotosPageTest, CancelledFileDialogChangesAndPostsNothing)
     EXPECT_FALSE(List().IsBusy());
 }
 
+TEST_F(PhotosPageTest, SlideshowButtonsAndTreeMessagesReachTheProject)
+{
+    m_answers->m_openAnswer = {Picture("new/a.jpg"), Picture("new/b.jpg")};
+    PostUserMessage(m_page, UM_ADD_SLIDESHOW); // the tree's popup
+    QCoreApplication::processEvents();
+    ASSERT_EQ(m_doc.GetSlideshowCount(), 1);
+    EXPECT_EQ(m_doc.GetSlideshow(0)->GetImageCount(), 2);
+    MakeSlideshow("second", 1);
+    m_page->ProjectTree().RebuildProjectTree();
+    m_page->ProjectTree().SlideshowNode(1)->setSelected(true);
+    ClickButton(IDC_PHOTOS_SLIDESHOW_UP);
+    EXPECT_EQ(SlideshowNames().first(), "second");
+    EXPECT_EQ(TreeNames().first(), "second");
+    ClickButton(IDC_PHOTOS_SLIDESHOW_DOWN);
+    EXPECT_EQ(SlideshowNames().last(), "second");
+}
+
 TEST_F(PhotosPageTest, MoveUpTakesTheFirstOfTwoSelectedAndMoveDownNeedsOne)
 {
     CSlideshow& slideshow = ShowSlideshow("move", 4);
