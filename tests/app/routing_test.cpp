@@ -1,6 +1,7 @@
 #include "app/projectrouting.h"
 #include "app/projecttree.h"
 #include "app/tabeffect.h"
+#include "app/tabphotos.h"
 #include "apptestapp.h"
 #include "controls/messagewindow.h"
 #include "model/projectnotify.h"
@@ -50,6 +51,7 @@ const std::vector<CWindowCheck> WindowChecks = {
     {"CTransitionPreviewStatic", &CTransitionPreviewStatic::HandledMessages},
     {"CProjectStructureTree", &CProjectStructureTree::HandledMessages},
     {"CTabEffect", &CTabEffect::HandledMessages},
+    {"CTabPhotos", &CTabPhotos::HandledMessages},
 };
 
 } // namespace
