@@ -17,6 +17,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QProgressBar>
+#include <algorithm>
 
 namespace {
 
@@ -100,6 +101,7 @@ void CTabBurn::CreateControls()
     m_pShutdown->setText(QStringLiteral("Shut down computer when mission accomplished"));
     m_pCreate = Control<CSkinButton>(this, IDC_BURN_CREATE);
     m_pCreate->setText(QString::fromLatin1(kCreateText));
+    m_pCreate->SetFlat(false); // without bitmaps of its own the raised face shows it is a button
     connect(m_pCreate, &QPushButton::clicked, this, &CTabBurn::OnCreateVideoFiles);
     m_pFolderLabel = Label(this, IDC_BURN_FOLDER_LABEL, QStringLiteral("Working Folder:"));
     m_pBrowse = Control<CSkinButton>(this, IDC_BURN_BROWSE);
@@ -138,7 +140,8 @@ void CTabBurn::LayoutControls()
     m_pStatus->setGeometry(100, 300, 160, 24);
     m_pProgress->setGeometry(270, 300, 500, 24);
     m_pCreate->setGeometry(360, 340, 100, 24);
-    m_pShutdown->setGeometry(320, 395, 250, 24);
+    // Wide enough for its text in the font at hand (Tahoma's is narrower).
+    m_pShutdown->setGeometry(320, 395, std::max(250, m_pShutdown->sizeHint().width()), 24);
     m_pTimeLeft->setGeometry(67, 340, 152, 41);
     m_pBrowse->LoadStateBitmaps(IDB_BURN_BROWSE, 0xFF00FF, IDB_BURN_BROWSE, 0xFF00FF, IDB_BURN_BROWSE,
                                 0xFF00FF);

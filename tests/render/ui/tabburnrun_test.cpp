@@ -118,6 +118,7 @@ TEST_F(BurnTest, RealRunIntoAnUnwritableFolderFails)
 TEST_F(BurnTest, GalleryOfThePage)
 {
     SetUpProject("burn_gallery", QStringLiteral(TM_PROGRAM_DIR));
+    SetDriveSpaceQuery(nullptr);
     AddSlideshow("gallery", 2, 3, 2);
     CTabBurn page(nullptr);
     page.show();
@@ -125,10 +126,10 @@ TEST_F(BurnTest, GalleryOfThePage)
     page.CheckOutputDiskSpace();
     page.FillAdvancedSettings();
     SaveToGallery(page, "outputpage_idle");
-    Script({{{0, 30000}}, true, {}});
+    Script({{{0, 15000}}, true, {}});
     Click(Create(page));
     auto* bar = page.findChild<QProgressBar*>(ControlObjectName(IDC_BURN_PROGRESS));
-    ASSERT_TRUE(QTest::qWaitFor([&] { return bar->value() == 30000; }, 3000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return bar->value() == 15000; }, 3000));
     QTest::qWait(250); // the time left's first digits
     SaveToGallery(page, "outputpage_running");
     page.CancelMakeVideo();
