@@ -14,6 +14,7 @@
 #include <QComboBox>
 #include <QDir>
 #include <QElapsedTimer>
+#include <QFile>
 #include <QEventLoop>
 #include <QPushButton>
 #include <QTemporaryDir>
@@ -60,9 +61,12 @@ int main(int argc, char** argv)
     g_Project.m_defaultSetting.m_effect.m_nTransitionTime = 1;
     for (int s = 0; s < slideshows; ++s) {
         g_Project.AddSlideshow(QStringLiteral("show%1").arg(s));
-        for (int p = 0; p < pictures; ++p)
-            g_Project.m_slideshows.back()->AddImage(
-                QStringLiteral(TM_PROGRAM_DIR "/menu_pic/%1.jpg").arg(p % 2), g_Project.m_defaultSetting);
+        for (int p = 0; p < pictures; ++p) {
+            // A slideshow takes each file once: copies of the two samples.
+            const QString copy = dir.path() + QStringLiteral("/pic%1_%2.jpg").arg(s).arg(p);
+            QFile::copy(QStringLiteral(TM_PROGRAM_DIR "/menu_pic/%1.jpg").arg(p % 2), copy);
+            g_Project.m_slideshows.back()->AddImage(copy, g_Project.m_defaultSetting);
+        }
     }
     g_Project.EstimateOutputSize();
 
@@ -80,7 +84,7 @@ int main(int argc, char** argv)
                 slideshows, pictures, g_Project.GetTotalFrames());
 
     QElapsedTimer clock;
-    qint64 last = 0, worst = 0, ticks = 0;
+    qint64 last = 0, worst = 0, worstAt = 0, ticks = 0;
     std::vector<qint64> gaps;
     QTimer probe;
     probe.setInterval(5);
@@ -88,7 +92,10 @@ int main(int argc, char** argv)
         const qint64 now = clock.nsecsElapsed();
         const qint64 gap = now - last;
         last = now;
-        worst = std::max(worst, gap);
+        if (gap > worst) {
+            worst = gap;
+            worstAt = now;
+        }
         gaps.push_back(gap);
         ++ticks;
     });
@@ -103,7 +110,7 @@ int main(int argc, char** argv)
     std::sort(gaps.begin(), gaps.end());
     const double p99 = gaps.empty() ? 0 : gaps[gaps.size() * 99 / 100] / 1e6;
     std::printf(
-        "result %d in %.2f s; UI timer (5 ms): %lld ticks, worst gap %.2f ms, 99th percentile %.2f ms\n",
-        page.LastResult().m_nResult, seconds, ticks, worst / 1e6, p99);
+        "result %d in %.2f s; UI timer (5 ms): %lld ticks, worst gap %.2f ms ending at %.2f s, 99th percentile %.2f ms\n",
+        page.LastResult().m_nResult, seconds, ticks, worst / 1e6, worstAt / 1e9, p99);
     return page.LastResult().m_nResult == 0 ? 0 : 1;
 }
