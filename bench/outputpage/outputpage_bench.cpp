@@ -14,13 +14,16 @@
 #include <QComboBox>
 #include <QDir>
 #include <QElapsedTimer>
-#include <QFile>
 #include <QEventLoop>
+#include <QFile>
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QTimer>
 #include <algorithm>
+#include <atomic>
+#include <chrono>
 #include <cstdio>
+#include <thread>
 #include <vector>
 
 namespace {
@@ -83,6 +86,13 @@ int main(int argc, char** argv)
     std::printf("profile: %s; %d slideshows of %d pictures, %d frames\n", qPrintable(combo->currentText()),
                 slideshows, pictures, g_Project.GetTotalFrames());
 
+    // The page's first paint (fonts found and loaded) is start-up, not the run: done before measuring.
+    QElapsedTimer firstPaint;
+    firstPaint.start();
+    page.grab();
+    QCoreApplication::processEvents();
+    std::printf("first paint of the page: %.2f ms\n", firstPaint.nsecsElapsed() / 1e6);
+
     QElapsedTimer clock;
     qint64 last = 0, worst = 0, worstAt = 0, ticks = 0;
     std::vector<qint64> gaps;
@@ -99,18 +109,41 @@ int main(int argc, char** argv)
         gaps.push_back(gap);
         ++ticks;
     });
+    // The same measure on a plain thread that only sleeps: what the machine's load alone costs.
+    std::atomic<bool> running{true};
+    std::atomic<qint64> plainWorst{0};
+    std::thread plain([&] {
+        auto previous = std::chrono::steady_clock::now();
+        while (running) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+            const auto now = std::chrono::steady_clock::now();
+            const qint64 gap = std::chrono::duration_cast<std::chrono::nanoseconds>(now - previous).count();
+            previous = now;
+            if (gap > plainWorst) plainWorst = gap;
+        }
+    });
     QEventLoop loop;
     QObject::connect(&page, &CTabBurn::RunStopped, &loop, &QEventLoop::quit);
     clock.start();
     probe.start();
-    QTimer::singleShot(0, [&] { page.findChild<QPushButton*>(ControlObjectName(IDC_BURN_CREATE))->click(); });
+    qint64 clickNs = 0;
+    QTimer::singleShot(0, [&] {
+        QElapsedTimer click;
+        click.start();
+        page.findChild<QPushButton*>(ControlObjectName(IDC_BURN_CREATE))->click();
+        clickNs = click.nsecsElapsed();
+    });
     loop.exec();
     probe.stop();
+    running = false;
+    plain.join();
     const double seconds = clock.nsecsElapsed() / 1e9;
+    std::printf("the click (checks, request, start) took %.2f ms on the UI thread\n", clickNs / 1e6);
     std::sort(gaps.begin(), gaps.end());
     const double p99 = gaps.empty() ? 0 : gaps[gaps.size() * 99 / 100] / 1e6;
-    std::printf(
-        "result %d in %.2f s; UI timer (5 ms): %lld ticks, worst gap %.2f ms ending at %.2f s, 99th percentile %.2f ms\n",
-        page.LastResult().m_nResult, seconds, ticks, worst / 1e6, worstAt / 1e9, p99);
+    std::printf("result %d in %.2f s; UI timer (5 ms): %lld ticks, worst gap %.2f ms ending at %.2f s, 99th "
+                "percentile %.2f ms\n",
+                page.LastResult().m_nResult, seconds, ticks, worst / 1e6, worstAt / 1e9, p99);
+    std::printf("control: a plain thread sleeping 5 ms meanwhile, worst gap %.2f ms\n", plainWorst / 1e6);
     return page.LastResult().m_nResult == 0 ? 0 : 1;
 }

@@ -1,20 +1,14 @@
 // The output page with the real modules: a project of two slideshows becomes two videos that
 // ffprobe reads with the profile's size, rate and frame counts, and the output folder's other
 // files stay. The page idle and in the middle of a run, as PNG files under <build>/gallery.
+#include "app/apptestapp.h"
 #include "tabburntestkit.h"
+
+#include <sys/mount.h>
 
 using namespace burntest;
 
 namespace {
-
-const QString kGalleryDir = QStringLiteral(TM_BINARY_DIR "/gallery");
-
-void SaveToGallery(QWidget& page, const QString& name)
-{
-    QDir().mkpath(kGalleryDir);
-    const QString path = kGalleryDir + "/" + name + ".png";
-    ASSERT_TRUE(page.grab().toImage().save(path)) << path.toStdString();
-}
 
 QByteArray ReadAll(const QString& path)
 {
@@ -115,6 +109,56 @@ TEST_F(BurnTest, RealRunIntoAnUnwritableFolderFails)
     EXPECT_FALSE(QFile::exists(m_dir + "/blocked/first.mpg"));
 }
 
+// A disk that fills during the second slideshow: a failure, reported as one; the first video and
+// the folder's other file stay, the second leaves nothing behind, the project keeps its slideshows.
+TEST_F(BurnTest, RealRunOntoAFullDiskFails)
+{
+    SetUpProject("burn_fulldisk", QStringLiteral(TM_PROGRAM_DIR));
+    SetDriveSpaceQuery(nullptr);
+    AddSlideshow("first", 1, 1, 1);
+    AddSlideshow("second", 8, 1, 1);
+    const QString output = m_dir + "/small";
+    QDir().mkpath(output);
+    if (::mount("tmpfs", QFile::encodeName(output).constData(), "tmpfs", 0, "size=16m") != 0)
+        GTEST_SKIP() << "cannot mount a small file system here";
+    {
+        QFile file(output + "/notes.txt");
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write("mine");
+    }
+    g_Project.m_defaultSetting.m_strOutputFolder = output;
+    CTabBurn page(nullptr);
+    page.ShowOutputFolder();
+    page.FillAdvancedSettings();
+    ChooseProfile(page, "Video CD for PAL");
+    Click(Create(page));
+    // The disk fills once the first video is complete.
+    const bool firstMade = QTest::qWaitFor([&] { return QFile::exists(output + "/first.mpg"); }, 60000);
+    {
+        QFile filler(output + "/filler");
+        EXPECT_TRUE(filler.open(QIODevice::WriteOnly));
+        const QByteArray block(64 * 1024, 'x');
+        while (filler.write(block) == block.size() && filler.flush()) {
+        }
+    }
+    const bool idle = WaitIdle(page, 120000);
+    const QStringList files = QDir(output).entryList(QDir::Files, QDir::Name);
+    const CProbeResult first = ProbeMedia(output + "/first.mpg");
+    ::umount(QFile::encodeName(output).constData());
+    ASSERT_TRUE(firstMade);
+    ASSERT_TRUE(idle);
+    const CMakeVideoResult& result = page.LastResult();
+    EXPECT_NE(result.m_nResult, 0);
+    EXPECT_NE(result.m_nResult, 2);
+    EXPECT_EQ(result.m_nFailedSlideshow, 1);
+    ASSERT_FALSE(m_ui->messages.isEmpty());
+    EXPECT_EQ(m_ui->messages[0].text, "Make video files failed!");
+    EXPECT_EQ(files, (QStringList{"filler", "first.mpg", "notes.txt"}));
+    EXPECT_TRUE(first.m_bOk);
+    EXPECT_EQ(g_Project.GetSlideshowCount(), 2);
+    EXPECT_TRUE(m_opened.isEmpty());
+}
+
 TEST_F(BurnTest, GalleryOfThePage)
 {
     SetUpProject("burn_gallery", QStringLiteral(TM_PROGRAM_DIR));
@@ -125,12 +169,12 @@ TEST_F(BurnTest, GalleryOfThePage)
     page.ShowOutputFolder();
     page.CheckOutputDiskSpace();
     page.FillAdvancedSettings();
-    SaveToGallery(page, "outputpage_idle");
+    ASSERT_TRUE(SaveToGallery(&page, "outputpage_idle"));
     Script({{{0, 15000}}, true, {}});
     Click(Create(page));
     auto* bar = page.findChild<QProgressBar*>(ControlObjectName(IDC_BURN_PROGRESS));
     ASSERT_TRUE(QTest::qWaitFor([&] { return bar->value() == 15000; }, 3000));
     QTest::qWait(250); // the time left's first digits
-    SaveToGallery(page, "outputpage_running");
+    ASSERT_TRUE(SaveToGallery(&page, "outputpage_running"));
     page.CancelMakeVideo();
 }
