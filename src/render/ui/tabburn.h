@@ -78,6 +78,8 @@ public:
 signals:
     // The worker has ended and the page is idle again.
     void RunStopped();
+    // The worker's result has arrived (before the page is restored); ends the cancel's wait.
+    void WorkerEnded();
 
 private:
     void CreateControls();
@@ -125,5 +127,6 @@ private:
     QTimer m_progressTimer;
     std::unique_ptr<IMakeVideoJob> m_job;
     std::thread m_worker;
+    bool m_bWorkerEnded = false; // UI thread: the result is being handled
     CMakeVideoResult m_lastResult;
 };

@@ -70,6 +70,7 @@ void CTabBurn::StartMakeVideo()
     m_pBrowse->setEnabled(false);
     m_nPosition = 0;
     m_bBusy = true;
+    m_bWorkerEnded = false;
     m_job = CreateMakeVideoJob(std::move(request));
     // Encoder thread: only the position is kept; the timer shows it.
     m_job->SetProgress([this](int slideshow, int value) {
@@ -102,6 +103,9 @@ void CTabBurn::OnRunEnded(const CMakeVideoResult& result)
 {
     if (m_worker.joinable()) m_worker.join();
     m_job.reset();
+    // Stopping the time left below dispatches events: a cancel clicked meanwhile must not wait.
+    m_bWorkerEnded = true;
+    emit WorkerEnded();
     m_lastResult = result;
     m_progressTimer.stop();
     if (result.m_nResult == 0) m_pProgress->setValue(kProgressMax);
@@ -180,6 +184,8 @@ void CTabBurn::CancelMakeVideo()
     if (m_job) m_job->RequestStop();
     WaitForWorker();
     if (!first) return;
+    // A stopped run leaves the button to its cancel (also when the main window asked for it).
+    m_pCreate->setText(QString::fromLatin1(kCreateText));
     m_pStatus->setText(QStringLiteral("Ready to Sate"));
     m_pTimeLeft->Stop();
     m_bCancelling = false;
@@ -188,8 +194,8 @@ void CTabBurn::CancelMakeVideo()
 // The UI keeps running while the worker ends: a local loop that the worker's report quits.
 void CTabBurn::WaitForWorker()
 {
-    if (!m_bBusy) return;
+    if (!m_bBusy || m_bWorkerEnded) return;
     QEventLoop loop;
-    connect(this, &CTabBurn::RunStopped, &loop, &QEventLoop::quit);
+    connect(this, &CTabBurn::WorkerEnded, &loop, &QEventLoop::quit);
     loop.exec();
 }

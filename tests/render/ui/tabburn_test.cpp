@@ -252,6 +252,28 @@ TEST_F(BurnTest, CancelDuringMusicAndDuringAnEncode)
     }
 }
 
+// The main window's cancel (at closing): it returns once the worker has ended, the page is idle
+// with its button restored, and nothing is shown.
+TEST_F(BurnTest, MainWindowCancelReturnsWhenTheWorkerHasEnded)
+{
+    SetUpProject("burn_close");
+    AddSlideshow("s", 2, 3, 2);
+    CTabBurn page(nullptr);
+    page.FillAdvancedSettings();
+    Script({{{0, 1000}}, true, {}});
+    Click(Create(page));
+    ASSERT_TRUE(page.IsMakingVideo());
+    page.CancelMakeVideo();
+    EXPECT_FALSE(page.IsMakingVideo());
+    EXPECT_EQ(page.LastResult().m_nResult, 2);
+    EXPECT_EQ(Create(page)->text(), "Create Video Files");
+    EXPECT_EQ(Status(page), "Ready to Sate");
+    EXPECT_TRUE(m_ui->messages.isEmpty());
+    page.CancelMakeVideo(); // idle: nothing to wait for
+    ASSERT_TRUE(QTest::qWaitFor([&] { return m_main.m_busy.size() == 2; }, 1000));
+    EXPECT_EQ(m_main.m_busy, (std::vector<intptr_t>{0, 1}));
+}
+
 struct EndCase
 {
     const char* name;
