@@ -125,16 +125,6 @@ private:
     bool m_bStop = false;
 };
 
-inline void EnsureApp()
-{
-    SetResourceFolder(QStringLiteral(TM_SOURCE_DIR "/res"));
-    if (QApplication::instance()) return;
-    static int argc = 1;
-    static char name[] = "output_page_tests";
-    static char* argv[] = {name, nullptr};
-    new QApplication(argc, argv);
-}
-
 // A profile group of one profile with two values per setting (the first current).
 inline void WriteTwoValueProfile(const QString& appFolder)
 {
@@ -178,7 +168,7 @@ inline CDriveSpace RoomyDrive(const QString&)
 class BurnTest : public ::testing::Test
 {
 protected:
-    static void SetUpTestSuite() { EnsureApp(); }
+    static void SetUpTestSuite() { EnsureApplication(); }
 
     // The project over appFolder (profiles read from it); working folders under the test's own.
     void SetUpProject(const QString& name, const QString& appFolder = {})
