@@ -93,6 +93,32 @@ constexpr int IDC_SLIDE_DETAIL_LIST = 1150;
 
 // Effects page (251).
 constexpr int IDC_EFFECT_TREE = 1307;
+constexpr int IDC_EFFECT_LIST = 1308;
+constexpr int IDC_EFFECT_KIND_LABEL = 1184;
+constexpr int IDC_EFFECT_KIND = 1181;
+constexpr int IDC_EFFECT_APPLY_KIND = 1107;
+constexpr int IDC_EFFECT_PICTURE_TIME_LABEL = 1335;
+constexpr int IDC_EFFECT_PICTURE_TIME = 1182;
+constexpr int IDC_EFFECT_APPLY_PICTURE_TIME = 1108;
+constexpr int IDC_EFFECT_TRANSITION_CUSTOM = 1001;
+constexpr int IDC_EFFECT_APPLY_TRANSITION = 1310;
+constexpr int IDC_EFFECT_TRANSITION_TIME_LABEL = 1336;
+constexpr int IDC_EFFECT_TRANSITION_TIME = 1183;
+constexpr int IDC_EFFECT_APPLY_TRANSITION_TIME = 1309;
+constexpr int IDC_EFFECT_PREVIEW_FRAME = 1334;
+constexpr int IDC_EFFECT_ADD_SLIDESHOW = 1303; // the four slideshow buttons stay hidden
+constexpr int IDC_EFFECT_DELETE_SLIDESHOW = 1304;
+constexpr int IDC_EFFECT_MOVE_UP_SLIDESHOW = 1305;
+constexpr int IDC_EFFECT_MOVE_DOWN_SLIDESHOW = 1306;
+constexpr int IDR_EFFECT_APPLY_MENU = 271; // sub-menus: kind, display time, transition, transition time
+constexpr int ID_EFFECT_KIND_ALL = 32801;
+constexpr int ID_EFFECT_KIND_SELECTED = 32802;
+constexpr int ID_EFFECT_PICTURE_TIME_ALL = 32803;
+constexpr int ID_EFFECT_TRANSITION_ALL = 32804;
+constexpr int ID_EFFECT_TRANSITION_SELECTED = 32805;
+constexpr int ID_EFFECT_TRANSITION_TIME_ALL = 32806;
+constexpr int ID_EFFECT_TRANSITION_TIME_SELECTED = 32807;
+constexpr int ID_EFFECT_PICTURE_TIME_SELECTED = 32808;
 
 // Structure and music page (273).
 constexpr int IDC_STRUCTURE_TREE = 1315;
