@@ -20,6 +20,7 @@ enum ResourceId : int
     IDB_TIMING_DELETE = 209,
     IDB_TIMING_PLAY = 210,
     IDB_TIMING_STOP = 211,
+    IDB_BURN_BROWSE = 214,
     IDB_TIP_BULB = 1146,
     IDC_MOVE_CURSOR = 148,      // four-way arrow
     IDC_SIZE_NWSE_CURSOR = 220, // diagonal, top-left to bottom-right
@@ -197,6 +198,19 @@ constexpr int IDC_STRUCTURE_TREE = 1315;
 constexpr int IDC_MUSIC_LIST = 1324;
 
 // Output page (132).
+constexpr int IDC_BURN_BROWSE = 1001;
+constexpr int IDC_BURN_FOLDER_LABEL = 1031;
+constexpr int IDC_BURN_OUTPUT_FOLDER = 1032;
+constexpr int IDC_BURN_STATUS = 1037;
+constexpr int IDC_BURN_PROGRESS = 1038;
+constexpr int IDC_BURN_FREE_SPACE_BAR = 1085;
+constexpr int IDC_BURN_FREE_SPACE = 1089;
+constexpr int IDC_BURN_SHUTDOWN = 1092;
+constexpr int IDC_BURN_CREATE = 1093;
+constexpr int IDC_BURN_PROFILE = 1181;
+constexpr int IDC_BURN_SETTINGS = 1339;
+constexpr int IDC_BURN_PROFILE_LABEL = 1340;
+constexpr int IDC_BURN_SETTINGS_LABEL = 1341;
 
 // Storyboard, thumbnail lists, project tree.
 constexpr int IDC_PHOTO_THUMBNAIL_LIST = 1030; // on the photos page
