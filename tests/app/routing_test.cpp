@@ -1,5 +1,6 @@
 #include "app/projectrouting.h"
 #include "app/projecttree.h"
+#include "app/tabstructure.h"
 #include "apptestapp.h"
 #include "controls/messagewindow.h"
 #include "model/projectnotify.h"
@@ -48,6 +49,7 @@ struct CWindowCheck
 const std::vector<CWindowCheck> WindowChecks = {
     {"CTransitionPreviewStatic", &CTransitionPreviewStatic::HandledMessages},
     {"CProjectStructureTree", &CProjectStructureTree::HandledMessages},
+    {"CTabStructure", &CTabStructure::HandledMessages},
 };
 
 } // namespace
