@@ -11,6 +11,7 @@
 #include "app/projecttree.h"
 #include "app/tabstructure.h"
 #include "common/headless.h"
+#include "common/linkedpictures.h"
 #include "model/audiofileinfo.h"
 #include "model/projectdocument.h"
 #include "platform/posting.h"
@@ -24,33 +25,10 @@
 #include <QTemporaryDir>
 #include <algorithm>
 #include <cstdio>
-#include <ctime>
 #include <functional>
-#include <unistd.h>
 #include <vector>
 
 namespace {
-
-double ThreadCpuMs()
-{
-    timespec t{};
-    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
-    return t.tv_sec * 1e3 + t.tv_nsec / 1e6;
-}
-
-QStringList LinkPictures(const QStringList& sources, const QString& folder, int count)
-{
-    QDir().mkpath(folder);
-    QStringList paths;
-    for (int i = 0; i < count; ++i) {
-        const QString path = QStringLiteral("%1/pic%2.jpg").arg(folder).arg(i, 4, 10, QLatin1Char('0'));
-        const QString source = sources[i % sources.size()];
-        if (link(QFile::encodeName(source).constData(), QFile::encodeName(path).constData()) != 0)
-            QFile::copy(source, path);
-        paths << path;
-    }
-    return paths;
-}
 
 struct CFigures
 {

@@ -10,6 +10,7 @@
 #include "model/audiofileinfo.h"
 #include "model/musicpreview.h"
 #include "model/projectdocument.h"
+#include "model/recordingmusic.h"
 #include "model/testtmp.h"
 #include "platform/uiservices.h"
 #include "render/ui/previewcontrol.h"
@@ -30,35 +31,7 @@ constexpr int kMusicButtonIds[6] = {IDC_MUSIC_ADD,  IDC_MUSIC_DELETE, IDC_MUSIC_
                                     IDC_MUSIC_DOWN, IDC_MUSIC_PLAY,   IDC_MUSIC_STOP};
 constexpr int kPreviewButtonIds[2] = {IDC_PREVIEW_SLIDESHOW, IDC_STOP_PREVIEW};
 
-// What the music preview was asked to play; plays nothing.
-struct CPlayed
-{
-    QStringList m_paths;
-};
-CPlayed g_played;
-
-class CSilentPlayer : public IMusicPlayer
-{
-public:
-    bool Open(const QString& path) override
-    {
-        m_path = path;
-        return true;
-    }
-    long long DurationMs() const override { return 60000; }
-    void Play() override { g_played.m_paths.append(m_path); }
-    void Stop() override {}
-
-private:
-    QString m_path;
-};
-class CSilentBackend : public IMusicBackend
-{
-public:
-    std::unique_ptr<IMusicPlayer> CreatePlayer() override { return std::make_unique<CSilentPlayer>(); }
-    void StartTimer(int, std::function<void()>) override {}
-    void KillTimer() override {}
-};
+CMusicRecord g_music;
 
 // Answers the file dialog from a script and records how it was asked.
 class CPageUi : public IUiServices
@@ -117,8 +90,8 @@ protected:
         QDir().mkpath(g_Project.m_paths.m_strWorkingFolder + "/temp");
         g_Project.m_defaultSetting.SetFolders(g_Project.m_paths.m_strWorkingFolder);
         g_Project.m_paths.m_nAspectRatio = 0;
-        g_Project.SetMusicBackendFactory([] { return std::make_unique<CSilentBackend>(); });
-        g_played = {};
+        g_Project.SetMusicBackendFactory([] { return std::make_unique<CRecordingMusicBackend>(g_music); });
+        g_music = {};
         SetUiServices(m_ui);
         RegisterWindow(kMainDialogWindow, &m_main);
         m_host.resize(CTabStructure::kPageWidth, CTabStructure::kPageHeight);
@@ -314,7 +287,7 @@ TEST_F(TabStructureTest, APreviewDisablesTheMusicButtonsUntilItEnds)
     EXPECT_EQ(MusicButtons(), "000000");
     EXPECT_EQ(PreviewButtons(), "11");
     EXPECT_TRUE(g_Project.IsMusicPreviewPlaying()) << "with the project's music";
-    EXPECT_EQ(g_played.m_paths.size(), 1);
+    EXPECT_EQ(g_music.m_played.size(), 1u);
     // A disabled button takes no click: the music keeps playing.
     Click(IDC_MUSIC_STOP);
     EXPECT_TRUE(g_Project.IsMusicPreviewPlaying());
@@ -347,15 +320,15 @@ TEST_F(TabStructureTest, PlayMusicDisablesThePreviewPairUntilAnotherMusicButton)
 
     // Without a selection nothing plays and the pair stays.
     Click(IDC_MUSIC_PLAY);
-    EXPECT_TRUE(g_played.m_paths.isEmpty());
+    EXPECT_TRUE(g_music.m_played.empty());
     EXPECT_EQ(PreviewButtons(), "11");
 
     for (int button : {IDC_MUSIC_ADD, IDC_MUSIC_DELETE, IDC_MUSIC_UP, IDC_MUSIC_DOWN, IDC_MUSIC_STOP}) {
         ClickRow(1);
         const QString selected = g_Project.GetSlideshow(0)->GetAudio(1)->m_strOriginalPath;
-        g_played = {};
+        g_music = {};
         Click(IDC_MUSIC_PLAY);
-        EXPECT_EQ(g_played.m_paths, QStringList{selected}) << button;
+        EXPECT_EQ(g_music.m_played, std::vector<QString>{selected}) << button;
         EXPECT_TRUE(g_Project.IsMusicPreviewPlaying()) << button;
         EXPECT_EQ(PreviewButtons(), "00") << button;
         EXPECT_EQ(MusicButtons(), "111111") << button;
