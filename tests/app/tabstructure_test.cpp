@@ -76,8 +76,9 @@ private:
     void OnStopAudio(intptr_t, intptr_t) { g_Project.StopMusicPreview(); }
 };
 
-// g_Project over the program folder (its audio module measures added music) with its files in a
-// scratch folder, and the page on a plain host window.
+// g_Project with its files in a scratch folder and, as its program folder, the stand-in audio
+// module that gives a music file the length its name says (".len<seconds>"); the page on a plain
+// host window.
 class TabStructureTest : public testing::Test
 {
 protected:
@@ -85,7 +86,8 @@ protected:
     void SetUp() override
     {
         g_Project.RemoveAllSlideshows();
-        g_Project.m_paths.SetAppDirectory(QStringLiteral(TM_PROGRAM_DIR), m_dir.path() + "/writable");
+        g_Project.m_paths.SetAppDirectory(QStringLiteral(TM_BINARY_DIR "/test-modules/fakesonrel"),
+                                          m_dir.path() + "/writable");
         g_Project.m_paths.m_strWorkingFolder = m_dir.path() + "/work";
         QDir().mkpath(g_Project.m_paths.m_strWorkingFolder + "/temp");
         g_Project.m_defaultSetting.SetFolders(g_Project.m_paths.m_strWorkingFolder);
@@ -143,13 +145,18 @@ protected:
         }
         return show;
     }
-    // A music file of the given length in slideshow 0, as a loaded project holds it.
-    void AddMusic(const QString& name, int seconds)
+    QString MusicFile(const QString& name) const
     {
         const QString path = m_dir.path() + "/music/" + name;
         QDir().mkpath(m_dir.path() + "/music");
         QFile file(path);
         EXPECT_TRUE(file.open(QIODevice::WriteOnly));
+        return path;
+    }
+    // A music file of the given length in slideshow 0, as a loaded project holds it.
+    void AddMusic(const QString& name, int seconds)
+    {
+        const QString path = MusicFile(name);
         CSlideshow* first = g_Project.GetSlideshow(0);
         first->m_audioFiles.push_back(std::make_unique<CAudioFileInfo>(path, name, path + ".mp2", seconds));
         first->RecalcAudioStartTimes();
@@ -375,8 +382,9 @@ TEST_F(TabStructureTest, UpAndDownMoveAMusicFileWithRecountedStartTimes)
 }
 
 // Add opens the multi-selection music dialog through the UI services under the page's wait
-// cursor; the files it gives are measured by the audio module and listed. A cancelled dialog
-// changes nothing, and without slideshows no dialog opens.
+// cursor; the music files it gives are measured by the audio module and listed (one it cannot
+// measure is refused with a message). A cancelled dialog changes nothing, and without slideshows
+// no dialog opens.
 TEST_F(TabStructureTest, AddTakesMusicFromTheFileDialog)
 {
     ShowPage();
@@ -386,11 +394,7 @@ TEST_F(TabStructureTest, AddTakesMusicFromTheFileDialog)
     AddSlideshow("show", {0xffff0000});
     AddMusic("song0.mp3", 60);
     m_page->MusicTrackList().FillAudioTrackList();
-    const QString song = m_dir.path() + "/music/theme.mp3";
-    ASSERT_TRUE(QFile::copy(QStringLiteral(TM_SOURCE_DIR "/dist/menu_pic/default.mp3"), song));
-    const int seconds = g_Project.GetAudioLengthSeconds(song);
-    ASSERT_GT(seconds, 1) << "the real module measures the file";
-
+    const QString song = MusicFile("theme.len95.mp3");
     m_ui->m_openAnswer = {};
     Click(IDC_MUSIC_ADD);
     EXPECT_EQ(m_ui->m_filters, QStringList{"All Support Files (*.mp3 *.mp2 *.wav)"});
@@ -400,15 +404,17 @@ TEST_F(TabStructureTest, AddTakesMusicFromTheFileDialog)
 
     Qt::CursorShape during = Qt::ArrowCursor;
     m_ui->m_whileOpen = [&] { during = m_page->cursor().shape(); };
-    m_ui->m_openAnswer = {song, m_dir.path() + "/music/notes.txt"};
+    const QString unreadable = MusicFile("noise.mp3");
+    m_ui->m_openAnswer = {song, m_dir.path() + "/music/notes.txt", unreadable};
     Click(IDC_MUSIC_ADD);
     EXPECT_EQ(during, Qt::WaitCursor);
     EXPECT_EQ(m_page->cursor().shape(), Qt::ArrowCursor);
     EXPECT_EQ(Column(0), (QStringList{"0", "1"}));
-    EXPECT_EQ(Column(1), (QStringList{"song0.mp3", "theme.mp3"}));
+    EXPECT_EQ(Column(1), (QStringList{"song0.mp3", "theme.len95.mp3"}));
     EXPECT_EQ(Column(2), (QStringList{"00:00:00", "00:01:00"}));
-    EXPECT_EQ(Column(3), (QStringList{"00:01:00", FormatClockTime(seconds)}));
-    EXPECT_TRUE(m_ui->m_messages.isEmpty());
+    EXPECT_EQ(Column(3), (QStringList{"00:01:00", "00:01:35"}));
+    EXPECT_EQ(m_ui->m_messages,
+              QStringList{"file:'" + unreadable + "' is not a legal mp3 file, so it will not be added!"});
 }
 
 // Del removes the selected file, refuses the last one, and does nothing without a selection.
