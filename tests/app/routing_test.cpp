@@ -1,5 +1,7 @@
 #include "app/projectrouting.h"
 #include "app/projecttree.h"
+#include "app/tabeffect.h"
+#include "app/tabphotos.h"
 #include "app/tabstructure.h"
 #include "apptestapp.h"
 #include "controls/messagewindow.h"
@@ -49,6 +51,8 @@ struct CWindowCheck
 const std::vector<CWindowCheck> WindowChecks = {
     {"CTransitionPreviewStatic", &CTransitionPreviewStatic::HandledMessages},
     {"CProjectStructureTree", &CProjectStructureTree::HandledMessages},
+    {"CTabEffect", &CTabEffect::HandledMessages},
+    {"CTabPhotos", &CTabPhotos::HandledMessages},
     {"CTabStructure", &CTabStructure::HandledMessages},
 };
 
