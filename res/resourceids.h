@@ -208,11 +208,6 @@ constexpr int IDC_MUSIC_PLAY = 1112;
 constexpr int IDC_MUSIC_STOP = 1322;
 constexpr int IDC_PREVIEW_SLIDESHOW = 1325;
 constexpr int IDC_STOP_PREVIEW = 1326;
-// Hover, normal and pressed bitmaps of the four slideshow buttons.
-constexpr int IDB_STRUCTURE_ADD_SLIDESHOW[3] = {183, 181, 182};
-constexpr int IDB_STRUCTURE_DELETE_SLIDESHOW[3] = {185, 186, 187};
-constexpr int IDB_STRUCTURE_MOVE_UP_SLIDESHOW[3] = {188, 189, 190};
-constexpr int IDB_STRUCTURE_MOVE_DOWN_SLIDESHOW[3] = {191, 192, 193};
 
 // Output page (132).
 

@@ -17,18 +17,23 @@ namespace {
 
 constexpr QRgb kKeyColor = 0xFF00FF;
 
+// The hidden slideshow buttons, with the photos page's slideshow bitmaps (hover, normal, pressed).
 struct CSlideshowButtonRow
 {
     int m_nId;
-    const int* m_pBitmaps; // hover, normal, pressed
+    int m_nHover, m_nNormal, m_nPressed;
     const char* m_pszTip;
     int m_nX;
 };
 constexpr CSlideshowButtonRow SlideshowButtonRows[4] = {
-    {IDC_STRUCTURE_ADD_SLIDESHOW, IDB_STRUCTURE_ADD_SLIDESHOW, "Add Slideshow", 22},
-    {IDC_STRUCTURE_DELETE_SLIDESHOW, IDB_STRUCTURE_DELETE_SLIDESHOW, "Delete Slideshow", 72},
-    {IDC_STRUCTURE_MOVE_UP_SLIDESHOW, IDB_STRUCTURE_MOVE_UP_SLIDESHOW, "Move Up Slideshow", 122},
-    {IDC_STRUCTURE_MOVE_DOWN_SLIDESHOW, IDB_STRUCTURE_MOVE_DOWN_SLIDESHOW, "Move Down Slideshow", 172},
+    {IDC_STRUCTURE_ADD_SLIDESHOW, IDB_PHOTOS_ADD_HOVER, IDB_PHOTOS_ADD_NORMAL, IDB_PHOTOS_ADD_PRESSED,
+     "Add Slideshow", 22},
+    {IDC_STRUCTURE_DELETE_SLIDESHOW, IDB_PHOTOS_DELETE_HOVER, IDB_PHOTOS_DELETE_NORMAL,
+     IDB_PHOTOS_DELETE_PRESSED, "Delete Slideshow", 72},
+    {IDC_STRUCTURE_MOVE_UP_SLIDESHOW, IDB_PHOTOS_UP_HOVER, IDB_PHOTOS_UP_NORMAL, IDB_PHOTOS_UP_PRESSED,
+     "Move Up Slideshow", 122},
+    {IDC_STRUCTURE_MOVE_DOWN_SLIDESHOW, IDB_PHOTOS_DOWN_HOVER, IDB_PHOTOS_DOWN_NORMAL,
+     IDB_PHOTOS_DOWN_PRESSED, "Move Down Slideshow", 172},
 };
 
 // The six music buttons, left to right.
@@ -120,8 +125,8 @@ void CTabStructure::LayoutSlideshowButtons()
         const CSlideshowButtonRow& row = SlideshowButtonRows[i];
         CSkinButton* button =
             NewButton(row.m_nId, QString(), QString::fromLatin1(row.m_pszTip), {row.m_nX, 17, 25, 25});
-        button->LoadStateBitmaps(row.m_pBitmaps[0], kKeyColor, row.m_pBitmaps[1], kKeyColor,
-                                 row.m_pBitmaps[2], kKeyColor);
+        button->LoadStateBitmaps(row.m_nHover, kKeyColor, row.m_nNormal, kKeyColor, row.m_nPressed,
+                                 kKeyColor);
         button->SetCursorResource(IDC_HAND_CURSOR);
         button->hide();
         m_pSlideshowButtons[i] = button;
