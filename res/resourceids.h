@@ -196,6 +196,19 @@ constexpr int ID_EFFECT_PICTURE_TIME_SELECTED = 32808;
 // Structure and music page (273).
 constexpr int IDC_STRUCTURE_TREE = 1315;
 constexpr int IDC_MUSIC_LIST = 1324;
+constexpr int IDC_STRUCTURE_PREVIEW_FRAME = 1337;
+constexpr int IDC_STRUCTURE_ADD_SLIDESHOW = 1316; // the four slideshow buttons stay hidden
+constexpr int IDC_STRUCTURE_DELETE_SLIDESHOW = 1317;
+constexpr int IDC_STRUCTURE_MOVE_UP_SLIDESHOW = 1318;
+constexpr int IDC_STRUCTURE_MOVE_DOWN_SLIDESHOW = 1319;
+constexpr int IDC_MUSIC_ADD = 1001;
+constexpr int IDC_MUSIC_DELETE = 1107;
+constexpr int IDC_MUSIC_UP = 1109;
+constexpr int IDC_MUSIC_DOWN = 1321;
+constexpr int IDC_MUSIC_PLAY = 1112;
+constexpr int IDC_MUSIC_STOP = 1322;
+constexpr int IDC_PREVIEW_SLIDESHOW = 1325;
+constexpr int IDC_STOP_PREVIEW = 1326;
 
 // Output page (132).
 constexpr int IDC_BURN_BROWSE = 1001;

@@ -2,6 +2,7 @@
 #include "app/projecttree.h"
 #include "app/tabeffect.h"
 #include "app/tabphotos.h"
+#include "app/tabstructure.h"
 #include "apptestapp.h"
 #include "controls/messagewindow.h"
 #include "model/projectnotify.h"
@@ -52,6 +53,7 @@ const std::vector<CWindowCheck> WindowChecks = {
     {"CProjectStructureTree", &CProjectStructureTree::HandledMessages},
     {"CTabEffect", &CTabEffect::HandledMessages},
     {"CTabPhotos", &CTabPhotos::HandledMessages},
+    {"CTabStructure", &CTabStructure::HandledMessages},
 };
 
 } // namespace
