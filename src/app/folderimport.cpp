@@ -110,6 +110,7 @@ bool CFolderSlideshowFill::Begin()
     m_pSlideshow = m_document.m_slideshows.back().get();
     m_pSlideshow->m_bCoverDeferred = true;
     m_pSlideshow->BeginAddImages();
+    m_pSlideshow->PrefetchImages(m_files);
     return true;
 }
 

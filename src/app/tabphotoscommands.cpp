@@ -69,6 +69,7 @@ void CTabPhotos::OnAddPictures()
     if (paths.isEmpty()) return;
     const int before = slideshow->GetImageCount();
     slideshow->BeginAddImages();
+    slideshow->PrefetchImages(paths);
     for (const QString& path : paths) {
         m_document.m_paths.m_strSearchPath =
             path.left(std::max<qsizetype>(path.lastIndexOf(QLatin1Char('/')), 0));
