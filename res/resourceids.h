@@ -20,6 +20,7 @@ enum ResourceId : int
     IDB_TIMING_DELETE = 209,
     IDB_TIMING_PLAY = 210,
     IDB_TIMING_STOP = 211,
+    IDB_BURN_BROWSE = 214,
     IDB_TIP_BULB = 1146,
     IDC_MOVE_CURSOR = 148,      // four-way arrow
     IDC_SIZE_NWSE_CURSOR = 220, // diagonal, top-left to bottom-right
@@ -33,6 +34,7 @@ enum DialogId : int
 {
     IDD_MAIN_DIALOG = 102,
     IDD_TAB_PHOTOS = 129,
+    IDD_IMPORT_PHOTOS = 228,
     IDD_TAB_BURN = 132,
     IDD_ABOUT = 133,
     IDD_SETTINGS = 134,
@@ -109,15 +111,139 @@ constexpr int IDC_FOLDER_TREE = 1147;
 // Photos page (129).
 constexpr int IDC_PHOTOS_TREE = 1149;
 constexpr int IDC_SLIDE_DETAIL_LIST = 1150;
+constexpr int IDC_PHOTOS_ADD_SLIDESHOW = 1001;
+constexpr int IDC_PHOTOS_DELETE_SLIDESHOW = 1002;
+constexpr int IDC_PHOTOS_SLIDESHOW_UP = 1003;
+constexpr int IDC_PHOTOS_SLIDESHOW_DOWN = 1004;
+constexpr int IDC_PHOTOS_ADD_PICTURE = 1005;
+constexpr int IDC_PHOTOS_DELETE_PICTURE = 1006;
+constexpr int IDC_PHOTOS_ARRANGE = 1007;
+constexpr int IDC_PHOTOS_ROTATE_LEFT = 1008;
+constexpr int IDC_PHOTOS_ROTATE_RIGHT = 1009;
+constexpr int IDC_PHOTOS_PICTURE_UP = 1013;
+constexpr int IDC_PHOTOS_PICTURE_DOWN = 1014;
+constexpr int IDC_PHOTOS_DURATION = 1096;
+constexpr int IDC_PHOTOS_EDIT_PICTURE = 1119;
+constexpr int IDC_PHOTOS_SIZE = 1120; // hidden
+constexpr int IDC_PHOTOS_HIDE_NAMES = 1121;
+constexpr int IDC_PHOTOS_IMPORT = 1148;
+constexpr int IDC_PHOTOS_VIEW_MODE = 1151;
+// The toolbar's state bitmaps.
+constexpr int IDB_PHOTOS_ADD_HOVER = 183;
+constexpr int IDB_PHOTOS_ADD_NORMAL = 181;
+constexpr int IDB_PHOTOS_ADD_PRESSED = 182;
+constexpr int IDB_PHOTOS_DELETE_HOVER = 185;
+constexpr int IDB_PHOTOS_DELETE_NORMAL = 186;
+constexpr int IDB_PHOTOS_DELETE_PRESSED = 187;
+constexpr int IDB_PHOTOS_UP_HOVER = 188;
+constexpr int IDB_PHOTOS_UP_NORMAL = 189;
+constexpr int IDB_PHOTOS_UP_PRESSED = 190;
+constexpr int IDB_PHOTOS_DOWN_HOVER = 191;
+constexpr int IDB_PHOTOS_DOWN_NORMAL = 192;
+constexpr int IDB_PHOTOS_DOWN_PRESSED = 193;
+constexpr int IDB_PHOTOS_ARRANGE_HOVER = 195;
+constexpr int IDB_PHOTOS_ARRANGE_NORMAL = 194;
+constexpr int IDB_PHOTOS_ARRANGE_PRESSED = 196;
+constexpr int IDB_PHOTOS_ROTATE_LEFT_HOVER = 199;
+constexpr int IDB_PHOTOS_ROTATE_LEFT_NORMAL = 197;
+constexpr int IDB_PHOTOS_ROTATE_LEFT_PRESSED = 198;
+constexpr int IDB_PHOTOS_ROTATE_RIGHT_HOVER = 200;
+constexpr int IDB_PHOTOS_ROTATE_RIGHT_NORMAL = 201;
+constexpr int IDB_PHOTOS_ROTATE_RIGHT_PRESSED = 202;
+constexpr int IDB_PHOTOS_IMPORT_HOVER = 282;
+constexpr int IDB_PHOTOS_IMPORT_NORMAL = 278;
+constexpr int IDB_PHOTOS_IMPORT_PRESSED = 281;
+constexpr int IDB_PHOTOS_VIEW_MODE_HOVER = 283;
+constexpr int IDB_PHOTOS_VIEW_MODE_NORMAL = 284;
+constexpr int IDB_PHOTOS_VIEW_MODE_PRESSED = 285;
+constexpr int IDB_PHOTOS_HIDE_NAMES_HOVER = 288;
+constexpr int IDB_PHOTOS_HIDE_NAMES_NORMAL = 287;
+constexpr int IDB_PHOTOS_HIDE_NAMES_PRESSED = 286;
+constexpr int IDB_PHOTOS_EDIT_HOVER = 291;
+constexpr int IDB_PHOTOS_EDIT_NORMAL = 289;
+constexpr int IDB_PHOTOS_EDIT_PRESSED = 290;
+// Menu 140: popup 0 "Picture Rearrange", 1 "Thumbnail Size", 5 "Display Mode", 6 "Thumbnail popup menu".
+constexpr int ID_PHOTOS_NAME_ASCENDING = 32780;
+constexpr int ID_PHOTOS_NAME_DESCENDING = 32781;
+constexpr int ID_PHOTOS_DATE_ASCENDING = 32782;
+constexpr int ID_PHOTOS_DATE_DESCENDING = 32783;
+constexpr int ID_PHOTOS_SIZE_40X30 = 32784;
+constexpr int ID_PHOTOS_SIZE_80X60 = 32785;
+constexpr int ID_PHOTOS_SIZE_160X120 = 32786;
+constexpr int ID_PHOTOS_SIZE_320X240 = 32787;
+constexpr int ID_PHOTOS_BIG_THUMBNAIL = 32798;
+constexpr int ID_PHOTOS_SIZE_UNUSED = 32799; // in the command table, on no menu
+constexpr int ID_PHOTOS_DETAIL_LIST = 32800;
+constexpr int ID_PHOTOS_MODIFY_PIC = 32817;
+constexpr int ID_PHOTOS_DELETE = 32820;
+constexpr int ID_PHOTOS_RESET_IMAGE_EFFECT = 32821;
+constexpr int ID_PHOTOS_RANDOM_IMAGE_EFFECT = 32822;
+constexpr int ID_PHOTOS_RANDOM_TRANSITION = 32823;
+constexpr int ID_PHOTOS_SET_COVER = 32824;
+
+// Import photos from folder (228); its folder tree is IDC_FOLDER_TREE.
+constexpr int IDC_IMPORT_CLEAR_ALL = 1001;
 
 // Effects page (251).
 constexpr int IDC_EFFECT_TREE = 1307;
+constexpr int IDC_EFFECT_LIST = 1308;
+constexpr int IDC_EFFECT_KIND_LABEL = 1184;
+constexpr int IDC_EFFECT_KIND = 1181;
+constexpr int IDC_EFFECT_APPLY_KIND = 1107;
+constexpr int IDC_EFFECT_PICTURE_TIME_LABEL = 1335;
+constexpr int IDC_EFFECT_PICTURE_TIME = 1182;
+constexpr int IDC_EFFECT_APPLY_PICTURE_TIME = 1108;
+constexpr int IDC_EFFECT_TRANSITION_CUSTOM = 1001;
+constexpr int IDC_EFFECT_APPLY_TRANSITION = 1310;
+constexpr int IDC_EFFECT_TRANSITION_TIME_LABEL = 1336;
+constexpr int IDC_EFFECT_TRANSITION_TIME = 1183;
+constexpr int IDC_EFFECT_APPLY_TRANSITION_TIME = 1309;
+constexpr int IDC_EFFECT_PREVIEW_FRAME = 1334;
+constexpr int IDC_EFFECT_ADD_SLIDESHOW = 1303; // the four slideshow buttons stay hidden
+constexpr int IDC_EFFECT_DELETE_SLIDESHOW = 1304;
+constexpr int IDC_EFFECT_MOVE_UP_SLIDESHOW = 1305;
+constexpr int IDC_EFFECT_MOVE_DOWN_SLIDESHOW = 1306;
+constexpr int IDR_EFFECT_APPLY_MENU = 271; // sub-menus: kind, display time, transition, transition time
+constexpr int ID_EFFECT_KIND_ALL = 32801;
+constexpr int ID_EFFECT_KIND_SELECTED = 32802;
+constexpr int ID_EFFECT_PICTURE_TIME_ALL = 32803;
+constexpr int ID_EFFECT_TRANSITION_ALL = 32804;
+constexpr int ID_EFFECT_TRANSITION_SELECTED = 32805;
+constexpr int ID_EFFECT_TRANSITION_TIME_ALL = 32806;
+constexpr int ID_EFFECT_TRANSITION_TIME_SELECTED = 32807;
+constexpr int ID_EFFECT_PICTURE_TIME_SELECTED = 32808;
 
 // Structure and music page (273).
 constexpr int IDC_STRUCTURE_TREE = 1315;
 constexpr int IDC_MUSIC_LIST = 1324;
+constexpr int IDC_STRUCTURE_PREVIEW_FRAME = 1337;
+constexpr int IDC_STRUCTURE_ADD_SLIDESHOW = 1316; // the four slideshow buttons stay hidden
+constexpr int IDC_STRUCTURE_DELETE_SLIDESHOW = 1317;
+constexpr int IDC_STRUCTURE_MOVE_UP_SLIDESHOW = 1318;
+constexpr int IDC_STRUCTURE_MOVE_DOWN_SLIDESHOW = 1319;
+constexpr int IDC_MUSIC_ADD = 1001;
+constexpr int IDC_MUSIC_DELETE = 1107;
+constexpr int IDC_MUSIC_UP = 1109;
+constexpr int IDC_MUSIC_DOWN = 1321;
+constexpr int IDC_MUSIC_PLAY = 1112;
+constexpr int IDC_MUSIC_STOP = 1322;
+constexpr int IDC_PREVIEW_SLIDESHOW = 1325;
+constexpr int IDC_STOP_PREVIEW = 1326;
 
 // Output page (132).
+constexpr int IDC_BURN_BROWSE = 1001;
+constexpr int IDC_BURN_FOLDER_LABEL = 1031;
+constexpr int IDC_BURN_OUTPUT_FOLDER = 1032;
+constexpr int IDC_BURN_STATUS = 1037;
+constexpr int IDC_BURN_PROGRESS = 1038;
+constexpr int IDC_BURN_FREE_SPACE_BAR = 1085;
+constexpr int IDC_BURN_FREE_SPACE = 1089;
+constexpr int IDC_BURN_SHUTDOWN = 1092;
+constexpr int IDC_BURN_CREATE = 1093;
+constexpr int IDC_BURN_PROFILE = 1181;
+constexpr int IDC_BURN_SETTINGS = 1339;
+constexpr int IDC_BURN_PROFILE_LABEL = 1340;
+constexpr int IDC_BURN_SETTINGS_LABEL = 1341;
 
 // Storyboard, thumbnail lists, project tree.
 constexpr int IDC_PHOTO_THUMBNAIL_LIST = 1030; // on the photos page

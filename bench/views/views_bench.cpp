@@ -8,6 +8,7 @@
 #include "app/effectcovers.h"
 #include "app/imageline.h"
 #include "app/photothumbnaillist.h"
+#include "common/linkedpictures.h"
 #include "model/projectdocument.h"
 
 #include <QApplication>
@@ -25,14 +26,6 @@
 
 namespace {
 
-// CPU time of the calling thread: what the UI thread itself spends, whatever else the machine runs.
-double ThreadCpuMs()
-{
-    timespec t{};
-    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
-    return t.tv_sec * 1e3 + t.tv_nsec / 1e6;
-}
-
 long StatusKb(const char* key)
 {
     QFile file(QStringLiteral("/proc/self/status"));
@@ -41,21 +34,6 @@ long StatusKb(const char* key)
         if (line.startsWith(key))
             return line.mid(qsizetype(strlen(key))).trimmed().split(' ').front().toLong();
     return -1;
-}
-
-// count pictures named pic0000.jpg ... in folder, hard links to the sources in turn.
-QStringList LinkPictures(const QStringList& sources, const QString& folder, int count)
-{
-    QDir().mkpath(folder);
-    QStringList paths;
-    for (int i = 0; i < count; ++i) {
-        const QString path = QStringLiteral("%1/pic%2.jpg").arg(folder).arg(i, 4, 10, QLatin1Char('0'));
-        const QString source = sources[i % sources.size()];
-        if (link(QFile::encodeName(source).constData(), QFile::encodeName(path).constData()) != 0)
-            QFile::copy(source, path);
-        paths << path;
-    }
-    return paths;
 }
 
 CSlideshow* FillSlideshow(CProjectDocument& doc, const QString& name, const QStringList& paths)

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/regularfile.h"
+
 #include <QString>
 
 // The image kit's format ids, as stored in files and chosen from extensions by the model.
@@ -30,6 +32,24 @@ const char* ImageFormatName(int format);
 // The format whose signature the bytes start with, or IMAGE_FORMAT_UNKNOWN.
 // TGA and WBMP have no signature and are never detected.
 ImageFormat DetectImageFormat(const unsigned char* data, size_t size);
+
+// The shared MIME-info name of a picture of the format whose file starts with the bytes (they tell
+// WMF from EMF and the PNM kinds apart); null for UNKNOWN and for formats without a registered name.
+const char* ImageMimeType(ImageFormat format, const unsigned char* data, size_t size);
+
+// What one look at a picture file tells, through one open handle: its status from the handle, its
+// type from its first bytes and whether the kit reads its header.
+struct CImageFileProbe
+{
+    bool opened = false; // the file opened as a regular file and its status was read
+    CRegularFileStatus status;
+    ImageFormat format = IMAGE_FORMAT_UNKNOWN; // from the contents, not the name
+    const char* mimeType = nullptr;            // ImageMimeType of the contents
+    bool readable = false;                     // as IsReadableImageFile
+};
+// False when the file cannot be opened as a regular file (error says why); otherwise true, and
+// error says why the file is not readable when it is not.
+bool ProbeImageFile(const QString& path, CImageFileProbe& probe, QString* error = nullptr);
 
 // True when the kit can open the file and decode its header as a picture of nonzero size.
 // The format is taken from the file's contents, not its name.

@@ -2,11 +2,13 @@
 #include "imagekit/codecs.h"
 #include "platform/regularfile.h"
 
-#include <QFile>
 #include <QSaveFile>
 #include <algorithm>
+#include <cctype>
+#include <cerrno>
 #include <cmath>
 #include <cstring>
+#include <unistd.h>
 
 const CImageCodec ImageCodecTable[IMAGE_FORMAT_COUNT] = {
     {IMAGE_FORMAT_UNKNOWN, "unknown", nullptr, nullptr},
@@ -31,47 +33,84 @@ namespace {
 // Picture files are read whole; anything beyond this is not a picture the program can show.
 constexpr qint64 kMaxFileBytes = 1LL << 30;
 
+// A picture file open for reading, with its status and the bytes read from its start so far. One
+// open serves the header look, the type and, where needed, the rest of the file.
+class CPictureFile
+{
+public:
+    CPictureFile() = default;
+    CPictureFile(const CPictureFile&) = delete;
+    CPictureFile& operator=(const CPictureFile&) = delete;
+    ~CPictureFile()
+    {
+        if (m_fd >= 0) ::close(m_fd);
+    }
+
+    bool Open(const QString& path, QString& error)
+    {
+        QString reason;
+        m_path = path;
+        m_fd = OpenRegularFileDescriptor(path, &m_status, &reason);
+        if (m_fd < 0) error = QStringLiteral("cannot open %1: %2").arg(path, reason);
+        return m_fd >= 0;
+    }
+
+    // Reads on until the first `limit` bytes are in or the file ends.
+    bool ReadTo(qint64 limit, QString& error)
+    {
+        while (!m_whole && m_bytes.size() < limit) {
+            // Sized to the file, so a small picture costs one read and no large buffer.
+            const qint64 have = m_bytes.size();
+            const qint64 want = m_status.size > have ? std::min<qint64>(m_status.size, limit)
+                                                     : std::min(have + kChunkBytes, limit);
+            m_bytes.resize(qsizetype(want));
+            ssize_t got;
+            do
+                got = ::read(m_fd, m_bytes.data() + have, size_t(want - have));
+            while (got < 0 && errno == EINTR);
+            m_bytes.resize(qsizetype(have + std::max<ssize_t>(got, 0)));
+            if (got < 0) {
+                error = QStringLiteral("cannot read %1: %2")
+                            .arg(m_path, QString::fromLocal8Bit(std::strerror(errno)));
+                return false;
+            }
+            m_whole = got == 0 || (m_status.size > 0 && m_bytes.size() >= m_status.size);
+        }
+        return true;
+    }
+
+    bool ReadAll(QString& error)
+    {
+        if (m_status.size > kMaxFileBytes || !ReadTo(kMaxFileBytes + 1, error)) {
+            if (m_status.size > kMaxFileBytes) error = TooLarge();
+            return false;
+        }
+        if (!m_whole) error = TooLarge();
+        return m_whole;
+    }
+
+    bool IsWhole() const { return m_whole; }
+    const QByteArray& Bytes() const { return m_bytes; }
+    QByteArray TakeBytes() { return std::move(m_bytes); }
+    const CRegularFileStatus& Status() const { return m_status; }
+
+private:
+    static constexpr qint64 kChunkBytes = 64 * 1024; // steps for files that report no size
+
+    QString TooLarge() const { return QStringLiteral("%1 is too large to be a picture").arg(m_path); }
+
+    QString m_path;
+    int m_fd = -1;
+    CRegularFileStatus m_status;
+    QByteArray m_bytes;
+    bool m_whole = false;
+};
+
 bool ReadWholeFile(const QString& path, QByteArray& bytes, QString& error)
 {
-    QFile file(path);
-    QString reason;
-    if (!OpenRegularFile(file, &reason)) {
-        error = QStringLiteral("cannot open %1: %2").arg(path, reason);
-        return false;
-    }
-    if (file.size() > kMaxFileBytes) {
-        error = QStringLiteral("%1 is too large to be a picture").arg(path);
-        return false;
-    }
-    bytes = file.readAll();
-    if (file.error() != QFileDevice::NoError) {
-        error = QStringLiteral("cannot read %1: %2").arg(path, file.errorString());
-        return false;
-    }
-    return true;
-}
-
-// The first kHeadBytes of the file; whole is set when that is the entire file.
-constexpr qint64 kHeadBytes = 256 * 1024;
-
-bool ReadFileHead(const QString& path, QByteArray& bytes, QString& error, bool& whole)
-{
-    QFile file(path);
-    QString reason;
-    if (!OpenRegularFile(file, &reason)) {
-        error = QStringLiteral("cannot open %1: %2").arg(path, reason);
-        return false;
-    }
-    // Sized to the file, so a small picture costs no large buffer.
-    const qint64 size = file.size();
-    bytes.resize(qsizetype(std::min(size > 0 ? size : kHeadBytes, kHeadBytes)));
-    const qint64 got = file.read(bytes.data(), bytes.size());
-    if (got < 0 || file.error() != QFileDevice::NoError) {
-        error = QStringLiteral("cannot read %1: %2").arg(path, file.errorString());
-        return false;
-    }
-    bytes.resize(qsizetype(got));
-    whole = file.atEnd();
+    CPictureFile file;
+    if (!file.Open(path, error) || !file.ReadAll(error)) return false;
+    bytes = file.TakeBytes();
     return true;
 }
 
@@ -140,6 +179,44 @@ ImageFormat DetectImageFormat(const unsigned char* data, size_t size)
         return IMAGE_FORMAT_WMF;
     if (size >= 4 && data[0] == 0x0A && data[1] <= 5 && data[2] == 1) return IMAGE_FORMAT_PCX;
     return IMAGE_FORMAT_UNKNOWN;
+}
+
+const char* ImageMimeType(ImageFormat format, const unsigned char* data, size_t size)
+{
+    static const char* const types[IMAGE_FORMAT_COUNT] = {
+        nullptr,
+        "image/bmp",
+        "image/gif",
+        "image/jpeg",
+        "image/png",
+        "image/vnd.microsoft.icon",
+        "image/tiff",
+        "image/x-tga",
+        "image/vnd.zbrush.pcx",
+        "image/vnd.wap.wbmp",
+        "image/wmf",
+        "image/jp2",
+        "image/x-jp2-codestream",
+        nullptr /* PGX has no registered type */,
+        "image/x-portable-anymap",
+        "image/x-sun-raster",
+    };
+    if (int(format) <= IMAGE_FORMAT_UNKNOWN || int(format) >= IMAGE_FORMAT_COUNT) return nullptr;
+    if (format == IMAGE_FORMAT_WMF && StartsWith(data, size, " EMF", 4, 40)) return "image/emf";
+    if (format == IMAGE_FORMAT_PNM && data && size >= 2) {
+        switch (data[1]) {
+        case '1':
+        case '4':
+            return "image/x-portable-bitmap";
+        case '2':
+        case '5':
+            return "image/x-portable-graymap";
+        case '3':
+        case '6':
+            return "image/x-portable-pixmap";
+        }
+    }
+    return types[format];
 }
 
 QSize FitImageSize(QSize source, QSize maxSize, ImageFit fit)
@@ -255,35 +332,50 @@ bool CxImage::LoadAllFrames(const QString& path, int format, std::vector<CxImage
     return ok;
 }
 
-bool CxImage::ReadInfo(const QString& path, int format, CImageInfo& info, QString* error)
+namespace {
+// Most headers sit in the first kilobytes (a JPEG's behind its EXIF block); the head grows in these
+// steps before the whole file is read.
+constexpr qint64 kHeadSteps[] = {64 * 1024, 256 * 1024};
+
+// ReadInfo on an open file. GIF and TIFF count frames and pages over the whole file; any other
+// failure on a head is retried on a longer one, then on the whole file.
+bool ReadInfoFrom(CPictureFile& file, int format, CImageInfo& info, QString& message)
 {
-    QByteArray bytes;
-    QString message;
     CxImage out;
     CDecodeOptions options;
     options.infoOnly = true;
-    info = CImageInfo();
-    // Most headers sit at the start: the file's head is tried first. GIF and TIFF count frames
-    // and pages over the whole file; any other failure on the head is retried on the whole file.
-    bool whole = false;
-    bool ok = ReadFileHead(path, bytes, message, whole);
-    if (ok && !whole) {
+    bool ok = true;
+    for (qint64 head : kHeadSteps) {
+        ok = file.ReadTo(head, message);
+        if (!ok || file.IsWhole()) break;
+        const QByteArray& bytes = file.Bytes();
         const int detected =
             format
                 ? format
                 : DetectImageFormat(reinterpret_cast<const unsigned char*>(bytes.constData()), bytes.size());
-        const bool headWorks = detected != IMAGE_FORMAT_GIF && detected != IMAGE_FORMAT_TIFF;
-        if (headWorks && DecodeWith(bytes, format, options, out, info)) {
-            if (error) error->clear();
+        if (detected == IMAGE_FORMAT_GIF || detected == IMAGE_FORMAT_TIFF) break;
+        info = CImageInfo();
+        if (DecodeWith(bytes, format, options, out, info)) {
+            message.clear();
             return info.width > 0 && info.height > 0;
         }
-        info = CImageInfo();
-        ok = ReadWholeFile(path, bytes, message);
     }
-    ok = ok && DecodeWith(bytes, format, options, out, info);
+    info = CImageInfo();
+    ok = ok && (file.IsWhole() || file.ReadAll(message));
+    ok = ok && DecodeWith(file.Bytes(), format, options, out, info);
     if (!ok && message.isEmpty()) message = out.GetLastError();
-    if (error) *error = message;
     return ok && info.width > 0 && info.height > 0;
+}
+} // namespace
+
+bool CxImage::ReadInfo(const QString& path, int format, CImageInfo& info, QString* error)
+{
+    info = CImageInfo();
+    CPictureFile file;
+    QString message;
+    const bool ok = file.Open(path, message) && ReadInfoFrom(file, format, info, message);
+    if (error) *error = message;
+    return ok;
 }
 
 bool CxImage::Encode(QByteArray& bytes, int format) const
@@ -323,8 +415,27 @@ bool CxImage::Save(const QString& path, int format) const
     return true;
 }
 
+bool ProbeImageFile(const QString& path, CImageFileProbe& probe, QString* error)
+{
+    probe = CImageFileProbe();
+    CPictureFile file;
+    QString message;
+    const bool opened = file.Open(path, message);
+    if (opened) {
+        probe.opened = true;
+        probe.status = file.Status();
+        CImageInfo info;
+        probe.readable = ReadInfoFrom(file, IMAGE_FORMAT_UNKNOWN, info, message);
+        const auto* data = reinterpret_cast<const unsigned char*>(file.Bytes().constData());
+        probe.format = DetectImageFormat(data, size_t(file.Bytes().size()));
+        probe.mimeType = ImageMimeType(probe.format, data, size_t(file.Bytes().size()));
+    }
+    if (error) *error = message;
+    return opened;
+}
+
 bool IsReadableImageFile(const QString& path)
 {
-    CImageInfo info;
-    return CxImage::ReadInfo(path, IMAGE_FORMAT_UNKNOWN, info);
+    CImageFileProbe probe;
+    return ProbeImageFile(path, probe) && probe.readable;
 }

@@ -154,6 +154,7 @@ int CProjectDocument::NewSlideshowFromImages()
             ui ? ui->GetOpenFileNames(QString(), m_paths.m_strSearchPath, BuildImageFileFilter(true), true)
                : QStringList();
         slideshow.BeginAddImages();
+        slideshow.PrefetchImages(paths);
         for (const QString& path : paths) {
             m_paths.m_strSearchPath = path.left(std::max<qsizetype>(path.lastIndexOf(QLatin1Char('/')), 0));
             if (slideshow.AddImage(path, m_defaultSetting) != 0) continue;

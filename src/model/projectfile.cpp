@@ -9,7 +9,6 @@
 #include "platform/textnum.h"
 #include "platform/uiservices.h"
 
-#include <QFile>
 #include <QSaveFile>
 #include <algorithm>
 
@@ -192,16 +191,16 @@ void CProjectFileWriter::WriteEditRecords(CTagDocument& doc, const CSlideImageIt
 // ---------------------------------------------------------------------------------------------
 // Reading
 
-std::string CProjectFileReader::DecodeFileBytes(const QByteArray& bytes)
+std::string CProjectFileReader::DecodeFileBytes(std::string bytes)
 {
     if (bytes.size() >= 2 && uint8_t(bytes[0]) == 0xFF && uint8_t(bytes[1]) == 0xFE) {
-        const qsizetype units = (bytes.size() - 2) / 2;
+        const qsizetype units = qsizetype(bytes.size() - 2) / 2;
         QString text(units, Qt::Uninitialized);
         for (qsizetype i = 0; i < units; ++i)
             text[i] = QChar(char16_t(uint8_t(bytes[2 + 2 * i]) | (uint8_t(bytes[3 + 2 * i]) << 8)));
         return text.toStdString();
     }
-    return bytes.toStdString();
+    return bytes;
 }
 
 void CProjectFileReader::Skip(const QString& what)
@@ -209,15 +208,16 @@ void CProjectFileReader::Skip(const QString& what)
     m_skipped.append(what);
 }
 
-bool CProjectFileReader::Read(const std::string& text)
+bool CProjectFileReader::Read(std::string text)
 {
     CTagDocument doc;
-    if (!doc.Parse(text)) {
+    const bool empty = text.empty();
+    if (!doc.Parse(std::move(text))) {
         m_bParseFailed = true;
-        m_strParseError = text.empty() ? QStringLiteral("the file is empty")
-                                       : QStringLiteral("%1 at line %2")
-                                             .arg(QString::fromStdString(doc.m_errorText))
-                                             .arg(doc.ErrorLine());
+        m_strParseError = empty ? QStringLiteral("the file is empty")
+                                : QStringLiteral("%1 at line %2")
+                                      .arg(QString::fromStdString(doc.m_errorText))
+                                      .arg(doc.ErrorLine());
         return false;
     }
     if (!ReadHeader(doc)) return false;
@@ -291,6 +291,7 @@ bool CProjectFileReader::ReadSlideshowContent(CTagDocument& doc, CSlideshow& sli
     if (!ReadMusic(doc, slideshow)) return false;
     slideshow.m_bCoverDeferred = true;
     slideshow.BeginAddImages();
+    PrefetchPictures(doc, slideshow);
     const bool picturesRead = ReadPictures(doc, slideshow);
     slideshow.EndAddImages(); // counts with the stored times now in place
     slideshow.m_bCoverDeferred = false;
@@ -312,6 +313,21 @@ bool CProjectFileReader::ReadMusic(CTagDocument& doc, CSlideshow& slideshow)
         doc.Leave();
     }
     return true;
+}
+
+void CProjectFileReader::PrefetchPictures(CTagDocument& doc, CSlideshow& slideshow)
+{
+    // The source paths as ReadPicture will find them; the files are then looked at all at once.
+    const CTagDocument::CCursor start = doc.SaveCursor();
+    QStringList paths;
+    while (doc.FindNext("pic")) {
+        doc.Enter();
+        QString path;
+        if (FindText(doc, "strOriginalFile", path)) paths.append(path);
+        doc.Leave();
+    }
+    doc.RestoreCursor(start);
+    slideshow.PrefetchImages(paths);
 }
 
 bool CProjectFileReader::ReadPictures(CTagDocument& doc, CSlideshow& slideshow)
@@ -419,12 +435,10 @@ bool CProjectDocument::SaveProjectFile(bool confirm)
 
 bool CProjectDocument::LoadProject()
 {
-    QFile file(m_paths.m_strProjectFile);
-    if (!OpenRegularFile(file)) return false;
-    const QByteArray bytes = file.readAll();
-    file.close();
+    std::string bytes;
+    if (!ReadRegularFile(m_paths.m_strProjectFile, bytes)) return false;
     CProjectFileReader reader(*this);
-    const bool read = reader.Read(CProjectFileReader::DecodeFileBytes(bytes));
+    const bool read = reader.Read(CProjectFileReader::DecodeFileBytes(std::move(bytes)));
     if (reader.ParseFailed()) {
         WriteLog(
             QStringLiteral("can not set Doc! %1: %2").arg(m_paths.m_strProjectFile, reader.ParseError()));

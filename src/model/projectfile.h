@@ -35,9 +35,9 @@ public:
     }
 
     // The file's bytes: UTF-8, or UTF-16 little-endian after an FF FE prefix.
-    static std::string DecodeFileBytes(const QByteArray& bytes);
+    static std::string DecodeFileBytes(std::string bytes);
 
-    bool Read(const std::string& text);
+    bool Read(std::string text);
     const QStringList& Skipped() const { return m_skipped; }
     bool ParseFailed() const { return m_bParseFailed; }
     // Why the text could not be parsed and on which line.
@@ -48,6 +48,7 @@ private:
     bool ReadSlideshow(CTagDocument& doc);
     bool ReadSlideshowContent(CTagDocument& doc, CSlideshow& slideshow);
     bool ReadMusic(CTagDocument& doc, CSlideshow& slideshow);
+    void PrefetchPictures(CTagDocument& doc, CSlideshow& slideshow);
     bool ReadPictures(CTagDocument& doc, CSlideshow& slideshow);
     bool ReadPicture(CTagDocument& doc, CSlideshow& slideshow);
     bool ReadEditRecords(CTagDocument& doc, CSlideImageItem& picture);

@@ -6,13 +6,12 @@
 #include "model/tempnames.h"
 #include "model/utilities.h"
 #include "platform/apppath.h"
-#include "platform/regularfile.h"
 
-#include <QDateTime>
-#include <QFile>
-#include <QFileInfo>
 #include <QMimeDatabase>
+#include <QMutex>
 #include <QPainter>
+#include <map>
+#include <string_view>
 
 CThumbnailPlacement PlaceThumbnail(int boxWidth, int boxHeight, int width, int height)
 {
@@ -68,24 +67,56 @@ QImage DrawThumbnailOf(const CxImage& picture, int sizeClass)
 
 } // namespace
 
+namespace {
+
+struct CFileTypeText
+{
+    QString name;
+    QString icon;
+};
+
+// The description and icon of a picture type, asked of the MIME database once per type. Without a
+// type from the contents the name's extension decides, as a file manager would.
+CFileTypeText FileTypeText(const char* mimeType, const QString& fileName)
+{
+    if (!mimeType) {
+        const QMimeType type = QMimeDatabase().mimeTypeForFile(fileName, QMimeDatabase::MatchExtension);
+        return {type.comment(), type.iconName()};
+    }
+    static QMutex mutex;
+    static std::map<std::string_view, CFileTypeText> known;
+    const QMutexLocker lock(&mutex);
+    auto it = known.find(mimeType);
+    if (it == known.end()) {
+        const QMimeType type = QMimeDatabase().mimeTypeForName(QLatin1String(mimeType));
+        it = known.emplace(mimeType, CFileTypeText{type.comment(), type.iconName()}).first;
+    }
+    return it->second;
+}
+
+} // namespace
+
 std::unique_ptr<CSlideImageItem> CSlideImageItem::FromFile(const QString& path)
 {
-    QFile file(path);
-    if (path.isEmpty() || !OpenRegularFile(file)) return nullptr;
-    const QFileInfo info(path);
-    if (!info.exists() || !info.isFile()) return nullptr;
+    // One open serves the regular-file check, the status, the type and the header.
+    CImageFileProbe probe;
+    ProbeImageFile(path, probe);
+    return FromProbe(path, probe);
+}
+
+std::unique_ptr<CSlideImageItem> CSlideImageItem::FromProbe(const QString& path, const CImageFileProbe& probe)
+{
+    if (path.isEmpty() || !probe.opened) return nullptr;
     std::unique_ptr<CSlideImageItem> item(new CSlideImageItem);
-    QDateTime created = info.birthTime();
-    if (!created.isValid()) created = info.lastModified();
-    item->m_timeCreated = created.toSecsSinceEpoch();
-    item->m_strFileName = info.fileName();
+    item->m_timeCreated = probe.status.created;
+    item->m_strFileName = FileNamePart(path);
     item->m_strOriginalFile = path;
     item->m_strTempFile = path;
     item->m_strStartTime = FormatClockTime(0);
-    const QMimeType type = QMimeDatabase().mimeTypeForFile(info);
-    item->m_strTypeName = type.comment();
-    item->m_strIconName = type.iconName();
-    item->m_nFileSize = info.size();
+    CFileTypeText type = FileTypeText(probe.mimeType, item->m_strFileName);
+    item->m_strTypeName = std::move(type.name);
+    item->m_strIconName = std::move(type.icon);
+    item->m_nFileSize = probe.status.size;
     item->m_strFileSize = FormatByteSize(item->m_nFileSize);
     return item;
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "imagekit/imageformat.h"
 #include "model/editrecord.h"
 #include "model/slideeffect.h"
 
@@ -42,8 +43,11 @@ QImage RenderThumbnail(const QString& path, int sizeClass);
 class CSlideImageItem
 {
 public:
-    // Null when the file cannot be opened or its status read.
+    // Null when the file cannot be opened as a regular file or its status read. The type comes
+    // from the contents where they are a picture's, else from the name.
     static std::unique_ptr<CSlideImageItem> FromFile(const QString& path);
+    // The same from a look already taken at the file (ProbeImageFile of the path).
+    static std::unique_ptr<CSlideImageItem> FromProbe(const QString& path, const CImageFileProbe& probe);
     CSlideImageItem(const CSlideImageItem&) = delete;
     CSlideImageItem& operator=(const CSlideImageItem&) = delete;
 

@@ -1,6 +1,5 @@
 #include "model/slideshow.h"
 
-#include "imagekit/imageformat.h"
 #include "model/projectdocument.h"
 #include "model/projectnotify.h"
 #include "model/tempnames.h"
@@ -112,8 +111,16 @@ int CSlideshow::AddImage(const QString& path, const CSlideSetting& setting)
         for (const auto& image : m_images)
             if (image->m_strTempFile == path) return 1;
     }
-    if (!IsReadableImageFile(path)) return 1;
-    std::unique_ptr<CSlideImageItem> item = CSlideImageItem::FromFile(path);
+    // One look at the file serves IsReadableImageFile and the picture's record.
+    CImageFileProbe probe;
+    if (auto it = m_prefetchIndex.constFind(path); it != m_prefetchIndex.constEnd()) {
+        probe = m_prefetch->Take(*it);
+        m_prefetchIndex.erase(it);
+    } else {
+        ProbeImageFile(path, probe);
+    }
+    if (!probe.readable) return 1;
+    std::unique_ptr<CSlideImageItem> item = CSlideImageItem::FromProbe(path, probe);
     if (!item) return 1;
     item->m_setting.CopyFrom(setting);
     m_images.push_back(std::move(item));
@@ -137,8 +144,21 @@ void CSlideshow::BeginAddImages()
     RecalcFrames();
 }
 
+void CSlideshow::PrefetchImages(const QStringList& paths)
+{
+    if (!m_bAddingImages) return;
+    m_prefetchIndex.clear();
+    m_prefetch = std::make_unique<CImageProbeBatch>(paths);
+    m_prefetchIndex.reserve(paths.size());
+    for (qsizetype i = 0; i < paths.size(); ++i)
+        m_prefetchIndex.insert(paths[i], i);
+}
+
 void CSlideshow::EndAddImages()
 {
+    m_prefetchIndex.clear();
+    m_prefetchIndex.squeeze();
+    m_prefetch.reset();
     m_bAddingImages = false;
     m_tempFileUse.clear();
     m_tempFileUse.squeeze();

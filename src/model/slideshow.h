@@ -1,10 +1,12 @@
 #pragma once
 
+#include "imagekit/imageprobe.h"
 #include "model/audiofileinfo.h"
 #include "model/slideimageitem.h"
 
 #include <QHash>
 #include <QString>
+#include <QStringList>
 #include <memory>
 #include <vector>
 
@@ -41,6 +43,10 @@ public:
     // through AddImage, RemoveImageAt, SetWorkingCopy and their own settings.
     void BeginAddImages();
     void EndAddImages();
+    // While adding: starts looking at the files of pictures about to be added, on worker threads
+    // while the caller goes on; AddImage of such a path then takes that look (waiting for it if
+    // need be) instead of opening the file itself. EndAddImages drops what was not taken.
+    void PrefetchImages(const QStringList& paths);
     // Points a picture at another working copy (the set of paths follows).
     void SetWorkingCopy(CSlideImageItem& picture, const QString& path);
     int RemoveImageAt(int index);
@@ -116,5 +122,8 @@ private:
     // frames counted so far before the opening's correction.
     bool m_bAddingImages = false;
     QHash<QString, int> m_tempFileUse;
+    // PrefetchImages' looks at the files, and where each path's look is, until it is taken.
+    std::unique_ptr<CImageProbeBatch> m_prefetch;
+    QHash<QString, qsizetype> m_prefetchIndex;
     int m_nFramesBeforeOpening = 0;
 };

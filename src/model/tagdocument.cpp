@@ -1,5 +1,7 @@
 #include "model/tagdocument.h"
 
+#include "platform/largebuffer.h"
+
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
@@ -75,14 +77,26 @@ bool CTagDocument::Parse(const char* text)
 
 bool CTagDocument::Parse(const std::string& text)
 {
+    return Parse(std::string(text));
+}
+
+bool CTagDocument::Parse(std::string&& text)
+{
     ResetCursor();
     m_nextFree = 1;
-    m_text = text;
+    m_text = std::move(text);
     if (m_nodes.empty()) m_nodes.resize(1);
     m_nodes[0] = TagNode{};
     if (!FitsOffsets(m_text.size())) {
         SetParseError(0, "Document too large");
         return false;
+    }
+    // Every element starts with a '<': with room for that many the nodes never move while a large
+    // document is parsed, and only the pages of nodes in use are touched.
+    const size_t most = size_t(std::count(m_text.begin(), m_text.end(), '<')) + 8;
+    if (m_nodes.capacity() < most) {
+        m_nodes.reserve(most);
+        AdviseLargeBuffer(m_nodes.data(), m_nodes.capacity() * sizeof(TagNode));
     }
     size_t wanted = m_text.size() / 64 + 8;
     if (m_nodes.size() < wanted) m_nodes.resize(wanted);
@@ -325,6 +339,16 @@ int CTagDocument::FindElement(int parentIndex, int afterIndex, const std::string
         if (TagNameMatches(TokenText(token), name)) return element;
     }
     return 0;
+}
+
+void CTagDocument::RestoreCursor(const CCursor& cursor)
+{
+    const auto valid = [this](int index) { return index >= 0 && index < m_nextFree; };
+    if (!valid(cursor.parent) || !valid(cursor.current) || !valid(cursor.child)) return ResetCursor();
+    m_parent = cursor.parent;
+    m_current = cursor.current;
+    m_child = cursor.child;
+    m_currentIsElement = cursor.currentIsElement;
 }
 
 bool CTagDocument::FindNext(const std::string& name)
@@ -717,8 +741,11 @@ bool CTagDocument::AppendElement(const std::string& name, const std::string& val
 
 int CTagDocument::AllocateNode()
 {
-    if (static_cast<size_t>(m_nextFree) >= m_nodes.size())
-        m_nodes.resize(m_nodes.size() + std::max<size_t>(m_nodes.size() / 2, 1));
+    if (static_cast<size_t>(m_nextFree) >= m_nodes.size()) {
+        size_t grown = m_nodes.size() + std::max<size_t>(m_nodes.size() / 2, 1);
+        if (m_nodes.capacity() > m_nodes.size()) grown = std::min(grown, m_nodes.capacity());
+        m_nodes.resize(grown);
+    }
     int index = m_nextFree++;
     m_nodes[index] = TagNode{};
     return index;

@@ -48,8 +48,20 @@ public:
     CTagDocument& operator=(const CTagDocument& other);
 
     bool Parse(const std::string& text);
-    bool Parse(const char* text); // null empties
+    bool Parse(std::string&& text); // takes the text over without a copy
+    bool Parse(const char* text);   // null empties
     bool IsValid() const;
+
+    // The reading position, kept to look ahead and come back to.
+    struct CCursor
+    {
+        int parent = 0;
+        int current = 0;
+        int child = 0;
+        int currentIsElement = 0;
+    };
+    CCursor SaveCursor() const { return {m_parent, m_current, m_child, m_currentIsElement}; }
+    void RestoreCursor(const CCursor& cursor);
 
     bool FindNext(const std::string& name = {}); // empty name: any element
     bool Enter();

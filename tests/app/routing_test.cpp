@@ -1,6 +1,9 @@
 #include "app/maindialog.h"
 #include "app/projectrouting.h"
 #include "app/projecttree.h"
+#include "app/tabeffect.h"
+#include "app/tabphotos.h"
+#include "app/tabstructure.h"
 #include "apptestapp.h"
 #include "controls/messagewindow.h"
 #include "model/projectnotify.h"
@@ -50,6 +53,9 @@ const std::vector<CWindowCheck> WindowChecks = {
     {"CTransitionPreviewStatic", &CTransitionPreviewStatic::HandledMessages},
     {"CProjectStructureTree", &CProjectStructureTree::HandledMessages},
     {"CMainDialog", &CMainDialog::HandledMessages},
+    {"CTabEffect", &CTabEffect::HandledMessages},
+    {"CTabPhotos", &CTabPhotos::HandledMessages},
+    {"CTabStructure", &CTabStructure::HandledMessages},
 };
 
 } // namespace

@@ -56,7 +56,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     const CScratch& scratch = Scratch();
     std::string text =
-        CProjectFileReader::DecodeFileBytes(QByteArray(reinterpret_cast<const char*>(data), qsizetype(size)));
+        CProjectFileReader::DecodeFileBytes(std::string(reinterpret_cast<const char*>(data), size));
     Replace(text, "@PIC@", scratch.picture);
     Replace(text, "@MP3@", scratch.music);
 

@@ -4,11 +4,14 @@
 #include "model/slideimageitem.h"
 #include "model/tempnames.h"
 #include "model/transitionparam.h"
+#include "model/utilities.h"
 #include "projectfixture.h"
 #include "randseed.h"
 
+#include <QMimeDatabase>
 #include <gtest/gtest.h>
 #include <set>
+#include <sys/stat.h>
 
 namespace {
 
@@ -211,6 +214,59 @@ TEST_F(PictureTest, ReadsTheFileAndRefusesAMissingOne)
     EXPECT_FALSE(picture->HasThumbnail());
     EXPECT_FALSE(CSlideImageItem::FromFile(m_dir.path() + "/pics/none.png"));
     EXPECT_FALSE(CSlideImageItem::FromFile(QString()));
+}
+
+static QByteArray ReadAll(const QString& path)
+{
+    QFile file(path);
+    EXPECT_TRUE(file.open(QIODevice::ReadOnly)) << path.toStdString();
+    return file.readAll();
+}
+
+// What the detail view shows comes from the file itself: its type from the contents whatever its
+// name (from the name where the contents are no picture's), its size and its creation time. Only
+// pictures are added to a slideshow.
+TEST_F(PictureTest, TypeSizeAndTimeComeFromTheFileItself)
+{
+    const QByteArray jpeg = ReadAll(Picture("real.jpg", 40, 30));
+    const QByteArray png = ReadAll(Picture("real.png", 40, 30));
+    const struct
+    {
+        const char* name;
+        QByteArray bytes;
+        const char* mimeType;
+        bool added;
+    } cases[] = {
+        {"shot.png", jpeg, "image/jpeg", true},
+        {"shot.jpg", png, "image/png", true},
+        {"notes.jpg", "not a picture at all", "image/jpeg", false},
+        {"cut.jpg", png.left(24), "image/png", false},
+    };
+    CSlideshow& show = AddSlideshow("s");
+    for (const auto& c : cases) {
+        const QString path = File(QString::fromLatin1(c.name), c.bytes);
+        const auto picture = CSlideImageItem::FromFile(path);
+        ASSERT_TRUE(picture) << c.name;
+        const QMimeType type = QMimeDatabase().mimeTypeForName(QLatin1String(c.mimeType));
+        EXPECT_EQ(picture->m_strTypeName, type.comment()) << c.name;
+        EXPECT_EQ(picture->m_strIconName, type.iconName()) << c.name;
+        EXPECT_EQ(picture->m_nFileSize, c.bytes.size()) << c.name;
+        EXPECT_EQ(picture->m_strFileSize, FormatByteSize(c.bytes.size())) << c.name;
+        const QFileInfo info(path);
+        const QDateTime created = info.birthTime().isValid() ? info.birthTime() : info.lastModified();
+        EXPECT_EQ(picture->m_timeCreated, created.toSecsSinceEpoch()) << c.name;
+        EXPECT_EQ(show.AddImage(path, m_doc.m_defaultSetting), c.added ? 0 : 1) << c.name;
+    }
+    // A FIFO never blocks the adding: it is refused at once.
+    const QString fifo = m_dir.path() + "/pics/pipe.jpg";
+    ASSERT_EQ(mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
+    EXPECT_FALSE(CSlideImageItem::FromFile(fifo));
+    EXPECT_EQ(show.AddImage(fifo, m_doc.m_defaultSetting), 1);
+    show.BeginAddImages();
+    show.PrefetchImages({fifo});
+    EXPECT_EQ(show.AddImage(fifo, m_doc.m_defaultSetting), 1);
+    show.EndAddImages();
+    EXPECT_EQ(show.GetImageCount(), 2);
 }
 
 TEST_F(PictureTest, ThumbnailIsLetterboxedOnWhite)

@@ -102,7 +102,8 @@ TEST_F(SlideshowTest, AddImageRefusesRepeatsAndNonPictures)
     EXPECT_EQ(show.GetImageCount(), 2);
 }
 
-// Adding in bulk gives the figures and refusals of adding one picture at a time with a recount.
+// Adding in bulk, with or without the files looked at beforehand, gives the figures, refusals and
+// picture records of adding one picture at a time with a recount.
 TEST_F(SlideshowTest, AddingInBulkCountsAndRefusesAsAddingOneByOne)
 {
     QStringList paths;
@@ -112,8 +113,9 @@ TEST_F(SlideshowTest, AddingInBulkCountsAndRefusesAsAddingOneByOne)
     // Then: a repeat, picture 4's new working copy, picture 4's source, the removed picture 6.
     paths << paths[3] << copy << paths[4] << paths[6] << m_dir.path() + "/missing.png";
     // Each picture gets its own times after it was added, as the project reader does.
-    auto fill = [&](CSlideshow& show, bool bulk) {
+    auto fill = [&](CSlideshow& show, bool bulk, bool prefetch = false) {
         if (bulk) show.BeginAddImages();
+        if (prefetch) show.PrefetchImages(paths);
         std::vector<int> results, frames;
         for (int i = 0; i < paths.size(); ++i) {
             results.push_back(show.AddImage(paths[i], m_doc.m_defaultSetting));
@@ -134,8 +136,20 @@ TEST_F(SlideshowTest, AddingInBulkCountsAndRefusesAsAddingOneByOne)
     };
     CSlideshow& single = AddSlideshow("single");
     CSlideshow& bulk = AddSlideshow("bulk");
-    const auto one = fill(single, false), many = fill(bulk, true);
+    CSlideshow& fetched = AddSlideshow("fetched");
+    const auto one = fill(single, false), many = fill(bulk, true), ahead = fill(fetched, true, true);
     EXPECT_EQ(many.first, one.first);
+    EXPECT_EQ(ahead, many);
+    ASSERT_EQ(fetched.GetImageCount(), single.GetImageCount());
+    for (int i = 0; i < fetched.GetImageCount(); ++i) {
+        const CSlideImageItem &a = *fetched.m_images[i], &b = *single.m_images[i];
+        EXPECT_EQ(a.m_strTempFile, b.m_strTempFile) << i;
+        EXPECT_EQ(a.m_strFileName, b.m_strFileName) << i;
+        EXPECT_EQ(a.m_nFileSize, b.m_nFileSize) << i;
+        EXPECT_EQ(a.m_strFileSize, b.m_strFileSize) << i;
+        EXPECT_EQ(a.m_timeCreated, b.m_timeCreated) << i;
+        EXPECT_EQ(a.m_strTypeName, b.m_strTypeName) << i;
+    }
     EXPECT_EQ(one.first, (std::vector<int>{0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 1, 1, 0, 0, 1}));
     ASSERT_EQ(bulk.GetImageCount(), single.GetImageCount());
     EXPECT_EQ(bulk.GetTotalFrames(), single.GetTotalFrames());

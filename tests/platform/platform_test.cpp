@@ -3,17 +3,19 @@
 #include "platform/crtrand.h"
 #include "platform/logtime.h"
 #include "platform/posting.h"
-#include "platform/regularfile.h"
 #include "platform/poweroff.h"
+#include "platform/regularfile.h"
 #include "platform/textnum.h"
 
 #include <QCoreApplication>
 #include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
 #include <climits>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <thread>
+#include <unistd.h>
 
 TEST(Rand, MatchesTheRunTimeSequence)
 {
@@ -184,6 +186,24 @@ TEST(RegularFile, OpensOnlyRegularFilesAfterFollowingLinks)
         if (c.opens) {
             EXPECT_EQ(in.readAll(), "abc");
         }
+        // The same refusals through the descriptor and the whole-file read; the status comes
+        // from the opened file.
+        CRegularFileStatus status;
+        reason.clear();
+        const int fd = OpenRegularFileDescriptor(c.path, &status, &reason);
+        EXPECT_EQ(fd >= 0, c.opens) << c.path.toStdString();
+        EXPECT_EQ(reason.toStdString(), c.reason) << c.path.toStdString();
+        if (fd >= 0) {
+            ::close(fd);
+            EXPECT_EQ(status.size, 3);
+            EXPECT_EQ(status.modified, QFileInfo(c.path).lastModified().toSecsSinceEpoch());
+            EXPECT_GT(status.created, 0);
+        }
+        std::string bytes = "old";
+        reason.clear();
+        EXPECT_EQ(ReadRegularFile(c.path, bytes, &reason), c.opens) << c.path.toStdString();
+        EXPECT_EQ(bytes, c.opens ? "abc" : "");
+        EXPECT_EQ(reason.toStdString(), c.reason) << c.path.toStdString();
     }
 }
 

@@ -4,6 +4,8 @@
 #include "render/rendercontext.h"
 #include "render/ui/previewcontrol.h"
 
+#include <QFileInfo>
+
 namespace {
 
 int FrameHeightForAspect()
@@ -51,16 +53,36 @@ int CSlideshowPreviewStatic::ShowSlideshowStill(int index)
     const CSlideshow* slideshow = g_Project.GetSlideshow(index);
     m_nCurIndex = index;
     m_clip = QRectF(0, 0, kWidth, FrameHeightForAspect());
-    m_still.fill(0xFF000000u);
-    // A slideshow without pictures, or a picture missing from disk, leaves the still black.
-    if (!slideshow->m_images.empty()) {
-        const int W = int(m_clip.width()), H = int(m_clip.height());
-        DrawPictureFile(m_still, slideshow->m_images.front()->m_strTempFile, [W, H](QSize pixels) {
-            return LetterboxRect(W, H, pixels.width(), pixels.height());
-        });
+    const CStillSource source = StillSourceOf(*slideshow);
+    if (!m_bStillDrawn || source != m_drawnFrom) {
+        m_still.fill(0xFF000000u);
+        // A slideshow without pictures, or a picture missing from disk, leaves the still black.
+        if (!source.m_strPath.isEmpty()) {
+            const int W = int(m_clip.width()), H = int(m_clip.height());
+            DrawPictureFile(m_still, source.m_strPath, [W, H](QSize pixels) {
+                return LetterboxRect(W, H, pixels.width(), pixels.height());
+            });
+        }
+        m_drawnFrom = source;
+        m_bStillDrawn = true;
     }
     update();
     return 0;
+}
+
+CSlideshowPreviewStatic::CStillSource
+CSlideshowPreviewStatic::StillSourceOf(const CSlideshow& slideshow) const
+{
+    CStillSource source;
+    source.m_clip = m_clip;
+    if (slideshow.m_images.empty()) return source;
+    source.m_strPath = slideshow.m_images.front()->m_strTempFile;
+    const QFileInfo file(source.m_strPath);
+    if (file.isFile()) {
+        source.m_nSize = file.size();
+        source.m_modified = file.fileTime(QFileDevice::FileModificationTime);
+    }
+    return source;
 }
 
 int CSlideshowPreviewStatic::StartSlideshowPreview()

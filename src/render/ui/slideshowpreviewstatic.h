@@ -3,6 +3,8 @@
 #include "render/ui/previewarea.h"
 #include "render/ui/previewargs.h"
 
+#include <QDateTime>
+#include <QString>
 #include <memory>
 
 // The slideshow preview area of the structure and music page. Its still is the first picture of
@@ -27,8 +29,21 @@ public:
     const CSlideshowPreviewArgs* PreviewArgs() const { return m_pArgs.get(); }
 
 private:
+    // What a still was drawn from: the picture file as it was on disk, and the clip.
+    struct CStillSource
+    {
+        QString m_strPath;
+        qint64 m_nSize = -1; // -1: no file
+        QDateTime m_modified;
+        QRectF m_clip;
+        bool operator==(const CStillSource&) const = default;
+    };
     bool NamesSlideshow(int index) const;
+    CStillSource StillSourceOf(const CSlideshow& slideshow) const;
 
     int m_nCurIndex = -1;
+    // Showing the same unchanged picture again (every switch to the page) costs no decode.
+    CStillSource m_drawnFrom;
+    bool m_bStillDrawn = false;
     std::unique_ptr<CSlideshowPreviewArgs> m_pArgs;
 };

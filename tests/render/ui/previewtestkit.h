@@ -7,6 +7,7 @@
 #include "imagekit/ximage.h"
 #include "model/musicpreview.h"
 #include "model/projectdocument.h"
+#include "model/recordingmusic.h"
 #include "model/transitionnames.h"
 #include "platform/usermessages.h"
 #include "render/rendertestkit.h"
@@ -28,36 +29,7 @@ namespace previewtest {
 using rendertest::TestFolder;
 
 // What the recording music backend was asked to play.
-struct CMusicRecord
-{
-    std::vector<QString> m_played;
-    int m_nStops = 0;
-};
 inline CMusicRecord g_music;
-
-class CRecordingPlayer : public IMusicPlayer
-{
-public:
-    bool Open(const QString& path) override
-    {
-        m_strPath = path;
-        return true;
-    }
-    long long DurationMs() const override { return 60000; }
-    void Play() override { g_music.m_played.push_back(m_strPath); }
-    void Stop() override { ++g_music.m_nStops; }
-
-private:
-    QString m_strPath;
-};
-
-class CRecordingMusicBackend : public IMusicBackend
-{
-public:
-    std::unique_ptr<IMusicPlayer> CreatePlayer() override { return std::make_unique<CRecordingPlayer>(); }
-    void StartTimer(int, std::function<void()>) override {}
-    void KillTimer() override {}
-};
 
 // Stands in for the main dialog: stops the music on UM_STOP_AUDIO_PREVIEW.
 class CTestMainWindow : public CMessageWindow<CTestMainWindow, QObject>
@@ -91,7 +63,7 @@ inline void EnsureApp()
     g_Project.m_paths.SetAppDirectory(QStringLiteral(TM_PROGRAM_DIR), TestFolder() + "/writable");
     g_Project.m_paths.m_strWorkingFolder = TestFolder() + "/work";
     QDir().mkpath(g_Project.m_paths.m_strWorkingFolder + "/temp");
-    g_Project.SetMusicBackendFactory([] { return std::make_unique<CRecordingMusicBackend>(); });
+    g_Project.SetMusicBackendFactory([] { return std::make_unique<CRecordingMusicBackend>(g_music); });
 }
 
 // A w x h picture file of one colour (PNG).

@@ -1,0 +1,137 @@
+#pragma once
+
+#include <QObject>
+#include <QString>
+#include <QStringList>
+#include <QTimer>
+#include <atomic>
+#include <deque>
+#include <functional>
+#include <memory>
+#include <thread>
+
+class CProjectDocument;
+class CSlideshow;
+class CThumbnailWorker;
+class QDeadlineTimer;
+class QImage;
+
+// The picture extensions the folder import takes: the text after the last '.' (the whole name
+// without one), lower-cased, is one of bmp, gif, jpg, jpeg, png, tif, tiff, ico, wmf, emf.
+bool IsImportablePicture(const QString& path);
+
+// The full paths of the importable files directly in the folder, in the file system's order (no
+// sub-folders, no sorting). Any thread: the process's current directory is left alone. A folder
+// that cannot be read gives none.
+QStringList ListPictureFiles(const QString& folder);
+
+// The slideshow name a folder gives: its last path element; a root gives the path without its
+// trailing separator.
+QString FolderSlideshowName(const QString& folder);
+
+// A name the project takes for a new slideshow: the name itself or, while it is taken, with "+"
+// appended. Empty when none can be had: the project is full, or the name is long enough that the
+// project's cut to 15 characters would take the "+" away again.
+QString NewImportSlideshowName(const CProjectDocument& document, const QString& name);
+
+// What an import of folders came to.
+struct CFolderImportOutcome
+{
+    bool m_bAdded = false;     // a folder became a slideshow
+    bool m_bOverLimit = false; // the output size limit stopped the import
+    int m_nUnreadable = 0;     // picture files that could not be loaded
+    QStringList m_givenUp;     // folders that found no room or no new name
+};
+
+// One folder's slideshow: named after the folder, filled with its pictures in order while the
+// output size stays in the limit, given default music, or dropped again when no picture went in.
+// Its cover bitmap is left to the caller (a large first picture takes a while to scale).
+class CFolderSlideshowFill
+{
+public:
+    CFolderSlideshowFill(CProjectDocument& document, QString folder, QStringList files,
+                         CFolderImportOutcome& outcome);
+    // Makes the slideshow; false when the folder ends here (no files, or given up with a message).
+    bool Begin();
+    // Adds pictures until the deadline; true when every file has been tried.
+    bool AddUntil(const QDeadlineTimer& deadline);
+    // 0 pictures added, 1 none (the slideshow is gone again), 2 the size limit was passed.
+    int Finish();
+    // After Finish: the slideshow when it kept pictures, else null.
+    CSlideshow* Filled() const { return m_pFilled; }
+
+private:
+    CProjectDocument& m_document;
+    QString m_strFolder;
+    QStringList m_files;
+    CFolderImportOutcome& m_outcome;
+    CSlideshow* m_pSlideshow = nullptr; // kept alive by the project even once removed
+    CSlideshow* m_pFilled = nullptr;
+    qsizetype m_nNext = 0;
+    bool m_bOverLimit = false;
+};
+
+// AddFolderAsSlideshow in one go: 0, 1 or 2 as CFolderSlideshowFill::Finish.
+int AddFolderAsSlideshow(CProjectDocument& document, const QString& folder, const QStringList& files,
+                         CFolderImportOutcome& outcome);
+
+// Imports folders as one slideshow each, in order, without holding up the UI thread: a worker lists
+// the folders, the UI thread adds the pictures in steps of a few milliseconds between its other
+// events, and another worker scales each new slideshow's cover. The done callback runs once at the
+// end. UI thread; dropping the object stops the run.
+class CFolderImport : public QObject
+{
+public:
+    static constexpr int kStepMilliseconds = 8;
+
+    CFolderImport(CProjectDocument& document, QStringList folders, std::function<void()> onDone);
+    ~CFolderImport() override;
+    CFolderImport(const CFolderImport&) = delete;
+    CFolderImport& operator=(const CFolderImport&) = delete;
+
+    void Start();
+    bool IsDone() const { return m_bDone; }
+    const CFolderImportOutcome& Outcome() const { return m_outcome; }
+
+private:
+    struct CListedFolder
+    {
+        QString m_strFolder;
+        QStringList m_files;
+    };
+    struct CCoverJob
+    {
+        CSlideshow* m_pSlideshow;
+        QString m_strPicture; // the working copy it was asked for
+    };
+    void ListFolders();
+    void OnListed(CListedFolder folder);
+    void OnListingDone();
+    void Step();
+    bool StepFolders(const QDeadlineTimer& deadline);
+    void EndFills();
+    void QueueCover(CSlideshow* slideshow);
+    void StartNextCover();
+    void OnCover(const QImage& cover);
+    void OnCoverDone();
+    void TryEnd();
+
+    CProjectDocument& m_document;
+    const QString m_strProgramFolder; // read by the lister
+    const QStringList m_folders;
+    const std::function<void()> m_onDone;
+    CFolderImportOutcome m_outcome;
+    std::deque<CListedFolder> m_listed;
+    std::unique_ptr<CFolderSlideshowFill> m_pFill;
+    std::deque<CCoverJob> m_covers; // the front one is being made while m_bCoverRunning
+    std::unique_ptr<CThumbnailWorker> m_pCoverWorker;
+    unsigned m_nCoverGeneration = 0;
+    bool m_bCoverRunning = false;
+    QTimer m_stepTimer;
+    bool m_bListingDone = false;
+    bool m_bFillsDone = false;
+    bool m_bInStep = false; // a message box inside a step runs the event loop: no step re-enters
+    bool m_bDone = false;
+    std::atomic<bool> m_bStop{false};
+    std::thread m_lister;
+};

@@ -1,0 +1,201 @@
+// The output page's make-video run: the worker, its progress, cancel, the result and the power-off.
+#include "render/ui/tabburn.h"
+
+#include "controls/imagebutton.h"
+#include "controls/timeleft.h"
+#include "model/log.h"
+#include "model/projectdocument.h"
+#include "platform/poweroff.h"
+#include "platform/uiservices.h"
+#include "render/ui/makevideojob.h"
+#include "render/ui/shellopen.h"
+
+#include <QCheckBox>
+#include <QEventLoop>
+#include <QLabel>
+#include <QProgressBar>
+#include <algorithm>
+
+namespace {
+
+constexpr int kMaxListedPictures = 20;
+
+QString UnreadablePicturesText(const QStringList& pictures)
+{
+    QString text = QStringLiteral("These pictures could not be read; their slides show only the background:");
+    for (int i = 0; i < std::min<int>(int(pictures.size()), kMaxListedPictures); ++i)
+        text += QLatin1Char('\n') + pictures[i];
+    if (pictures.size() > kMaxListedPictures)
+        text += QString("\n... and %1 more (see the log).").arg(pictures.size() - kMaxListedPictures);
+    return text;
+}
+
+} // namespace
+
+int CTabBurn::MakeVideoProgress(int value, const CVideoProgressBlock& block)
+{
+    if (block.m_nKind != CVideoProgressBlock::kKind) return -1;
+    const unsigned v = std::min(unsigned(value), unsigned(kProgressMax));
+    return int(float(v) * block.m_fScale + float(block.m_nBase));
+}
+
+std::vector<CVideoProgressBlock> CTabBurn::ProgressBlocksOf(const CProjectDocument& doc, CTabBurn* owner)
+{
+    std::vector<CVideoProgressBlock> blocks;
+    const float total = float(std::max(1, doc.GetTotalFrames()));
+    int before = 0;
+    for (int i = 0; i < doc.GetSlideshowCount(); ++i) {
+        const int frames = doc.GetSlideshow(i)->GetTotalFrames();
+        CVideoProgressBlock block;
+        block.m_pOwner = owner;
+        block.m_nIndex = i;
+        block.m_nBase = int(float(before) / total * float(kProgressMax));
+        block.m_fScale = float(frames) / total;
+        blocks.push_back(block);
+        before += frames;
+    }
+    return blocks;
+}
+
+void CTabBurn::StartMakeVideo()
+{
+    CMakeVideoRequest request = MakeVideoRequestOf(g_Project, m_strOutputFolder);
+    m_progress = ProgressBlocksOf(g_Project, this);
+    m_pCreate->setText(QString::fromLatin1(kCancelText));
+    m_pTimeLeft->Reset(int(g_Project.GetTotalSeconds() * 1.5));
+    m_pTimeLeft->Start();
+    m_pStatus->setText(QStringLiteral("Making Video Files..."));
+    m_pProgress->setValue(0);
+    WriteLog(QString("Created output directory %1").arg(m_strOutputFolder));
+    m_pBrowse->setEnabled(false);
+    m_nPosition = 0;
+    m_bBusy = true;
+    m_bWorkerEnded = false;
+    m_job = CreateMakeVideoJob(std::move(request));
+    // Encoder thread: only the position is kept; the timer shows it.
+    m_job->SetProgress([this](int slideshow, int value) {
+        if (slideshow < 0 || slideshow >= int(m_progress.size())) return;
+        const int position = MakeVideoProgress(value, m_progress[size_t(slideshow)]);
+        if (position >= 0) m_nPosition.store(position);
+    });
+    m_progressTimer.start();
+    m_worker = std::thread(&CTabBurn::MakeVideoWorker, this);
+    PostToWindow(kMainDialogWindow, UM_MAKE_VIDEO_BUSY, 0);
+}
+
+// Worker thread: runs the job and hands the result to the UI thread; touches no widget.
+void CTabBurn::MakeVideoWorker()
+{
+    CMakeVideoResult result = m_job->Run();
+    QMetaObject::invokeMethod(
+        this, [this, result = std::move(result)] { OnRunEnded(result); }, Qt::QueuedConnection);
+}
+
+void CTabBurn::ShowProgress()
+{
+    const int position = m_nPosition.load();
+    if (m_pProgress->value() == position) return;
+    m_pProgress->setValue(position);
+    m_pTimeLeft->SetProgress(position);
+}
+
+void CTabBurn::OnRunEnded(const CMakeVideoResult& result)
+{
+    if (m_worker.joinable()) m_worker.join();
+    m_job.reset();
+    // Stopping the time left below dispatches events: a cancel clicked meanwhile must not wait.
+    m_bWorkerEnded = true;
+    emit WorkerEnded();
+    m_lastResult = result;
+    m_progressTimer.stop();
+    if (result.m_nResult == 0) m_pProgress->setValue(kProgressMax);
+    m_pTimeLeft->Stop();
+    const bool shutdown = m_pShutdown->isChecked();
+    RestoreIdle(result.m_nResult);
+    emit RunStopped();
+    ReportResult(result, shutdown);
+    if (result.m_nResult != 0) return;
+    OpenFolderInShell(m_strOutputFolder);
+    if (shutdown) RunPowerOffCountdown();
+    WriteLog("End make Video files process successful");
+}
+
+void CTabBurn::RestoreIdle(int result)
+{
+    // A stopped run's button is restored by the cancel that stopped it.
+    if (result != 2) m_pCreate->setText(QString::fromLatin1(kCreateText));
+    m_bBusy = false;
+    m_pProgress->setValue(0);
+    m_pStatus->setText(QStringLiteral("Main progress:"));
+    m_pBrowse->setEnabled(true);
+    PostToWindow(kMainDialogWindow, UM_MAKE_VIDEO_BUSY, 1);
+}
+
+// One box for the result; with the power-off chosen nobody is there to answer, so none.
+void CTabBurn::ReportResult(const CMakeVideoResult& result, bool shutdown)
+{
+    if (shutdown || result.m_nResult == 2) return;
+    if (result.IsPlainSuccess()) {
+        ShowMessage(QStringLiteral("Make video files successful!"), kMessageCaption);
+        return;
+    }
+    // Any nonzero result, the encoder's own codes too, is a failure the user must hear of.
+    if (result.m_nResult != 0) {
+        ShowMessage(QStringLiteral("Make video files failed!"), kMessageCaption);
+        if (!result.m_strMessage.isEmpty()) ShowMessage(result.m_strMessage, kMessageCaption);
+    }
+    if (!result.m_unreadablePictures.isEmpty())
+        ShowMessage(UnreadablePicturesText(result.m_unreadablePictures), kMessageCaption, kMbOk,
+                    kMbIconWarning);
+}
+
+void CTabBurn::RunPowerOffCountdown()
+{
+    IUiServices* ui = UiServices();
+    const int answer =
+        ui ? ui->CountdownMessageBox(QStringLiteral("10s later will shutdown the computer!\n"
+                                                    "If you do not want to shut down press cancel."),
+                                     QStringLiteral("Shut down"), kShutdownSeconds)
+           : kIdCancel;
+    if (answer != kIdOk) return;
+    g_Project.SaveProjectQuiet();
+    QString reason;
+    if (!PowerOffService().PowerOff(&reason)) {
+        WriteLog(QString("Power off refused: %1").arg(reason));
+        ShowMessage(reason, kMessageCaption, kMbOk, kMbIconError);
+    }
+}
+
+void CTabBurn::CancelFromButton()
+{
+    m_pCreate->setEnabled(false);
+    CancelMakeVideo();
+    m_pCreate->setText(QString::fromLatin1(kCreateText));
+    ShowMessage(QStringLiteral("STOPED!"), kMessageCaption);
+    m_pCreate->setEnabled(true);
+    PostToWindow(kMainDialogWindow, UM_MAKE_VIDEO_BUSY, 1);
+}
+
+void CTabBurn::CancelMakeVideo()
+{
+    if (!m_bBusy) return;
+    // A second cancel while the first waits only waits as well.
+    const bool first = !m_bCancelling.exchange(true);
+    if (m_job) m_job->RequestStop();
+    WaitForWorker();
+    if (!first) return;
+    // A stopped run leaves the button to its cancel (also when the main window asked for it).
+    m_pCreate->setText(QString::fromLatin1(kCreateText));
+    m_pStatus->setText(QStringLiteral("Ready to Sate"));
+    m_pTimeLeft->Stop();
+    m_bCancelling = false;
+}
+
+// The UI keeps running while the worker ends: a local loop that the worker's report quits.
+void CTabBurn::WaitForWorker()
+{
+    if (!m_bBusy || m_bWorkerEnded) return;
+    QEventLoop loop;
+    connect(this, &CTabBurn::WorkerEnded, &loop, &QEventLoop::quit);
+    loop.exec();
+}

@@ -1,0 +1,554 @@
+// The structure and music page: layout, the buttons' enabling around a slideshow preview and the
+// music preview, the music list's commands through the page, the tree's selection, the 16:9
+// relayout, and the gallery of the page.
+#include "app/musictracklist.h"
+#include "app/projecttree.h"
+#include "app/tabstructure.h"
+#include "apptestapp.h"
+#include "controls/imagebutton.h"
+#include "imagekit/ximage.h"
+#include "model/audiofileinfo.h"
+#include "model/musicpreview.h"
+#include "model/projectdocument.h"
+#include "model/recordingmusic.h"
+#include "model/testtmp.h"
+#include "platform/uiservices.h"
+#include "render/ui/previewcontrol.h"
+#include "render/ui/slideshowpreviewstatic.h"
+#include "resourceids.h"
+#include "skin/skinlibrary.h"
+
+#include <QDialog>
+#include <QFile>
+#include <QGroupBox>
+#include <QTest>
+#include <functional>
+#include <gtest/gtest.h>
+
+namespace {
+
+constexpr int kMusicButtonIds[6] = {IDC_MUSIC_ADD,  IDC_MUSIC_DELETE, IDC_MUSIC_UP,
+                                    IDC_MUSIC_DOWN, IDC_MUSIC_PLAY,   IDC_MUSIC_STOP};
+constexpr int kPreviewButtonIds[2] = {IDC_PREVIEW_SLIDESHOW, IDC_STOP_PREVIEW};
+
+CMusicRecord g_music;
+
+// Answers the file dialog from a script and records how it was asked.
+class CPageUi : public IUiServices
+{
+public:
+    int MessageBox(const QString& text, const QString&, int, int) override
+    {
+        m_messages.append(text);
+        return kIdOk;
+    }
+    QStringList GetOpenFileNames(const QString&, const QString&, const QString& filter,
+                                 bool multiple) override
+    {
+        m_filters.append(filter);
+        m_bMultiple = multiple;
+        if (m_whileOpen) m_whileOpen();
+        return m_openAnswer;
+    }
+    QString GetSaveFileName(const QString&, const QString&, const QString&) override { return {}; }
+    QString GetFolder(const QString&, const QString&) override { return {}; }
+
+    QStringList m_messages;
+    QStringList m_filters;
+    bool m_bMultiple = false;
+    QStringList m_openAnswer;
+    std::function<void()> m_whileOpen;
+};
+
+// Stands in for the main dialog: stops the music at the end of a slideshow preview.
+class CStopAudioWindow : public CMessageWindow<CStopAudioWindow, QObject>
+{
+public:
+    static std::span<const CMessageEntry<CStopAudioWindow>> MessageTable()
+    {
+        static constexpr CMessageEntry<CStopAudioWindow> table[] = {
+            {UM_STOP_AUDIO_PREVIEW, &CStopAudioWindow::OnStopAudio},
+        };
+        return table;
+    }
+
+private:
+    void OnStopAudio(intptr_t, intptr_t) { g_Project.StopMusicPreview(); }
+};
+
+// g_Project with its files in a scratch folder and, as its program folder, the stand-in audio
+// module that gives a music file the length its name says (".len<seconds>"); the page on a plain
+// host window.
+class TabStructureTest : public testing::Test
+{
+protected:
+    static void SetUpTestSuite() { EnsureAppTestApp(); }
+    void SetUp() override
+    {
+        g_Project.RemoveAllSlideshows();
+        g_Project.m_paths.SetAppDirectory(QStringLiteral(TM_BINARY_DIR "/test-modules/fakesonrel"),
+                                          m_dir.path() + "/writable");
+        g_Project.m_paths.m_strWorkingFolder = m_dir.path() + "/work";
+        QDir().mkpath(g_Project.m_paths.m_strWorkingFolder + "/temp");
+        g_Project.m_defaultSetting.SetFolders(g_Project.m_paths.m_strWorkingFolder);
+        g_Project.m_paths.m_nAspectRatio = 0;
+        g_Project.SetMusicBackendFactory([] { return std::make_unique<CRecordingMusicBackend>(g_music); });
+        g_music = {};
+        SetUiServices(m_ui);
+        RegisterWindow(kMainDialogWindow, &m_main);
+        m_host.resize(CTabStructure::kPageWidth, CTabStructure::kPageHeight);
+    }
+    void TearDown() override
+    {
+        StopSlideshowPreview();
+        delete m_page;
+        g_Project.RemoveAllSlideshows();
+        g_Project.m_paths.m_nAspectRatio = 0;
+        RegisterWindow(kMainDialogWindow, nullptr);
+        SetUiServices(nullptr);
+    }
+
+    // The page as the main dialog shows it: tree and music list filled, slideshow 0's still.
+    CTabStructure& ShowPage()
+    {
+        m_page = new CTabStructure(&m_host);
+        m_page->ProjectTree().RebuildProjectTree();
+        m_page->MusicTrackList().FillAudioTrackList();
+        if (g_Project.GetSlideshowCount() > 0) m_page->SlideshowPreview().ShowSlideshowStill(0);
+        m_host.show();
+        EXPECT_TRUE(QTest::qWaitForWindowExposed(&m_host));
+        return *m_page;
+    }
+
+    QString Picture(const QString& name, QRgb colour, int w = 64, int h = 48) const
+    {
+        const QString path = m_dir.path() + "/pics/" + name + ".png";
+        QDir().mkpath(m_dir.path() + "/pics");
+        QImage image(w, h, QImage::Format_RGB32);
+        image.fill(colour);
+        CxImage kit;
+        EXPECT_TRUE(kit.CreateFromQImage(image));
+        EXPECT_TRUE(kit.Save(path, IMAGE_FORMAT_PNG));
+        return path;
+    }
+    // A slideshow of pictures of the colours, each on screen for its one-second transition only.
+    CSlideshow* AddSlideshow(const QString& name, std::initializer_list<QRgb> colours)
+    {
+        EXPECT_EQ(g_Project.AddSlideshow(name), 0);
+        CSlideshow* show = g_Project.GetSlideshow(g_Project.GetSlideshowCount() - 1);
+        int n = 0;
+        for (QRgb colour : colours) {
+            EXPECT_EQ(
+                show->AddImage(Picture(name + QString::number(n++), colour), g_Project.m_defaultSetting), 0);
+            show->m_images.back()->m_setting.m_effect.m_nStillTime = 0;
+            show->m_images.back()->m_setting.m_effect.m_nTransitionTime = 1;
+        }
+        return show;
+    }
+    QString MusicFile(const QString& name) const
+    {
+        const QString path = m_dir.path() + "/music/" + name;
+        QDir().mkpath(m_dir.path() + "/music");
+        QFile file(path);
+        EXPECT_TRUE(file.open(QIODevice::WriteOnly));
+        return path;
+    }
+    // A music file of the given length in slideshow 0, as a loaded project holds it.
+    void AddMusic(const QString& name, int seconds)
+    {
+        const QString path = MusicFile(name);
+        CSlideshow* first = g_Project.GetSlideshow(0);
+        first->m_audioFiles.push_back(std::make_unique<CAudioFileInfo>(path, name, path + ".mp2", seconds));
+        first->RecalcAudioStartTimes();
+    }
+
+    template <class T = QWidget> T* Child(int id) const
+    {
+        T* child = m_page->findChild<T*>(ControlObjectName(id), Qt::FindDirectChildrenOnly);
+        EXPECT_NE(child, nullptr) << "control " << id;
+        return child;
+    }
+    void Click(int id) { QTest::mouseClick(Child<QAbstractButton>(id), Qt::LeftButton); }
+    void ClickRow(int row)
+    {
+        CMusicTrackList& list = m_page->MusicTrackList();
+        QTest::mouseClick(list.viewport(), Qt::LeftButton, {},
+                          list.visualRect(list.model()->index(row, 1)).center());
+    }
+    void ClickNode(QTreeWidgetItem* node)
+    {
+        CProjectStructureTree& tree = m_page->ProjectTree();
+        QTest::mouseClick(tree.viewport(), Qt::LeftButton, {}, tree.visualItemRect(node).center());
+    }
+    // Enabled states of the six music buttons and of the preview pair, as "111111" and "11".
+    QString MusicButtons() const { return Enabled(kMusicButtonIds); }
+    QString PreviewButtons() const { return Enabled(kPreviewButtonIds); }
+    QStringList Column(int column) const
+    {
+        QStringList texts;
+        for (int row = 0; row < m_page->MusicTrackList().RowCount(); ++row)
+            texts.append(m_page->MusicTrackList().GetCellText(row, column));
+        return texts;
+    }
+
+    QTemporaryDir m_dir = MakeTestDir();
+    std::shared_ptr<CPageUi> m_ui = std::make_shared<CPageUi>();
+    CStopAudioWindow m_main;
+    QWidget m_host;
+    CTabStructure* m_page = nullptr;
+
+private:
+    template <size_t N> QString Enabled(const int (&ids)[N]) const
+    {
+        QString states;
+        for (int id : ids)
+            states += Child(id)->isEnabled() ? QLatin1Char('1') : QLatin1Char('0');
+        return states;
+    }
+};
+
+bool Near(QRgb a, QRgb b, int tolerance = 12)
+{
+    return std::abs(qRed(a) - qRed(b)) <= tolerance && std::abs(qGreen(a) - qGreen(b)) <= tolerance &&
+           std::abs(qBlue(a) - qBlue(b)) <= tolerance;
+}
+
+QRgb StillAt(const CSlideshowPreviewStatic& area, int x, int y)
+{
+    return area.StillView().pixel(x, y);
+}
+
+} // namespace
+
+TEST_F(TabStructureTest, ControlsStandWhereTheLayoutPutsThem)
+{
+    CTabStructure& page = ShowPage();
+    EXPECT_EQ(page.size(), QSize(850, 428));
+    EXPECT_EQ(page.objectName(), ControlObjectName(IDD_TAB_STRUCTURE));
+    EXPECT_EQ(RegisteredWindow(kStructurePageWindow), &page);
+    EXPECT_EQ(SkinObjectOf(&page), QStringLiteral("back"));
+    struct Row
+    {
+        int id;
+        QRect rect;
+        const char* text;
+        const char* tip;
+    };
+    const Row rows[] = {
+        {IDC_STRUCTURE_TREE, {8, 57, 202, 361}, nullptr, nullptr},
+        {IDC_SLIDESHOW_PREVIEW_AREA, {422, 17, 224, 168}, nullptr, nullptr},
+        {IDC_STRUCTURE_PREVIEW_FRAME, {419, 7, 230, 182}, nullptr, nullptr},
+        {IDC_PREVIEW_SLIDESHOW, {680, 15, 100, 24}, "Preview Slideshow", "Play slideshow preview"},
+        {IDC_STOP_PREVIEW, {680, 45, 100, 24}, "Stop Preview", "Stop slideshow preview"},
+        {IDC_MUSIC_ADD, {230, 220, 80, 24}, "Add", "Add music file"},
+        {IDC_MUSIC_DELETE, {313, 220, 80, 24}, "Del", "Add music file"},
+        {IDC_MUSIC_UP, {396, 220, 80, 24}, "Up", "Add music file"},
+        {IDC_MUSIC_DOWN, {479, 220, 80, 24}, "Down", "Add music file"},
+        {IDC_MUSIC_PLAY, {562, 220, 80, 24}, "Play Music", "Add music file"},
+        {IDC_MUSIC_STOP, {645, 220, 80, 24}, "Stop Music Play", "Add music file"},
+        {IDC_MUSIC_LIST, {230, 260, 600, 160}, nullptr, nullptr},
+        {IDC_STRUCTURE_ADD_SLIDESHOW, {22, 17, 25, 25}, "", "Add Slideshow"},
+        {IDC_STRUCTURE_DELETE_SLIDESHOW, {72, 17, 25, 25}, "", "Delete Slideshow"},
+        {IDC_STRUCTURE_MOVE_UP_SLIDESHOW, {122, 17, 25, 25}, "", "Move Up Slideshow"},
+        {IDC_STRUCTURE_MOVE_DOWN_SLIDESHOW, {172, 17, 25, 25}, "", "Move Down Slideshow"},
+    };
+    for (const Row& row : rows) {
+        QWidget* control = Child(row.id);
+        ASSERT_NE(control, nullptr);
+        EXPECT_EQ(control->geometry(), row.rect) << row.id;
+        if (auto* button = qobject_cast<CSkinButton*>(control)) {
+            EXPECT_EQ(button->text(), QString::fromLatin1(row.text)) << row.id;
+            EXPECT_EQ(button->TipText(), QString::fromLatin1(row.tip)) << row.id;
+        }
+    }
+    // The slideshow buttons: image buttons, hidden and disabled; this page has no use for them.
+    for (int id : {IDC_STRUCTURE_ADD_SLIDESHOW, IDC_STRUCTURE_DELETE_SLIDESHOW,
+                   IDC_STRUCTURE_MOVE_UP_SLIDESHOW, IDC_STRUCTURE_MOVE_DOWN_SLIDESHOW}) {
+        auto* button = Child<CSkinButton>(id);
+        EXPECT_FALSE(button->isVisible() || button->isEnabled()) << id;
+        EXPECT_TRUE(button->HasStateBitmap(CSkinButton::kHover) &&
+                    button->HasStateBitmap(CSkinButton::kNormal) &&
+                    button->HasStateBitmap(CSkinButton::kPressed) && button->HasOwnCursor())
+            << id;
+    }
+    EXPECT_EQ(MusicButtons(), "111111");
+    EXPECT_EQ(PreviewButtons(), "11");
+    EXPECT_FALSE(page.ProjectTree().IsPopupMenuEnabled());
+    EXPECT_EQ(page.MusicTrackList().columnCount(), 4);
+    ASSERT_NE(page.SlideshowPreview().PreviewArgs(), nullptr);
+    EXPECT_EQ(page.SlideshowPreview().PreviewArgs()->m_pArea, &page.SlideshowPreview());
+    // Shown, the page gives the tree the focus.
+    EXPECT_TRUE(QTest::qWaitFor([&] { return page.ProjectTree().hasFocus(); }, 1000));
+}
+
+// While a slideshow preview plays, the six music buttons are disabled; they come back within a
+// poll of its end, or at once on Stop Preview.
+TEST_F(TabStructureTest, APreviewDisablesTheMusicButtonsUntilItEnds)
+{
+    AddSlideshow("show", {0xffff0000, 0xff00ff00});
+    AddMusic("song.mp3", 60);
+    ShowPage();
+
+    Click(IDC_PREVIEW_SLIDESHOW);
+    ASSERT_TRUE(IsPreviewRunning());
+    EXPECT_EQ(MusicButtons(), "000000");
+    EXPECT_EQ(PreviewButtons(), "11");
+    EXPECT_TRUE(g_Project.IsMusicPreviewPlaying()) << "with the project's music";
+    EXPECT_EQ(g_music.m_played.size(), 1u);
+    // A disabled button takes no click: the music keeps playing.
+    Click(IDC_MUSIC_STOP);
+    EXPECT_TRUE(g_Project.IsMusicPreviewPlaying());
+    // A pause of a second and two one-second pictures: it ends by itself.
+    ASSERT_TRUE(QTest::qWaitFor([] { return !IsPreviewRunning(); }, 10000));
+    EXPECT_TRUE(
+        QTest::qWaitFor([&] { return MusicButtons() == "111111"; }, 2 * CTabStructure::kPreviewPollMs + 100));
+    EXPECT_FALSE(m_page->PreviewPollTimer().isActive());
+    EXPECT_FALSE(g_Project.IsMusicPreviewPlaying());
+
+    Click(IDC_PREVIEW_SLIDESHOW);
+    ASSERT_TRUE(IsPreviewRunning());
+    EXPECT_EQ(MusicButtons(), "000000");
+    Click(IDC_STOP_PREVIEW);
+    EXPECT_FALSE(IsPreviewRunning());
+    EXPECT_FALSE(g_Project.IsMusicPreviewPlaying());
+    EXPECT_EQ(MusicButtons(), "111111");
+    EXPECT_EQ(PreviewButtons(), "11");
+}
+
+// Play Music plays the selected file and disables the preview pair until one of the other music
+// buttons is pressed (a poll of the timer leaves it disabled).
+TEST_F(TabStructureTest, PlayMusicDisablesThePreviewPairUntilAnotherMusicButton)
+{
+    AddSlideshow("show", {0xffff0000});
+    for (int i = 0; i < 5; ++i)
+        AddMusic(QStringLiteral("song%1.mp3").arg(i), 30);
+    ShowPage();
+    m_ui->m_openAnswer = {};
+
+    // Without a selection nothing plays and the pair stays.
+    Click(IDC_MUSIC_PLAY);
+    EXPECT_TRUE(g_music.m_played.empty());
+    EXPECT_EQ(PreviewButtons(), "11");
+
+    for (int button : {IDC_MUSIC_ADD, IDC_MUSIC_DELETE, IDC_MUSIC_UP, IDC_MUSIC_DOWN, IDC_MUSIC_STOP}) {
+        ClickRow(1);
+        const QString selected = g_Project.GetSlideshow(0)->GetAudio(1)->m_strOriginalPath;
+        g_music = {};
+        Click(IDC_MUSIC_PLAY);
+        EXPECT_EQ(g_music.m_played, std::vector<QString>{selected}) << button;
+        EXPECT_TRUE(g_Project.IsMusicPreviewPlaying()) << button;
+        EXPECT_EQ(PreviewButtons(), "00") << button;
+        EXPECT_EQ(MusicButtons(), "111111") << button;
+        if (button == IDC_MUSIC_ADD) {
+            QTest::qWait(CTabStructure::kMusicPollMs + 150);
+            EXPECT_FALSE(m_page->PreviewPollTimer().isActive()) << "no preview: the poll stops";
+            EXPECT_EQ(PreviewButtons(), "00") << "and leaves the pair disabled";
+        }
+        Click(button);
+        EXPECT_FALSE(g_Project.IsMusicPreviewPlaying()) << button;
+        EXPECT_EQ(PreviewButtons(), "11") << button;
+    }
+}
+
+// Up on the second of three files shows it first, with the start times and durations recounted by
+// the slideshow; the index column keeps the numbers the rows had. Down moves it back.
+TEST_F(TabStructureTest, UpAndDownMoveAMusicFileWithRecountedStartTimes)
+{
+    AddSlideshow("show", {0xffff0000});
+    AddMusic("song0.mp3", 60);
+    AddMusic("song1.mp3", 90);
+    AddMusic("song2.mp3", 30);
+    ShowPage();
+    ASSERT_EQ(Column(2), (QStringList{"00:00:00", "00:01:00", "00:02:30"}));
+
+    ClickRow(1);
+    Click(IDC_MUSIC_UP);
+    EXPECT_EQ(Column(0), (QStringList{"1", "0", "2"}));
+    EXPECT_EQ(Column(1), (QStringList{"song1.mp3", "song0.mp3", "song2.mp3"}));
+    EXPECT_EQ(Column(2), (QStringList{"00:00:00", "00:01:30", "00:02:30"}));
+    EXPECT_EQ(Column(3), (QStringList{"00:01:30", "00:01:00", "00:00:30"}));
+    const CSlideshow* first = g_Project.GetSlideshow(0);
+    EXPECT_EQ(first->GetAudio(0)->m_strFileName, "song1.mp3");
+    EXPECT_EQ(first->GetAudio(1)->m_nStartTime, 90);
+    EXPECT_EQ(m_page->MusicTrackList().GetSelectedRow(), 0) << "the moved file stays selected";
+
+    // At the top nothing moves; Down takes it back.
+    Click(IDC_MUSIC_UP);
+    EXPECT_EQ(Column(1), (QStringList{"song1.mp3", "song0.mp3", "song2.mp3"}));
+    Click(IDC_MUSIC_DOWN);
+    EXPECT_EQ(Column(1), (QStringList{"song0.mp3", "song1.mp3", "song2.mp3"}));
+    EXPECT_EQ(Column(2), (QStringList{"00:00:00", "00:01:00", "00:02:30"}));
+    EXPECT_EQ(first->GetAudio(1)->m_strFileName, "song1.mp3");
+}
+
+// Add opens the multi-selection music dialog through the UI services under the page's wait
+// cursor; the music files it gives are measured by the audio module and listed (one it cannot
+// measure is refused with a message). A cancelled dialog changes nothing, and without slideshows
+// no dialog opens.
+TEST_F(TabStructureTest, AddTakesMusicFromTheFileDialog)
+{
+    ShowPage();
+    Click(IDC_MUSIC_ADD);
+    EXPECT_TRUE(m_ui->m_filters.isEmpty()) << "no slideshow";
+
+    AddSlideshow("show", {0xffff0000});
+    AddMusic("song0.mp3", 60);
+    m_page->MusicTrackList().FillAudioTrackList();
+    const QString song = MusicFile("theme.len95.mp3");
+    m_ui->m_openAnswer = {};
+    Click(IDC_MUSIC_ADD);
+    EXPECT_EQ(m_ui->m_filters, QStringList{"All Support Files (*.mp3 *.mp2 *.wav)"});
+    EXPECT_TRUE(m_ui->m_bMultiple);
+    EXPECT_EQ(Column(1), QStringList{"song0.mp3"}) << "cancelled";
+    EXPECT_EQ(g_Project.GetSlideshow(0)->GetAudioCount(), 1);
+
+    Qt::CursorShape during = Qt::ArrowCursor;
+    m_ui->m_whileOpen = [&] { during = m_page->cursor().shape(); };
+    const QString unreadable = MusicFile("noise.mp3");
+    m_ui->m_openAnswer = {song, m_dir.path() + "/music/notes.txt", unreadable};
+    Click(IDC_MUSIC_ADD);
+    EXPECT_EQ(during, Qt::WaitCursor);
+    EXPECT_EQ(m_page->cursor().shape(), Qt::ArrowCursor);
+    EXPECT_EQ(Column(0), (QStringList{"0", "1"}));
+    EXPECT_EQ(Column(1), (QStringList{"song0.mp3", "theme.len95.mp3"}));
+    EXPECT_EQ(Column(2), (QStringList{"00:00:00", "00:01:00"}));
+    EXPECT_EQ(Column(3), (QStringList{"00:01:00", "00:01:35"}));
+    EXPECT_EQ(m_ui->m_messages,
+              QStringList{"file:'" + unreadable + "' is not a legal mp3 file, so it will not be added!"});
+}
+
+// Del removes the selected file, refuses the last one, and does nothing without a selection.
+TEST_F(TabStructureTest, DelRemovesTheSelectedFileButNotTheLast)
+{
+    AddSlideshow("show", {0xffff0000});
+    AddMusic("song0.mp3", 60);
+    AddMusic("song1.mp3", 90);
+    ShowPage();
+    Click(IDC_MUSIC_DELETE);
+    EXPECT_EQ(Column(1), (QStringList{"song0.mp3", "song1.mp3"})) << "nothing selected";
+    ClickRow(0);
+    Click(IDC_MUSIC_DELETE);
+    EXPECT_EQ(Column(1), QStringList{"song1.mp3"});
+    EXPECT_EQ(g_Project.GetSlideshow(0)->GetAudio(0)->m_strFileName, "song1.mp3");
+    ClickRow(0);
+    Click(IDC_MUSIC_DELETE);
+    EXPECT_EQ(m_ui->m_messages, QStringList{"This is last audio, you can not delete it!"});
+    EXPECT_EQ(g_Project.GetSlideshow(0)->GetAudioCount(), 1);
+}
+
+// A slideshow chosen in the tree shows its first picture; the music list stays slideshow 0's.
+// Selections the project no longer has, and the cleared selection of a rebuild, change nothing.
+TEST_F(TabStructureTest, TheTreeSelectsTheSlideshowThePreviewShows)
+{
+    AddSlideshow("red", {0xffff0000});
+    AddMusic("song0.mp3", 60);
+    AddSlideshow("green", {0xff00ff00, 0xff0000ff});
+    AddSlideshow("blue", {0xff0000ff});
+    CTabStructure& page = ShowPage();
+    CSlideshowPreviewStatic& area = page.SlideshowPreview();
+    ASSERT_TRUE(Near(StillAt(area, 112, 84), 0xff0000));
+
+    ClickNode(page.ProjectTree().SlideshowNode(1));
+    EXPECT_EQ(area.CurrentIndex(), 1);
+    EXPECT_TRUE(Near(StillAt(area, 112, 84), 0x00ff00));
+    EXPECT_EQ(Column(1), QStringList{"song0.mp3"});
+    // The root counts as slideshow 0.
+    ClickNode(page.ProjectTree().RootNode());
+    EXPECT_EQ(area.CurrentIndex(), 0);
+
+    // The tree still shows a slideshow the project has dropped: its node shows nothing new.
+    ASSERT_EQ(g_Project.RemoveSlideshow(2), 0);
+    ClickNode(page.ProjectTree().SlideshowNode(2));
+    EXPECT_EQ(area.CurrentIndex(), 0);
+    EXPECT_TRUE(Near(StillAt(area, 112, 84), 0xff0000));
+
+    // A rebuild (cover change, page switch) clears the selection: a running preview goes on.
+    ClickNode(page.ProjectTree().SlideshowNode(1));
+    Click(IDC_PREVIEW_SLIDESHOW);
+    ASSERT_TRUE(IsPreviewRunning());
+    page.ProjectTree().RebuildProjectTree();
+    EXPECT_TRUE(IsPreviewRunning());
+    EXPECT_EQ(area.CurrentIndex(), 1);
+}
+
+// With 16:9 the preview area moves to 224 x 126 at y 38 inside its smaller frame, and the request
+// and the still take the new height; a running preview stops and the music buttons come back.
+// A setting outside 0 and 1 leaves both where they are.
+TEST_F(TabStructureTest, RelayoutForAspectMovesThePreviewArea)
+{
+    AddSlideshow("show", {0xffff0000, 0xff00ff00});
+    AddMusic("song0.mp3", 60);
+    CTabStructure& page = ShowPage();
+    CSlideshowPreviewStatic& area = page.SlideshowPreview();
+    auto* frame = Child<QGroupBox>(IDC_STRUCTURE_PREVIEW_FRAME);
+    Click(IDC_PREVIEW_SLIDESHOW);
+    ASSERT_TRUE(IsPreviewRunning());
+
+    g_Project.m_paths.m_nAspectRatio = 1;
+    page.RelayoutForAspect();
+    EXPECT_EQ(area.geometry(), QRect(422, 38, 224, 126));
+    EXPECT_EQ(frame->geometry(), QRect(419, 28, 230, 140));
+    EXPECT_EQ(area.PreviewArgs()->m_nHeight, 126);
+    EXPECT_EQ(area.ClipRect(), QRectF(0, 0, 224, 126));
+    EXPECT_FALSE(IsPreviewRunning());
+    EXPECT_TRUE(QTest::qWaitFor([&] { return MusicButtons() == "111111"; }, 1000));
+
+    g_Project.m_paths.m_nAspectRatio = 2;
+    page.RelayoutForAspect();
+    EXPECT_EQ(area.geometry(), QRect(422, 38, 224, 126));
+    EXPECT_EQ(frame->geometry(), QRect(419, 28, 230, 140));
+
+    g_Project.m_paths.m_nAspectRatio = 0;
+    page.RelayoutForAspect();
+    EXPECT_EQ(area.geometry(), QRect(422, 17, 224, 168));
+    EXPECT_EQ(frame->geometry(), QRect(419, 7, 230, 182));
+    EXPECT_EQ(area.PreviewArgs()->m_nHeight, 168);
+}
+
+// Enter and Escape on the page end nothing, not even the dialog that hosts it.
+TEST_F(TabStructureTest, EnterAndEscapeDoNothing)
+{
+    QDialog dialog;
+    auto* page = new CTabStructure(&dialog);
+    dialog.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&dialog));
+    for (Qt::Key key : {Qt::Key_Return, Qt::Key_Enter, Qt::Key_Escape}) {
+        QTest::keyClick(&page->ProjectTree(), key);
+        QTest::keyClick(page, key);
+        EXPECT_TRUE(dialog.isVisible()) << key;
+    }
+    EXPECT_EQ(dialog.result(), 0);
+    // Reached by its role without its parent knowing it, until it is gone.
+    EXPECT_EQ(RegisteredWindow(kStructurePageWindow), page);
+    delete page;
+    EXPECT_EQ(RegisteredWindow(kStructurePageWindow), nullptr);
+}
+
+TEST_F(TabStructureTest, Gallery)
+{
+    ASSERT_TRUE(SkinLoadFile(SkinFilePath(QStringLiteral(TM_SOURCE_DIR "/dist"))));
+    const QString sample0 = QStringLiteral(TM_SOURCE_DIR "/dist/menu_pic/0.jpg");
+    const QString sample1 = QStringLiteral(TM_SOURCE_DIR "/dist/menu_pic/1.jpg");
+    for (const char* name : {"Holiday", "Garden"}) {
+        ASSERT_EQ(g_Project.AddSlideshow(QString::fromLatin1(name)), 0);
+        CSlideshow* show = g_Project.GetSlideshow(g_Project.GetSlideshowCount() - 1);
+        for (const QString& path : {sample0, sample1})
+            ASSERT_EQ(show->AddImage(path, g_Project.m_defaultSetting), 0);
+    }
+    AddMusic("Morning Theme.mp3", 95);
+    AddMusic("Evening Walk.mp3", 212);
+    AddMusic("Closing Credits.mp3", 48);
+    CTabStructure& page = ShowPage();
+    page.MusicTrackList().SelectRow(1);
+    EXPECT_TRUE(SaveToGallery(&page, "structure_page"));
+
+    Click(IDC_PREVIEW_SLIDESHOW);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return page.SlideshowPreview().FramesTaken() > 12; }, 8000));
+    EXPECT_TRUE(SaveToGallery(&page, "structure_page_preview"));
+    Click(IDC_STOP_PREVIEW);
+
+    g_Project.m_paths.m_nAspectRatio = 1;
+    page.RelayoutForAspect();
+    EXPECT_TRUE(SaveToGallery(&page, "structure_page_wide"));
+    SkinShutdown();
+}

@@ -1,0 +1,379 @@
+// The output page offscreen: the disk-space rule by mount, the time-left start, the progress slices,
+// the settings list applied to the profile, cancel during music and during an encode, and how a
+// run's end is reported (messages, the output folder, the power-off after the countdown).
+#include "tabburntestkit.h"
+
+#include <QSignalSpy>
+#include <QStorageInfo>
+
+using namespace burntest;
+
+namespace {
+
+struct DiskCase
+{
+    const char* name;
+    bool sameDrive;
+    int outputFreeMB;
+    int tempFreeMB;
+    float estimateMB;
+    const char* refusal; // empty: passes
+};
+
+const DiskCase DiskCases[] = {
+    {"SameDriveNeedsTwiceEqualPasses", true, 200, 200, 100, ""},
+    {"SameDriveOneShort", true, 199, 199, 100,
+     " No enough space, please change a driver, you need 200M disk space,\n and /out driver need 200M disk "
+     "space!"},
+    {"OtherDrivesEachOnceEqualPasses", false, 100, 100, 100, ""},
+    {"OtherDrivesTwiceIsNotNeeded", false, 150, 150, 100, ""},
+    {"OutputDriveShort", false, 99, 500, 100,
+     " No enough space, please change a driver, you need 100M disk space"},
+    {"TempDriveShort", false, 500, 99, 100,
+     "/tmpdrive driver need more then 100M free space. Please free no use file and then try again!"},
+};
+
+class BurnDiskTest : public BurnTest, public ::testing::WithParamInterface<DiskCase>
+{
+};
+
+TEST_P(BurnDiskTest, OutputAndTempDrivesAgainstTheEstimate)
+{
+    const DiskCase& c = GetParam();
+    SetUpProject("burn_disk");
+    const QString temp = g_Project.m_defaultSetting.m_strTempFolder;
+    SetDriveSpaceQuery([&](const QString& path) {
+        const bool onTemp = !c.sameDrive && path == temp;
+        CDriveSpace drive;
+        drive.m_bValid = true;
+        drive.m_strRoot = onTemp ? "/tmpdrive" : "/out";
+        drive.m_device = onTemp ? "sdb1" : "sda1";
+        drive.m_nTotalBytes = std::int64_t(1000) << 20;
+        drive.m_nFreeBytes = (std::int64_t(onTemp ? c.tempFreeMB : c.outputFreeMB) << 20) + 4095;
+        return drive;
+    });
+    CTabBurn page(nullptr);
+    g_Project.m_fEstimatedSizeMB = c.estimateMB;
+    const bool passed = page.CheckOutputDiskSpace();
+    EXPECT_EQ(passed, QString(c.refusal).isEmpty());
+    EXPECT_EQ(Create(page)->isEnabled(), passed);
+    if (passed)
+        EXPECT_TRUE(m_ui->messages.isEmpty());
+    else
+        EXPECT_EQ(MessageTexts(), QStringList{c.refusal});
+    // A failed check leaves Create disabled until a check passes again.
+    g_Project.m_fEstimatedSizeMB = 1;
+    EXPECT_TRUE(page.CheckOutputDiskSpace());
+    EXPECT_TRUE(Create(page)->isEnabled());
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, BurnDiskTest, ::testing::ValuesIn(DiskCases),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// The real drives: a folder not made yet lies on its parent's mount, two folders of one file
+// system are one drive, and a huge drive fits the bar.
+TEST(OutputDrive, MountsOfRealPathsAndTheBarOfAHugeDrive)
+{
+    const QString dir = TestTempFolder("burn_mounts");
+    const CDriveSpace here = DriveSpaceOf(dir);
+    ASSERT_TRUE(here.m_bValid);
+    const CDriveSpace later = DriveSpaceOf(dir + "/not/made/yet");
+    EXPECT_TRUE(later.m_bValid);
+    EXPECT_EQ(later.m_strRoot, here.m_strRoot);
+    EXPECT_TRUE(later.IsSameDrive(here));
+    EXPECT_EQ(here.m_strRoot, QStorageInfo(dir).rootPath());
+    const CDriveSpace proc = DriveSpaceOf("/proc");
+    if (proc.m_bValid && proc.m_device != here.m_device) {
+        EXPECT_FALSE(proc.IsSameDrive(here));
+    }
+
+    CDriveSpace huge;
+    huge.m_bValid = true;
+    huge.m_nTotalBytes = std::int64_t(2'000'000) << 20;
+    huge.m_nFreeBytes = std::int64_t(500'000) << 20;
+    const CFreeSpaceBar bar = FreeSpaceBarOf(huge);
+    EXPECT_LE(bar.m_nRange, 65535);
+    EXPECT_GT(bar.m_nRange, 60000);
+    EXPECT_NEAR(double(bar.m_nPosition) / bar.m_nRange, 0.75, 0.001);
+    CDriveSpace small = huge;
+    small.m_nTotalBytes = std::int64_t(4000) << 20;
+    small.m_nFreeBytes = std::int64_t(1000) << 20;
+    EXPECT_EQ(FreeSpaceBarOf(small).m_nRange, 4000);
+    EXPECT_EQ(FreeSpaceBarOf(small).m_nPosition, 3000);
+}
+
+// 100 MB of estimate and 200 s of frames: the time left starts at 300 s; the run's start shows on
+// the page and reaches the main dialog; the page's free-space text names the mount.
+TEST_F(BurnTest, StartShowsTheRunAndTimeLeftStartsAtOneAndAHalfTimesTheFrames)
+{
+    SetUpProject("burn_start");
+    AddSlideshow("long", 4, 49, 1); // 4 x 50 s at 25 fps
+    CTabBurn page(nullptr);
+    page.FillAdvancedSettings();
+    auto* list = Find<CReportList>(page, IDC_BURN_SETTINGS);
+    list->SetCellText(4, 1, "25");
+    Script({{}, true, {}});
+    Click(Create(page));
+    ASSERT_TRUE(page.IsMakingVideo());
+    EXPECT_EQ(g_Project.GetTotalSeconds(), 200);
+    EXPECT_EQ(page.findChild<CTimeLeftDisplay*>()->TotalEstimate(), 300);
+    EXPECT_EQ(Create(page)->text(), "Cancel");
+    EXPECT_EQ(Status(page), "Making Video Files...");
+    EXPECT_FALSE(Find<QPushButton>(page, IDC_BURN_BROWSE)->isEnabled());
+    EXPECT_EQ(Find<QLabel>(page, IDC_BURN_FREE_SPACE)->text(), "/ 200000M free!");
+    ASSERT_EQ(m_lastRequest.m_slideshows.size(), 1u);
+    EXPECT_EQ(m_lastRequest.m_slideshows[0].m_strVideoFile,
+              g_Project.m_defaultSetting.m_strOutputFolder + "/long.mpg");
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !m_main.m_busy.empty(); }));
+    EXPECT_EQ(m_main.m_busy, std::vector<intptr_t>{0});
+    page.CancelMakeVideo();
+    EXPECT_FALSE(page.IsMakingVideo());
+}
+
+// Two slideshows of 300 and 100 frames: the second starts at 49151 and moves 0.25 per unit; the
+// page shows the worker's last position through its timer.
+TEST_F(BurnTest, ProgressSlicesOfTheWholeRun)
+{
+    CProjectDocument doc;
+    doc.AddSlideshow("a");
+    doc.AddSlideshow("b");
+    doc.m_slideshows[0]->m_nTotalFrames = 300;
+    doc.m_slideshows[1]->m_nTotalFrames = 100;
+    doc.m_nTotalFrames = 400;
+    const std::vector<CVideoProgressBlock> blocks = CTabBurn::ProgressBlocksOf(doc, nullptr);
+    ASSERT_EQ(blocks.size(), 2u);
+    EXPECT_EQ(blocks[0].m_nBase, 0);
+    EXPECT_FLOAT_EQ(blocks[0].m_fScale, 0.75f);
+    EXPECT_EQ(blocks[1].m_nBase, 49151);
+    EXPECT_EQ(blocks[1].m_nIndex, 1);
+    EXPECT_FLOAT_EQ(blocks[1].m_fScale, 0.25f);
+    EXPECT_EQ(CTabBurn::MakeVideoProgress(0, blocks[1]), 49151);
+    EXPECT_EQ(CTabBurn::MakeVideoProgress(4, blocks[1]), 49152);
+    EXPECT_EQ(CTabBurn::MakeVideoProgress(40000, blocks[1]), 59151);
+    EXPECT_EQ(CTabBurn::MakeVideoProgress(65535, blocks[1]), 65534);
+    EXPECT_EQ(CTabBurn::MakeVideoProgress(-1, blocks[1]), 65534) << "limited as an unsigned number";
+    CVideoProgressBlock other = blocks[1];
+    other.m_nKind = 4;
+    EXPECT_EQ(CTabBurn::MakeVideoProgress(100, other), -1);
+
+    SetUpProject("burn_progress");
+    AddSlideshow("a", 1, 11, 1); // 300 frames at 25 fps
+    AddSlideshow("b", 1, 3, 1);  // 100
+    CTabBurn page(nullptr);
+    page.FillAdvancedSettings();
+    Find<CReportList>(page, IDC_BURN_SETTINGS)->SetCellText(4, 1, "25");
+    Script({{{0, 65535}, {1, 40000}}, true, {}});
+    Click(Create(page));
+    ASSERT_EQ(g_Project.GetTotalFrames(), 400);
+    auto* bar = Find<QProgressBar>(page, IDC_BURN_PROGRESS);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return bar->value() == 59151; }, 3000)) << bar->value();
+    page.CancelMakeVideo();
+}
+
+// The settings list goes to the profile with the audio bit rate fifth and the codec sixth, and the
+// frame-rate text sets the project's index: "29.97" 0, "25" 1, anything else keeps it.
+TEST_F(BurnTest, AdvancedSettingsReachTheProfileAndTheFrameRate)
+{
+    SetUpProject("burn_settings");
+    AddSlideshow("s", 2, 3, 2);
+    CTabBurn page(nullptr);
+    page.FillAdvancedSettings();
+    auto* list = Find<CReportList>(page, IDC_BURN_SETTINGS);
+    ASSERT_EQ(list->RowCount(), 10);
+    EXPECT_TRUE(list->IsRowBold(0));
+    EXPECT_TRUE(list->IsRowBold(5));
+    EXPECT_EQ(list->GetCellText(5, 0), "Audio");
+    EXPECT_EQ(list->GetCellText(7, 0), "  Audio Bitrate");
+    EXPECT_EQ(list->GetCellKind(6, 1), CReportList::kComboCell);
+    EXPECT_EQ(list->GetComboEntries(6, 1), (QStringList{"mp2", "ac3"}));
+    EXPECT_EQ(list->GetCellKind(5, 1), CReportList::kTextCell);
+
+    const struct
+    {
+        QString rate;
+        int startIndex, index;
+    } rates[] = {{"25", 0, 1}, {"29.97", 1, 0}, {"30", 1, 1}};
+    for (const auto& r : rates) {
+        g_Project.m_defaultSetting.m_nFrameRateIndex = r.startIndex;
+        const int changed = m_main.m_nProjectChanged;
+        list->SetCellText(1, 1, "mpeg1video");
+        list->SetCellText(4, 1, r.rate);
+        list->SetCellText(6, 1, "ac3");
+        list->SetCellText(7, 1, "192");
+        list->SetCellText(9, 1, "1");
+        page.ApplyAdvancedSettings();
+        const COutputProfile& profile = *g_Project.m_outputProfiles.GetCurrentProfile();
+        EXPECT_EQ(profile.GetValueText(kProfileVideoCodec), "mpeg1video");
+        EXPECT_EQ(profile.GetValueText(kProfileAudioCodec), "ac3");
+        EXPECT_EQ(profile.GetValueText(kProfileAudioBitRate), "192");
+        EXPECT_EQ(profile.GetValueText(kProfileChannel), "1");
+        EXPECT_EQ(g_Project.m_defaultSetting.m_nFrameRateIndex, r.index) << r.rate.toStdString();
+        EXPECT_EQ(g_Project.m_slideshows[0]->m_images[1]->m_setting.m_nFrameRateIndex, r.index);
+        EXPECT_TRUE(QTest::qWaitFor([&] { return m_main.m_nProjectChanged == changed + 1; }, 1000));
+    }
+}
+
+// Cancel while the music is converted and while a slideshow is encoded: the button, the labels,
+// "STOPED!", and busy 0 then done.
+TEST_F(BurnTest, CancelDuringMusicAndDuringAnEncode)
+{
+    SetUpProject("burn_cancel");
+    AddSlideshow("s", 2, 3, 2);
+    for (const bool encoding : {false, true}) {
+        SCOPED_TRACE(encoding ? "encode" : "music");
+        m_ui->messages.clear();
+        m_main.m_busy.clear();
+        CTabBurn page(nullptr);
+        page.FillAdvancedSettings();
+        CJobScript script{{}, true, {}};
+        if (encoding) script.m_progress = {{0, 30000}};
+        Script(script);
+        Click(Create(page));
+        ASSERT_TRUE(page.IsMakingVideo());
+        auto* bar = Find<QProgressBar>(page, IDC_BURN_PROGRESS);
+        if (encoding)
+            EXPECT_TRUE(QTest::qWaitFor([&] { return bar->value() == 30000; }, 3000));
+        else
+            EXPECT_EQ(bar->value(), 0);
+        Click(Create(page));
+        EXPECT_FALSE(page.IsMakingVideo());
+        EXPECT_FALSE(page.IsCancelling());
+        EXPECT_EQ(page.LastResult().m_nResult, 2);
+        EXPECT_EQ(Create(page)->text(), "Create Video Files");
+        EXPECT_TRUE(Create(page)->isEnabled());
+        EXPECT_EQ(Status(page), "Ready to Sate");
+        EXPECT_EQ(bar->value(), 0);
+        EXPECT_TRUE(Find<QPushButton>(page, IDC_BURN_BROWSE)->isEnabled());
+        EXPECT_FALSE(page.findChild<CTimeLeftDisplay*>()->IsRunning());
+        EXPECT_EQ(MessageTexts(), QStringList{"STOPED!"});
+        EXPECT_TRUE(m_opened.isEmpty());
+        ASSERT_TRUE(QTest::qWaitFor([&] { return m_main.m_busy.size() >= 3; }, 1000));
+        EXPECT_EQ(m_main.m_busy, (std::vector<intptr_t>{0, 1, 1}));
+    }
+}
+
+// The main window's cancel (at closing): it returns once the worker has ended, the page is idle
+// with its button restored, and nothing is shown.
+TEST_F(BurnTest, MainWindowCancelReturnsWhenTheWorkerHasEnded)
+{
+    SetUpProject("burn_close");
+    AddSlideshow("s", 2, 3, 2);
+    CTabBurn page(nullptr);
+    page.FillAdvancedSettings();
+    Script({{{0, 1000}}, true, {}});
+    Click(Create(page));
+    ASSERT_TRUE(page.IsMakingVideo());
+    page.CancelMakeVideo();
+    EXPECT_FALSE(page.IsMakingVideo());
+    EXPECT_EQ(page.LastResult().m_nResult, 2);
+    EXPECT_EQ(Create(page)->text(), "Create Video Files");
+    EXPECT_EQ(Status(page), "Ready to Sate");
+    EXPECT_TRUE(m_ui->messages.isEmpty());
+    page.CancelMakeVideo(); // idle: nothing to wait for
+    ASSERT_TRUE(QTest::qWaitFor([&] { return m_main.m_busy.size() == 2; }, 1000));
+    EXPECT_EQ(m_main.m_busy, (std::vector<intptr_t>{0, 1}));
+}
+
+struct EndCase
+{
+    const char* name;
+    int result;
+    bool unreadable;
+    bool shutdown;
+    int countdownAnswer;
+    bool refusePowerOff;
+    std::vector<const char*> messages;
+    int powerOffs;
+    bool opened;
+};
+
+const char* const kCountdown =
+    "10s later will shutdown the computer!\nIf you do not want to shut down press cancel.";
+const char* const kUnreadable =
+    "These pictures could not be read; their slides show only the background:\n/pics/cut.jpg";
+
+const EndCase EndCases[] = {
+    {"Success", 0, false, false, kIdOk, false, {"Make video files successful!"}, 0, true},
+    {"Failure", 1, false, false, kIdOk, false, {"Make video files failed!"}, 0, false},
+    {"EncoderErrorIsAFailure", -7, false, false, kIdOk, false, {"Make video files failed!"}, 0, false},
+    {"UnreadablePicturesNoPlainSuccess", 0, true, false, kIdOk, false, {kUnreadable}, 0, true},
+    {"FailureWithUnreadablePictures",
+     1,
+     true,
+     false,
+     kIdOk,
+     false,
+     {"Make video files failed!", kUnreadable},
+     0,
+     false},
+    {"ShutdownAfterTheCountdown", 0, false, true, kIdOk, false, {kCountdown}, 1, true},
+    {"ShutdownCancelled", 0, false, true, kIdCancel, false, {kCountdown}, 0, true},
+    {"ShutdownRefused",
+     0,
+     false,
+     true,
+     kIdOk,
+     true,
+     {kCountdown, "Interactive authentication required."},
+     1,
+     true},
+    {"FailedRunDoesNotPowerOff", 1, false, true, kIdOk, false, {}, 0, false},
+};
+
+class BurnEndTest : public BurnTest, public ::testing::WithParamInterface<EndCase>
+{
+};
+
+TEST_P(BurnEndTest, ResultMessagesFolderAndPowerOff)
+{
+    const EndCase& c = GetParam();
+    SetUpProject("burn_end");
+    AddSlideshow("s", 2, 3, 2);
+    QFile::remove(g_Project.m_paths.m_strProjectFile);
+    m_ui->countdownAnswer = c.countdownAnswer;
+    m_power->m_bRefuse = c.refusePowerOff;
+    CJobScript script;
+    script.m_result.m_nResult = c.result;
+    if (c.unreadable) script.m_result.m_unreadablePictures = QStringList{"/pics/cut.jpg"};
+    Script(script);
+    CTabBurn page(nullptr);
+    page.FillAdvancedSettings();
+    Find<QCheckBox>(page, IDC_BURN_SHUTDOWN)->setChecked(c.shutdown);
+    QSignalSpy stopped(&page, &CTabBurn::RunStopped);
+    Click(Create(page));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return stopped.count() == 1; }, 5000));
+    QStringList expected;
+    for (const char* text : c.messages)
+        expected.append(text);
+    EXPECT_EQ(MessageTexts(), expected);
+    EXPECT_EQ(m_power->m_nCalls, c.powerOffs);
+    if (c.shutdown && c.result == 0)
+        EXPECT_EQ(m_ui->countdowns, std::vector<int>{10});
+    else
+        EXPECT_TRUE(m_ui->countdowns.empty());
+    // The project is saved before the power-off is asked for.
+    EXPECT_EQ(QFile::exists(g_Project.m_paths.m_strProjectFile), c.powerOffs > 0);
+    EXPECT_EQ(m_opened, c.opened ? QStringList{g_Project.m_defaultSetting.m_strOutputFolder} : QStringList{});
+    EXPECT_EQ(Create(page)->text(), "Create Video Files");
+    EXPECT_EQ(Status(page), "Main progress:");
+    EXPECT_FALSE(page.IsMakingVideo());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return m_main.m_busy.size() == 2; }, 1000));
+    EXPECT_EQ(m_main.m_busy, (std::vector<intptr_t>{0, 1}));
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, BurnEndTest, ::testing::ValuesIn(EndCases),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// No slideshow: a click starts nothing.
+TEST_F(BurnTest, NoSlideshowNoRun)
+{
+    SetUpProject("burn_empty");
+    Script({});
+    CTabBurn page(nullptr);
+    Click(Create(page));
+    EXPECT_FALSE(page.IsMakingVideo());
+    EXPECT_EQ(m_nJobs, 0);
+    EXPECT_EQ(Create(page)->text(), "Create Video Files");
+}
+
+} // namespace

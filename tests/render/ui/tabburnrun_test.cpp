@@ -1,0 +1,180 @@
+// The output page with the real modules: a project of two slideshows becomes two videos that
+// ffprobe reads with the profile's size, rate and frame counts, and the output folder's other
+// files stay. The page idle and in the middle of a run, as PNG files under <build>/gallery.
+#include "app/apptestapp.h"
+#include "tabburntestkit.h"
+
+#include <sys/mount.h>
+
+using namespace burntest;
+
+namespace {
+
+QByteArray ReadAll(const QString& path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+// The "VCD PAL" profile from the shipped list, chosen by keys on the profile combo.
+void ChooseProfile(CTabBurn& page, const QString& description)
+{
+    auto* combo = page.findChild<QComboBox*>(ControlObjectName(IDC_BURN_PROFILE));
+    ASSERT_NE(combo, nullptr);
+    const int wanted = combo->findText(description, Qt::MatchStartsWith);
+    ASSERT_GE(wanted, 0) << description.toStdString();
+    combo->setFocus();
+    while (combo->currentIndex() < wanted)
+        QTest::keyClick(combo, Qt::Key_Down);
+}
+
+} // namespace
+
+TEST_F(BurnTest, RealRunMakesOneVideoPerSlideshow)
+{
+    SetUpProject("burn_real", QStringLiteral(TM_PROGRAM_DIR));
+    SetDriveSpaceQuery(nullptr);
+    AddSlideshow("first", 2, 1, 1);
+    AddSlideshow("second", 3, 1, 1);
+    const QString output = g_Project.m_defaultSetting.m_strOutputFolder;
+    QDir().mkpath(output + "/mine");
+    const QByteArray mine = "the user's own notes";
+    {
+        QFile file(output + "/notes.txt");
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(mine);
+    }
+    CTabBurn page(nullptr);
+    page.show();
+    page.ShowOutputFolder();
+    page.FillAdvancedSettings();
+    ChooseProfile(page, "Video CD for PAL");
+    EXPECT_EQ(page.findChild<CReportList*>()->GetCellText(2, 1), "352x288");
+    ASSERT_TRUE(page.CheckOutputDiskSpace());
+    Click(Create(page));
+    ASSERT_TRUE(page.IsMakingVideo());
+    ASSERT_TRUE(WaitIdle(page, 180000));
+
+    const CMakeVideoResult& result = page.LastResult();
+    ASSERT_EQ(result.m_nResult, 0) << result.m_strMessage.toStdString();
+    EXPECT_EQ(MessageTexts(), QStringList{"Make video files successful!"});
+    EXPECT_EQ(m_opened, QStringList{output});
+    ASSERT_EQ(result.m_slideshows.size(), 2u);
+    const int pictures[] = {2, 3};
+    for (size_t i = 0; i < 2; ++i) {
+        const QString video = output + (i == 0 ? "/first.mpg" : "/second.mpg");
+        SCOPED_TRACE(video.toStdString());
+        const CProbeResult probe = ProbeMedia(video);
+        ASSERT_TRUE(probe.m_bOk);
+        const CProbeStream* stream = probe.Find("video");
+        ASSERT_NE(stream, nullptr);
+        EXPECT_EQ(stream->m_nWidth, 352);
+        EXPECT_EQ(stream->m_nHeight, 288);
+        EXPECT_EQ(stream->m_strFrameRate, "25/1");
+        // Every picture lasts (still + transition) x 25 frames, the first (still + 1) x 25.
+        EXPECT_EQ(stream->m_nFrames, pictures[i] * 50);
+        EXPECT_EQ(stream->m_nFrames, result.m_slideshows[i].m_nFrames);
+        EXPECT_NE(probe.Find("audio"), nullptr);
+    }
+    QStringList files = QDir(output).entryList(QDir::AllEntries | QDir::NoDotAndDotDot, QDir::Name);
+    EXPECT_EQ(files, (QStringList{"first.mpg", "mine", "notes.txt", "second.mpg"}));
+    EXPECT_EQ(ReadAll(output + "/notes.txt"), mine);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return m_main.m_busy.size() == 2; }, 1000));
+    EXPECT_EQ(m_main.m_busy, (std::vector<intptr_t>{0, 1}));
+}
+
+// A run whose output folder cannot be made (a file holds its name): a failure, reported as one;
+// the file stays and no video is made.
+TEST_F(BurnTest, RealRunIntoAnUnwritableFolderFails)
+{
+    SetUpProject("burn_unwritable", QStringLiteral(TM_PROGRAM_DIR));
+    AddSlideshow("first", 1, 1, 1);
+    const QString output = m_dir + "/blocked";
+    {
+        QFile file(output);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write("not a folder");
+    }
+    g_Project.m_defaultSetting.m_strOutputFolder = output;
+    CTabBurn page(nullptr);
+    page.FillAdvancedSettings();
+    ChooseProfile(page, "Video CD for PAL");
+    Click(Create(page));
+    ASSERT_TRUE(WaitIdle(page, 60000));
+    EXPECT_EQ(page.LastResult().m_nResult, 1);
+    ASSERT_FALSE(m_ui->messages.isEmpty());
+    EXPECT_EQ(m_ui->messages[0].text, "Make video files failed!");
+    EXPECT_TRUE(m_opened.isEmpty());
+    EXPECT_EQ(ReadAll(output), "not a folder");
+    EXPECT_FALSE(QFile::exists(m_dir + "/blocked/first.mpg"));
+}
+
+// A disk that fills during the second slideshow: a failure, reported as one; the first video and
+// the folder's other file stay, the second leaves nothing behind, the project keeps its slideshows.
+TEST_F(BurnTest, RealRunOntoAFullDiskFails)
+{
+    SetUpProject("burn_fulldisk", QStringLiteral(TM_PROGRAM_DIR));
+    SetDriveSpaceQuery(nullptr);
+    AddSlideshow("first", 1, 1, 1);
+    AddSlideshow("second", 8, 1, 1);
+    const QString output = m_dir + "/small";
+    QDir().mkpath(output);
+    if (::mount("tmpfs", QFile::encodeName(output).constData(), "tmpfs", 0, "size=16m") != 0)
+        GTEST_SKIP() << "cannot mount a small file system here";
+    {
+        QFile file(output + "/notes.txt");
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write("mine");
+    }
+    g_Project.m_defaultSetting.m_strOutputFolder = output;
+    CTabBurn page(nullptr);
+    page.ShowOutputFolder();
+    page.FillAdvancedSettings();
+    ChooseProfile(page, "Video CD for PAL");
+    Click(Create(page));
+    // The disk fills once the first video is complete.
+    const bool firstMade = QTest::qWaitFor([&] { return QFile::exists(output + "/first.mpg"); }, 60000);
+    {
+        QFile filler(output + "/filler");
+        EXPECT_TRUE(filler.open(QIODevice::WriteOnly));
+        const QByteArray block(64 * 1024, 'x');
+        while (filler.write(block) == block.size() && filler.flush()) {
+        }
+    }
+    const bool idle = WaitIdle(page, 120000);
+    const QStringList files = QDir(output).entryList(QDir::Files, QDir::Name);
+    const CProbeResult first = ProbeMedia(output + "/first.mpg");
+    ::umount(QFile::encodeName(output).constData());
+    ASSERT_TRUE(firstMade);
+    ASSERT_TRUE(idle);
+    const CMakeVideoResult& result = page.LastResult();
+    EXPECT_NE(result.m_nResult, 0);
+    EXPECT_NE(result.m_nResult, 2);
+    EXPECT_EQ(result.m_nFailedSlideshow, 1);
+    ASSERT_FALSE(m_ui->messages.isEmpty());
+    EXPECT_EQ(m_ui->messages[0].text, "Make video files failed!");
+    EXPECT_EQ(files, (QStringList{"filler", "first.mpg", "notes.txt"}));
+    EXPECT_TRUE(first.m_bOk);
+    EXPECT_EQ(g_Project.GetSlideshowCount(), 2);
+    EXPECT_TRUE(m_opened.isEmpty());
+}
+
+TEST_F(BurnTest, GalleryOfThePage)
+{
+    SetUpProject("burn_gallery", QStringLiteral(TM_PROGRAM_DIR));
+    SetDriveSpaceQuery(nullptr);
+    AddSlideshow("gallery", 2, 3, 2);
+    CTabBurn page(nullptr);
+    page.show();
+    page.ShowOutputFolder();
+    page.CheckOutputDiskSpace();
+    page.FillAdvancedSettings();
+    ASSERT_TRUE(SaveToGallery(&page, "outputpage_idle"));
+    Script({{{0, 15000}}, true, {}});
+    Click(Create(page));
+    auto* bar = page.findChild<QProgressBar*>(ControlObjectName(IDC_BURN_PROGRESS));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return bar->value() == 15000; }, 3000));
+    QTest::qWait(250); // the time left's first digits
+    ASSERT_TRUE(SaveToGallery(&page, "outputpage_running"));
+    page.CancelMakeVideo();
+}
