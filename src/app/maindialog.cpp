@@ -469,10 +469,13 @@ void CMainDialog::OnPageSwitch()
         m_pPhotos->RefreshPictures();
         break;
     case kEffectsPage:
+        // The page's tree is rebuilt first: it was last built for whatever project it saw then.
+        m_pEffects->ProjectTree().RebuildProjectTree();
         PostUserMessage(&m_pEffects->ProjectTree(), UM_SELECT_SLIDESHOW_NODE, g_Project.m_nCurSlideshow);
         if (any) m_pEffects->ImageLine().LoadSlideshow(g_Project.GetSlideshow(g_Project.m_nCurSlideshow));
         break;
     case kStructurePage:
+        m_pStructure->ProjectTree().RebuildProjectTree();
         PostUserMessage(&m_pStructure->ProjectTree(), UM_SELECT_SLIDESHOW_NODE, g_Project.m_nCurSlideshow);
         m_pStructure->MusicTrackList().FillAudioTrackList();
         if (any) m_pStructure->SlideshowPreview().ShowSlideshowStill(0);

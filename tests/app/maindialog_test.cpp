@@ -2,8 +2,10 @@
 
 #include "app/appsettings.h"
 #include "app/imageline.h"
+#include "app/projecttree.h"
 #include "app/tabeffect.h"
 #include "app/tabphotos.h"
+#include "app/tabstructure.h"
 #include "controls/capacitybar.h"
 #include "controls/pagebar.h"
 #include "model/musicpreview.h"
@@ -14,6 +16,7 @@
 #include "render/ui/transitionpreviewstatic.h"
 
 #include <QAbstractButton>
+#include <QProcess>
 #include <QTimer>
 
 namespace {
@@ -507,16 +510,23 @@ TEST_F(CMainDialogTest, ClosingWithADialogOpenEndsTheDialogFirst)
 
 namespace {
 
-// Ends the modal dialog that is open once it shows; records its class.
+// Ends the next modal dialog once it shows (polled, so nothing waits inside another loop);
+// records its class.
 void CloseNextModal(QString* className)
 {
-    QTimer::singleShot(20, [className] {
-        if (!WaitUntil([] { return QApplication::activeModalWidget() != nullptr; }, 3000)) return;
+    auto* poll = new QTimer(qApp);
+    auto tries = std::make_shared<int>(0);
+    QObject::connect(poll, &QTimer::timeout, [poll, tries, className] {
         QWidget* modal = QApplication::activeModalWidget();
+        if (!modal && ++*tries < 250) return;
+        poll->deleteLater();
+        poll->stop();
+        if (!modal) return;
         *className = QString::fromLatin1(modal->metaObject()->className());
         SaveToGallery(modal, QStringLiteral("maindialog-") + *className);
         static_cast<QDialog*>(modal)->reject();
     });
+    poll->start(20);
 }
 
 TEST_F(CMainDialogTest, MenuCommandsRunTheirDialogs)
@@ -568,9 +578,53 @@ TEST_F(CMainDialogTest, F1OpensTheHelp)
     QFile(page).open(QIODevice::WriteOnly);
     CMainDialog& dialog = Dialog();
     dialog.activateWindow();
-    QTest::keyClick(&dialog, Qt::Key_F1);
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&dialog));
+    // Typed where the focus is, as a user does.
+    QWidget* focus = QApplication::focusWidget();
+    QTest::keyClick(focus ? focus : &dialog, Qt::Key_F1);
     Settle();
     EXPECT_EQ(m_helpOpened, QStringList{page});
+}
+
+} // namespace
+
+namespace {
+
+// The window on each page with a project loaded, for a person to look at.
+TEST_F(CMainDialogTest, GalleryOfThePagesWithAProject)
+{
+    // The shipped output profiles, so that the output page and the size estimate have one.
+    QProcess::execute(QStringLiteral("cp"),
+                      {QStringLiteral("-r"), QStringLiteral(TM_SOURCE_DIR "/dist/profile"), m_strFolder});
+    g_Project.Initialize(m_strFolder, m_strFolder);
+    AddSlideshow(QStringLiteral("Holiday"), 6);
+    AddSlideshow(QStringLiteral("Garden"), 3);
+    g_Project.m_nCurSlideshow = 0;
+    g_Project.m_paths.m_nRunTimes = 5;
+    const QString project = m_strFolder + QStringLiteral("/gallery.prg");
+    g_Project.m_paths.m_strProjectFile = project;
+    g_Project.m_bModified = 1;
+    ASSERT_TRUE(g_Project.SaveProjectQuiet());
+    g_Project.RemoveAllSlideshows();
+    g_Project.m_bModified = 0;
+    m_ui->m_openAnswer = {project};
+    CMainDialog& dialog = Dialog();
+    ClickControl(IDC_MAIN_OPEN);
+    ASSERT_EQ(g_Project.GetSlideshowCount(), 2);
+    const char* names[] = {"photos", "effects", "structure", "output"};
+    for (int page : {1, 2, 3, 0}) {
+        SwitchToPage(page);
+        QTest::qWait(400);
+        EXPECT_TRUE(
+            SaveToGallery(&dialog, QStringLiteral("maindialog-page%1-%2").arg(page).arg(names[page])));
+        // Every editing page's tree lists the opened project's slideshows, the current one selected.
+        if (page == 3) continue;
+        CProjectStructureTree& tree = page == 0   ? dialog.PhotosPage().ProjectTree()
+                                      : page == 1 ? dialog.EffectsPage().ProjectTree()
+                                                  : dialog.StructurePage().ProjectTree();
+        ASSERT_EQ(tree.topLevelItemCount(), 1) << page;
+        EXPECT_EQ(tree.topLevelItem(0)->childCount(), 2) << page;
+    }
 }
 
 } // namespace
