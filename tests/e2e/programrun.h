@@ -5,6 +5,12 @@
 #include <QString>
 #include <QStringList>
 #include <memory>
+#include <ostream>
+
+inline void PrintTo(const QString& text, std::ostream* os)
+{
+    *os << '"' << text.toStdString() << '"';
+}
 
 // A private X server (Xvfb) for the runs of the real program; not running when Xvfb is missing.
 class CXvfbDisplay
