@@ -628,3 +628,44 @@ TEST_F(CMainDialogTest, GalleryOfThePagesWithAProject)
 }
 
 } // namespace
+
+namespace {
+
+// Closing while videos are made: the stop question first; No keeps everything running, Yes stops
+// the run and waits for its worker before the preferences are written and the window ends.
+TEST_F(CMainDialogTest, CloseDuringARunStopsItFirst)
+{
+    // The built program folder's modules and profiles; what the run writes goes to the test's folder.
+    g_Project.Initialize(QStringLiteral(TM_PROGRAM_DIR), m_strFolder);
+    g_Project.m_defaultSetting.m_effect.m_nStillTime = 60;
+    AddSlideshow(QStringLiteral("Long"), 3);
+    g_Project.m_bModified = 0;
+    CMainDialog& dialog = Dialog();
+    SwitchToPage(CMainDialog::kOutputPage);
+    QWidget* create = dialog.OutputPage().findChild<QWidget*>(ControlObjectName(IDC_BURN_CREATE));
+    ASSERT_NE(create, nullptr);
+    QTest::mouseClick(create, Qt::LeftButton);
+    ASSERT_TRUE(WaitUntil([&] { return dialog.OutputPage().IsMakingVideo(); }, 10000));
+    EXPECT_TRUE(
+        WaitUntil([&] { return !dialog.findChild<QWidget*>(ControlObjectName(IDC_PAGE_BAR))->isEnabled(); }));
+
+    m_ui->m_answers = {kIdNo};
+    QTest::keyClick(&dialog, Qt::Key_Escape);
+    EXPECT_EQ(m_ui->Texts(), QStringList{"Do you want to stop making DVD"});
+    EXPECT_TRUE(dialog.isVisible());
+    EXPECT_TRUE(dialog.OutputPage().IsMakingVideo());
+
+    QFile::remove(g_Project.m_paths.m_strPreferenceFile);
+    m_ui->m_asked.clear();
+    m_ui->m_answers = {kIdYes, kIdYes};
+    QTest::keyClick(&dialog, Qt::Key_Escape);
+    EXPECT_FALSE(dialog.OutputPage().IsMakingVideo()) << "the worker has ended before the window";
+    EXPECT_EQ(m_ui->Texts().value(0), QStringLiteral("Do you want to stop making DVD"));
+    // Then the close goes on as always (the run named the videos, so the project has changed).
+    EXPECT_EQ(m_ui->Texts().value(1), QStringLiteral("Do you want to save this project?"));
+    EXPECT_TRUE(QFileInfo::exists(g_Project.m_paths.m_strPreferenceFile));
+    EXPECT_FALSE(dialog.isVisible());
+    EXPECT_EQ(LogLines().value(LogLines().size() - 1), QStringLiteral("Quite software!"));
+}
+
+} // namespace
