@@ -71,6 +71,7 @@ int ChildStart(int argc, char** argv, const QString& folder)
     CStartOptions options;
     options.m_strProgramFolder = folder;
     options.m_onCreated = [&probe](CMainDialog& dialog) {
+        std::printf("created %lld\n", NowNs());
         dialog.installEventFilter(&probe);
         probe.m_onPainted = [&dialog] {
             std::printf("painted %lld\n", NowNs());
@@ -161,7 +162,7 @@ void MeasureStart(const char* self, int runs)
 {
     QTemporaryDir dir;
     const QString folder = CopyProgramFolder(dir);
-    std::vector<double> paint, rss, exit;
+    std::vector<double> paint, made, rss, exit;
     for (int run = 0; run < runs; ++run) {
         QProcess child;
         child.setProcessEnvironment(ChildEnvironment(dir));
@@ -169,10 +170,11 @@ void MeasureStart(const char* self, int runs)
         child.start(QString::fromLocal8Bit(self), {QStringLiteral("--child-start"), folder});
         child.waitForFinished(60000);
         const long long end = NowNs();
-        long long painted = 0, exitAt = 0;
+        long long painted = 0, exitAt = 0, created = 0;
         long kb = 0;
         for (const QByteArray& line : child.readAllStandardOutput().split('\n')) {
             if (line.startsWith("painted ")) painted = line.mid(8).toLongLong();
+            if (line.startsWith("created ")) created = line.mid(8).toLongLong();
             if (line.startsWith("rss ")) kb = line.mid(4).toLong();
             if (line.startsWith("exit ")) exitAt = line.mid(5).toLongLong();
         }
@@ -181,6 +183,7 @@ void MeasureStart(const char* self, int runs)
             continue;
         }
         paint.push_back((painted - start) / 1e6);
+        made.push_back((created - start) / 1e6);
         rss.push_back(kb / 1024.0);
         exit.push_back((end - exitAt) / 1e6);
     }
@@ -188,6 +191,7 @@ void MeasureStart(const char* self, int runs)
     std::printf("start to first paint: median %.1f ms (min %.1f, max %.1f) over %zu runs\n", Median(paint),
                 *std::min_element(paint.begin(), paint.end()), *std::max_element(paint.begin(), paint.end()),
                 paint.size());
+    std::printf("  of which process start to main window made: median %.1f ms\n", Median(made));
     std::printf("resident memory after start: median %.1f MB\n", Median(rss));
     std::printf("Exit to process end: median %.1f ms (max %.1f)\n", Median(exit),
                 *std::max_element(exit.begin(), exit.end()));
