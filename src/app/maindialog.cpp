@@ -536,12 +536,12 @@ void CMainDialog::OnShowStartupTip(intptr_t, intptr_t)
 
 void CMainDialog::OnSaveProjectMessage(intptr_t, intptr_t)
 {
-    OnSaveProject();
+    OnCommand(ID_PROJECT_SAVE);
 }
 
 void CMainDialog::OnLoadProjectMessage(intptr_t, intptr_t)
 {
-    OnOpenProject();
+    OnCommand(ID_PROJECT_OPEN);
 }
 
 void CMainDialog::OnProjectChangedMessage(intptr_t, intptr_t)

@@ -649,6 +649,12 @@ TEST_F(CMainDialogTest, CloseDuringARunStopsItFirst)
     EXPECT_TRUE(
         WaitUntil([&] { return !dialog.findChild<QWidget*>(ControlObjectName(IDC_PAGE_BAR))->isEnabled(); }));
 
+    // The tree's open and save requests wait too.
+    PostToWindow(kMainDialogWindow, UM_LOAD_PROJECT);
+    PostToWindow(kMainDialogWindow, UM_SAVE_PROJECT);
+    Settle();
+    EXPECT_TRUE(m_ui->m_strLastFilter.isEmpty()) << "no file dialog during the run";
+
     m_ui->m_answers = {kIdNo};
     QTest::keyClick(&dialog, Qt::Key_Escape);
     EXPECT_EQ(m_ui->Texts(), QStringList{"Do you want to stop making DVD"});
