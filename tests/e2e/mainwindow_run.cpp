@@ -393,7 +393,9 @@ void MakeTheVideos(CUserSession& user, CRunRecord& record)
     }
     // The text burnt into the first picture shows in its still frames; the plain first picture of
     // the other slideshow has none.
-    const CProbeStream* v = ProbeMedia(g_Project.GetSlideshow(0)->m_strVideoFile).Find("video");
+    const CProbeResult firstProbe = ProbeMedia(g_Project.GetSlideshow(0)->m_strVideoFile);
+    const CProbeStream* v = firstProbe.Find("video");
+    ASSERT_NE(v, nullptr);
     const int frame = int(30 * (1 + 4 / 2.0));
     const QByteArray withText =
         DecodeVideoFrameI420(g_Project.GetSlideshow(0)->m_strVideoFile, frame, v->m_nWidth, v->m_nHeight);
