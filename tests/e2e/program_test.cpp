@@ -35,16 +35,27 @@ protected:
         process.start(m_sandbox.Executable(), {});
         ASSERT_TRUE(process.waitForStarted(10000));
     }
-    // Esc on the main window, then Return on the question that follows (its default is Yes).
-    void CloseByKeys(qulonglong window)
+    static bool Finished(QProcess& process)
     {
-        const QString id = QString::number(window);
-        RunXdotool(m_display.Display(), {"windowfocus", "--sync", id});
-        RunXdotool(m_display.Display(), {"key", "--clearmodifiers", "Escape"});
-        const qulonglong query = WaitForWindow(m_display.Display(), QStringLiteral("Query"));
-        ASSERT_NE(query, 0u) << "the question comes";
-        RunXdotool(m_display.Display(), {"windowfocus", "--sync", QString::number(query)});
-        RunXdotool(m_display.Display(), {"key", "--clearmodifiers", "Return"});
+        return process.state() == QProcess::NotRunning || process.waitForFinished(15000);
+    }
+    // Esc on the main window, then Return on the question that follows (its default is Yes); keys
+    // sent before the window has taken the focus are lost, so each is tried again.
+    void CloseByKeys(QProcess& process, qulonglong window)
+    {
+        const QString display = m_display.Display();
+        for (int attempt = 0; attempt < 5 && process.state() != QProcess::NotRunning; ++attempt) {
+            qulonglong query = WaitForWindow(display, QStringLiteral("Query"), 200);
+            if (!query) {
+                RunXdotool(display, {"windowfocus", "--sync", QString::number(window)});
+                RunXdotool(display, {"key", "--clearmodifiers", "Escape"});
+                query = WaitForWindow(display, QStringLiteral("Query"), 3000);
+            }
+            if (!query) continue;
+            RunXdotool(display, {"windowfocus", "--sync", QString::number(query)});
+            RunXdotool(display, {"key", "--clearmodifiers", "Return"});
+            process.waitForFinished(3000);
+        }
     }
 
     CXvfbDisplay m_display;
@@ -72,8 +83,8 @@ TEST_F(ProgramRun, StartsOnceAndQuitsThroughTheQuestion)
     EXPECT_EQ(m_sandbox.LogLines(), QStringList{"Software start!"}) << "the second copy wrote nothing";
     EXPECT_EQ(m_first.state(), QProcess::Running);
 
-    CloseByKeys(window);
-    ASSERT_TRUE(m_first.waitForFinished(15000));
+    CloseByKeys(m_first, window);
+    ASSERT_TRUE(Finished(m_first));
     EXPECT_EQ(m_first.exitCode(), 0);
     EXPECT_EQ(m_sandbox.LogLines(), (QStringList{"Software start!", "Quite software!"}));
     EXPECT_TRUE(QFileInfo(m_sandbox.PreferenceFile()).isFile());
@@ -92,8 +103,8 @@ TEST_F(ProgramRun, ACrashedCopyDoesNotLockTheUserOut)
     const qulonglong window = WaitForWindow(m_display.Display(), kTitle);
     ASSERT_NE(window, 0u) << "the stale lock is taken over";
     EXPECT_EQ(m_sandbox.LogLines(), (QStringList{"Software start!", "Software start!"}));
-    CloseByKeys(window);
-    EXPECT_TRUE(m_second.waitForFinished(15000));
+    CloseByKeys(m_second, window);
+    EXPECT_TRUE(Finished(m_second));
 }
 
 // Without any display the program says why on the terminal and ends; it writes nothing.
