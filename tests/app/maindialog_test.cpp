@@ -274,30 +274,52 @@ public:
     void KillTimer() override {}
 };
 
+// A music preview (silent player) and a transition preview of the first slideshow's first two
+// pictures, started again on each Start.
+class CPreviewsPlaying
+{
+public:
+    CPreviewsPlaying(CMainDialog& dialog, const QString& anyFile) : m_area(&dialog.PhotosPage())
+    {
+        g_Project.SetMusicBackendFactory([] { return std::make_unique<CSilentBackend>(); });
+        m_music.push_back(std::make_unique<CAudioFileInfo>(anyFile, "music.mp3", anyFile + ".mp2", 60));
+        m_args.m_strFirstPicture = g_Project.GetSlideshow(0)->GetImage(0)->m_strOriginalFile;
+        m_args.m_strSecondPicture = g_Project.GetSlideshow(0)->GetImage(1)->m_strOriginalFile;
+        m_args.m_pTransition = m_alpha.get();
+        m_args.m_nStillTime = 30;
+        m_args.m_pArea = &m_area;
+    }
+    ~CPreviewsPlaying()
+    {
+        StopPreview();
+        g_Project.StopMusicPreview();
+        g_Project.SetMusicBackendFactory({});
+    }
+    void Start()
+    {
+        g_Project.StartMusicPreview(m_music);
+        ASSERT_TRUE(g_Project.IsMusicPreviewPlaying());
+        ASSERT_EQ(StartTransitionPreview(&m_args), 0);
+        ASSERT_TRUE(IsPreviewRunning());
+    }
+
+private:
+    CTransitionPreviewStatic m_area;
+    std::unique_ptr<CTransitionParam> m_alpha = CreateTransitionParam(TRANSITION_ALPHA);
+    CTransitionPreviewArgs m_args;
+    std::vector<std::unique_ptr<CAudioFileInfo>> m_music;
+};
+
 // Every page switch stops the music preview and the preview; a switch to any page but the
 // effects page also empties the storyboard.
 TEST_F(CMainDialogTest, PageSwitchStopsPreviewsAndEmptiesTheStoryboard)
 {
     AddSlideshow(QStringLiteral("Holiday"), 3);
-    g_Project.SetMusicBackendFactory([] { return std::make_unique<CSilentBackend>(); });
-    const QString music = Picture("music.jpg"); // any file: the silent player opens it
-    std::vector<std::unique_ptr<CAudioFileInfo>> list;
-    list.push_back(std::make_unique<CAudioFileInfo>(music, "music.mp3", music + ".mp2", 60));
     CMainDialog& dialog = Dialog();
-    CTransitionPreviewStatic area(&dialog.PhotosPage());
-    auto alpha = CreateTransitionParam(TRANSITION_ALPHA);
-    CTransitionPreviewArgs args;
-    args.m_strFirstPicture = g_Project.GetSlideshow(0)->GetImage(0)->m_strOriginalFile;
-    args.m_strSecondPicture = g_Project.GetSlideshow(0)->GetImage(1)->m_strOriginalFile;
-    args.m_pTransition = alpha.get();
-    args.m_nStillTime = 30;
-    args.m_pArea = &area;
+    CPreviewsPlaying previews(dialog, Picture("music.jpg"));
     for (int page : {1, 2, 3, 0, 1, 1, 3}) {
         const bool wasEffects = dialog.ShownPage() == CMainDialog::kEffectsPage;
-        g_Project.StartMusicPreview(list);
-        ASSERT_TRUE(g_Project.IsMusicPreviewPlaying());
-        ASSERT_EQ(StartTransitionPreview(&args), 0);
-        ASSERT_TRUE(IsPreviewRunning());
+        previews.Start();
         SwitchToPage(page);
         EXPECT_EQ(dialog.ShownPage(), page);
         EXPECT_FALSE(g_Project.IsMusicPreviewPlaying()) << page;
@@ -308,8 +330,6 @@ TEST_F(CMainDialogTest, PageSwitchStopsPreviewsAndEmptiesTheStoryboard)
         else
             EXPECT_EQ(shown, nullptr) << page << (wasEffects ? " after the effects page" : "");
     }
-    g_Project.StopMusicPreview();
-    g_Project.SetMusicBackendFactory({});
 }
 
 // Closing while a preview and the music play stops both before the window ends.
@@ -317,27 +337,14 @@ TEST_F(CMainDialogTest, CloseDuringAPreviewStopsItFirst)
 {
     AddSlideshow(QStringLiteral("Holiday"), 2);
     g_Project.m_bModified = 0;
-    g_Project.SetMusicBackendFactory([] { return std::make_unique<CSilentBackend>(); });
-    const QString music = Picture("music.jpg");
-    std::vector<std::unique_ptr<CAudioFileInfo>> list;
-    list.push_back(std::make_unique<CAudioFileInfo>(music, "music.mp3", music + ".mp2", 60));
     CMainDialog& dialog = Dialog();
-    CTransitionPreviewStatic area(&dialog.PhotosPage());
-    auto alpha = CreateTransitionParam(TRANSITION_ALPHA);
-    CTransitionPreviewArgs args;
-    args.m_strFirstPicture = g_Project.GetSlideshow(0)->GetImage(0)->m_strOriginalFile;
-    args.m_strSecondPicture = g_Project.GetSlideshow(0)->GetImage(1)->m_strOriginalFile;
-    args.m_pTransition = alpha.get();
-    args.m_nStillTime = 30;
-    args.m_pArea = &area;
-    g_Project.StartMusicPreview(list);
-    ASSERT_EQ(StartTransitionPreview(&args), 0);
+    CPreviewsPlaying previews(dialog, Picture("music.jpg"));
+    previews.Start();
     m_ui->m_answers = {kIdYes};
     EXPECT_TRUE(dialog.close());
     EXPECT_FALSE(IsPreviewRunning());
     EXPECT_EQ(PreviewThreadCount(), 0);
     EXPECT_FALSE(g_Project.IsMusicPreviewPlaying());
-    g_Project.SetMusicBackendFactory({});
 }
 
 // UM_MAKE_VIDEO_BUSY turns the five commands off and on; UM_ENABLE_MAIN_BUTTONS four of them.
@@ -510,23 +517,15 @@ TEST_F(CMainDialogTest, ClosingWithADialogOpenEndsTheDialogFirst)
 
 namespace {
 
-// Ends the next modal dialog once it shows (polled, so nothing waits inside another loop);
-// records its class.
+// Ends the next modal dialog once it shows; records its class.
 void CloseNextModal(QString* className)
 {
-    auto* poll = new QTimer(qApp);
-    auto tries = std::make_shared<int>(0);
-    QObject::connect(poll, &QTimer::timeout, [poll, tries, className] {
-        QWidget* modal = QApplication::activeModalWidget();
-        if (!modal && ++*tries < 250) return;
-        poll->deleteLater();
-        poll->stop();
+    WhenItShows<QDialog>(ActiveModal<QDialog>, [className](QDialog* modal) {
         if (!modal) return;
         *className = QString::fromLatin1(modal->metaObject()->className());
         SaveToGallery(modal, QStringLiteral("maindialog-") + *className);
-        static_cast<QDialog*>(modal)->reject();
+        modal->reject();
     });
-    poll->start(20);
 }
 
 TEST_F(CMainDialogTest, MenuCommandsRunTheirDialogs)

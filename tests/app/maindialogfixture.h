@@ -11,28 +11,16 @@
 #include "platform/uiservices.h"
 #include "scriptedui.h"
 #include "skin/skinlibrary.h"
+#include "uiwait.h"
 
 #include <QAction>
 #include <QApplication>
 #include <QDir>
-#include <QElapsedTimer>
 #include <QFile>
 #include <QMenu>
 #include <QTest>
 #include <gtest/gtest.h>
 #include <memory>
-
-// Runs the event loop until the condition holds or the time is up.
-template <class Condition> bool WaitUntil(Condition condition, int milliseconds = 3000)
-{
-    QElapsedTimer timer;
-    timer.start();
-    while (!condition()) {
-        if (timer.elapsed() > milliseconds) return false;
-        QTest::qWait(10);
-    }
-    return true;
-}
 
 // The project document in a scratch program folder of the test's own, and the main dialog over it.
 class CMainDialogTest : public testing::Test

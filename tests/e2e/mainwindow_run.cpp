@@ -9,6 +9,7 @@
 #include "app/tabeffect.h"
 #include "app/tabphotos.h"
 #include "app/tabstructure.h"
+#include "app/uiwait.h"
 #include "controls/foldertree.h"
 #include "editor/editordriver.h"
 #include "editor/modifydialog.h"
@@ -35,6 +36,8 @@
 namespace {
 
 const QString kGallery = QStringLiteral(TM_BINARY_DIR "/gallery");
+// How long a step may take on a loaded machine.
+constexpr int kStepMs = 30000;
 
 // Drives the main window step by step; every step waits for what it started to show.
 class CUserSession
@@ -45,16 +48,6 @@ public:
     {
     }
 
-    template <class Condition> static bool WaitUntil(Condition condition, int milliseconds = 10000)
-    {
-        QElapsedTimer timer;
-        timer.start();
-        while (!condition()) {
-            if (timer.elapsed() > milliseconds) return false;
-            QTest::qWait(10);
-        }
-        return true;
-    }
     QWidget* Control(int id, QWidget* in = nullptr) const
     {
         return (in ? in : static_cast<QWidget*>(&m_dialog))->findChild<QWidget*>(QString::number(id));
@@ -102,44 +95,31 @@ public:
     const CProgramSandbox& m_sandbox;
 };
 
-// Runs `act` on the next modal dialog of class T once it shows; polled, so the caller may start
-// the dialog right after.
+// Runs `act` on the next modal dialog of class T once it shows.
 template <class T> void OnNextModal(std::function<void(T&)> act)
 {
-    auto* poll = new QTimer(qApp);
-    auto tries = std::make_shared<int>(0);
-    QObject::connect(poll, &QTimer::timeout, [poll, tries, act] {
-        T* dialog = qobject_cast<T*>(QApplication::activeModalWidget());
-        if (!dialog && ++*tries < 500) return;
-        poll->stop();
-        poll->deleteLater();
+    WhenItShows<T>(ActiveModal<T>, [act](T* dialog) {
         ASSERT_NE(dialog, nullptr) << "no " << T::staticMetaObject.className();
         QTest::qWait(100);
         act(*dialog);
     });
-    poll->start(20);
 }
 
 // Clicks the item with the command id in the next popup menu that shows.
 void OnNextPopup(int id)
 {
-    auto* poll = new QTimer(qApp);
-    auto tries = std::make_shared<int>(0);
-    QObject::connect(poll, &QTimer::timeout, [poll, tries, id] {
-        auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
-        if (!menu && ++*tries < 500) return;
-        poll->stop();
-        poll->deleteLater();
-        ASSERT_NE(menu, nullptr) << "no menu for " << id;
-        for (QAction* action : menu->actions()) {
-            if (action->data().toInt() != id) continue;
-            QTest::mouseClick(menu, Qt::LeftButton, {}, menu->actionGeometry(action).center());
-            return;
-        }
-        menu->close();
-        FAIL() << "no item " << id;
-    });
-    poll->start(20);
+    WhenItShows<QMenu>([] { return qobject_cast<QMenu*>(QApplication::activePopupWidget()); },
+                       [id](QMenu* menu) {
+                           ASSERT_NE(menu, nullptr) << "no menu for " << id;
+                           for (QAction* action : menu->actions()) {
+                               if (action->data().toInt() != id) continue;
+                               QTest::mouseClick(menu, Qt::LeftButton, {},
+                                                 menu->actionGeometry(action).center());
+                               return;
+                           }
+                           menu->close();
+                           FAIL() << "no item " << id;
+                       });
 }
 
 QString PictureFile(const QString& path, QColor colour, int w = 320, int h = 240)
@@ -236,7 +216,7 @@ void BuildTheProject(CUserSession& user)
                        PictureFile(pictures + "/files/orange.jpg", QColor(240, 150, 30), 320, 180),
                        PictureFile(pictures + "/files/green.jpg", QColor(40, 170, 60))};
     user.Click(IDC_PHOTOS_ADD_SLIDESHOW, &photos);
-    ASSERT_TRUE(CUserSession::WaitUntil([] { return g_Project.GetSlideshowCount() == 1; }));
+    ASSERT_TRUE(WaitUntil([] { return g_Project.GetSlideshowCount() == 1; }, kStepMs));
     ASSERT_EQ(g_Project.GetSlideshow(0)->GetImageCount(), 3);
     user.Shot(QStringLiteral("1-slideshow-from-files"));
 
@@ -257,8 +237,8 @@ void BuildTheProject(CUserSession& user)
         QTest::mouseClick(dialog.findChild<QWidget*>(QString::number(IDOK)), Qt::LeftButton);
     });
     user.Click(IDC_PHOTOS_IMPORT, &photos);
-    ASSERT_TRUE(CUserSession::WaitUntil(
-        [&] { return g_Project.GetSlideshowCount() == 2 && !photos.IsImporting(); }, 30000));
+    ASSERT_TRUE(
+        WaitUntil([&] { return g_Project.GetSlideshowCount() == 2 && !photos.IsImporting(); }, 30000));
     EXPECT_EQ(g_Project.GetSlideshow(1)->GetImageCount(), 2);
 
     // Back on the first slideshow: its second picture turned right, its first given a text.
@@ -266,11 +246,11 @@ void BuildTheProject(CUserSession& user)
     photos.RefreshPictures();
     CPhotoThumbnailList& list = photos.ThumbnailList();
     // The picture commands wait for the thumbnails, as the user does.
-    ASSERT_TRUE(CUserSession::WaitUntil(
-        [&] { return list.count() == 3 && !list.IsBusy() && !list.IsStopPending(); }));
+    ASSERT_TRUE(
+        WaitUntil([&] { return list.count() == 3 && !list.IsBusy() && !list.IsStopPending(); }, kStepMs));
     QTest::mouseClick(list.viewport(), Qt::LeftButton, {}, list.visualItemRect(list.item(1)).center());
     user.Click(IDC_PHOTOS_ROTATE_RIGHT, &photos);
-    ASSERT_TRUE(CUserSession::WaitUntil([&] { return !list.IsBusy() && !list.IsStopPending(); }));
+    ASSERT_TRUE(WaitUntil([&] { return !list.IsBusy() && !list.IsStopPending(); }, kStepMs));
     EXPECT_EQ(g_Project.GetSlideshow(0)->GetImage(1)->m_editRecords.GetCount(), 1) << "the picture is turned";
     QTest::mouseClick(list.viewport(), Qt::LeftButton, {}, list.visualItemRect(list.item(0)).center());
     OnNextModal<CModifyDialog>([](CModifyDialog& dialog) {
@@ -282,7 +262,7 @@ void BuildTheProject(CUserSession& user)
         dialog.reject();
     });
     user.Click(IDC_PHOTOS_EDIT_PICTURE, &photos);
-    ASSERT_TRUE(CUserSession::WaitUntil([&] { return QApplication::activeModalWidget() == &user.m_dialog; }));
+    ASSERT_TRUE(WaitUntil([&] { return QApplication::activeModalWidget() == &user.m_dialog; }, kStepMs));
     const CSlideImageItem& edited = *g_Project.GetSlideshow(0)->GetImage(0);
     ASSERT_TRUE(edited.m_bHasEditedCopy);
     user.Shot(QStringLiteral("2-photos-turned-and-edited"));
@@ -320,10 +300,9 @@ void BuildTheProject(CUserSession& user)
     ui.m_openAnswer = {music};
     const int before = g_Project.GetSlideshow(0)->GetAudioCount();
     user.Click(IDC_MUSIC_ADD, &user.m_dialog.StructurePage());
-    ASSERT_TRUE(CUserSession::WaitUntil([&] {
-        return g_Project.GetSlideshow(0)->GetAudioCount() == before + 1;
-    })) << before
-        << " " << ui.Texts().join(" | ").toStdString() << " " << ProjectSummary().join("\n").toStdString();
+    ASSERT_TRUE(WaitUntil([&] { return g_Project.GetSlideshow(0)->GetAudioCount() == before + 1; }, kStepMs))
+        << before << " " << ui.Texts().join(" | ").toStdString() << " "
+        << ProjectSummary().join("\n").toStdString();
     user.Shot(QStringLiteral("4-music-added"));
 }
 
@@ -359,10 +338,10 @@ void MakeTheVideos(CUserSession& user, CRunRecord& record)
     CTabBurn& burn = user.m_dialog.OutputPage();
     user.m_ui.m_asked.clear();
     user.Click(IDC_BURN_CREATE, &burn);
-    ASSERT_TRUE(CUserSession::WaitUntil([&] { return burn.IsMakingVideo(); }, 5000));
+    ASSERT_TRUE(WaitUntil([&] { return burn.IsMakingVideo(); }, 5000));
     EXPECT_FALSE(user.Control(IDC_MAIN_PROJECT)->isEnabled()) << "the commands wait during the run";
     user.Shot(QStringLiteral("7-making-videos"));
-    ASSERT_TRUE(CUserSession::WaitUntil([&] { return !burn.IsMakingVideo(); }, 600000));
+    ASSERT_TRUE(WaitUntil([&] { return !burn.IsMakingVideo(); }, 600000));
     QTest::qWait(200);
     EXPECT_TRUE(user.m_ui.Texts().contains(QStringLiteral("Make video files successful!")))
         << user.m_ui.Texts().join(" | ").toStdString();

@@ -1,0 +1,45 @@
+#pragma once
+
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QTest>
+#include <QTimer>
+#include <functional>
+#include <memory>
+
+// Runs the event loop until the condition holds or the time is up.
+template <class Condition> bool WaitUntil(Condition condition, int milliseconds = 3000)
+{
+    QElapsedTimer timer;
+    timer.start();
+    while (!condition()) {
+        if (timer.elapsed() > milliseconds) return false;
+        QTest::qWait(10);
+    }
+    return true;
+}
+
+// Polls every 20 ms (from the event loop, so nothing waits inside another loop) until the
+// widget `find` gives appears, then runs `act` with it, or with null once the time is up. For the
+// modal dialogs and menus that a click is about to open.
+template <class T>
+void WhenItShows(std::function<T*()> find, std::function<void(T*)> act, int milliseconds = 10000)
+{
+    auto* poll = new QTimer(qApp);
+    auto timer = std::make_shared<QElapsedTimer>();
+    timer->start();
+    QObject::connect(poll, &QTimer::timeout, [poll, timer, find, act, milliseconds] {
+        T* widget = find();
+        if (!widget && timer->elapsed() < milliseconds) return;
+        poll->stop();
+        poll->deleteLater();
+        act(widget);
+    });
+    poll->start(20);
+}
+
+// The modal dialog of class T that is open now, if any.
+template <class T> T* ActiveModal()
+{
+    return qobject_cast<T*>(QApplication::activeModalWidget());
+}
