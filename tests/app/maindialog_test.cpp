@@ -27,6 +27,7 @@ TEST_F(CMainDialogTest, ControlsSitWhereTheWindowPutsThem)
     CMainDialog& dialog = Dialog();
     EXPECT_EQ(dialog.size(), QSize(852, 582));
     EXPECT_EQ(dialog.windowTitle(), QStringLiteral("Tavin Morvane"));
+    EXPECT_EQ(dialog.windowIcon().availableSizes().size(), 4u) << "icon 128 at its four sizes";
     const struct
     {
         int id;
