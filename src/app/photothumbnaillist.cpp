@@ -23,9 +23,7 @@ namespace {
 constexpr CThumbnailListSize ThumbnailListSizes[kThumbnailListSizeCount] = {
     {60, 45, 76, 95}, {80, 60, 96, 110}, {160, 120, 176, 170}, {320, 240, 336, 290}, {80, 60, 200, 100},
 };
-constexpr int kEdgeBand = 15;
 const QColor kSelectedFrame(0x00, 0x00, 0x8B);
-const QColor kInsertionColour(0xFF, 0x8C, 0x00);
 
 // The icon area of an item: the thumbnail centred at the top of its grid cell, 4 px of margin.
 QRect IconRect(const QRect& cell, QSize thumb)
