@@ -519,9 +519,9 @@ TEST_F(CMainDialogTest, ClosingWithADialogOpenEndsTheDialogFirst)
 namespace {
 
 // Ends the next modal dialog once it shows; records its class.
-void CloseNextModal(QString* className)
+void CloseNextModal(QObject* scope, QString* className)
 {
-    WhenItShows<QDialog>(ActiveModal<QDialog>, [className](QDialog* modal) {
+    WhenItShows<QDialog>(scope, ActiveModal<QDialog>, [className](QDialog* modal) {
         if (!modal) return;
         *className = QString::fromLatin1(modal->metaObject()->className());
         SaveToGallery(modal, QStringLiteral("maindialog-") + *className);
@@ -542,8 +542,9 @@ TEST_F(CMainDialogTest, MenuCommandsRunTheirDialogs)
         {1, ID_HELP_ABOUT, "CAboutDialog"},
     };
     for (const auto& c : cases) {
+        QObject scope;
         QString shown;
-        CloseNextModal(&shown);
+        CloseNextModal(&scope, &shown);
         ChooseMenu(c.popup, c.id);
         EXPECT_EQ(shown, QString::fromLatin1(c.dialog)) << c.id;
         EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
@@ -555,8 +556,9 @@ TEST_F(CMainDialogTest, StartupTipOnlyWhenWanted)
 {
     for (bool wanted : {false, true}) {
         WriteTipDisplayFlag(wanted);
+        QObject scope;
         QString shown;
-        CloseNextModal(&shown);
+        CloseNextModal(&scope, &shown);
         {
             CMainDialog dialog;
             dialog.show();

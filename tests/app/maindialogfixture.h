@@ -57,6 +57,8 @@ protected:
         SetProjectNotifySink(nullptr);
         SetHelpOpener({});
         SetUiServices(nullptr);
+        // The other tests of the program see no skin they did not load themselves.
+        SkinShutdown();
     }
 
     CMainDialog& Dialog()

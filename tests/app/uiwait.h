@@ -21,11 +21,13 @@ template <class Condition> bool WaitUntil(Condition condition, int milliseconds 
 
 // Polls every 20 ms (from the event loop, so nothing waits inside another loop) until the
 // widget `find` gives appears, then runs `act` with it, or with null once the time is up. For the
-// modal dialogs and menus that a click is about to open.
+// modal dialogs and menus that a click is about to open. The polling ends with `scope`, so it never
+// outlives what `act` refers to.
 template <class T>
-void WhenItShows(std::function<T*()> find, std::function<void(T*)> act, int milliseconds = 10000)
+void WhenItShows(QObject* scope, std::function<T*()> find, std::function<void(T*)> act,
+                 int milliseconds = 10000)
 {
-    auto* poll = new QTimer(qApp);
+    auto* poll = new QTimer(scope);
     auto timer = std::make_shared<QElapsedTimer>();
     timer->start();
     QObject::connect(poll, &QTimer::timeout, [poll, timer, find, act, milliseconds] {

@@ -98,7 +98,7 @@ public:
 // Runs `act` on the next modal dialog of class T once it shows.
 template <class T> void OnNextModal(std::function<void(T&)> act)
 {
-    WhenItShows<T>(ActiveModal<T>, [act](T* dialog) {
+    WhenItShows<T>(qApp, ActiveModal<T>, [act](T* dialog) {
         ASSERT_NE(dialog, nullptr) << "no " << T::staticMetaObject.className();
         QTest::qWait(100);
         act(*dialog);
@@ -108,18 +108,18 @@ template <class T> void OnNextModal(std::function<void(T&)> act)
 // Clicks the item with the command id in the next popup menu that shows.
 void OnNextPopup(int id)
 {
-    WhenItShows<QMenu>([] { return qobject_cast<QMenu*>(QApplication::activePopupWidget()); },
-                       [id](QMenu* menu) {
-                           ASSERT_NE(menu, nullptr) << "no menu for " << id;
-                           for (QAction* action : menu->actions()) {
-                               if (action->data().toInt() != id) continue;
-                               QTest::mouseClick(menu, Qt::LeftButton, {},
-                                                 menu->actionGeometry(action).center());
-                               return;
-                           }
-                           menu->close();
-                           FAIL() << "no item " << id;
-                       });
+    WhenItShows<QMenu>(
+        qApp, [] { return qobject_cast<QMenu*>(QApplication::activePopupWidget()); },
+        [id](QMenu* menu) {
+            ASSERT_NE(menu, nullptr) << "no menu for " << id;
+            for (QAction* action : menu->actions()) {
+                if (action->data().toInt() != id) continue;
+                QTest::mouseClick(menu, Qt::LeftButton, {}, menu->actionGeometry(action).center());
+                return;
+            }
+            menu->close();
+            FAIL() << "no item " << id;
+        });
 }
 
 QString PictureFile(const QString& path, QColor colour, int w = 320, int h = 240)
