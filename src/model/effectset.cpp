@@ -16,11 +16,16 @@ const CTransitionType& TypeAt(int index)
 
 CTransitionEffectSet::CTransitionEffectSet(const QString& appFolder)
 {
+    SetCoverFolder(appFolder);
+    ResetDefaults();
+}
+
+void CTransitionEffectSet::SetCoverFolder(const QString& appFolder)
+{
     const QString folder = JoinPath(appFolder, QStringLiteral("EffectCover"));
     for (int i = 0; i < kCount; ++i)
         m_coverPaths[static_cast<size_t>(i)] =
             JoinPath(folder, QString::fromLatin1(TypeAt(i).m_pszCoverFile));
-    ResetDefaults();
 }
 
 CTransitionEffectSet::~CTransitionEffectSet() = default;

@@ -23,6 +23,8 @@ public:
     ~CTransitionEffectSet() override;
     CTransitionEffectSet(const CTransitionEffectSet&) = delete;
     CTransitionEffectSet& operator=(const CTransitionEffectSet&) = delete;
+    // The covers of another program folder (the one the document is started with).
+    void SetCoverFolder(const QString& appFolder);
 
     // Replaces every object by a new one with its default values.
     void ResetDefaults();

@@ -71,6 +71,7 @@ int CProjectDocument::SavePreferences()
 int CProjectDocument::Initialize(const QString& programFolder, const QString& writableFolder)
 {
     m_paths.SetAppDirectory(programFolder, writableFolder);
+    m_effectSet.SetCoverFolder(programFolder);
     SetLogFile(m_paths.m_strLogFile);
     m_defaultSetting.SetFolders(m_paths.m_strWorkingFolder);
     LoadPreferences();

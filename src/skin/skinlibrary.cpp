@@ -55,6 +55,8 @@ SkinState& State()
 void ApplyObject(QWidget* window, const QString& objectName)
 {
     window->setProperty(kObjectProperty, objectName);
+    // A page is a plain widget: without this it would show its parent's background through.
+    window->setAttribute(Qt::WA_StyledBackground, true);
     window->setStyleSheet(State().file.StyleFor(objectName));
 }
 

@@ -46,6 +46,8 @@ TEST_F(StartupPreferences, AFirstStartWritesTheDefaultPreferencesAndARestartAdva
         EXPECT_EQ(doc.m_outputProfiles.GetOutputExtension(), "mpg");
         EXPECT_EQ(doc.m_defaultSetting.m_nFrameRateIndex, 0);
         EXPECT_EQ(doc.m_bModified, 0);
+        // The transition covers come from the folder the document was started with.
+        EXPECT_EQ(doc.m_effectSet.GetCoverPath(0), app + "/EffectCover/random.jpg");
     }
     for (int run = 1; run <= 2; ++run) {
         CProjectDocument doc;

@@ -140,8 +140,8 @@ void CTabBurn::LayoutControls()
     m_pStatus->setGeometry(100, 300, 160, 24);
     m_pProgress->setGeometry(270, 300, 500, 24);
     m_pCreate->setGeometry(360, 340, 100, 24);
-    // Wide enough for its text in the font at hand (Tahoma's is narrower).
-    m_pShutdown->setGeometry(320, 395, std::max(250, m_pShutdown->sizeHint().width()), 24);
+    // Wide enough for its text in any font the page may get (Tahoma's is narrower).
+    m_pShutdown->setGeometry(320, 395, 400, 24);
     m_pTimeLeft->setGeometry(67, 340, 152, 41);
     m_pBrowse->LoadStateBitmaps(IDB_BURN_BROWSE, 0xFF00FF, IDB_BURN_BROWSE, 0xFF00FF, IDB_BURN_BROWSE,
                                 0xFF00FF);
