@@ -91,7 +91,7 @@ public:
 class EffectSettings : public ::testing::Test
 {
 protected:
-    static void SetUpTestSuite() { EnsureDialogTestApp(); }
+    static void SetUpTestSuite() { EnsureAppTestApp(); }
     void SetUp() override
     {
         ASSERT_TRUE(m_dir.isValid());
