@@ -5,6 +5,7 @@
 
 #include <QSignalSpy>
 #include <QStorageInfo>
+#include <thread>
 
 using namespace burntest;
 
@@ -272,6 +273,29 @@ TEST_F(BurnTest, MainWindowCancelReturnsWhenTheWorkerHasEnded)
     page.CancelMakeVideo(); // idle: nothing to wait for
     ASSERT_TRUE(QTest::qWaitFor([&] { return m_main.m_busy.size() == 2; }, 1000));
     EXPECT_EQ(m_main.m_busy, (std::vector<intptr_t>{0, 1}));
+}
+
+// A cancel asked inside an event pass can find the worker's result held back behind that pass:
+// it still returns once the worker has ended, and the result is handled once.
+TEST_F(BurnTest, CancelReturnsWhenTheWorkersResultIsHeldBack)
+{
+    SetUpProject("burn_held");
+    AddSlideshow("s", 2, 3, 2);
+    CTabBurn page(nullptr);
+    page.FillAdvancedSettings();
+    CJobScript script;
+    script.m_result.m_nResult = 1;
+    Script(script);
+    Click(Create(page));
+    ASSERT_TRUE(page.IsMakingVideo());
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    QCoreApplication::removePostedEvents(&page, QEvent::MetaCall);
+    page.CancelMakeVideo();
+    EXPECT_FALSE(page.IsMakingVideo());
+    EXPECT_EQ(page.LastResult().m_nResult, 1);
+    EXPECT_EQ(Create(page)->text(), "Create Video Files");
+    QTest::qWait(50);
+    EXPECT_EQ(MessageTexts(), QStringList{"Make video files failed!"});
 }
 
 struct EndCase
