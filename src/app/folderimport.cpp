@@ -6,32 +6,17 @@
 #include "model/folderops.h"
 #include "model/projectdocument.h"
 #include "model/projectnotify.h"
-#include "platform/apppath.h"
-#include "platform/module.h"
 #include "platform/uiservices.h"
 
 #include <QDeadlineTimer>
 #include <QDirIterator>
 #include <QFileInfo>
 #include <algorithm>
-#include <mutex>
 
 namespace {
 
 constexpr const char* ImportableExtensions[] = {"bmp", "gif",  "jpg", "jpeg", "png",
                                                 "tif", "tiff", "ico", "wmf",  "emf"};
-
-// The audio module unloads slowly (its codec libraries go with it), and the project loads it for
-// every music query. Once an import has used it, it stays loaded to the end of the run, so each
-// query of a slideshow's default music only counts a reference. Any thread.
-void KeepAudioModuleLoaded(const QString& programFolder)
-{
-    static std::once_flag once;
-    std::call_once(once, [&] {
-        static CModule* kept = new CModule; // never unloaded: the process ends with it
-        kept->Load(JoinPath(programFolder, QString::fromLatin1(kAudioModuleFileName)));
-    });
-}
 
 void TellFolderGivenUp(const QString& folder, bool projectFull)
 {
@@ -163,8 +148,7 @@ int AddFolderAsSlideshow(CProjectDocument& document, const QString& folder, cons
 }
 
 CFolderImport::CFolderImport(CProjectDocument& document, QStringList folders, std::function<void()> onDone)
-    : m_document(document), m_strProgramFolder(document.m_paths.m_strAppFolder),
-      m_folders(std::move(folders)), m_onDone(std::move(onDone))
+    : m_document(document), m_folders(std::move(folders)), m_onDone(std::move(onDone))
 {
     m_stepTimer.setSingleShot(true);
     m_stepTimer.setInterval(0);
@@ -198,7 +182,6 @@ void CFolderImport::Start()
 
 void CFolderImport::ListFolders()
 {
-    KeepAudioModuleLoaded(m_strProgramFolder);
     for (const QString& folder : m_folders) {
         if (m_bStop) return;
         CListedFolder listed{folder, ListPictureFiles(folder)};

@@ -117,7 +117,6 @@ private:
     void TryEnd();
 
     CProjectDocument& m_document;
-    const QString m_strProgramFolder; // read by the lister
     const QStringList m_folders;
     const std::function<void()> m_onDone;
     CFolderImportOutcome m_outcome;

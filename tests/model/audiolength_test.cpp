@@ -1,6 +1,9 @@
 #include "model/audiolength.h"
 #include "projectfixture.h"
 
+#include <QDir>
+#include <QFile>
+#include <dlfcn.h>
 #include <gtest/gtest.h>
 
 namespace {
@@ -19,6 +22,17 @@ TEST_F(AudioLength, ModuleMissingExportMissingAndWorking)
               0);
     // A relative program folder is never searched for.
     EXPECT_EQ(QueryAudioLengthSeconds(QStringLiteral("relative/folder"), song), 1);
+    // The module stays loaded after its query: the next query does not load it again.
+    const QByteArray module = QByteArray(TM_TEST_SONREL_LENGTH_DIR) + "/libSonrel.so";
+    void* handle = dlopen(module.constData(), RTLD_NOW | RTLD_NOLOAD);
+    EXPECT_NE(handle, nullptr);
+    if (handle) dlclose(handle);
+    // A folder where the module appears later is tried again.
+    const QString later = m_dir.path() + "/later";
+    EXPECT_EQ(QueryAudioLengthSeconds(later, song), 1);
+    QDir().mkpath(later);
+    ASSERT_TRUE(QFile::link(QString::fromLatin1(module), later + "/libSonrel.so"));
+    EXPECT_EQ(QueryAudioLengthSeconds(later, song), 42);
 }
 
 TEST_F(AudioLength, MusicOfLengthZeroIsRefusedWithTheMessage)
