@@ -4,6 +4,7 @@
 #include "controls/dialogunits.h"
 #include "controls/hyperlink.h"
 #include "controls/messagewindow.h"
+#include "controls/placecontrol.h"
 #include "resourceids.h"
 #include "skin/skinlibrary.h"
 
@@ -16,22 +17,18 @@ CAboutDialog::CAboutDialog(QWidget* parent) : QDialog(parent)
     setObjectName(ControlObjectName(IDD_ABOUT));
     setFont(DialogFont());
     setFixedSize(DialogUnitsToPixels(QSize(235, 83)));
-    auto place = [](QWidget* w, int id, QRect dlu) {
-        w->setObjectName(ControlObjectName(id));
-        w->setGeometry(DialogUnitsToPixels(dlu));
-    };
     m_pProduct = new QLabel(QStringLiteral("Tavin Morvane") + QLatin1Char(' ') + g_ProductVersion, this);
-    place(m_pProduct, IDC_ABOUT_PRODUCT, {12, 10, 210, 10});
+    PlaceControl(m_pProduct, IDC_ABOUT_PRODUCT, {12, 10, 210, 10});
     m_pNotice = new QLabel(QStringLiteral("Turns your photographs into slide-show videos."), this);
-    place(m_pNotice, IDC_ABOUT_NOTICE, {12, 25, 210, 10});
+    PlaceControl(m_pNotice, IDC_ABOUT_NOTICE, {12, 25, 210, 10});
     m_pLink = new CHyperlinkStatic(this, g_HomeLink, g_HomeLink);
-    place(m_pLink, IDC_HOME_LINK, {12, 40, 210, 10});
+    PlaceControl(m_pLink, IDC_HOME_LINK, {12, 40, 210, 10});
     SkinExcludeWindow(m_pLink);
     m_pLink->SetUnderlineMode(1);
     // The program has no web site: without an address in the store there is nothing to link to.
     m_pLink->setVisible(!g_HomeLink.isEmpty());
     auto* ok = new QPushButton(QStringLiteral("OK"), this);
-    place(ok, IDOK, {178, 62, 50, 14});
+    PlaceControl(ok, IDOK, {178, 62, 50, 14});
     ok->setDefault(true);
     connect(ok, &QPushButton::clicked, this, &QDialog::accept);
 }

@@ -3,10 +3,11 @@
 #include "app/projecttreeposting.h"
 #include "controls/dialogunits.h"
 #include "controls/messagewindow.h"
-#include "model/transitiontypes.h"
+#include "controls/placecontrol.h"
 #include "model/projectdocument.h"
 #include "model/transitionnames.h"
 #include "model/transitionparam.h"
+#include "model/transitiontypes.h"
 #include "render/ui/previewcontrol.h"
 #include "render/ui/transitionpreviewstatic.h"
 #include "resourceids.h"
@@ -101,12 +102,8 @@ void CEffectSettingDialog::CreateControls()
 QComboBox* CEffectSettingDialog::CreateCombo(int id, const char* label, int row)
 {
     const int y = kRowTop + row * kRowStep;
-    auto* text = new QLabel(QString::fromLatin1(label), this);
-    text->setGeometry(DialogUnitsToPixels(QRect(kMargin, y + 2, kLabelWidth, 10)));
-    auto* combo = new QComboBox(this);
-    combo->setObjectName(ControlObjectName(id));
-    combo->setGeometry(DialogUnitsToPixels(QRect(kComboLeft, y, kComboWidth, 14)));
-    return combo;
+    PlaceControl(new QLabel(QString::fromLatin1(label), this), 0, {kMargin, y + 2, kLabelWidth, 10});
+    return PlaceControl(new QComboBox(this), id, {kComboLeft, y, kComboWidth, 14});
 }
 
 void CEffectSettingDialog::FillCombos()

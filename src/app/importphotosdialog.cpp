@@ -2,6 +2,7 @@
 
 #include "controls/dialogunits.h"
 #include "controls/messagewindow.h"
+#include "controls/placecontrol.h"
 #include "resourceids.h"
 
 #include <QPushButton>
@@ -14,16 +15,13 @@ CImportPhotosDialog::CImportPhotosDialog(QWidget* parent, const QList<ShellFolde
     setFont(DialogFont());
     setFixedSize(DialogUnitsToPixels(QSize(222, 232)));
     m_pTree = new CShellFolderTree(this);
-    m_pTree->setGeometry(DialogUnitsToPixels(QRect(7, 7, 208, 194)));
+    PlaceControl(m_pTree, 0, {7, 7, 208, 194});
     m_pTree->SetDesktopEntries(desktop);
     m_pTree->InitImageLists();
     m_pTree->FillFromDesktop();
 
     auto button = [this](int id, const char* text, QRect dlu) {
-        auto* push = new QPushButton(QString::fromLatin1(text), this);
-        push->setObjectName(ControlObjectName(id));
-        push->setGeometry(DialogUnitsToPixels(dlu));
-        return push;
+        return PlaceControl(new QPushButton(QString::fromLatin1(text), this), id, dlu);
     };
     QPushButton* clear = button(IDC_IMPORT_CLEAR_ALL, "Clear All Select", {7, 209, 70, 15});
     QPushButton* ok = button(IDOK, "OK", {111, 209, 50, 15});

@@ -3,6 +3,7 @@
 #include "controls/dialogunits.h"
 #include "controls/filepicker.h"
 #include "controls/messagewindow.h"
+#include "controls/placecontrol.h"
 #include "model/projectdocument.h"
 #include "model/transitionnames.h"
 #include "resourceids.h"
@@ -15,13 +16,6 @@
 #include <QRadioButton>
 
 namespace {
-
-template <class W> W* Place(W* widget, int id, QRect dlu)
-{
-    if (id) widget->setObjectName(ControlObjectName(id));
-    widget->setGeometry(DialogUnitsToPixels(dlu));
-    return widget;
-}
 
 void FillSeconds(QComboBox* combo, int count, int selected)
 {
@@ -36,16 +30,17 @@ CSettingsNormalPage::CSettingsNormalPage(CProjectDocument& doc, QWidget* parent)
     : CTabPageDialog(IDD_SETTINGS_NORMAL, parent)
 {
     setFont(DialogFont());
-    Place(new QLabel(QStringLiteral("Output Folder:"), this), 0, {8, 12, 60, 8});
-    m_pFolder =
-        Place(new QLineEdit(doc.m_paths.m_strWorkingFolder, this), IDC_SETTINGS_FOLDER, {8, 23, 176, 12});
-    m_pBrowse = Place(new QPushButton(QStringLiteral("..."), this), IDC_SETTINGS_BROWSE, {186, 23, 14, 12});
+    PlaceControl(new QLabel(QStringLiteral("Output Folder:"), this), 0, {8, 12, 60, 8});
+    m_pFolder = PlaceControl(new QLineEdit(doc.m_paths.m_strWorkingFolder, this), IDC_SETTINGS_FOLDER,
+                             {8, 23, 176, 12});
+    m_pBrowse =
+        PlaceControl(new QPushButton(QStringLiteral("..."), this), IDC_SETTINGS_BROWSE, {186, 23, 14, 12});
     m_pBrowse->hide(); // the template keeps it hidden
     connect(m_pBrowse, &QPushButton::clicked, this, &CSettingsNormalPage::Browse);
     m_pAspect43 =
-        Place(new QRadioButton(QStringLiteral("4:3"), this), IDC_SETTINGS_ASPECT_4_3, {8, 46, 40, 10});
-    m_pAspect169 =
-        Place(new QRadioButton(QStringLiteral("16:9"), this), IDC_SETTINGS_ASPECT_16_9, {60, 46, 40, 10});
+        PlaceControl(new QRadioButton(QStringLiteral("4:3"), this), IDC_SETTINGS_ASPECT_4_3, {8, 46, 40, 10});
+    m_pAspect169 = PlaceControl(new QRadioButton(QStringLiteral("16:9"), this), IDC_SETTINGS_ASPECT_16_9,
+                                {60, 46, 40, 10});
     // Two lone radios, so a stored value that is neither checks neither.
     m_pAspect43->setAutoExclusive(false);
     m_pAspect169->setAutoExclusive(false);
@@ -74,20 +69,20 @@ CSettingsOptionPage::CSettingsOptionPage(CProjectDocument& doc, QWidget* parent)
 {
     setFont(DialogFont());
     const CSlideEffect& effect = doc.m_defaultSetting.m_effect;
-    Place(new QLabel(QStringLiteral("Photo duration (seconds):"), this), 0, {8, 12, 110, 8});
-    m_pStillTime = Place(new QComboBox(this), IDC_SETTINGS_STILL_TIME, {122, 10, 50, 60});
+    PlaceControl(new QLabel(QStringLiteral("Photo duration (seconds):"), this), 0, {8, 12, 110, 8});
+    m_pStillTime = PlaceControl(new QComboBox(this), IDC_SETTINGS_STILL_TIME, {122, 10, 50, 60});
     FillSeconds(m_pStillTime, kMaxStillTime, effect.m_nStillTime);
-    Place(new QLabel(QStringLiteral("Transition duration (seconds):"), this), 0, {8, 30, 110, 8});
-    m_pTransitionTime = Place(new QComboBox(this), IDC_SETTINGS_TRANSITION_TIME, {122, 28, 50, 60});
+    PlaceControl(new QLabel(QStringLiteral("Transition duration (seconds):"), this), 0, {8, 30, 110, 8});
+    m_pTransitionTime = PlaceControl(new QComboBox(this), IDC_SETTINGS_TRANSITION_TIME, {122, 28, 50, 60});
     FillSeconds(m_pTransitionTime, kMaxTransitionTime, effect.m_nTransitionTime);
     for (QComboBox* combo : {m_pStillTime, m_pTransitionTime})
         combo->setFixedHeight(DialogUnitsToPixelsY(13));
-    m_pRandomTransition = Place(new QCheckBox(QStringLiteral("Random Transition Effect"), this),
-                                IDC_SETTINGS_RANDOM_TRANSITION, {8, 50, 150, 10});
-    m_pRandomImageEffect = Place(new QCheckBox(QStringLiteral("Random Image Effect"), this),
-                                 IDC_SETTINGS_RANDOM_IMAGE_EFFECT, {8, 64, 150, 10});
-    m_pLoopAudio =
-        Place(new QCheckBox(QStringLiteral("Loop audio"), this), IDC_SETTINGS_LOOP_AUDIO, {8, 78, 150, 10});
+    m_pRandomTransition = PlaceControl(new QCheckBox(QStringLiteral("Random Transition Effect"), this),
+                                       IDC_SETTINGS_RANDOM_TRANSITION, {8, 50, 150, 10});
+    m_pRandomImageEffect = PlaceControl(new QCheckBox(QStringLiteral("Random Image Effect"), this),
+                                        IDC_SETTINGS_RANDOM_IMAGE_EFFECT, {8, 64, 150, 10});
+    m_pLoopAudio = PlaceControl(new QCheckBox(QStringLiteral("Loop audio"), this), IDC_SETTINGS_LOOP_AUDIO,
+                                {8, 78, 150, 10});
     m_pRandomTransition->setChecked(doc.m_paths.m_bRandomTransition);
     m_pRandomImageEffect->setChecked(doc.m_paths.m_bRandomImageEffect);
     m_pLoopAudio->setChecked(doc.m_paths.m_bLoopAudio);
@@ -99,15 +94,16 @@ CSettingsDialog::CSettingsDialog(CProjectDocument& doc, QWidget* parent) : QDial
     setObjectName(ControlObjectName(IDD_SETTINGS));
     setFont(DialogFont());
     setFixedSize(DialogUnitsToPixels(QSize(222, 150)));
-    m_pTabs = Place(new CPageTabCtrl(this), IDC_SETTINGS_TABS, {7, 7, 208, 116});
+    m_pTabs = PlaceControl(new CPageTabCtrl(this), IDC_SETTINGS_TABS, {7, 7, 208, 116});
     m_pOption = new CSettingsOptionPage(doc, this);
     m_pNormal = new CSettingsNormalPage(doc, this);
     m_pTabs->AddPage(QStringLiteral("Normal"), 0, m_pNormal);
     m_pTabs->AddPage(QStringLiteral("Option"), 1, m_pOption);
     m_pTabs->ActivatePage(0);
-    m_pSave = Place(new QPushButton(QStringLiteral("Save"), this), IDC_SETTINGS_SAVE, {110, 129, 50, 14});
-    m_pCancel =
-        Place(new QPushButton(QStringLiteral("Cancel"), this), IDC_SETTINGS_CANCEL, {165, 129, 50, 14});
+    m_pSave =
+        PlaceControl(new QPushButton(QStringLiteral("Save"), this), IDC_SETTINGS_SAVE, {110, 129, 50, 14});
+    m_pCancel = PlaceControl(new QPushButton(QStringLiteral("Cancel"), this), IDC_SETTINGS_CANCEL,
+                             {165, 129, 50, 14});
     m_pSave->setDefault(true);
     connect(m_pSave, &QPushButton::clicked, this, [this] {
         Save();

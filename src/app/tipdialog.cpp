@@ -4,6 +4,7 @@
 #include "controls/bitmapresource.h"
 #include "controls/dialogunits.h"
 #include "controls/messagewindow.h"
+#include "controls/placecontrol.h"
 #include "platform/apppath.h"
 #include "platform/uiservices.h"
 #include "resourceids.h"
@@ -100,28 +101,23 @@ void CTipOfTodayDialog::CreateControls()
     setObjectName(ControlObjectName(IDD_TIP_OF_TODAY));
     setFont(DialogFont());
     setFixedSize(DialogUnitsToPixels(QSize(231, 164)));
-    auto place = [](QWidget* w, int id, QRect dlu) {
-        w->setObjectName(ControlObjectName(id));
-        w->setGeometry(DialogUnitsToPixels(dlu));
-        return w;
-    };
     m_pFrame = new QLabel(this);
-    place(m_pFrame, IDC_TIP_FRAME, {12, 11, 207, 123});
+    PlaceControl(m_pFrame, IDC_TIP_FRAME, {12, 11, 207, 123});
     m_pFrame->setFrameStyle(QFrame::Box | QFrame::Sunken);
     m_pBulb = new QLabel(this);
-    place(m_pBulb, IDC_TIP_BULB, {20, 17, 20, 20})->hide();
+    PlaceControl(m_pBulb, IDC_TIP_BULB, {20, 17, 20, 20})->hide();
     m_pHeaderLabel = new QLabel(this);
-    place(m_pHeaderLabel, IDC_TIP_HEADER, {56, 20, 155, 12});
+    PlaceControl(m_pHeaderLabel, IDC_TIP_HEADER, {56, 20, 155, 12});
     QFont bold = DialogFont();
     bold.setBold(true);
     bold.setPointSize(10);
     m_pHeaderLabel->setFont(bold);
     m_pTip = new QLabel(this);
-    place(m_pTip, IDC_TIP_TEXT, {56, 38, 155, 72});
+    PlaceControl(m_pTip, IDC_TIP_TEXT, {56, 38, 155, 72});
     m_pTip->setWordWrap(true);
     m_pTip->setAlignment(Qt::AlignLeft | Qt::AlignTop);
     m_pFooterLabel = new QLabel(this);
-    place(m_pFooterLabel, IDC_TIP_FOOTER, {56, 112, 155, 12});
+    PlaceControl(m_pFooterLabel, IDC_TIP_FOOTER, {56, 112, 155, 12});
     for (QLabel* label : {m_pHeaderLabel, m_pTip, m_pFooterLabel}) {
         label->setAutoFillBackground(true);
         QPalette palette = label->palette();
@@ -130,11 +126,11 @@ void CTipOfTodayDialog::CreateControls()
         label->setPalette(palette);
     }
     m_pStartup = new QCheckBox(QStringLiteral("&Show Tips on StartUp"), this);
-    place(m_pStartup, IDC_TIP_STARTUP, {12, 143, 95, 14});
+    PlaceControl(m_pStartup, IDC_TIP_STARTUP, {12, 143, 95, 14});
     m_pNext = new QPushButton(QStringLiteral("&Next Tip"), this);
-    place(m_pNext, IDC_TIP_NEXT, {113, 143, 50, 14});
+    PlaceControl(m_pNext, IDC_TIP_NEXT, {113, 143, 50, 14});
     m_pClose = new QPushButton(QStringLiteral("&Close"), this);
-    place(m_pClose, IDOK, {169, 143, 50, 14});
+    PlaceControl(m_pClose, IDOK, {169, 143, 50, 14});
     m_pClose->setDefault(true);
     connect(m_pNext, &QPushButton::clicked, this, [this] {
         GetNextTip();

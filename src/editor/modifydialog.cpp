@@ -1,6 +1,7 @@
 #include "editor/modifydialog.h"
 
 #include "controls/messagewindow.h"
+#include "controls/placecontrol.h"
 #include "editor/addimagepage.h"
 #include "editor/addtextpage.h"
 #include "editor/adjusttoolpage.h"
@@ -41,10 +42,8 @@ CModifyDialog::~CModifyDialog() = default;
 QPushButton* CModifyDialog::AddButton(int id, const QString& text, int x, int y,
                                       void (CModifyDialog::*handler)())
 {
-    auto* button = new QPushButton(text, this);
-    button->setObjectName(ControlObjectName(id));
+    auto* button = PlaceControl(new QPushButton(text, this), id, {x, y, 50, 14});
     button->setAutoDefault(false);
-    button->setGeometry(DialogUnitsToPixels(QRect(x, y, 50, 14)));
     connect(button, &QPushButton::clicked, this, handler);
     return button;
 }

@@ -29,7 +29,8 @@ const CModule* LoadedAudioModule(const QString& path)
 int QueryAudioLengthSeconds(const QString& programFolder, const QString& path)
 {
     using GetFileTimeLengthFn = int (*)(const char*);
-    const CModule* module = LoadedAudioModule(JoinPath(programFolder, QString::fromLatin1(kAudioModuleFileName)));
+    const CModule* module =
+        LoadedAudioModule(JoinPath(programFolder, QString::fromLatin1(kAudioModuleFileName)));
     if (!module) return 1;
     auto getLength = module->Function<GetFileTimeLengthFn>("GetFileTimeLength");
     if (!getLength) return 0;

@@ -10,12 +10,12 @@
 
 #include <QCoreApplication>
 #include <QEventLoop>
-#include <QTimer>
-#include <atomic>
-#include <chrono>
 #include <QFile>
 #include <QFileInfo>
 #include <QTemporaryDir>
+#include <QTimer>
+#include <atomic>
+#include <chrono>
 #include <climits>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
@@ -165,7 +165,8 @@ TEST(LocalLoop, EndsOnQuitOrOnTheWorkersEnd)
         QEventLoop loop;
         std::thread worker([&loop] {
             std::this_thread::sleep_for(20ms);
-            QMetaObject::invokeMethod(&loop, [&loop] { loop.quit(); }, Qt::QueuedConnection);
+            QMetaObject::invokeMethod(
+                &loop, [&loop] { loop.quit(); }, Qt::QueuedConnection);
         });
         ExecLocalLoop(loop, nullptr, [] { return false; });
         worker.join();
@@ -186,7 +187,8 @@ TEST(LocalLoop, EndsOnQuitOrOnTheWorkersEnd)
         // Already ended: no loop runs, so nothing queued is delivered.
         QEventLoop loop;
         bool delivered = false;
-        QMetaObject::invokeMethod(&loop, [&delivered] { delivered = true; }, Qt::QueuedConnection);
+        QMetaObject::invokeMethod(
+            &loop, [&delivered] { delivered = true; }, Qt::QueuedConnection);
         ExecLocalLoop(loop, nullptr, [] { return true; });
         EXPECT_FALSE(delivered);
         QCoreApplication::processEvents();

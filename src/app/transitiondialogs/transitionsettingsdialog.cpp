@@ -2,6 +2,7 @@
 
 #include "controls/dialogunits.h"
 #include "controls/messagewindow.h"
+#include "controls/placecontrol.h"
 #include "model/transitionparam.h"
 
 #include <QButtonGroup>
@@ -54,11 +55,9 @@ void CTransitionSettingsDialog::CreateControls()
 
     int y = kMargin;
     if (const CValueControlLayout* list = m_spec.List()) {
-        m_pList = new QComboBox(this);
-        m_pList->setObjectName(ControlObjectName(list->m_nListId));
+        m_pList = PlaceControl(new QComboBox(this), list->m_nListId, {kMargin, y, kListWidth, kListHeight});
         for (int value = list->m_nListFirst; value <= list->m_nListLast; ++value)
             m_pList->addItem(QString::number(value));
-        m_pList->setGeometry(DialogUnitsToPixels(QRect(kMargin, y, kListWidth, kListHeight)));
         y += kListHeight + 6;
     }
     const CValueControlLayout* values[] = {&m_spec.m_first, &m_spec.m_second};
@@ -97,10 +96,9 @@ int CTransitionSettingsDialog::CreateRadioGroup(CRadioGroup& group, const CValue
     // Plain radio buttons do nothing by themselves: the dialog checks the clicked one.
     group.m_pGroup->setExclusive(!m_spec.m_bPlainRadios);
     for (const CRadioLayout& radio : spec.m_radios) {
-        QRadioButton* button = new CWholeRadioButton(QString::fromUtf8(radio.m_pszLabel), this);
-        button->setObjectName(ControlObjectName(radio.m_nId));
+        QRadioButton* button = PlaceControl(new CWholeRadioButton(QString::fromUtf8(radio.m_pszLabel), this),
+                                            radio.m_nId, {kMargin, y, width, kRadioHeight});
         button->setAutoExclusive(false);
-        button->setGeometry(DialogUnitsToPixels(QRect(kMargin, y, width, kRadioHeight)));
         group.m_pGroup->addButton(button);
         group.m_buttons.push_back(button);
         y += kRadioStep;

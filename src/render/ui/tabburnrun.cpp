@@ -94,7 +94,8 @@ void CTabBurn::MakeVideoWorker()
         m_workerResult = std::move(result);
     }
     m_bResultReady = true;
-    QMetaObject::invokeMethod(this, [this] { HandleWorkerResult(); }, Qt::QueuedConnection);
+    QMetaObject::invokeMethod(
+        this, [this] { HandleWorkerResult(); }, Qt::QueuedConnection);
 }
 
 // Handled once: by the worker's queued call, or by a cancel that saw the worker end first.

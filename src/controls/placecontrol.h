@@ -1,0 +1,14 @@
+#pragma once
+
+#include "controls/dialogunits.h"
+#include "controls/messagewindow.h"
+
+#include <QRect>
+
+// A control of a dialog template: its id as objectName (none for 0) and its place in dialog units.
+template <class W> W* PlaceControl(W* widget, int id, const QRect& dlu)
+{
+    if (id) widget->setObjectName(ControlObjectName(id));
+    widget->setGeometry(DialogUnitsToPixels(dlu));
+    return widget;
+}
