@@ -17,7 +17,9 @@ function(tm_add_test name)
     TM_SOURCE_DIR="${CMAKE_SOURCE_DIR}" TM_PROGRAM_DIR="${TM_PROGRAM_DIR}"
     TM_BINARY_DIR="${CMAKE_BINARY_DIR}")
   add_test(NAME ${name} COMMAND ${name})
-  set(env "TM_TEST_TMP=${CMAKE_BINARY_DIR}/test-tmp")
+  # A settings store of the test's own: no test reads or writes the user's preferences.
+  set(env "TM_TEST_TMP=${CMAKE_BINARY_DIR}/test-tmp"
+          "XDG_CONFIG_HOME=${CMAKE_BINARY_DIR}/test-tmp/config/${name}")
   if(A_QT)
     list(APPEND env "QT_QPA_PLATFORM=offscreen")
   endif()

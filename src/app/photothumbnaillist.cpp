@@ -3,6 +3,7 @@
 #include "app/dragformats.h"
 #include "controls/messagewindow.h"
 #include "model/projectdocument.h"
+#include "platform/localloop.h"
 #include "platform/posting.h"
 #include "resourceids.h"
 
@@ -283,11 +284,16 @@ void CPhotoThumbnailList::StopThumbnailWorker()
     QPointer<CPhotoThumbnailList> self(this);
     QEventLoop loop;
     m_pStopLoop = &loop;
-    // The done of the worker ends the loop; it may already be queued (a stop racing the end).
-    if (m_bBusy) loop.exec();
+    // The done of the worker ends the loop, or the worker's own end when the done is held back.
+    if (m_bBusy) ExecLocalLoop(loop, this, [this] { return m_pWorker->HasEnded(); });
     if (!self) return;
     m_pStopLoop = nullptr;
     m_bStopPending = false;
+    if (m_bBusy) {
+        // Finish as the done would; the done itself, when it comes, finds an old request.
+        OnWorkerDone(m_nGeneration);
+        ++m_nGeneration;
+    }
 }
 
 void CPhotoThumbnailList::MoveSelectedUp()

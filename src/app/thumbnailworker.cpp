@@ -54,6 +54,7 @@ void CThumbnailWorker::Start(CRequest request)
     Join();
     m_request = std::move(request);
     m_bStop = false;
+    m_bEnded = false;
     m_nNextToTake = 0;
     const size_t count = m_request.m_entries.size();
     m_ready.assign(count, QImage());
@@ -82,6 +83,7 @@ void CThumbnailWorker::Run()
     QMetaObject::invokeMethod(
         m_pReceiver, [fn = m_onDone, generation, complete] { fn(generation, complete); },
         Qt::QueuedConnection);
+    m_bEnded = true;
 }
 
 void CThumbnailWorker::Deliver(size_t slot, QImage thumbnail)

@@ -48,6 +48,8 @@ public:
     void Start(CRequest request);
     // Asks the running request to end after the pictures in hand; its done still comes.
     void RequestStop() { m_bStop = true; }
+    // True once every thread of the request has ended; its done may still be on its way.
+    bool HasEnded() const { return m_bEnded; }
     int ThreadCount() const { return m_nThreads; }
 
 private:
@@ -61,6 +63,7 @@ private:
     const int m_nThreads;
     CRequest m_request;
     std::atomic<bool> m_bStop{false};
+    std::atomic<bool> m_bEnded{true};
     std::atomic<size_t> m_nNextToTake{0};
     std::mutex m_mutex; // guards the slots below and the order of posted calls
     std::vector<QImage> m_ready;

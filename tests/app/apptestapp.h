@@ -7,6 +7,14 @@
 #include <QSettings>
 #include <QString>
 #include <QWidget>
+#include <cstdlib>
+
+// The scratch root of this run: TM_TEST_TMP when set (runs side by side each set their own).
+inline QString AppTestTmpRoot()
+{
+    const char* root = std::getenv("TM_TEST_TMP");
+    return root && *root ? QString::fromLocal8Bit(root) : QStringLiteral(TM_BINARY_DIR "/test-tmp");
+}
 
 // The one QApplication of the app test program, with resources from the source tree and a
 // settings store of its own under the test folder, so no test reads or writes the user's.
@@ -17,8 +25,13 @@ inline void EnsureAppTestApp()
         static char name[] = "app_tests";
         static char* argv[] = {name, nullptr};
         new QApplication(argc, argv);
-        const QString settings = QStringLiteral(TM_BINARY_DIR "/test-tmp/app-settings");
-        QDir(settings).removeRecursively();
+        // One store per process, so that test runs side by side do not share preferences.
+        const QString settings = AppTestTmpRoot() + QStringLiteral("/app-settings-%1")
+                                     .arg(QCoreApplication::applicationPid());
+        static QString folder;
+        folder = settings;
+        QDir(folder).removeRecursively();
+        std::atexit([] { QDir(folder).removeRecursively(); });
         QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, settings);
     }
     SetResourceFolder(QStringLiteral(TM_SOURCE_DIR "/res"));

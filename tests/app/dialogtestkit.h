@@ -1,5 +1,6 @@
 #pragma once
 
+#include "apptestapp.h"
 #include "controls/bitmapresource.h"
 #include "controls/messagewindow.h"
 
@@ -11,18 +12,6 @@
 
 // Shots of the dialogs go here, beside the controls' gallery.
 inline const QString kGalleryDir = QStringLiteral(TM_BINARY_DIR "/gallery");
-
-// The one QApplication of the app test program; the resources come from the source tree.
-inline void EnsureDialogTestApp()
-{
-    if (!QApplication::instance()) {
-        static int argc = 1;
-        static char name[] = "app_tests";
-        static char* argv[] = {name, nullptr};
-        new QApplication(argc, argv);
-    }
-    SetResourceFolder(QStringLiteral(TM_SOURCE_DIR "/res"));
-}
 
 // A control of a window by its id.
 template <class T> T* Control(QWidget* window, int id)

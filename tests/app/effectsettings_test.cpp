@@ -64,7 +64,7 @@ class CProjectStructureTree : public CRecordingWindow
 class EffectSettings : public ::testing::Test
 {
 protected:
-    static void SetUpTestSuite() { EnsureDialogTestApp(); }
+    static void SetUpTestSuite() { EnsureAppTestApp(); }
     void SetUp() override
     {
         ASSERT_TRUE(m_dir.isValid());

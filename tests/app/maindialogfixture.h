@@ -1,6 +1,7 @@
 #pragma once
 
 #include "app/apphelp.h"
+#include "app/appsettings.h"
 #include "app/maindialog.h"
 #include "app/projectrouting.h"
 #include "app/transitiondialogs/transitiondialogs.h"
@@ -33,7 +34,7 @@ protected:
         SkinLoadFile(SkinFilePath(QStringLiteral(TM_SOURCE_DIR "/dist")));
         const QString name =
             QString::fromLatin1(testing::UnitTest::GetInstance()->current_test_info()->name());
-        m_strFolder = QStringLiteral(TM_BINARY_DIR "/test-tmp/maindialog/") + name.section('/', 0, 0);
+        m_strFolder = AppTestTmpRoot() + QStringLiteral("/maindialog/") + name.section('/', 0, 0);
         QDir(m_strFolder).removeRecursively();
         QDir().mkpath(m_strFolder);
         g_Project.StopMusicPreview();
@@ -41,6 +42,9 @@ protected:
         g_Project.m_nCurSlideshow = -1;
         g_Project.Initialize(m_strFolder, m_strFolder);
         g_Project.m_bModified = 0;
+        // A tip left wanted by an earlier test would stop every window here in a modal box.
+        WriteTipDisplayFlag(false);
+        g_ShowTipsAtStartup = false;
         SetUiServices(m_ui);
         SetHelpOpener([this](const QString& path) {
             m_helpOpened << path;

@@ -194,6 +194,28 @@ TEST_F(PhotoListTest, StopRacingTheWorkersEndReturns)
     EXPECT_LT(clock.elapsed(), 20000);
 }
 
+// A stop asked inside an event pass can find the worker's done held back behind that pass: the
+// stop still returns once the worker has ended, and the done that comes later changes nothing.
+TEST_F(PhotoListTest, StopReturnsWhenTheWorkersDoneIsHeldBack)
+{
+    CSlideshow& slideshow = MakeSlideshow("held", 3);
+    m_list->Fill(&slideshow);
+    ASSERT_TRUE(m_list->IsBusy());
+    // The worker ends; what it posted stays out of reach, as behind an outer pass.
+    std::this_thread::sleep_for(std::chrono::milliseconds(500));
+    QCoreApplication::removePostedEvents(m_list, QEvent::MetaCall);
+    m_list->StopThumbnailWorker();
+    EXPECT_FALSE(m_list->IsBusy());
+    EXPECT_FALSE(m_list->IsStopPending());
+    // A fill afterwards runs and finishes as usual.
+    for (int k = 0; k < slideshow.GetImageCount(); ++k)
+        slideshow.GetImage(k)->m_thumbnail = QImage();
+    m_list->Fill(&slideshow);
+    ASSERT_TRUE(WaitIdle());
+    for (int k = 0; k < slideshow.GetImageCount(); ++k)
+        EXPECT_TRUE(slideshow.GetImage(k)->HasThumbnail()) << k;
+}
+
 TEST_F(PhotoListTest, DragReorderMovesTheSelectionBeforeTheTarget)
 {
     CSlideshow& slideshow = MakeSlideshow("drag", 6);

@@ -354,7 +354,7 @@ const std::vector<DialogCase>& Cases()
 class TransitionDialogs : public ::testing::TestWithParam<DialogCase>
 {
 protected:
-    static void SetUpTestSuite() { EnsureDialogTestApp(); }
+    static void SetUpTestSuite() { EnsureAppTestApp(); }
 
     // Clicks the case's radio button and moves its list down.
     static void Edit(CTransitionSettingsDialog& dialog, const DialogCase& c)
@@ -495,7 +495,7 @@ INSTANTIATE_TEST_SUITE_P(All, TransitionDialogs, ::testing::ValuesIn(Cases()),
 
 TEST(TransitionDialogTable, CoversEveryConcreteTypeOnce)
 {
-    EnsureDialogTestApp();
+    EnsureAppTestApp();
     EXPECT_EQ(Cases().size(), static_cast<size_t>(TRANSITION_RANDOM));
     for (size_t i = 0; i < Cases().size(); ++i)
         EXPECT_EQ(Cases()[i].type, static_cast<int>(i));
@@ -507,7 +507,7 @@ TEST(TransitionDialogTable, CoversEveryConcreteTypeOnce)
 class TransitionDialogCases : public ::testing::Test
 {
 protected:
-    static void SetUpTestSuite() { EnsureDialogTestApp(); }
+    static void SetUpTestSuite() { EnsureAppTestApp(); }
 };
 
 TEST_F(TransitionDialogCases, FlyShowsFlyOutOnOpeningAndOnDefault)

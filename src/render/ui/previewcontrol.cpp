@@ -3,6 +3,7 @@
 #include "model/projectdocument.h"
 #include "model/transitionparam.h"
 #include "platform/crtrand.h"
+#include "platform/localloop.h"
 #include "platform/posting.h"
 #include "platform/usermessages.h"
 #include "render/encodesnapshot.h"
@@ -113,7 +114,7 @@ void StopPreview()
         // The UI keeps running until the thread's end arrives (PreviewThreadEnded quits the loop).
         QEventLoop loop;
         g_preview.m_pWaitLoop = &loop;
-        if (g_preview.m_pRun == run) loop.exec();
+        if (g_preview.m_pRun == run) ExecLocalLoop(loop, nullptr, [&run] { return run->m_bEnded.load(); });
         g_preview.m_pWaitLoop = nullptr;
     }
     // Ended before the wait, or the application is quitting: the thread ends after this frame.

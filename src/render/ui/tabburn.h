@@ -9,6 +9,7 @@
 #include <array>
 #include <atomic>
 #include <memory>
+#include <mutex>
 #include <thread>
 #include <vector>
 
@@ -97,6 +98,7 @@ private:
     void CancelFromButton();
     void MakeVideoWorker();
     void ShowProgress();
+    void HandleWorkerResult();
     void OnRunEnded(const CMakeVideoResult& result);
     void RestoreIdle(int result);
     void ReportResult(const CMakeVideoResult& result, bool shutdown);
@@ -128,5 +130,8 @@ private:
     std::unique_ptr<IMakeVideoJob> m_job;
     std::thread m_worker;
     bool m_bWorkerEnded = false; // UI thread: the result is being handled
+    std::mutex m_resultMutex;    // guards the worker's result until the UI thread takes it
+    CMakeVideoResult m_workerResult;
+    std::atomic<bool> m_bResultReady{false};
     CMakeVideoResult m_lastResult;
 };

@@ -5,6 +5,7 @@
 #include "controls/timeleft.h"
 #include "model/log.h"
 #include "model/projectdocument.h"
+#include "platform/localloop.h"
 #include "platform/poweroff.h"
 #include "platform/uiservices.h"
 #include "render/ui/makevideojob.h"
@@ -71,6 +72,7 @@ void CTabBurn::StartMakeVideo()
     m_nPosition = 0;
     m_bBusy = true;
     m_bWorkerEnded = false;
+    m_bResultReady = false;
     m_job = CreateMakeVideoJob(std::move(request));
     // Encoder thread: only the position is kept; the timer shows it.
     m_job->SetProgress([this](int slideshow, int value) {
@@ -87,8 +89,24 @@ void CTabBurn::StartMakeVideo()
 void CTabBurn::MakeVideoWorker()
 {
     CMakeVideoResult result = m_job->Run();
-    QMetaObject::invokeMethod(
-        this, [this, result = std::move(result)] { OnRunEnded(result); }, Qt::QueuedConnection);
+    {
+        std::lock_guard<std::mutex> lock(m_resultMutex);
+        m_workerResult = std::move(result);
+    }
+    m_bResultReady = true;
+    QMetaObject::invokeMethod(this, [this] { HandleWorkerResult(); }, Qt::QueuedConnection);
+}
+
+// Handled once: by the worker's queued call, or by a cancel that saw the worker end first.
+void CTabBurn::HandleWorkerResult()
+{
+    if (m_bWorkerEnded || !m_bResultReady) return;
+    CMakeVideoResult result;
+    {
+        std::lock_guard<std::mutex> lock(m_resultMutex);
+        result = std::move(m_workerResult);
+    }
+    OnRunEnded(result);
 }
 
 void CTabBurn::ShowProgress()
@@ -197,5 +215,7 @@ void CTabBurn::WaitForWorker()
     if (!m_bBusy || m_bWorkerEnded) return;
     QEventLoop loop;
     connect(this, &CTabBurn::WorkerEnded, &loop, &QEventLoop::quit);
-    loop.exec();
+    ExecLocalLoop(loop, this, [this] { return m_bResultReady.load(); });
+    // A result held back behind an outer event pass is handled here.
+    HandleWorkerResult();
 }
