@@ -3,8 +3,8 @@
 //   shown at (late frames per second), and how long a stop takes;
 //   slideshow preview of a folder of pictures: the longest gap between shown frames.
 // Usage: preview_bench [--rounds 20] [--pictures DIR] [--still 1] [--transition 1]
-#include "model/musicpreview.h"
 #include "model/projectdocument.h"
+#include "model/recordingmusic.h"
 #include "model/transitionnames.h"
 #include "platform/crtrand.h"
 #include "render/ui/previewargs.h"
@@ -22,23 +22,6 @@
 #include <vector>
 
 namespace {
-
-// Music that plays nowhere: the benchmark measures the frames.
-class CSilentPlayer : public IMusicPlayer
-{
-public:
-    bool Open(const QString&) override { return true; }
-    long long DurationMs() const override { return 3600000; }
-    void Play() override {}
-    void Stop() override {}
-};
-class CSilentBackend : public IMusicBackend
-{
-public:
-    std::unique_ptr<IMusicPlayer> CreatePlayer() override { return std::make_unique<CSilentPlayer>(); }
-    void StartTimer(int, std::function<void()>) override {}
-    void KillTimer() override {}
-};
 
 // Times (ms on one clock) at which the area painted a frame it had not painted before.
 class CPaintClock : public QObject
@@ -241,12 +224,16 @@ int main(int argc, char** argv)
             transition = args[++i].toInt();
     }
     SeedRand(1);
-    g_Project.SetMusicBackendFactory([] { return std::make_unique<CSilentBackend>(); });
+    // Music that plays nowhere: the benchmark measures the frames.
+    CMusicRecord music;
+    g_Project.SetMusicBackendFactory([&music] { return std::make_unique<CRecordingMusicBackend>(music); });
     g_Project.m_paths.SetAppDirectory(QStringLiteral(TM_PROGRAM_DIR), QDir::tempPath() + "/preview_bench");
     g_Project.m_paths.m_strWorkingFolder = QDir::tempPath() + "/preview_bench/work";
     QDir().mkpath(g_Project.m_paths.m_strWorkingFolder + "/temp");
     BenchTransition(rounds, 0);
     BenchTransition(rounds, 1);
     if (!pictures.isEmpty()) BenchSlideshow(pictures, still, transition);
+    g_Project.StopMusicPreview(); // before the record goes
+    g_Project.SetMusicBackendFactory({});
     return 0;
 }

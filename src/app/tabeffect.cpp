@@ -106,16 +106,6 @@ constexpr CSlideshowButton SlideshowButtons[] = {
 };
 constexpr QRgb kButtonKey = 0xFFFF00FF;
 
-// The layout was made for a narrower font: a text wider than its control takes the condensed face
-// of the same font, so it shows whole at the control's own place and size.
-void FitText(QWidget* control, const QString& text, int room)
-{
-    if (QFontMetrics(control->font()).horizontalAdvance(text) <= room) return;
-    QFont condensed = control->font();
-    condensed.setStretch(QFont::SemiCondensed);
-    control->setFont(condensed);
-}
-
 CImageLine::CMenuRunner& MenuRunner()
 {
     static CImageLine::CMenuRunner runner;

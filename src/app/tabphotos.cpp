@@ -124,7 +124,6 @@ CTabPhotos::CTabPhotos(QWidget* parent, CProjectDocument& document)
     : CMessageWindow(parent), m_document(document)
 {
     setObjectName(ControlObjectName(IDD_TAB_PHOTOS));
-    setAttribute(Qt::WA_StyledBackground);
     setFont(DialogFont());
     resize(kWidth, kHeight);
     SkinExcludeWindow(this);

@@ -67,7 +67,6 @@ CTabStructure::CTabStructure(QWidget* parent) : CMessageWindow(parent)
 {
     setObjectName(ControlObjectName(IDD_TAB_STRUCTURE));
     setFont(DialogFont());
-    setAttribute(Qt::WA_StyledBackground);
     m_pPreviewFrame = new QGroupBox(this);
     m_pPreviewFrame->setObjectName(ControlObjectName(IDC_STRUCTURE_PREVIEW_FRAME));
     m_pTree = new CProjectStructureTree(this);

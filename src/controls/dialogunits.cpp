@@ -2,6 +2,7 @@
 
 #include <QFontInfo>
 #include <QFontMetrics>
+#include <QWidget>
 #include <algorithm>
 
 QFont DialogFont()
@@ -51,4 +52,12 @@ QSize DialogUnitsToPixels(QSize size)
 QRect DialogUnitsToPixels(const QRect& rect)
 {
     return {DialogUnitsToPixels(rect.topLeft()), DialogUnitsToPixels(rect.size())};
+}
+
+void FitText(QWidget* control, const QString& text, int room)
+{
+    if (QFontMetrics(control->font()).horizontalAdvance(text) <= room) return;
+    QFont condensed = control->font();
+    condensed.setStretch(QFont::SemiCondensed);
+    control->setFont(condensed);
 }

@@ -5,6 +5,9 @@
 #include <QRect>
 #include <QSize>
 
+class QString;
+class QWidget;
+
 // Every dialog's font: Tahoma 8 pt, or a sans font of the same size where Tahoma is missing.
 QFont DialogFont();
 
@@ -17,3 +20,7 @@ QPoint DialogUnitsToPixels(QPoint point);
 QSize DialogUnitsToPixels(QSize size);
 // A template rectangle (left, top, width, height in dialog units) in pixels.
 QRect DialogUnitsToPixels(const QRect& rect);
+
+// The layout was made for a narrower font: a text wider than room pixels gives the control the
+// condensed face of its font, so it shows whole at the control's own place and size.
+void FitText(QWidget* control, const QString& text, int room);

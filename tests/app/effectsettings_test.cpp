@@ -5,12 +5,12 @@
 #include "controls/messagewindow.h"
 #include "controls/recordingui.h"
 #include "dialogtestkit.h"
-#include "model/transitiontypes.h"
 #include "model/audiofileinfo.h"
-#include "model/musicpreview.h"
 #include "model/projectdocument.h"
+#include "model/recordingmusic.h"
 #include "model/transitionnames.h"
 #include "model/transitionparam.h"
+#include "model/transitiontypes.h"
 #include "render/ui/previewcontrol.h"
 #include "render/ui/transitionpreviewstatic.h"
 #include "resourceids.h"
@@ -60,33 +60,6 @@ class CProjectStructureTree : public CRecordingWindow
     Q_OBJECT
 };
 
-// Plays nothing; records what was opened and played.
-class CRecordingMusic : public IMusicBackend
-{
-public:
-    struct CPlayer : IMusicPlayer
-    {
-        std::shared_ptr<QStringList> m_played;
-        bool Open(const QString& path) override
-        {
-            m_played->append(path);
-            return true;
-        }
-        long long DurationMs() const override { return 60000; }
-        void Play() override {}
-        void Stop() override {}
-    };
-    std::shared_ptr<QStringList> m_played = std::make_shared<QStringList>();
-    std::unique_ptr<IMusicPlayer> CreatePlayer() override
-    {
-        auto player = std::make_unique<CPlayer>();
-        player->m_played = m_played;
-        return player;
-    }
-    void StartTimer(int, std::function<void()>) override {}
-    void KillTimer() override {}
-};
-
 // A project in a scratch program folder with the two sample pictures, a main window and its tree.
 class EffectSettings : public ::testing::Test
 {
@@ -104,11 +77,7 @@ protected:
         }
         m_doc.m_paths.SetAppDirectory(m_app, m_app);
         m_doc.m_defaultSetting.SetFolders(m_doc.m_paths.m_strWorkingFolder);
-        m_doc.SetMusicBackendFactory([played = m_music] {
-            auto backend = std::make_unique<CRecordingMusic>();
-            backend->m_played = played;
-            return backend;
-        });
+        m_doc.SetMusicBackendFactory([this] { return std::make_unique<CRecordingMusicBackend>(m_music); });
         m_tree = new CProjectStructureTree;
         m_tree->setParent(&m_main);
         RegisterWindow(kMainDialogWindow, &m_main);
@@ -150,10 +119,10 @@ protected:
 
     QTemporaryDir m_dir;
     QString m_app;
+    CMusicRecord m_music; // outlives the document's preview
     CProjectDocument m_doc;
     CRecordingWindow m_main;
     CProjectStructureTree* m_tree = nullptr;
-    std::shared_ptr<QStringList> m_music = std::make_shared<QStringList>();
     std::shared_ptr<CRecordingUi> m_ui = std::make_shared<CRecordingUi>();
 };
 
@@ -333,7 +302,7 @@ TEST_F(EffectSettings, TimingPageWithoutSlideshowsDoesNothing)
                    IDC_TIMING_DOWN})
         Click(&page, id);
     EXPECT_EQ(m_doc.GetSlideshowCount(), 0);
-    EXPECT_TRUE(m_music->isEmpty());
+    EXPECT_TRUE(m_music.m_played.empty());
     EXPECT_FALSE(m_doc.IsMusicPreviewPlaying());
     EXPECT_EQ(Control<QListWidget>(&page, IDC_TIMING_MUSIC_LIST)->count(), 0);
 }
@@ -397,13 +366,13 @@ TEST_F(EffectSettings, TimingPageKeepsSlideshowZerosMusic)
     list->setCurrentRow(1);
     Click(&page, IDC_TIMING_PLAY);
     EXPECT_TRUE(m_doc.IsMusicPreviewPlaying());
-    EXPECT_EQ(*m_music, QStringList({m_dir.path() + "/c.mp3"}));
+    EXPECT_EQ(m_music.m_played, std::vector<QString>({m_dir.path() + "/c.mp3"}));
     Click(&page, IDC_TIMING_STOP);
     EXPECT_FALSE(m_doc.IsMusicPreviewPlaying());
     // Playing again replaces the page's own copy; slideshow 0 keeps its record.
     list->setCurrentRow(0);
     Click(&page, IDC_TIMING_PLAY);
-    EXPECT_EQ(*m_music, QStringList({m_dir.path() + "/c.mp3", m_dir.path() + "/a.mp3"}));
+    EXPECT_EQ(m_music.m_played, std::vector<QString>({m_dir.path() + "/c.mp3", m_dir.path() + "/a.mp3"}));
     EXPECT_EQ(first.GetAudioCount(), 3);
     EXPECT_EQ(first.GetAudio(0)->m_strFileName, "a.mp3");
     Click(&page, IDC_TIMING_STOP);

@@ -8,7 +8,7 @@
 #include "app/tabstructure.h"
 #include "controls/capacitybar.h"
 #include "controls/pagebar.h"
-#include "model/musicpreview.h"
+#include "model/recordingmusic.h"
 #include "model/transitionnames.h"
 #include "render/ui/previewargs.h"
 #include "render/ui/previewcontrol.h"
@@ -259,30 +259,15 @@ TEST_F(CMainDialogTest, AddSlideshowBalloonOnlyInTheFirstRuns)
     }
 }
 
-class CSilentPlayer : public IMusicPlayer
-{
-public:
-    bool Open(const QString&) override { return true; }
-    long long DurationMs() const override { return 60000; }
-    void Play() override {}
-    void Stop() override {}
-};
-class CSilentBackend : public IMusicBackend
-{
-public:
-    std::unique_ptr<IMusicPlayer> CreatePlayer() override { return std::make_unique<CSilentPlayer>(); }
-    void StartTimer(int, std::function<void()>) override {}
-    void KillTimer() override {}
-};
-
-// A music preview (silent player) and a transition preview of the first slideshow's first two
+// A music preview (recording backend) and a transition preview of the first slideshow's first two
 // pictures, started again on each Start.
 class CPreviewsPlaying
 {
 public:
     CPreviewsPlaying(CMainDialog& dialog, const QString& anyFile) : m_area(&dialog.PhotosPage())
     {
-        g_Project.SetMusicBackendFactory([] { return std::make_unique<CSilentBackend>(); });
+        g_Project.SetMusicBackendFactory(
+            [this] { return std::make_unique<CRecordingMusicBackend>(m_record); });
         m_music.push_back(std::make_unique<CAudioFileInfo>(anyFile, "music.mp3", anyFile + ".mp2", 60));
         m_args.m_strFirstPicture = g_Project.GetSlideshow(0)->GetImage(0)->m_strOriginalFile;
         m_args.m_strSecondPicture = g_Project.GetSlideshow(0)->GetImage(1)->m_strOriginalFile;
@@ -305,6 +290,7 @@ public:
     }
 
 private:
+    CMusicRecord m_record;
     CTransitionPreviewStatic m_area;
     std::unique_ptr<CTransitionParam> m_alpha = CreateTransitionParam(TRANSITION_ALPHA);
     CTransitionPreviewArgs m_args;

@@ -1,7 +1,7 @@
 #include "app/musictracklist.h"
 #include "app/slidedetaillist.h"
-#include "model/musicpreview.h"
 #include "model/projectfixture.h"
+#include "model/recordingmusic.h"
 #include "viewstestapp.h"
 
 #include <QDateTime>
@@ -11,38 +11,6 @@
 #include <QStyle>
 
 namespace {
-
-// Plays nothing; remembers what it was asked to open.
-class CSilentPlayer : public IMusicPlayer
-{
-public:
-    explicit CSilentPlayer(QStringList& opened) : m_opened(opened) {}
-    bool Open(const QString& path) override
-    {
-        m_opened.append(path);
-        return true;
-    }
-    long long DurationMs() const override { return 1000; }
-    void Play() override {}
-    void Stop() override {}
-
-private:
-    QStringList& m_opened;
-};
-class CSilentBackend : public IMusicBackend
-{
-public:
-    explicit CSilentBackend(QStringList& opened) : m_opened(opened) {}
-    std::unique_ptr<IMusicPlayer> CreatePlayer() override
-    {
-        return std::make_unique<CSilentPlayer>(m_opened);
-    }
-    void StartTimer(int, std::function<void()>) override {}
-    void KillTimer() override {}
-
-private:
-    QStringList& m_opened;
-};
 
 int UsableWidthOf(const QWidget& list)
 {
@@ -70,7 +38,7 @@ protected:
     static void SetUpTestSuite() { EnsureAppTestApp(); }
     void SetUp() override
     {
-        m_doc.SetMusicBackendFactory([this] { return std::make_unique<CSilentBackend>(m_opened); });
+        m_doc.SetMusicBackendFactory([this] { return std::make_unique<CRecordingMusicBackend>(m_music); });
         CSlideshow& first = AddSlideshow("A");
         AddSlideshow("B");
         const int lengths[3] = {60, 90, 30};
@@ -87,9 +55,11 @@ protected:
         m_list.show();
         ASSERT_TRUE(QTest::qWaitForWindowExposed(&m_list));
     }
+    // The document outlives this fixture's record, which a playing preview would touch when stopped.
+    void TearDown() override { m_doc.StopMusicPreview(); }
     CSlideshow& Music() { return *m_doc.GetSlideshow(0); }
 
-    QStringList m_opened;
+    CMusicRecord m_music;
     CMusicTrackList m_list{nullptr, m_doc};
 };
 
@@ -171,7 +141,7 @@ TEST_F(MusicTrackListTest, PlayNeedsASelectedRow)
     ClickRow(m_list, 2);
     EXPECT_TRUE(m_list.PlaySelectedTrack());
     EXPECT_TRUE(m_doc.IsMusicPreviewPlaying());
-    EXPECT_EQ(m_opened, QStringList{m_dir.path() + "/music/song2.mp3"});
+    EXPECT_EQ(m_music.m_played, std::vector<QString>{m_dir.path() + "/music/song2.mp3"});
     // Every list operation stops the music first.
     m_list.MoveAudioTrackUp();
     EXPECT_FALSE(m_doc.IsMusicPreviewPlaying());

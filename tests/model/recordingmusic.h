@@ -4,43 +4,87 @@
 
 #include <QString>
 #include <functional>
+#include <map>
 #include <memory>
 #include <vector>
 
-// What a recording music backend was asked: the files it started playing, and its stops.
+// What a recording music backend was asked, and the few answers a test may set. The record must
+// outlive the preview that uses it (stopping touches it).
 struct CMusicRecord
 {
+    // Asked: the files started playing, in order; player stops; players alive now.
     std::vector<QString> m_played;
     int m_nStops = 0;
+    int m_nLivePlayers = 0;
+    // The one timer: its period while running (-1: none), its handler, how often it was started.
+    int m_nTimerMs = -1;
+    std::function<void()> m_timerHandler;
+    int m_nTimerStarts = 0;
+
+    // Answers: with durations set, only the files named there open, each lasting its time;
+    // without, every file opens and lasts m_nDurationMs. No player can be made while m_bCreateFails.
+    std::map<QString, long long> m_durations;
+    long long m_nDurationMs = 60000;
+    bool m_bCreateFails = false;
+
+    // The current file has ended. False when no timer runs.
+    bool FireTimer()
+    {
+        if (m_nTimerMs < 0 || !m_timerHandler) return false;
+        auto handler = m_timerHandler; // the handler starts the next timer in its place
+        handler();
+        return true;
+    }
 };
 
-// A music backend without audio devices for the music preview's tests: every file opens, lasts a
-// minute and plays silently into the record; its timer never fires.
+// A music backend without audio devices for the music preview's tests: files play silently into
+// the record; the timer never fires by itself (the test fires it with CMusicRecord::FireTimer).
 class CRecordingMusicBackend : public IMusicBackend
 {
 public:
     explicit CRecordingMusicBackend(CMusicRecord& record) : m_record(record) {}
-    std::unique_ptr<IMusicPlayer> CreatePlayer() override { return std::make_unique<CPlayer>(m_record); }
-    void StartTimer(int, std::function<void()>) override {}
-    void KillTimer() override {}
+    std::unique_ptr<IMusicPlayer> CreatePlayer() override
+    {
+        return m_record.m_bCreateFails ? nullptr : std::make_unique<CPlayer>(m_record);
+    }
+    void StartTimer(int ms, std::function<void()> handler) override
+    {
+        m_record.m_nTimerMs = ms;
+        m_record.m_timerHandler = std::move(handler);
+        ++m_record.m_nTimerStarts;
+    }
+    void KillTimer() override
+    {
+        m_record.m_nTimerMs = -1;
+        m_record.m_timerHandler = nullptr;
+    }
 
 private:
     class CPlayer : public IMusicPlayer
     {
     public:
-        explicit CPlayer(CMusicRecord& record) : m_record(record) {}
+        explicit CPlayer(CMusicRecord& record) : m_record(record) { ++m_record.m_nLivePlayers; }
+        ~CPlayer() override { --m_record.m_nLivePlayers; }
         bool Open(const QString& path) override
         {
+            if (m_record.m_durations.empty()) {
+                m_nDurationMs = m_record.m_nDurationMs;
+            } else {
+                const auto it = m_record.m_durations.find(path);
+                if (it == m_record.m_durations.end()) return false;
+                m_nDurationMs = it->second;
+            }
             m_strPath = path;
             return true;
         }
-        long long DurationMs() const override { return 60000; }
+        long long DurationMs() const override { return m_nDurationMs; }
         void Play() override { m_record.m_played.push_back(m_strPath); }
         void Stop() override { ++m_record.m_nStops; }
 
     private:
         CMusicRecord& m_record;
         QString m_strPath;
+        long long m_nDurationMs = 0;
     };
     CMusicRecord& m_record;
 };

@@ -9,6 +9,15 @@
 
 namespace {
 
+// A page class of its own: Qt styles the background of plain QWidgets only.
+class CTestPage : public QWidget
+{
+    Q_OBJECT
+
+public:
+    using QWidget::QWidget;
+};
+
 TEST(SkinFile, SectionsAreKeyedByObjectNameWithoutCase)
 {
     CSkinFile file;
@@ -111,11 +120,16 @@ TEST_F(SkinLibrary, NamedAndExcludedWindowsKeepTheirOwnLook)
     EXPECT_TRUE(selfPainted.styleSheet().isEmpty());
 
     // Exclusion followed by a name: the name alone decides (the pages do this).
-    QWidget page(&main);
+    CTestPage page(&main);
     SkinExcludeWindow(&page);
     SkinSetWindowSkin(&page, "childdialog1");
     EXPECT_EQ(SkinObjectOf(&page), "childdialog1");
     EXPECT_EQ(page.styleSheet(), LoadedSkin().StyleFor("childdialog1"));
+    // The page paints its object's background (childdialog1's) instead of showing its window's.
+    main.resize(120, 80);
+    page.setGeometry(10, 10, 40, 40);
+    page.show();
+    EXPECT_EQ(main.grab().toImage().pixelColor(30, 30), QColor(0xee, 0xf2, 0xf7));
 
     // An unknown object leaves the window unstyled rather than failing.
     QWidget other;
@@ -133,3 +147,5 @@ int main(int argc, char** argv)
     ::testing::InitGoogleTest(&argc, argv);
     return RUN_ALL_TESTS();
 }
+
+#include "skin_test.moc"

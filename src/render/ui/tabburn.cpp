@@ -140,6 +140,10 @@ void CTabBurn::LayoutControls()
     m_pStatus->setGeometry(100, 300, 160, 24);
     m_pProgress->setGeometry(270, 300, 500, 24);
     m_pCreate->setGeometry(360, 340, 100, 24);
+    // A font of its own: under the main window's style sheet it would take the application's.
+    // Condensed where the text is wider than the face inside the frame, with a little room.
+    m_pCreate->setFont(DialogFont());
+    FitText(m_pCreate, m_pCreate->text(), m_pCreate->width() - 8);
     // Wide enough for its text in any font the page may get (Tahoma's is narrower).
     m_pShutdown->setGeometry(320, 395, 400, 24);
     m_pTimeLeft->setGeometry(67, 340, 152, 41);

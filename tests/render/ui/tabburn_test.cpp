@@ -131,6 +131,28 @@ TEST_F(BurnTest, StartShowsTheRunAndTimeLeftStartsAtOneAndAHalfTimesTheFrames)
     EXPECT_FALSE(page.IsMakingVideo());
 }
 
+// The create button's text stays on one line inside its frame, alone and under a window whose
+// style sheet styles push buttons (the main window's does; its font is the application's).
+TEST_F(BurnTest, CreateButtonTextFitsOnOneLine)
+{
+    SetUpProject("burn_create_text");
+    for (const char* sheet : {"", "QPushButton { padding: 2px 8px; }"}) {
+        QWidget window;
+        window.setStyleSheet(QString::fromLatin1(sheet));
+        CTabBurn page(&window);
+        window.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+        QPushButton* button = Create(page);
+        EXPECT_EQ(button->size(), QSize(100, 24)) << sheet;
+        const QFontMetrics metrics(button->font());
+        const QRect face = button->rect().adjusted(2, 2, -2, -2);
+        const auto lines = [&](int flags) {
+            return metrics.boundingRect(face, flags, button->text()).height();
+        };
+        EXPECT_EQ(lines(Qt::AlignCenter | Qt::TextWordWrap), lines(Qt::AlignCenter)) << sheet;
+    }
+}
+
 // Two slideshows of 300 and 100 frames: the second starts at 49151 and moves 0.25 per unit; the
 // page shows the worker's last position through its timer.
 TEST_F(BurnTest, ProgressSlicesOfTheWholeRun)
