@@ -4,6 +4,7 @@
 #include "app/projectrouting.h"
 #include "app/transitiondialogs/transitiondialogs.h"
 #include "controls/bitmapresource.h"
+#include "controls/dialogunits.h"
 #include "controls/widgetuiservices.h"
 #include "model/log.h"
 #include "model/projectdocument.h"
@@ -127,6 +128,9 @@ int RunSlideApp(int argc, char** argv, CStartOptions options)
     // A second copy ends here, before it opens a window or writes to the log.
     if (!slideApp.AcquireInstanceLock()) return 0;
     QApplication application(argc, argv);
+    // Every window is laid out in the dialog font; controls a skin style sheet styles take the
+    // application's font instead of their page's, so that font is the dialog font too.
+    QApplication::setFont(DialogFont());
     slideApp.InitInstance();
     return slideApp.ExitInstance();
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "controls/bitmapresource.h"
+#include "controls/dialogunits.h"
 
 #include <QApplication>
 #include <QDir>
@@ -25,9 +26,11 @@ inline void EnsureAppTestApp()
         static char name[] = "app_tests";
         static char* argv[] = {name, nullptr};
         new QApplication(argc, argv);
+        // As the program does: skinned controls take the application's font.
+        QApplication::setFont(DialogFont());
         // One store per process, so that test runs side by side do not share preferences.
-        const QString settings = AppTestTmpRoot() + QStringLiteral("/app-settings-%1")
-                                     .arg(QCoreApplication::applicationPid());
+        const QString settings =
+            AppTestTmpRoot() + QStringLiteral("/app-settings-%1").arg(QCoreApplication::applicationPid());
         static QString folder;
         folder = settings;
         QDir(folder).removeRecursively();
