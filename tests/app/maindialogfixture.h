@@ -12,6 +12,7 @@
 #include "platform/uiservices.h"
 #include "scriptedui.h"
 #include "skin/skinlibrary.h"
+#include "support/picturefile.h"
 #include "uiwait.h"
 
 #include <QAction>
@@ -84,14 +85,7 @@ protected:
     // A w x h JPEG of one colour in the test folder.
     QString Picture(const QString& name, QColor colour = Qt::red, int w = 64, int h = 48) const
     {
-        const QString path = m_strFolder + QStringLiteral("/pics/") + name;
-        QDir().mkpath(QFileInfo(path).absolutePath());
-        QImage image(w, h, QImage::Format_RGB32);
-        image.fill(colour);
-        CxImage kit;
-        EXPECT_TRUE(kit.CreateFromQImage(image));
-        EXPECT_TRUE(kit.Save(path, IMAGE_FORMAT_JPEG));
-        return path;
+        return WriteColourPicture(m_strFolder + QStringLiteral("/pics/") + name, colour, w, h);
     }
     CSlideshow& AddSlideshow(const QString& name, int pictures)
     {

@@ -17,6 +17,7 @@
 #include "render/ui/slideshowpreviewstatic.h"
 #include "resourceids.h"
 #include "skin/skinlibrary.h"
+#include "support/picturefile.h"
 
 #include <QDialog>
 #include <QFile>
@@ -122,14 +123,7 @@ protected:
 
     QString Picture(const QString& name, QRgb colour, int w = 64, int h = 48) const
     {
-        const QString path = m_dir.path() + "/pics/" + name + ".png";
-        QDir().mkpath(m_dir.path() + "/pics");
-        QImage image(w, h, QImage::Format_RGB32);
-        image.fill(colour);
-        CxImage kit;
-        EXPECT_TRUE(kit.CreateFromQImage(image));
-        EXPECT_TRUE(kit.Save(path, IMAGE_FORMAT_PNG));
-        return path;
+        return WriteColourPicture(m_dir.path() + "/pics/" + name + ".png", QColor::fromRgb(colour), w, h);
     }
     // A slideshow of pictures of the colours, each on screen for its one-second transition only.
     CSlideshow* AddSlideshow(const QString& name, std::initializer_list<QRgb> colours)

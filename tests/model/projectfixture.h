@@ -4,6 +4,7 @@
 #include "model/projectdocument.h"
 #include "model/projectnotify.h"
 #include "platform/uiservices.h"
+#include "support/picturefile.h"
 #include "testtmp.h"
 
 #include <QDir>
@@ -65,18 +66,7 @@ protected:
     // A w x h picture file (format by the extension: bmp, jpg or png) filled with one colour.
     QString Picture(const QString& name, int w = 64, int h = 48, QColor colour = Qt::red) const
     {
-        const QString path = m_dir.path() + QStringLiteral("/pics/") + name;
-        QDir().mkpath(QFileInfo(path).absolutePath());
-        QImage image(w, h, QImage::Format_RGB32);
-        image.fill(colour);
-        CxImage kit;
-        EXPECT_TRUE(kit.CreateFromQImage(image));
-        const QString ext = QFileInfo(path).suffix().toLower();
-        const int format = ext == "bmp"   ? IMAGE_FORMAT_BMP
-                           : ext == "png" ? IMAGE_FORMAT_PNG
-                                          : IMAGE_FORMAT_JPEG;
-        EXPECT_TRUE(kit.Save(path, format)) << path.toStdString();
-        return path;
+        return WriteColourPicture(m_dir.path() + QStringLiteral("/pics/") + name, colour, w, h);
     }
     QString File(const QString& name, const QByteArray& bytes) const
     {

@@ -14,6 +14,7 @@
 #include "render/ui/previewarea.h"
 #include "render/ui/previewargs.h"
 #include "render/ui/previewcontrol.h"
+#include "support/picturefile.h"
 
 #include <QApplication>
 #include <QDir>
@@ -69,13 +70,7 @@ inline void EnsureApp()
 // A w x h picture file of one colour (PNG).
 inline QString Picture(const QString& name, QRgb colour, int w = 64, int h = 48)
 {
-    const QString path = TestFolder() + "/" + name + ".png";
-    QImage image(w, h, QImage::Format_RGB32);
-    image.fill(colour);
-    CxImage kit;
-    EXPECT_TRUE(kit.CreateFromQImage(image));
-    EXPECT_TRUE(kit.Save(path, IMAGE_FORMAT_PNG));
-    return path;
+    return WriteColourPicture(TestFolder() + "/" + name + ".png", QColor::fromRgb(colour), w, h);
 }
 
 inline bool WaitFor(const std::function<bool()>& done, int ms = 5000)
