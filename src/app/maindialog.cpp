@@ -494,6 +494,13 @@ void CMainDialog::OnProjectChanged()
 {
     m_pPhotos->UpdateTotalDuration();
     m_pCapacity->SetPos(static_cast<int>(g_Project.GetEstimatedSizeMB()));
+    // A folder import goes on while another page shows: the effects page then shows what it made.
+    CSlideshow* current = g_Project.GetSlideshow(g_Project.m_nCurSlideshow);
+    if (ShownPage() == kEffectsPage && m_pEffects->ImageLine().Slideshow() != current) {
+        m_pEffects->ProjectTree().RebuildProjectTree();
+        PostUserMessage(&m_pEffects->ProjectTree(), UM_SELECT_SLIDESHOW_NODE, g_Project.m_nCurSlideshow);
+        m_pEffects->ImageLine().LoadSlideshow(current);
+    }
 }
 
 void CMainDialog::WinHelp()
@@ -558,7 +565,7 @@ void CMainDialog::OnCoverChanged(intptr_t, intptr_t)
 {
     switch (ShownPage()) {
     case kPhotosPage:
-        m_pPhotos->ProjectTree().RebuildProjectTree();
+        m_pPhotos->RebuildTree();
         break;
     case kEffectsPage:
         m_pEffects->ProjectTree().RebuildProjectTree();

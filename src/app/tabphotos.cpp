@@ -20,6 +20,7 @@
 #include <QMenu>
 #include <QMouseEvent>
 #include <QPushButton>
+#include <QScopedValueRollback>
 
 namespace {
 
@@ -316,6 +317,7 @@ int CTabPhotos::RefillPictureList()
 {
     if (m_document.GetSlideshowCount() == 0) return -1;
     CSlideshow* slideshow = CurrentSlideshow();
+    SelectCurrentNode();
     if (ViewMode() == kDetailView) {
         m_pDetails->FillSlideDetailList(slideshow);
         return 0;
@@ -350,6 +352,26 @@ void CTabPhotos::RebuildTree()
     m_bRebuildingTree = true;
     m_pTree->RebuildProjectTree();
     m_bRebuildingTree = false;
+    SelectCurrentNode();
+}
+
+void CTabPhotos::SelectCurrentNode()
+{
+    QTreeWidgetItem* node = m_pTree->SlideshowNode(m_document.m_nCurSlideshow);
+    if (!node || (node->isSelected() && m_pTree->selectedItems().size() == 1)) return;
+    // The view shows that slideshow already: no refill.
+    const QScopedValueRollback guard(m_bRebuildingTree, true);
+    m_pTree->setCurrentItem(node);
+    node->setSelected(true);
+}
+
+void CTabPhotos::DeleteSlideshowNode(int index)
+{
+    {
+        const QScopedValueRollback guard(m_bRebuildingTree, true);
+        m_pTree->DeleteSlideshowNode(index);
+    }
+    SelectCurrentNode();
 }
 
 void CTabPhotos::PostProjectChanged()

@@ -45,6 +45,8 @@ public:
     // What the main window calls.
     void ClearPictureList();
     void RefreshPictures();
+    // The tree rebuilt, with the slideshow the view shows selected.
+    void RebuildTree();
     void UpdateTotalDuration();
     CProjectStructureTree& ProjectTree() const { return *m_pTree; }
 
@@ -115,7 +117,9 @@ private:
     void SetThumbnailView(int sizeIndex, bool setMode);
     void SetDetailView();
     void ApplyToSelection(int id);
-    void RebuildTree();
+    // The tree marks the slideshow the view shows, so that its commands act on that one.
+    void SelectCurrentNode();
+    void DeleteSlideshowNode(int index);
     void PostProjectChanged();
 
     CProjectDocument& m_document;

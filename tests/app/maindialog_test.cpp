@@ -2,7 +2,9 @@
 
 #include "app/appsettings.h"
 #include "app/imageline.h"
+#include "app/photothumbnaillist.h"
 #include "app/projecttree.h"
+#include "app/slidedetaillist.h"
 #include "app/tabeffect.h"
 #include "app/tabphotos.h"
 #include "app/tabstructure.h"
@@ -16,6 +18,7 @@
 #include "render/ui/transitionpreviewstatic.h"
 
 #include <QAbstractButton>
+#include <QComboBox>
 #include <QProcess>
 #include <QTimer>
 
@@ -207,6 +210,117 @@ TEST_F(CMainDialogTest, OpenFollowsTheSaveQuestion)
     EXPECT_EQ(g_Project.m_paths.m_strProjectFile, saved);
     EXPECT_FALSE(QFileInfo::exists(working));
     EXPECT_EQ(Dialog().CapacityBar().GetPos(), int(g_Project.GetEstimatedSizeMB()));
+}
+
+// After Open the photos page's list shows the current slideshow (the last one read) and the tree
+// marks that slideshow, so that Add Picture and Delete Slideshow act on the one shown.
+TEST_F(CMainDialogTest, AfterOpenTheTreeMarksTheShownSlideshowAndCommandsActOnIt)
+{
+    AddSlideshow(QStringLiteral("Holiday"), 3);
+    AddSlideshow(QStringLiteral("Garden"), 2);
+    const QString project = m_strFolder + QStringLiteral("/two.prg");
+    g_Project.m_paths.m_strProjectFile = project;
+    g_Project.m_bModified = 1;
+    ASSERT_TRUE(g_Project.SaveProjectQuiet());
+    g_Project.RemoveAllSlideshows();
+    g_Project.m_bModified = 0;
+    m_ui->m_openAnswer = {project};
+    CMainDialog& dialog = Dialog();
+    ClickControl(IDC_MAIN_OPEN);
+    ASSERT_EQ(g_Project.GetSlideshowCount(), 2);
+
+    CTabPhotos& photos = dialog.PhotosPage();
+    CProjectStructureTree& tree = photos.ProjectTree();
+    // The main window's own buttons share some ids with the page's.
+    const auto ClickPhotosButton = [&](int id) {
+        auto* button = photos.findChild<QAbstractButton*>(ControlObjectName(id), Qt::FindDirectChildrenOnly);
+        ASSERT_NE(button, nullptr) << id;
+        QTest::mouseClick(button, Qt::LeftButton);
+        Settle();
+    };
+    const auto shownName = [&] { return g_Project.GetSlideshow(g_Project.m_nCurSlideshow)->GetName(); };
+    ASSERT_EQ(shownName(), QStringLiteral("Garden"));
+    EXPECT_EQ(photos.ThumbnailList().count(), 2);
+    ASSERT_EQ(tree.selectedItems().size(), 1);
+    EXPECT_EQ(tree.selectedItems().first()->text(0), QStringLiteral("Garden"));
+    EXPECT_EQ(tree.GetSelectedSlideshowIndex(), g_Project.m_nCurSlideshow);
+
+    // The page takes no picture command while its thumbnails are being made.
+    ASSERT_TRUE(WaitUntil([&] { return !photos.ThumbnailList().IsBusy(); }, 10000));
+    m_ui->m_openAnswer = {Picture(QStringLiteral("extra.jpg"), Qt::blue)};
+    ClickPhotosButton(IDC_PHOTOS_ADD_PICTURE);
+    EXPECT_EQ(g_Project.GetSlideshow(1)->GetImageCount(), 3) << "the shown slideshow got the picture";
+    EXPECT_EQ(g_Project.GetSlideshow(0)->GetImageCount(), 3);
+    EXPECT_EQ(photos.ThumbnailList().count(), 3);
+
+    ASSERT_TRUE(WaitUntil([&] { return !photos.ThumbnailList().IsBusy(); }, 10000));
+    m_ui->m_answers = {kIdYes};
+    ClickPhotosButton(IDC_PHOTOS_DELETE_SLIDESHOW);
+    ASSERT_EQ(g_Project.GetSlideshowCount(), 1);
+    EXPECT_EQ(g_Project.GetSlideshow(0)->GetName(), QStringLiteral("Holiday")) << "the shown one went";
+    EXPECT_EQ(photos.ThumbnailList().count(), 3);
+    ASSERT_EQ(tree.selectedItems().size(), 1);
+    EXPECT_EQ(tree.selectedItems().first()->text(0), QStringLiteral("Holiday"));
+}
+
+// The effects page's "Apply to ..." button of the motion kind, answered with the command.
+void ApplyKindToAll(CMainDialog& dialog, int kind)
+{
+    CTabEffect& effects = dialog.EffectsPage();
+    auto* combo = effects.findChild<QComboBox*>(ControlObjectName(IDC_EFFECT_KIND));
+    ASSERT_NE(combo, nullptr);
+    QTest::keyClick(combo, Qt::Key_Home);
+    for (int i = 0; i < kind; ++i)
+        QTest::keyClick(combo, Qt::Key_Down);
+    ASSERT_EQ(combo->currentIndex(), kind);
+    CTabEffect::SetMenuRunner([](QMenu& menu, QPoint) -> QAction* {
+        return menu.findChild<QAction*>(ControlObjectName(ID_EFFECT_KIND_ALL));
+    });
+    QTest::mouseClick(effects.findChild<QAbstractButton*>(ControlObjectName(IDC_EFFECT_APPLY_KIND)),
+                      Qt::LeftButton);
+    CTabEffect::SetMenuRunner({});
+}
+
+QStringList DetailColumn(CTabPhotos& photos, int column)
+{
+    QStringList texts;
+    for (int row = 0; row < photos.DetailList().RowCount(); ++row)
+        texts << photos.DetailList().GetCellText(row, column);
+    return texts;
+}
+
+// A folder import goes on while the user turns to the effects page: when it has made its
+// slideshow, the page shows it, and a first "Apply to all images" of Pan/Zoom gives every picture a
+// pan or zoom, which the photos page's detail list names; looking at the list again after a page
+// switch shows the same transitions and motions.
+TEST_F(CMainDialogTest, ApplyToAllOfAPanZoomAfterAnImportMovesEveryPictureAndTheListsAgree)
+{
+    CMainDialog& dialog = Dialog();
+    SwitchToPage(1);
+    ASSERT_EQ(dialog.EffectsPage().ImageLine().Slideshow(), nullptr);
+    AddSlideshow(QStringLiteral("Holiday"), 5); // what the import adds, and then tells
+    PostToWindow(kMainDialogWindow, UM_PROJECT_CHANGED);
+    Settle();
+    EXPECT_EQ(dialog.EffectsPage().ImageLine().Slideshow(), g_Project.GetSlideshow(0));
+    EXPECT_EQ(dialog.EffectsPage().ProjectTree().selectedItems().size(), 1);
+    ApplyKindToAll(dialog, IMAGE_EFFECT_KIND_PAN_ZOOM);
+    const CSlideshow& shown = *g_Project.GetSlideshow(0);
+    for (int i = 0; i < shown.GetImageCount(); ++i) {
+        const int effect = shown.GetImage(i)->m_setting.m_effect.m_nSingleEffect;
+        EXPECT_TRUE(effect >= 0 && effect <= 17) << i << ": " << effect;
+    }
+
+    SwitchToPage(0);
+    CTabPhotos& photos = dialog.PhotosPage();
+    ASSERT_TRUE(photos.RunCommand(ID_PHOTOS_DETAIL_LIST));
+    Settle();
+    const QStringList motions = DetailColumn(photos, 6), transitions = DetailColumn(photos, 5);
+    ASSERT_EQ(motions.size(), 5);
+    EXPECT_FALSE(motions.contains(QStringLiteral("none"))) << motions.join(", ").toStdString();
+    SwitchToPage(1);
+    SwitchToPage(0);
+    EXPECT_EQ(DetailColumn(photos, 6), motions);
+    EXPECT_EQ(DetailColumn(photos, 5), transitions);
 }
 
 TEST_F(CMainDialogTest, NewAsksForAModifiedProjectAndStartsEmpty)

@@ -493,7 +493,8 @@ TEST_F(PhotosPageTest, DeleteSlideshowAsksFirst)
 {
     ShowSlideshow("a", 1);
     ShowSlideshow("b", 1);
-    m_page->ProjectTree().SlideshowNode(0)->setSelected(true);
+    // The tree marks the shown slideshow; the user picks the other one.
+    m_page->ProjectTree().setCurrentItem(m_page->ProjectTree().SlideshowNode(0));
     m_answers->m_nAnswer = kIdNo;
     ClickButton(IDC_PHOTOS_DELETE_SLIDESHOW);
     EXPECT_EQ(SlideshowNames(), (QStringList{"a", "b"}));

@@ -412,18 +412,27 @@ TEST_F(TabStructureTest, AddTakesMusicFromTheFileDialog)
 }
 
 // Del removes the selected file, refuses the last one, and does nothing without a selection.
+// The rows below the removed one show their new numbers and recounted start times at once.
 TEST_F(TabStructureTest, DelRemovesTheSelectedFileButNotTheLast)
 {
     AddSlideshow("show", {0xffff0000});
     AddMusic("song0.mp3", 60);
     AddMusic("song1.mp3", 90);
+    AddMusic("song2.mp3", 30);
     ShowPage();
     Click(IDC_MUSIC_DELETE);
-    EXPECT_EQ(Column(1), (QStringList{"song0.mp3", "song1.mp3"})) << "nothing selected";
+    EXPECT_EQ(Column(1), (QStringList{"song0.mp3", "song1.mp3", "song2.mp3"})) << "nothing selected";
     ClickRow(0);
     Click(IDC_MUSIC_DELETE);
-    EXPECT_EQ(Column(1), QStringList{"song1.mp3"});
+    EXPECT_EQ(Column(0), (QStringList{"0", "1"}));
+    EXPECT_EQ(Column(1), (QStringList{"song1.mp3", "song2.mp3"}));
+    EXPECT_EQ(Column(2), (QStringList{"00:00:00", "00:01:30"}));
+    EXPECT_EQ(Column(3), (QStringList{"00:01:30", "00:00:30"}));
     EXPECT_EQ(g_Project.GetSlideshow(0)->GetAudio(0)->m_strFileName, "song1.mp3");
+    ClickRow(1);
+    Click(IDC_MUSIC_DELETE);
+    EXPECT_EQ(Column(0), QStringList{"0"});
+    EXPECT_EQ(Column(2), QStringList{"00:00:00"});
     ClickRow(0);
     Click(IDC_MUSIC_DELETE);
     EXPECT_EQ(m_ui->m_messages, QStringList{"This is last audio, you can not delete it!"});
