@@ -218,16 +218,9 @@ TEST_F(CMainDialogTest, AfterOpenTheTreeMarksTheShownSlideshowAndCommandsActOnIt
 {
     AddSlideshow(QStringLiteral("Holiday"), 3);
     AddSlideshow(QStringLiteral("Garden"), 2);
-    const QString project = m_strFolder + QStringLiteral("/two.prg");
-    g_Project.m_paths.m_strProjectFile = project;
-    g_Project.m_bModified = 1;
-    ASSERT_TRUE(g_Project.SaveProjectQuiet());
-    g_Project.RemoveAllSlideshows();
-    g_Project.m_bModified = 0;
-    m_ui->m_openAnswer = {project};
-    CMainDialog& dialog = Dialog();
-    ClickControl(IDC_MAIN_OPEN);
+    SaveAndReopen(QStringLiteral("two.prg"));
     ASSERT_EQ(g_Project.GetSlideshowCount(), 2);
+    CMainDialog& dialog = Dialog();
 
     CTabPhotos& photos = dialog.PhotosPage();
     CProjectStructureTree& tree = photos.ProjectTree();
@@ -244,6 +237,7 @@ TEST_F(CMainDialogTest, AfterOpenTheTreeMarksTheShownSlideshowAndCommandsActOnIt
     ASSERT_EQ(tree.selectedItems().size(), 1);
     EXPECT_EQ(tree.selectedItems().first()->text(0), QStringLiteral("Garden"));
     EXPECT_EQ(tree.GetSelectedSlideshowIndex(), g_Project.m_nCurSlideshow);
+    EXPECT_TRUE(SaveToGallery(&dialog, QStringLiteral("maindialog-photos-after-open")));
 
     // The page takes no picture command while its thumbnails are being made.
     ASSERT_TRUE(WaitUntil([&] { return !photos.ThumbnailList().IsBusy(); }, 10000));
@@ -703,16 +697,9 @@ TEST_F(CMainDialogTest, GalleryOfThePagesWithAProject)
     AddSlideshow(QStringLiteral("Garden"), 3);
     g_Project.m_nCurSlideshow = 0;
     g_Project.m_paths.m_nRunTimes = 5;
-    const QString project = m_strFolder + QStringLiteral("/gallery.prg");
-    g_Project.m_paths.m_strProjectFile = project;
-    g_Project.m_bModified = 1;
-    ASSERT_TRUE(g_Project.SaveProjectQuiet());
-    g_Project.RemoveAllSlideshows();
-    g_Project.m_bModified = 0;
-    m_ui->m_openAnswer = {project};
-    CMainDialog& dialog = Dialog();
-    ClickControl(IDC_MAIN_OPEN);
+    SaveAndReopen(QStringLiteral("gallery.prg"));
     ASSERT_EQ(g_Project.GetSlideshowCount(), 2);
+    CMainDialog& dialog = Dialog();
     const char* names[] = {"photos", "effects", "structure", "output"};
     for (int page : {1, 2, 3, 0}) {
         SwitchToPage(page);
