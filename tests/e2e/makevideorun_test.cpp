@@ -175,8 +175,10 @@ TEST(MakeVideoRunFaults, StoppedSlideshowLeavesNoFinalFile)
 {
     const QString dir = TestTempFolder("run_stopped");
     const QString picture = MakePicture(dir + "/a.jpg", 1);
-    CMakeVideoRun run(RequestFor(dir, dir + "/temp", {picture, picture},
-                                 {dir + "/v0.mpg", dir + "/v1.mpg", dir + "/v2.mpg"}));
+    CMakeVideoRequest request =
+        RequestFor(dir, dir + "/temp", {picture, picture}, {dir + "/v0.mpg", dir + "/v1.mpg", dir + "/v2.mpg"});
+    request.m_nParallel = 1; // one after another; several at once: tests/render/parallelrun_test.cpp
+    CMakeVideoRun run(request);
     run.SetProgress([&](int slideshow, int) {
         if (slideshow == 1) run.RequestStop();
     });
