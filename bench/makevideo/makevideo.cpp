@@ -238,7 +238,7 @@ int main(int argc, char** argv)
     const double total = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     std::printf("music: result %d in %.2f s\n", run.m_nMusicResult, run.m_dMusicSeconds);
     PrintOutcome(run);
-    std::printf("result %d, total %.2f s, peak memory %ld MB, cores busy %.2f\n", run.m_nResult, total, PeakRssMb(),
-                total > 0 ? CpuSeconds() / total : 0.0);
+    std::printf("result %d, total %.2f s, peak memory %ld MB, cores busy %.2f\n", run.m_nResult, total,
+                PeakRssMb(), total > 0 ? CpuSeconds() / total : 0.0);
     return run.m_nResult;
 }

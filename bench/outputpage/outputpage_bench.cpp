@@ -179,7 +179,8 @@ int main(int argc, char** argv)
         headlessCpu.push_back(CpuSeconds() - cpu);
         cpu = CpuSeconds();
         wall.start();
-        QTimer::singleShot(0, [&] { page.findChild<QPushButton*>(ControlObjectName(IDC_BURN_CREATE))->click(); });
+        QTimer::singleShot(
+            0, [&] { page.findChild<QPushButton*>(ControlObjectName(IDC_BURN_CREATE))->click(); });
         loop.exec();
         if (page.LastResult().m_nResult != 0) return 1;
         pageWall.push_back(wall.nsecsElapsed() / 1e9);
@@ -188,10 +189,11 @@ int main(int argc, char** argv)
                     pageWall.back(), pageCpu.back(), headlessWall.back(), headlessCpu.back());
     }
     if (rounds > 0) {
-        std::printf("medians: page %.2f s wall, %.2f s CPU; headless %.2f s wall, %.2f s CPU; page / headless "
-                    "%.3f wall, %.3f CPU\n",
-                    Median(pageWall), Median(pageCpu), Median(headlessWall), Median(headlessCpu),
-                    Median(pageWall) / Median(headlessWall), Median(pageCpu) / Median(headlessCpu));
+        std::printf(
+            "medians: page %.2f s wall, %.2f s CPU; headless %.2f s wall, %.2f s CPU; page / headless "
+            "%.3f wall, %.3f CPU\n",
+            Median(pageWall), Median(pageCpu), Median(headlessWall), Median(headlessCpu),
+            Median(pageWall) / Median(headlessWall), Median(pageCpu) / Median(headlessCpu));
     }
     return 0;
 }

@@ -75,9 +75,9 @@ TE_EXPORT int initEncoder(int width, int height, const char* outputFile, const c
 {
     std::lock_guard<std::mutex> lock(g_DefaultMutex);
     CloseSession(g_pDefaultSession);
-    g_pDefaultSession = initEncoderSession(width, height, outputFile, yuvPath, audioPath, audioCodec,
-                                           audioBitRate, sampleRate, channels, videoCodec, videoBitRate,
-                                           frameSize, frameRate);
+    g_pDefaultSession =
+        initEncoderSession(width, height, outputFile, yuvPath, audioPath, audioCodec, audioBitRate,
+                           sampleRate, channels, videoCodec, videoBitRate, frameSize, frameRate);
     return g_pDefaultSession ? g_pDefaultSession->nInitResult : TE_ERR_OUTPUT;
 }
 

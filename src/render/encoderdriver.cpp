@@ -71,11 +71,12 @@ void WriteDriverLog(const CEncodeArgs& args, const QString& line)
 // In one arg call, so that a "%1" in a file name is never read as a placeholder.
 void LogInit(const CEncodeArgs& args, const CEncoderInitTexts& t)
 {
-    WriteDriverLog(args, QString("Begin init encoder rectScreen:%1,%2. m2vFile:%3, strAudioPath:%4, strACodec:%5, "
-                       "strARate:%6, strASample:%7, strAChannel:%8, strVCodec:%9, strVRate:%10")
-                   .arg(QString::number(t.m_nWidth), QString::number(t.m_nHeight), t.m_strOutputFile,
-                        t.m_strAudioFile, t.m_strAudioCodec, t.m_strAudioBitRate, t.m_strSampleRate,
-                        t.m_strChannels, t.m_strVideoCodec, t.m_strVideoBitRate));
+    WriteDriverLog(args,
+                   QString("Begin init encoder rectScreen:%1,%2. m2vFile:%3, strAudioPath:%4, strACodec:%5, "
+                           "strARate:%6, strASample:%7, strAChannel:%8, strVCodec:%9, strVRate:%10")
+                       .arg(QString::number(t.m_nWidth), QString::number(t.m_nHeight), t.m_strOutputFile,
+                            t.m_strAudioFile, t.m_strAudioCodec, t.m_strAudioBitRate, t.m_strSampleRate,
+                            t.m_strChannels, t.m_strVideoCodec, t.m_strVideoBitRate));
 }
 
 // One video through the module: the session calls when there are, else the single-video calls.
@@ -90,11 +91,11 @@ public:
     void Start(const CEncoderInitTexts& t)
     {
         const QByteArray out = QFile::encodeName(t.m_strOutputFile), yuv = QFile::encodeName(t.m_strYuvFile),
-                         audio = QFile::encodeName(t.m_strAudioFile), acodec = t.m_strAudioCodec.toLocal8Bit(),
-                         arate = t.m_strAudioBitRate.toLocal8Bit(), sample = t.m_strSampleRate.toLocal8Bit(),
-                         channels = t.m_strChannels.toLocal8Bit(), vcodec = t.m_strVideoCodec.toLocal8Bit(),
-                         vrate = t.m_strVideoBitRate.toLocal8Bit(), size = t.m_strFrameSize.toLocal8Bit(),
-                         fps = t.m_strFrameRate.toLocal8Bit();
+                         audio = QFile::encodeName(t.m_strAudioFile),
+                         acodec = t.m_strAudioCodec.toLocal8Bit(), arate = t.m_strAudioBitRate.toLocal8Bit(),
+                         sample = t.m_strSampleRate.toLocal8Bit(), channels = t.m_strChannels.toLocal8Bit(),
+                         vcodec = t.m_strVideoCodec.toLocal8Bit(), vrate = t.m_strVideoBitRate.toLocal8Bit(),
+                         size = t.m_strFrameSize.toLocal8Bit(), fps = t.m_strFrameRate.toLocal8Bit();
         if (m_exports.HasSessions()) {
             m_pSession = m_exports.initSession(t.m_nWidth, t.m_nHeight, out.constData(), yuv.constData(),
                                                audio.constData(), acodec.constData(), arate.constData(),

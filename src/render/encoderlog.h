@@ -24,7 +24,12 @@ public:
     void Drop();
 
 private:
-    enum class EState { Holding, Released, Dropped };
+    enum class EState
+    {
+        Holding,
+        Released,
+        Dropped
+    };
     void Add(bool encoder, const QString& line);
     static void Write(bool encoder, const QString& line);
 

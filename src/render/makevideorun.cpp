@@ -131,7 +131,6 @@ QString PartialNameOf(const QString& videoFile)
 
 } // namespace
 
-
 // One slideshow's encode while others may run beside it. The run thread starts, collects and
 // finishes jobs; the job's thread only encodes.
 struct CMakeVideoRun::CSlideshowJob
@@ -145,17 +144,17 @@ struct CMakeVideoRun::CSlideshowJob
     CSlideshowRunResult m_run;
     const CMakeVideoRun::ProgressFn* m_pProgress = nullptr;
     std::thread m_thread;
-    bool m_bStarted = false;   // run thread only
     bool m_bCollected = false; // run thread only
     bool m_bEnded = false;     // under the scheduler's mutex
 };
 
 namespace {
 
-// Measured with bench/makevideo/parallel.sh: one encode keeps this many cores busy, and needs about
-// this much memory besides what every run shares.
+// One encode keeps about this many cores busy (3.6 of 8 at DVD size), and needs about this much
+// memory besides what every run shares (about 40 MB at DVD size with 12 MP pictures; measured with
+// bench/makevideo/several.sh and makevideo --parallel).
 constexpr double kCoresPerEncode = 3.5;
-constexpr double kEncodeFixedBytes = 24.0 * 1024 * 1024;
+constexpr double kEncodeFixedBytes = 28.0 * 1024 * 1024;
 constexpr double kEncodeBytesPerFramePixel = 40.0;
 
 // MemAvailable: what can be had without swapping, the page cache included.
@@ -164,7 +163,8 @@ double AvailableMemory()
     QFile meminfo("/proc/meminfo");
     if (meminfo.open(QIODevice::ReadOnly)) {
         for (QByteArray line = meminfo.readLine(); !line.isEmpty(); line = meminfo.readLine()) {
-            if (line.startsWith("MemAvailable:")) return line.mid(13).trimmed().split(' ')[0].toDouble() * 1024;
+            if (line.startsWith("MemAvailable:"))
+                return line.mid(13).trimmed().split(' ')[0].toDouble() * 1024;
         }
     }
     return double(sysconf(_SC_AVPHYS_PAGES)) * double(sysconf(_SC_PAGESIZE));
@@ -172,16 +172,19 @@ double AvailableMemory()
 
 } // namespace
 
-int ParallelEncodes(int slideshows, int cores, double coresPerEncode, double memoryFree, double memoryPerEncode)
+int ParallelEncodes(int slideshows, int cores, double coresPerEncode, double memoryFree,
+                    double memoryPerEncode)
 {
-    int n = coresPerEncode > 0 ? int(std::lround(cores / coresPerEncode)) : 1;
+    // Rather one more than a core left idle: the encodes at once share the cores.
+    int n = coresPerEncode > 0 ? int(std::ceil(cores / coresPerEncode)) : 1;
     if (memoryPerEncode > 0) n = std::min(n, int(memoryFree / memoryPerEncode));
     return std::clamp(n, 1, std::max(1, slideshows));
 }
 
 int ParallelEncodesFor(const CMakeVideoRequest& request)
 {
-    const FrameSizeEntry* size = request.m_bHasProfile ? FindFrameSize(request.m_profile[kParamVideoSize]) : nullptr;
+    const FrameSizeEntry* size =
+        request.m_bHasProfile ? FindFrameSize(request.m_profile[kParamVideoSize]) : nullptr;
     const double pixels = size ? double(size->width) * size->height : 720.0 * 576.0;
     // Half of what is free, so that the machine keeps room for everything else.
     return ParallelEncodes(int(request.m_slideshows.size()), QThread::idealThreadCount(), kCoresPerEncode,
@@ -191,7 +194,6 @@ int ParallelEncodesFor(const CMakeVideoRequest& request)
 bool CMakeVideoRun::StartJob(CSlideshowJob& job, CRunFiles& files)
 {
     const CMakeVideoSlideshow& slideshow = m_request.m_slideshows[size_t(job.m_nPosition)];
-    job.m_bStarted = true;
     job.m_run.m_nIndex = slideshow.m_nIndex;
     job.m_run.m_strVideoFile = slideshow.m_strVideoFile;
     job.m_run.m_nPictures = int(slideshow.m_show.m_pictures.size());
@@ -267,90 +269,137 @@ void CMakeVideoRun::FinishJob(CSlideshowJob& job, CRunFiles& files, CMakeVideoRe
     if (m_done) m_done(run);
 }
 
-// Slideshows start in order while fewer than `parallel` run, and finish in order. The first
-// failure known stops every later slideshow; the run ends once every earlier one has finished.
-void CMakeVideoRun::EncodeSlideshows(CRunFiles& files, CMakeVideoResult& result)
+// The slideshows' jobs of one run: started in order while fewer than `parallel` run, finished in
+// order. The first failure known stops every later slideshow; the run ends once every earlier one
+// has finished. Run thread only, but for End, which the jobs' threads call.
+class CMakeVideoRun::CSchedule
 {
-    const int count = int(m_request.m_slideshows.size());
-    const int parallel = m_request.m_nParallel > 0 ? m_request.m_nParallel : ParallelEncodesFor(m_request);
-    std::vector<std::unique_ptr<CSlideshowJob>> jobs;
-    for (int i = 0; i < count; ++i) {
-        jobs.push_back(std::make_unique<CSlideshowJob>(&m_stop));
-        jobs.back()->m_nPosition = i;
+public:
+    CSchedule(CMakeVideoRun& run, int parallel) : m_run(run), m_nParallel(parallel)
+    {
+        m_nCount = m_nFirstFailure = int(run.m_request.m_slideshows.size());
+        for (int i = 0; i < m_nCount; ++i) {
+            m_jobs.push_back(std::make_unique<CSlideshowJob>(&run.m_stop));
+            m_jobs.back()->m_nPosition = i;
+        }
     }
-    std::mutex mutex;
-    std::condition_variable ended;
-    int next = 0, head = 0, running = 0, firstFailure = count;
-    auto endJob = [&](CSlideshowJob& job) {
-        std::lock_guard<std::mutex> lock(mutex);
-        job.m_bEnded = true;
-        ended.notify_all();
-    };
-    while (head < count && head <= firstFailure) {
-        // A stop starts no further encode.
-        while (next < count && next < firstFailure && running < parallel && !m_stop.IsStopRequested()) {
-            CSlideshowJob& job = *jobs[size_t(next++)];
-            if (job.m_nPosition == head) job.m_log.Release();
-            if (!StartJob(job, files)) {
-                endJob(job);
+
+    void Run(CRunFiles& files, CMakeVideoResult& result)
+    {
+        while (m_nHead < m_nCount && m_nHead <= m_nFirstFailure) {
+            StartMore(files);
+            if (m_nHead == m_nNext) {
+                // Nothing runs: stopped between two slideshows.
+                result.m_nResult = 2;
+                result.m_nFailedSlideshow = m_run.m_request.m_slideshows[size_t(m_nHead)].m_nIndex;
+                break;
+            }
+            WaitForAnEnd();
+            Collect();
+            if (!FinishInOrder(files, result)) break;
+        }
+        StopTheRest(files);
+    }
+
+private:
+    // A stop starts no further encode.
+    void StartMore(CRunFiles& files)
+    {
+        while (m_nNext < m_nCount && m_nNext < m_nFirstFailure && m_nRunning < m_nParallel &&
+               !m_run.m_stop.IsStopRequested()) {
+            CSlideshowJob& job = *m_jobs[size_t(m_nNext++)];
+            if (job.m_nPosition == m_nHead) job.m_log.Release();
+            if (!m_run.StartJob(job, files)) {
+                End(job);
                 continue;
             }
-            ++running;
-            job.m_thread = std::thread([this, &job, &endJob] {
-                EncodeOne(job);
-                endJob(job);
+            ++m_nRunning;
+            job.m_thread = std::thread([this, &job] {
+                m_run.EncodeOne(job);
+                End(job);
             });
         }
-        if (head == next) {
-            // Nothing runs: stopped between two slideshows.
-            result.m_nResult = 2;
-            result.m_nFailedSlideshow = m_request.m_slideshows[size_t(head)].m_nIndex;
-            break;
-        }
-        {
-            std::unique_lock<std::mutex> lock(mutex);
-            ended.wait(lock, [&] {
-                for (int i = head; i < next; ++i) {
-                    if (jobs[size_t(i)]->m_bEnded && !jobs[size_t(i)]->m_bCollected) return true;
-                }
-                return false;
-            });
-        }
-        for (int i = head; i < next; ++i) {
-            CSlideshowJob& job = *jobs[size_t(i)];
-            bool endedNow;
-            {
-                std::lock_guard<std::mutex> lock(mutex);
-                endedNow = job.m_bEnded && !job.m_bCollected;
+    }
+
+    void End(CSlideshowJob& job)
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        job.m_bEnded = true;
+        m_ended.notify_all();
+    }
+
+    bool EndedUncollected(const CSlideshowJob& job) const { return job.m_bEnded && !job.m_bCollected; }
+
+    void WaitForAnEnd()
+    {
+        std::unique_lock<std::mutex> lock(m_mutex);
+        m_ended.wait(lock, [this] {
+            for (int i = m_nHead; i < m_nNext; ++i) {
+                if (EndedUncollected(*m_jobs[size_t(i)])) return true;
             }
-            if (!endedNow) continue;
+            return false;
+        });
+    }
+
+    // Joins the jobs that have ended; a failure stops every later slideshow.
+    void Collect()
+    {
+        for (int i = m_nHead; i < m_nNext; ++i) {
+            CSlideshowJob& job = *m_jobs[size_t(i)];
+            {
+                std::lock_guard<std::mutex> lock(m_mutex);
+                if (!EndedUncollected(job)) continue;
+            }
             job.m_bCollected = true;
             if (job.m_thread.joinable()) {
                 job.m_thread.join();
-                --running;
+                --m_nRunning;
             }
-            if (job.m_run.m_nResult != 0 && i < firstFailure) {
-                firstFailure = i;
-                // The one-after-another run would never reach the later slideshows.
-                for (int later = i + 1; later < next; ++later) {
-                    jobs[size_t(later)]->m_stop.RequestStop();
-                    jobs[size_t(later)]->m_log.Drop();
-                }
+            if (job.m_run.m_nResult == 0 || i >= m_nFirstFailure) continue;
+            m_nFirstFailure = i;
+            // The one-after-another run would never reach the later slideshows.
+            for (int later = i + 1; later < m_nNext; ++later) {
+                m_jobs[size_t(later)]->m_stop.RequestStop();
+                m_jobs[size_t(later)]->m_log.Drop();
             }
         }
-        while (head < next && head <= firstFailure && jobs[size_t(head)]->m_bCollected) {
-            FinishJob(*jobs[size_t(head)], files, result);
-            if (result.m_nResult != 0) break;
-            if (++head < next) jobs[size_t(head)]->m_log.Release();
-        }
-        if (result.m_nResult != 0) break;
     }
+
+    // False once a slideshow has ended the run.
+    bool FinishInOrder(CRunFiles& files, CMakeVideoResult& result)
+    {
+        while (m_nHead < m_nNext && m_jobs[size_t(m_nHead)]->m_bCollected) {
+            m_run.FinishJob(*m_jobs[size_t(m_nHead)], files, result);
+            if (result.m_nResult != 0) return false;
+            if (++m_nHead < m_nNext) m_jobs[size_t(m_nHead)]->m_log.Release();
+        }
+        return true;
+    }
+
     // What still runs comes after the slideshow the run ended at: stopped, and nothing of it kept.
-    for (int i = head + 1; i < next; ++i) {
-        CSlideshowJob& job = *jobs[size_t(i)];
-        job.m_stop.RequestStop();
-        job.m_log.Drop();
-        if (job.m_thread.joinable()) job.m_thread.join();
-        if (!job.m_strPartial.isEmpty()) files.Remove(job.m_strPartial);
+    void StopTheRest(CRunFiles& files)
+    {
+        for (int i = m_nHead + 1; i < m_nNext; ++i) {
+            CSlideshowJob& job = *m_jobs[size_t(i)];
+            job.m_stop.RequestStop();
+            job.m_log.Drop();
+            if (job.m_thread.joinable()) job.m_thread.join();
+            if (!job.m_strPartial.isEmpty()) files.Remove(job.m_strPartial);
+        }
     }
+
+    CMakeVideoRun& m_run;
+    const int m_nParallel;
+    int m_nCount = 0;
+    std::vector<std::unique_ptr<CSlideshowJob>> m_jobs;
+    std::mutex m_mutex;
+    std::condition_variable m_ended;
+    int m_nNext = 0, m_nHead = 0, m_nRunning = 0, m_nFirstFailure = 0;
+};
+
+void CMakeVideoRun::EncodeSlideshows(CRunFiles& files, CMakeVideoResult& result)
+{
+    const int parallel = m_request.m_nParallel > 0 ? m_request.m_nParallel : ParallelEncodesFor(m_request);
+    CSchedule schedule(*this, parallel);
+    schedule.Run(files, result);
 }

@@ -73,7 +73,8 @@ CMakeVideoRequest MakeVideoRequestOf(CProjectDocument& doc, const QString& outpu
 // How many slideshows encode at once: as many as keep the cores busy (one encode keeps about
 // coresPerEncode of them busy), at least one, no more than there are slideshows, and no more than
 // the memory holds (memoryPerEncode bytes each out of memoryFree).
-int ParallelEncodes(int slideshows, int cores, double coresPerEncode, double memoryFree, double memoryPerEncode);
+int ParallelEncodes(int slideshows, int cores, double coresPerEncode, double memoryFree,
+                    double memoryPerEncode);
 // The same for this machine and a request: its cores and free memory, the frame size's memory.
 int ParallelEncodesFor(const CMakeVideoRequest& request);
 
@@ -109,6 +110,7 @@ public:
 
 private:
     struct CSlideshowJob;
+    class CSchedule;
     void EncodeSlideshows(CRunFiles& files, CMakeVideoResult& result);
     bool StartJob(CSlideshowJob& job, CRunFiles& files);
     void EncodeOne(CSlideshowJob& job);

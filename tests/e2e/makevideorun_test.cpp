@@ -175,8 +175,8 @@ TEST(MakeVideoRunFaults, StoppedSlideshowLeavesNoFinalFile)
 {
     const QString dir = TestTempFolder("run_stopped");
     const QString picture = MakePicture(dir + "/a.jpg", 1);
-    CMakeVideoRequest request =
-        RequestFor(dir, dir + "/temp", {picture, picture}, {dir + "/v0.mpg", dir + "/v1.mpg", dir + "/v2.mpg"});
+    CMakeVideoRequest request = RequestFor(dir, dir + "/temp", {picture, picture},
+                                           {dir + "/v0.mpg", dir + "/v1.mpg", dir + "/v2.mpg"});
     request.m_nParallel = 1; // one after another; several at once: tests/render/parallelrun_test.cpp
     CMakeVideoRun run(request);
     run.SetProgress([&](int slideshow, int) {
@@ -278,7 +278,8 @@ TEST(MakeVideoRunFaults, FullDiskWhileTwoEncodeAtOnce)
     EXPECT_EQ(encoding.size(), 2u) << "both encoded before the disk was full";
     EXPECT_NE(result.m_nResult, 0);
     EXPECT_NE(result.m_nResult, 2);
-    ASSERT_TRUE(result.m_nFailedSlideshow == 0 || result.m_nFailedSlideshow == 1) << result.m_nFailedSlideshow;
+    ASSERT_TRUE(result.m_nFailedSlideshow == 0 || result.m_nFailedSlideshow == 1)
+        << result.m_nFailedSlideshow;
     ASSERT_EQ(int(result.m_slideshows.size()), result.m_nFailedSlideshow + 1);
     if (result.m_nFailedSlideshow == 0) {
         EXPECT_TRUE(left.isEmpty()) << left.join(", ").toStdString();

@@ -88,10 +88,9 @@ TEST_P(EncoderCaseTest, SessionsSideBySideWriteWhatEachWritesAlone)
     const QByteArray music = m_strMusic.toLocal8Bit();
     auto encodeSession = [&](const QString& out, int first, int frames) {
         const QByteArray o = out.toLocal8Bit();
-        TavinEncoderSession* s =
-            m_encoder.initSession(c.width, c.height, o.constData(), "", music.constData(), c.audioCodec,
-                                  c.audioBitRate, c.sampleRate, c.channels, c.videoCodec, c.videoBitRate,
-                                  size.constData(), c.frameRate);
+        TavinEncoderSession* s = m_encoder.initSession(
+            c.width, c.height, o.constData(), "", music.constData(), c.audioCodec, c.audioBitRate,
+            c.sampleRate, c.channels, c.videoCodec, c.videoBitRate, size.constData(), c.frameRate);
         int r = s ? 0 : -1;
         for (int i = 0; i < frames && r == 0; ++i)
             r = m_encoder.encodeSession(s, TestFrameI420(c.width, c.height, first + i).data());

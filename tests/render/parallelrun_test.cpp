@@ -22,7 +22,8 @@ namespace {
 
 const QString ProgramFolder = TM_PROGRAM_DIR;
 const QString HashFolder = QString(TM_BINARY_DIR) + "/test-modules/hash";
-const CEncodeProfileTexts SmallProfile = {"mpeg1video", "352x240", "1150", "29.97", "mp2", "224", "44100", "2"};
+const CEncodeProfileTexts SmallProfile = {"mpeg1video", "352x240", "1150",  "29.97",
+                                          "mp2",        "224",     "44100", "2"};
 
 using PFN_HashEncoderFailAt = void (*)(const char* name, int frame, int value);
 
@@ -67,7 +68,8 @@ CMakeVideoRequest RequestFor(const QString& dir, const std::vector<int>& picture
 {
     CMakeVideoRequest request;
     for (int i = 0; i < int(pictures.size()); ++i)
-        request.m_slideshows.push_back({i, dir + QString("/v%1.mpg").arg(i), SlideshowOf(i, pictures[size_t(i)])});
+        request.m_slideshows.push_back(
+            {i, dir + QString("/v%1.mpg").arg(i), SlideshowOf(i, pictures[size_t(i)])});
     request.m_strJoinedTrack = dir + "/temp/show.mp2";
     request.m_musicSettings.m_strAppFolder = ProgramFolder;
     request.m_musicSettings.m_strSilentAudio = ProgramFolder + "/menu_pic/silent.mp2";
@@ -282,7 +284,7 @@ TEST(ParallelRun, EncodesAtOnceFromCoresAndMemory)
         int expected;
     };
     const Case cases[] = {
-        {4, 8, 3.5, 1e10, 1e8, 2}, {4, 8, 2.5, 1e10, 1e8, 3}, {4, 16, 3.5, 1e10, 1e8, 4},
+        {4, 8, 3.5, 1e10, 1e8, 3},  {4, 8, 4, 1e10, 1e8, 2},    {4, 16, 3.5, 1e10, 1e8, 4},
         {2, 16, 3.5, 1e10, 1e8, 2}, {4, 8, 3.5, 1.5e8, 1e8, 1}, {1, 1, 3.5, 1e10, 1e8, 1},
         {4, 8, 3.5, 0, 1e8, 1},     {0, 8, 3.5, 1e10, 1e8, 1},
     };

@@ -50,10 +50,12 @@ typedef void (*PFN_closeEncoder)(void);
    at a time; different sessions may be used on different threads at the same time. The three calls
    above work on one session of the module's own, one video at a time. */
 typedef struct TavinEncoderSession TavinEncoderSession;
-typedef TavinEncoderSession* (*PFN_initEncoderSession)(
-    int width, int height, const char* outputFile, const char* yuvPath, const char* audioPath,
-    const char* audioCodec, const char* audioBitRate, const char* sampleRate, const char* channels,
-    const char* videoCodec, const char* videoBitRate, const char* frameSize, const char* frameRate);
+typedef TavinEncoderSession* (*PFN_initEncoderSession)(int width, int height, const char* outputFile,
+                                                       const char* yuvPath, const char* audioPath,
+                                                       const char* audioCodec, const char* audioBitRate,
+                                                       const char* sampleRate, const char* channels,
+                                                       const char* videoCodec, const char* videoBitRate,
+                                                       const char* frameSize, const char* frameRate);
 typedef int (*PFN_EncOneFrameSession)(TavinEncoderSession* session, const unsigned char* frame);
 typedef int (*PFN_closeEncoderSession)(TavinEncoderSession* session);
 

@@ -72,7 +72,8 @@ public:
     static int MakeVideoProgress(int value, const CVideoProgressBlock& block);
     // The whole-run position while several slideshows encode at once: the share of all frames
     // done, from each slideshow's progress value (values[i] for blocks[i]).
-    static int WholeRunProgress(const std::vector<int>& values, const std::vector<CVideoProgressBlock>& blocks);
+    static int WholeRunProgress(const std::vector<int>& values,
+                                const std::vector<CVideoProgressBlock>& blocks);
     // One block per slideshow of the project, in order.
     static std::vector<CVideoProgressBlock> ProgressBlocksOf(const CProjectDocument& doc, CTabBurn* owner);
 

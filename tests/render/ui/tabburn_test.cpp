@@ -183,11 +183,16 @@ TEST_F(BurnTest, ProgressSlicesOfTheWholeRun)
     {
         std::vector<int> values;
         int position;
-    } wholeRun[] = {{{0, 0}, 0},           {{30000, 0}, 22500},     {{0, 40000}, 10000},
-                    {{30000, 40000}, 32500}, {{65535, 40000}, 59151}, {{65535, 65535}, 65535},
+    } wholeRun[] = {{{0, 0}, 0},
+                    {{30000, 0}, 22500},
+                    {{0, 40000}, 10000},
+                    {{30000, 40000}, 32500},
+                    {{65535, 40000}, 59151},
+                    {{65535, 65535}, 65535},
                     {{-1, 70000}, 65535}};
     for (const auto& c : wholeRun)
-        EXPECT_EQ(CTabBurn::WholeRunProgress(c.values, blocks), c.position) << c.values[0] << ", " << c.values[1];
+        EXPECT_EQ(CTabBurn::WholeRunProgress(c.values, blocks), c.position)
+            << c.values[0] << ", " << c.values[1];
 
     SetUpProject("burn_progress");
     AddSlideshow("a", 1, 11, 1); // 300 frames at 25 fps
