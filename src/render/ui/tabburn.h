@@ -70,6 +70,10 @@ public:
 
     // The whole-run position of one slideshow's progress value; -1 for a block of another kind.
     static int MakeVideoProgress(int value, const CVideoProgressBlock& block);
+    // The whole-run position while several slideshows encode at once: the share of all frames
+    // done, from each slideshow's progress value (values[i] for blocks[i]).
+    static int WholeRunProgress(const std::vector<int>& values,
+                                const std::vector<CVideoProgressBlock>& blocks);
     // One block per slideshow of the project, in order.
     static std::vector<CVideoProgressBlock> ProgressBlocksOf(const CProjectDocument& doc, CTabBurn* owner);
 
@@ -109,7 +113,7 @@ private:
     std::vector<CVideoProgressBlock> m_progress; // read by the worker while it runs
     std::atomic<bool> m_bBusy{false};
     std::atomic<bool> m_bCancelling{false};
-    std::atomic<int> m_nPosition{0}; // the last whole-run position the worker reported
+    std::vector<std::atomic<int>> m_slideshowProgress; // each slideshow's last value, set by the encodes
     QLabel* m_pFreeSpace = nullptr;
     QLineEdit* m_pOutputFolder = nullptr;
     QCheckBox* m_pShutdown = nullptr;

@@ -40,6 +40,16 @@ int CTabBurn::MakeVideoProgress(int value, const CVideoProgressBlock& block)
     return int(float(v) * block.m_fScale + float(block.m_nBase));
 }
 
+int CTabBurn::WholeRunProgress(const std::vector<int>& values, const std::vector<CVideoProgressBlock>& blocks)
+{
+    double done = 0;
+    for (size_t i = 0; i < std::min(values.size(), blocks.size()); ++i) {
+        if (blocks[i].m_nKind != CVideoProgressBlock::kKind) continue;
+        done += double(std::min(unsigned(values[i]), unsigned(kProgressMax))) * double(blocks[i].m_fScale);
+    }
+    return std::min(int(done), int(kProgressMax));
+}
+
 std::vector<CVideoProgressBlock> CTabBurn::ProgressBlocksOf(const CProjectDocument& doc, CTabBurn* owner)
 {
     std::vector<CVideoProgressBlock> blocks;
@@ -69,16 +79,15 @@ void CTabBurn::StartMakeVideo()
     m_pProgress->setValue(0);
     WriteLog(QString("Created output directory %1").arg(m_strOutputFolder));
     m_pBrowse->setEnabled(false);
-    m_nPosition = 0;
+    m_slideshowProgress = std::vector<std::atomic<int>>(m_progress.size());
     m_bBusy = true;
     m_bWorkerEnded = false;
     m_bResultReady = false;
     m_job = CreateMakeVideoJob(std::move(request));
-    // Encoder thread: only the position is kept; the timer shows it.
+    // Encoder threads, several at once: only each slideshow's value is kept; the timer shows the sum.
     m_job->SetProgress([this](int slideshow, int value) {
-        if (slideshow < 0 || slideshow >= int(m_progress.size())) return;
-        const int position = MakeVideoProgress(value, m_progress[size_t(slideshow)]);
-        if (position >= 0) m_nPosition.store(position);
+        if (slideshow >= 0 && slideshow < int(m_slideshowProgress.size()))
+            m_slideshowProgress[size_t(slideshow)].store(value);
     });
     m_progressTimer.start();
     m_worker = std::thread(&CTabBurn::MakeVideoWorker, this);
@@ -112,7 +121,10 @@ void CTabBurn::HandleWorkerResult()
 
 void CTabBurn::ShowProgress()
 {
-    const int position = m_nPosition.load();
+    std::vector<int> values;
+    for (const std::atomic<int>& value : m_slideshowProgress)
+        values.push_back(value.load());
+    const int position = WholeRunProgress(values, m_progress);
     if (m_pProgress->value() == position) return;
     m_pProgress->setValue(position);
     m_pTimeLeft->SetProgress(position);

@@ -153,8 +153,8 @@ TEST_F(BurnTest, CreateButtonTextFitsOnOneLine)
     }
 }
 
-// Two slideshows of 300 and 100 frames: the second starts at 49151 and moves 0.25 per unit; the
-// page shows the worker's last position through its timer.
+// Two slideshows of 300 and 100 frames: the second starts at 49151 and moves 0.25 per unit; while
+// both encode, the page shows the share of all frames done through its timer.
 TEST_F(BurnTest, ProgressSlicesOfTheWholeRun)
 {
     CProjectDocument doc;
@@ -178,6 +178,21 @@ TEST_F(BurnTest, ProgressSlicesOfTheWholeRun)
     CVideoProgressBlock other = blocks[1];
     other.m_nKind = 4;
     EXPECT_EQ(CTabBurn::MakeVideoProgress(100, other), -1);
+    // Both encoding at once: the share of all frames done; one after another the same as the slices.
+    const struct
+    {
+        std::vector<int> values;
+        int position;
+    } wholeRun[] = {{{0, 0}, 0},
+                    {{30000, 0}, 22500},
+                    {{0, 40000}, 10000},
+                    {{30000, 40000}, 32500},
+                    {{65535, 40000}, 59151},
+                    {{65535, 65535}, 65535},
+                    {{-1, 70000}, 65535}};
+    for (const auto& c : wholeRun)
+        EXPECT_EQ(CTabBurn::WholeRunProgress(c.values, blocks), c.position)
+            << c.values[0] << ", " << c.values[1];
 
     SetUpProject("burn_progress");
     AddSlideshow("a", 1, 11, 1); // 300 frames at 25 fps
@@ -185,11 +200,12 @@ TEST_F(BurnTest, ProgressSlicesOfTheWholeRun)
     CTabBurn page(nullptr);
     page.FillAdvancedSettings();
     Find<CReportList>(page, IDC_BURN_SETTINGS)->SetCellText(4, 1, "25");
-    Script({{{0, 65535}, {1, 40000}}, true, {}});
+    // The second slideshow reports before the first: the bar shows what both have done.
+    Script({{{1, 40000}, {0, 30000}}, true, {}});
     Click(Create(page));
     ASSERT_EQ(g_Project.GetTotalFrames(), 400);
     auto* bar = Find<QProgressBar>(page, IDC_BURN_PROGRESS);
-    EXPECT_TRUE(QTest::qWaitFor([&] { return bar->value() == 59151; }, 3000)) << bar->value();
+    EXPECT_TRUE(QTest::qWaitFor([&] { return bar->value() == 32500; }, 3000)) << bar->value();
     page.CancelMakeVideo();
 }
 
