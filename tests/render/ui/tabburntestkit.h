@@ -258,6 +258,11 @@ protected:
     {
         return QTest::qWaitFor([&] { return !page.IsMakingVideo(); }, ms);
     }
+    // A cancel returns at once; the run is over when the worker's end has arrived and finished it.
+    bool WaitCancelled(CTabBurn& page, int ms = 10000)
+    {
+        return QTest::qWaitFor([&] { return !page.IsMakingVideo() && !page.IsCancelling(); }, ms);
+    }
     QStringList MessageTexts() const
     {
         QStringList texts;
