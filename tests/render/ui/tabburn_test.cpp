@@ -250,7 +250,7 @@ TEST_F(BurnTest, CancelDuringMusicAndDuringAnEncode)
         m_main.m_busy.clear();
         CTabBurn page(nullptr);
         page.FillAdvancedSettings();
-        CJobScript script{{}, true, {}};
+        CJobScript script{{}, true, {}, 300};
         if (encoding) script.m_progress = {{0, 30000}};
         Script(script);
         Click(Create(page));
@@ -288,7 +288,7 @@ TEST_F(BurnTest, MainWindowCancelReturnsWhenTheWorkerHasEnded)
     AddSlideshow("s", 2, 3, 2);
     CTabBurn page(nullptr);
     page.FillAdvancedSettings();
-    Script({{{0, 1000}}, true, {}});
+    Script({{{0, 1000}}, true, {}, 300});
     Click(Create(page));
     ASSERT_TRUE(page.IsMakingVideo());
     QSignalSpy finished(&page, &CTabBurn::RunFinished);
