@@ -25,7 +25,7 @@ const QString kDeleteSlideshowQuestion = QStringLiteral("Do you want really want
 
 bool CTabPhotos::PictureCommandsBlocked() const
 {
-    return m_pImport || m_pThumbnails->IsBusy() || m_pThumbnails->IsStopPending() ||
+    return m_pImport || m_pThumbnails->IsBusy() ||
            m_document.GetSlideshowCount() == 0;
 }
 

@@ -571,12 +571,15 @@ TEST_F(PhotosPageTest, EditPictureOpensTheEditorOnTheSelectedPicture)
 class PhotosImportTest : public PhotosPageTest
 {
 protected:
+    // The import returns at once; its end arrives through the event loop.
     void Import(const QStringList& folders)
     {
         m_page->ImportFolderImages(folders);
-        EXPECT_FALSE(m_page->IsImporting());
+        EXPECT_TRUE(m_page->IsImporting());
+        EXPECT_TRUE(WaitImported());
         QCoreApplication::processEvents();
     }
+    bool WaitImported() { return QTest::qWaitFor([&] { return !m_page->IsImporting(); }, 20000); }
     QStringList GivenUp() const { return MessagesLike(QStringLiteral("The folder ")); }
 };
 
@@ -722,6 +725,7 @@ TEST_F(PhotosImportTest, ImportButtonRunsTheDialogOnTheCheckedFolders)
             Click(dialog, IDOK);
         });
         ClickButton(IDC_PHOTOS_IMPORT);
+        ASSERT_TRUE(WaitImported());
         QStringList names = SlideshowNames();
         names.sort();
         EXPECT_EQ(names, answer.expected);

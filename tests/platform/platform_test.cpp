@@ -1,7 +1,6 @@
 #include "platform/apppath.h"
 #include "platform/autoevent.h"
 #include "platform/crtrand.h"
-#include "platform/localloop.h"
 #include "platform/logtime.h"
 #include "platform/nameorder.h"
 #include "platform/posting.h"
@@ -10,13 +9,9 @@
 #include "platform/textnum.h"
 
 #include <QCoreApplication>
-#include <QEventLoop>
 #include <QFile>
 #include <QFileInfo>
 #include <QTemporaryDir>
-#include <QTimer>
-#include <atomic>
-#include <chrono>
 #include <climits>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
@@ -188,66 +183,6 @@ TEST(Posting, DeliversQueuedMessagesFromAnyThreadAndSendsAtOnce)
     // Another user event is no private message.
     QEvent other(static_cast<QEvent::Type>(QEvent::User + 5));
     EXPECT_EQ(CUserMessageEvent::From(&other), nullptr);
-}
-
-// A wait for a worker ends on the worker's confirmation or on its own end, whichever comes first,
-// and never asks an owner that has gone.
-TEST(LocalLoop, EndsOnQuitOrOnTheWorkersEnd)
-{
-    int argc = 0;
-    QCoreApplication app(argc, nullptr);
-    using namespace std::chrono_literals;
-    {
-        // The confirmation quits it; the end is never seen.
-        QEventLoop loop;
-        std::thread worker([&loop] {
-            std::this_thread::sleep_for(20ms);
-            QMetaObject::invokeMethod(
-                &loop, [&loop] { loop.quit(); }, Qt::QueuedConnection);
-        });
-        ExecLocalLoop(loop, nullptr, [] { return false; });
-        worker.join();
-    }
-    {
-        // No confirmation comes (held back elsewhere): the worker's end ends the wait.
-        QEventLoop loop;
-        std::atomic<bool> ended{false};
-        std::thread worker([&ended] {
-            std::this_thread::sleep_for(20ms);
-            ended = true;
-        });
-        ExecLocalLoop(loop, nullptr, [&ended] { return ended.load(); });
-        EXPECT_TRUE(ended);
-        worker.join();
-    }
-    {
-        // Already ended: no loop runs, so nothing queued is delivered.
-        QEventLoop loop;
-        bool delivered = false;
-        QMetaObject::invokeMethod(
-            &loop, [&delivered] { delivered = true; }, Qt::QueuedConnection);
-        ExecLocalLoop(loop, nullptr, [] { return true; });
-        EXPECT_FALSE(delivered);
-        QCoreApplication::processEvents();
-        EXPECT_TRUE(delivered);
-    }
-    {
-        // The owner goes inside the wait: its check is not asked again, the quit ends the wait.
-        QEventLoop loop;
-        auto* owner = new QObject;
-        bool askedAfter = false;
-        bool gone = false;
-        QTimer::singleShot(15, [&] {
-            delete owner;
-            gone = true;
-            QTimer::singleShot(30, &loop, &QEventLoop::quit);
-        });
-        ExecLocalLoop(loop, owner, [&] {
-            if (gone) askedAfter = true;
-            return false;
-        });
-        EXPECT_FALSE(askedAfter);
-    }
 }
 
 TEST(RegularFile, OpensOnlyRegularFilesAfterFollowingLinks)

@@ -5,17 +5,16 @@
 #include "controls/timeleft.h"
 #include "model/log.h"
 #include "model/projectdocument.h"
-#include "platform/localloop.h"
 #include "platform/poweroff.h"
 #include "platform/uiservices.h"
 #include "render/ui/makevideojob.h"
 #include "render/ui/shellopen.h"
 
 #include <QCheckBox>
-#include <QEventLoop>
 #include <QLabel>
 #include <QProgressBar>
 #include <algorithm>
+#include <utility>
 
 namespace {
 
@@ -134,9 +133,7 @@ void CTabBurn::OnRunEnded(const CMakeVideoResult& result)
 {
     if (m_worker.joinable()) m_worker.join();
     m_job.reset();
-    // Stopping the time left below dispatches events: a cancel clicked meanwhile must not wait.
     m_bWorkerEnded = true;
-    emit WorkerEnded();
     m_lastResult = result;
     m_progressTimer.stop();
     if (result.m_nResult == 0) m_pProgress->setValue(kProgressMax);
@@ -145,10 +142,13 @@ void CTabBurn::OnRunEnded(const CMakeVideoResult& result)
     RestoreIdle(result.m_nResult);
     emit RunStopped();
     ReportResult(result, shutdown);
-    if (result.m_nResult != 0) return;
-    OpenFolderInShell(m_strOutputFolder);
-    if (shutdown) RunPowerOffCountdown();
-    WriteLog("End make Video files process successful");
+    if (result.m_nResult == 0) {
+        OpenFolderInShell(m_strOutputFolder);
+        if (shutdown) RunPowerOffCountdown();
+        WriteLog("End make Video files process successful");
+    }
+    if (m_bCancelling) FinishCancel();
+    emit RunFinished();
 }
 
 void CTabBurn::RestoreIdle(int result)
@@ -199,36 +199,32 @@ void CTabBurn::RunPowerOffCountdown()
 
 void CTabBurn::CancelFromButton()
 {
-    m_pCreate->setEnabled(false);
+    if (!m_bBusy || m_bCancelling) return;
+    m_bCancelFromButton = true;
     CancelMakeVideo();
-    m_pCreate->setText(QString::fromLatin1(kCreateText));
-    ShowMessage(QStringLiteral("STOPED!"), kMessageCaption);
-    m_pCreate->setEnabled(true);
-    PostToWindow(kMainDialogWindow, UM_MAKE_VIDEO_BUSY, 1);
 }
 
 void CTabBurn::CancelMakeVideo()
 {
-    if (!m_bBusy) return;
-    // A second cancel while the first waits only waits as well.
-    const bool first = !m_bCancelling.exchange(true);
+    if (!m_bBusy || m_bCancelling) return;
+    m_bCancelling = true;
+    // The button waits with the user for the worker's end, which finishes the cancel.
+    m_pCreate->setEnabled(false);
     if (m_job) m_job->RequestStop();
-    WaitForWorker();
-    if (!first) return;
-    // A stopped run leaves the button to its cancel (also when the main window asked for it).
+    // A worker that has ended already, its result not yet delivered: no need to wait for it.
+    if (m_bResultReady) HandleWorkerResult();
+}
+
+// After the worker's end: what the cancel leaves on the page.
+void CTabBurn::FinishCancel()
+{
     m_pCreate->setText(QString::fromLatin1(kCreateText));
     m_pStatus->setText(QStringLiteral("Ready to Sate"));
     m_pTimeLeft->Stop();
     m_bCancelling = false;
-}
-
-// The UI keeps running while the worker ends: a local loop that the worker's report quits.
-void CTabBurn::WaitForWorker()
-{
-    if (!m_bBusy || m_bWorkerEnded) return;
-    QEventLoop loop;
-    connect(this, &CTabBurn::WorkerEnded, &loop, &QEventLoop::quit);
-    ExecLocalLoop(loop, this, [this] { return m_bResultReady.load(); });
-    // A result held back behind an outer event pass is handled here.
-    HandleWorkerResult();
+    if (std::exchange(m_bCancelFromButton, false)) {
+        ShowMessage(QStringLiteral("STOPED!"), kMessageCaption);
+        PostToWindow(kMainDialogWindow, UM_MAKE_VIDEO_BUSY, 1);
+    }
+    m_pCreate->setEnabled(true);
 }
