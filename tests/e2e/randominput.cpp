@@ -181,8 +181,9 @@ bool CRandomUi::GetColor(uint32_t& colorRef)
 }
 
 CRandomInput::CRandomInput(CMainDialog& dialog, unsigned seed, int milliseconds, CRandomUi& ui,
-                           CActionTrail& trail)
-    : QObject(&dialog), m_pDialog(&dialog), m_rng(seed), m_nMilliseconds(milliseconds), m_ui(ui), m_trail(trail)
+                           CActionTrail& trail, bool& timeUp)
+    : QObject(&dialog), m_pDialog(&dialog), m_rng(seed), m_nMilliseconds(milliseconds), m_ui(ui), m_trail(trail),
+      m_bTimeUp(timeUp)
 {
 }
 
@@ -206,7 +207,7 @@ void CRandomInput::Tick()
 {
     if (!m_pDialog || m_bClosing) return;
     if (m_clock.elapsed() >= m_nMilliseconds) {
-        m_bClosing = true;
+        m_bClosing = m_bTimeUp = true;
         m_ui.SetClosing();
         m_closeClock.start();
         Note(QStringLiteral("time is up: closing"));
@@ -222,7 +223,9 @@ void CRandomInput::Act()
 {
     QWidget* window = TargetWindow();
     if (!window) return;
-    const int roll = Pick(100);
+    int roll = Pick(100);
+    // Escape and close on the main window end the round more often than a user would.
+    if (window == m_pDialog && ((roll >= 79 && roll < 83) || roll == 99) && Pick(4)) roll = Pick(79);
     if (roll < 28) return Click(window, RandomPoint(window), Qt::LeftButton, false);
     if (roll < 52) {
         QWidget* control = RandomControl(window);

@@ -75,10 +75,10 @@ private:
 class CRandomInput : public QObject
 {
 public:
-    CRandomInput(CMainDialog& dialog, unsigned seed, int milliseconds, CRandomUi& ui, CActionTrail& trail);
+    // `timeUp` is set once the time is up and the closing starts (the object goes with the dialog).
+    CRandomInput(CMainDialog& dialog, unsigned seed, int milliseconds, CRandomUi& ui, CActionTrail& trail,
+                 bool& timeUp);
     void Start();
-    // True once the run ended because its time was up (not because the input closed it).
-    bool EndedByDeadline() const { return m_bClosing; }
 
 private:
     void Tick();
@@ -105,6 +105,7 @@ private:
     QElapsedTimer m_clock;
     QElapsedTimer m_closeClock;
     bool m_bClosing = false;
+    bool& m_bTimeUp;
     int m_nActions = 0;
     qint64 m_nLastCloseMs = -1;
 };

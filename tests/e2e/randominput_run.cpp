@@ -25,10 +25,12 @@
 #include <QTimer>
 #include <QUrl>
 #include <QWidget>
+#include <chrono>
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <pthread.h>
+#include <thread>
 #include <unistd.h>
 
 #if defined(__has_feature)
@@ -50,6 +52,7 @@ constexpr int kSilentLimitMs = 10000;
 // A child whose input closed the program before its time was up.
 constexpr int kClosedByInput = 10;
 constexpr int kUiSilent = 3;
+constexpr int kProbeDeaf = 4;
 constexpr int kTrailLinesShown = 40;
 
 struct CArgs
@@ -61,6 +64,7 @@ struct CArgs
     int m_nMilliseconds = 0;
     QString m_strRoot;
     QString m_strProgram;
+    int m_nStallAfterMs = -1;
 };
 
 CArgs ParseArgs(int argc, char** argv)
@@ -79,9 +83,10 @@ CArgs ParseArgs(int argc, char** argv)
         else if (arg == "--round") args.m_nRound = value.toInt();
         else if (arg == "--ms") args.m_nMilliseconds = value.toInt();
         else if (arg == "--root") args.m_strRoot = QString::fromLocal8Bit(value);
+        else if (arg == "--stall-after") args.m_nStallAfterMs = value.toInt();
         else if (arg == "--program") args.m_strProgram = QString::fromLocal8Bit(value);
         else {
-            std::fprintf(stderr, "usage: random_input_run --seed N [--seconds S]\n");
+            std::fprintf(stderr, "usage: random_input_run --seed N [--seconds S] [--stall-after MS]\n");
             std::exit(2);
         }
     }
@@ -225,7 +230,7 @@ int RunChild(int argc, char** argv, const CArgs& args)
         return 2;
     }
 
-    CRandomInput* input = nullptr;
+    bool timeUp = false;
     std::unique_ptr<CUrlCatcher> catcher;
     CStartOptions options;
     options.m_strProgramFolder = args.m_strProgram;
@@ -234,17 +239,23 @@ int RunChild(int argc, char** argv, const CArgs& args)
         catcher = std::make_unique<CUrlCatcher>(trail);
         for (const char* scheme : {"file", "http", "https", "mailto", "ftp"})
             QDesktopServices::setUrlHandler(QString::fromLatin1(scheme), catcher.get(), "Open");
-        input = new CRandomInput(dialog, seed, args.m_nMilliseconds, *ui, trail);
-        QTimer::singleShot(0, &dialog, [&] {
+        auto* input = new CRandomInput(dialog, seed, args.m_nMilliseconds, *ui, trail, timeUp);
+        QTimer::singleShot(0, input, [&probe, &dialog, input] {
             probe.SetWindow(uint32_t(dialog.winId()));
             input->Start();
         });
+        // The probe's own check: a UI thread held on purpose must be reported.
+        if (args.m_nStallAfterMs >= 0)
+            QTimer::singleShot(args.m_nStallAfterMs, input, [&trail] {
+                trail.Write(QStringLiteral("the UI thread is held for 15 s on purpose"));
+                std::this_thread::sleep_for(std::chrono::seconds(15));
+            });
         // Once the main window is gone the program ends; the ends of its workers are not pinged.
         dialog.installEventFilter(new CHideWatch(dialog, [&probe] { probe.SetWindow(0); }));
     };
     const int code = RunSlideApp(argc, argv, options);
     probe.SetWindow(0);
-    const bool byDeadline = input && input->EndedByDeadline();
+    const bool byDeadline = timeUp;
     for (const char* scheme : {"file", "http", "https", "mailto", "ftp"})
         QDesktopServices::unsetUrlHandler(QString::fromLatin1(scheme));
     SetOpenFolderHook({});
@@ -253,6 +264,10 @@ int RunChild(int argc, char** argv, const CArgs& args)
                     .arg(byDeadline ? "time up" : "closed by the input")
                     .arg(probe.Answers()));
     if (code != 0) return code;
+    if (byDeadline && args.m_nMilliseconds > 15000 && probe.Answers() == 0) {
+        std::fprintf(stderr, "random input: the probe never had an answer\n");
+        return kProbeDeaf;
+    }
     return byDeadline ? 0 : kClosedByInput;
 }
 
@@ -273,7 +288,8 @@ QString RunRound(const CArgs& args, const CProgramSandbox& sandbox, const QStrin
     child.setProcessChannelMode(QProcess::MergedChannels);
     child.start(QCoreApplication::applicationFilePath(),
                 {"--child", "--seed", QString::number(args.m_nSeed), "--round", QString::number(round), "--ms",
-                 QString::number(milliseconds), "--root", sandbox.Root(), "--program", sandbox.ProgramFolder()});
+                 QString::number(milliseconds), "--root", sandbox.Root(), "--program", sandbox.ProgramFolder(),
+                 "--stall-after", QString::number(args.m_nStallAfterMs)});
     if (!child.waitForStarted(10000)) return QStringLiteral("the program did not start");
     // Generous: a start and an end under the sanitizers take their time.
     const int limitMs = milliseconds + 120000;
@@ -301,6 +317,7 @@ QString RunRound(const CArgs& args, const CProgramSandbox& sandbox, const QStrin
     if (child.exitStatus() == QProcess::CrashExit) return QStringLiteral("the program crashed");
     *closedByInput = child.exitCode() == kClosedByInput;
     if (child.exitCode() == kUiSilent) return QStringLiteral("the UI thread did not answer for 10 s");
+    if (child.exitCode() == kProbeDeaf) return QStringLiteral("the UI probe never had an answer");
     if (child.exitCode() != 0 && !*closedByInput)
         return QStringLiteral("the program ended with exit code %1").arg(child.exitCode());
     return {};
