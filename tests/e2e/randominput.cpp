@@ -93,7 +93,11 @@ int CRandomUi::MessageBox(const QString& text, const QString& caption, int butto
         offered = {kIdOk};
     }
     int answer = offered[size_t(Pick(int(offered.size())))];
-    if (m_bClosing) answer = buttons == kMbYesNoCancel || buttons == kMbYesNo ? kIdNo : offered.front();
+    // Closing: yes to quit or stop, no to saving, OK to the rest.
+    if (m_bClosing) {
+        const bool question = buttons == kMbYesNoCancel || buttons == kMbYesNo;
+        answer = !question ? offered.front() : text.contains(QLatin1String("save"), Qt::CaseInsensitive) ? kIdNo : kIdYes;
+    }
     static const char* names[] = {"", "OK", "Cancel", "", "", "", "Yes", "No"};
     m_trail.Write(QStringLiteral("ui box %1 %2 -> %3").arg(Quote(caption), Quote(text), names[answer]));
     return answer;
@@ -383,7 +387,7 @@ void CRandomInput::ChooseFromPopup()
 }
 
 // Closes what is open from the top down, then the main window through its own questions (now
-// answered No); a main window that has not closed 30 s later is ended directly.
+// answered to quit); a main window that has not closed 30 s later is ended directly.
 void CRandomInput::Close()
 {
     if (!m_pDialog || !m_pDialog->isVisible()) return;

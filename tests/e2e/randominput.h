@@ -43,7 +43,7 @@ struct CRandomFixtures
 
 // Answers every box and file dialog at random from the seed: a button the box offers, a few
 // fixture files the filter takes or nothing (dismissed), a project name in the project folder.
-// Once the run is closing it answers No and dismisses, so the program can end.
+// Once the run is closing it dismisses, declines saving and says yes to quitting.
 class CRandomUi : public IUiServices
 {
 public:

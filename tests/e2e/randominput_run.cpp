@@ -205,6 +205,9 @@ void PrintUiStack(int)
 
 int RunChild(int argc, char** argv, const CArgs& args)
 {
+    // The round's time counts from here, so a slow start does not lengthen the run.
+    QElapsedTimer roundClock;
+    roundClock.start();
     g_uiThread = pthread_self();
     std::signal(SIGUSR2, PrintUiStack);
     const CRandomFixtures fixtures = Fixtures(args.m_strRoot);
@@ -222,7 +225,8 @@ int RunChild(int argc, char** argv, const CArgs& args)
         std::fprintf(stderr, "random input: the UI thread has not answered a _NET_WM_PING for %d ms\n",
                      silentMs);
         pthread_kill(g_uiThread, SIGUSR2);
-        sleep(2);
+        // Symbolising takes a while on a loaded machine.
+        sleep(15);
         _exit(kUiSilent);
     });
     if (!probe.IsConnected()) {
@@ -239,7 +243,8 @@ int RunChild(int argc, char** argv, const CArgs& args)
         catcher = std::make_unique<CUrlCatcher>(trail);
         for (const char* scheme : {"file", "http", "https", "mailto", "ftp"})
             QDesktopServices::setUrlHandler(QString::fromLatin1(scheme), catcher.get(), "Open");
-        auto* input = new CRandomInput(dialog, seed, args.m_nMilliseconds, *ui, trail, timeUp);
+        const int left = std::max(1000, args.m_nMilliseconds - int(roundClock.elapsed()));
+        auto* input = new CRandomInput(dialog, seed, left, *ui, trail, timeUp);
         QTimer::singleShot(0, input, [&probe, &dialog, input] {
             probe.SetWindow(uint32_t(dialog.winId()));
             input->Start();
@@ -325,7 +330,10 @@ QString RunRound(const CArgs& args, const CProgramSandbox& sandbox, const QStrin
 
 int RunParent(const CArgs& args)
 {
-    CXvfbDisplay display;
+    // A loaded machine may keep Xvfb from answering in time; a second server is tried then.
+    std::unique_ptr<CXvfbDisplay> server = std::make_unique<CXvfbDisplay>();
+    if (!server->IsRunning()) server = std::make_unique<CXvfbDisplay>();
+    const CXvfbDisplay& display = *server;
     if (!display.IsRunning()) {
         std::fprintf(stderr, "random input: Xvfb did not start\n");
         return 2;
