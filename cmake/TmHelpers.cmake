@@ -16,7 +16,8 @@ function(tm_add_test name)
   target_compile_definitions(${name} PRIVATE
     TM_SOURCE_DIR="${CMAKE_SOURCE_DIR}" TM_PROGRAM_DIR="${TM_PROGRAM_DIR}"
     TM_BINARY_DIR="${CMAKE_BINARY_DIR}")
-  add_test(NAME ${name} COMMAND ${name})
+  tm_test_command(command ${name})
+  add_test(NAME ${name} COMMAND ${command})
   # A settings store of the test's own: no test reads or writes the user's preferences.
   set(env "TM_TEST_TMP=${CMAKE_BINARY_DIR}/test-tmp"
           "XDG_CONFIG_HOME=${CMAKE_BINARY_DIR}/test-tmp/config/${name}")
@@ -24,6 +25,26 @@ function(tm_add_test name)
     list(APPEND env "QT_QPA_PLATFORM=offscreen")
   endif()
   set_tests_properties(${name} PROPERTIES ENVIRONMENT "${env}" TIMEOUT 900)
+  tm_test_sanitizer_environment(${name})
+endfunction()
+
+# The command line of a test program: under ThreadSanitizer through nopidfd (QProcess must take
+# its fork() path there), otherwise the program itself.
+function(tm_test_command out target)
+  if(TM_TSAN)
+    set(${out} tm_nopidfd $<TARGET_FILE:${target}> PARENT_SCOPE)
+  else()
+    set(${out} ${target} PARENT_SCOPE)
+  endif()
+endfunction()
+
+# ThreadSanitizer's suppressions (reports wholly inside Qt and glib) added to whatever options the
+# caller gives.
+function(tm_test_sanitizer_environment test)
+  if(TM_TSAN)
+    set_property(TEST ${test} APPEND PROPERTY ENVIRONMENT_MODIFICATION
+      "TSAN_OPTIONS=string_append: suppressions=${CMAKE_SOURCE_DIR}/tests/tsan.supp")
+  endif()
 endfunction()
 
 # tm_add_fuzzer(name SOURCES ... [LIBS ...] [SEEDS dir]): a libFuzzer target.
