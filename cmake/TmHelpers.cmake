@@ -6,10 +6,12 @@ function(tm_add_library name)
   target_link_libraries(${name} PUBLIC ${A_LIBS} PRIVATE ${A_PRIVATE_LIBS})
 endfunction()
 
-# tm_add_test(name SOURCES ... [LIBS ...] [QT]): one test program per tests/ folder.
-# QT runs it on Qt's offscreen platform. The fuzz build defines the tests too but builds only its fuzzers.
+# tm_add_test(name SOURCES ... [LIBS ...] [QT] [GALLERY]): one test program per tests/ folder.
+# QT runs it on Qt's offscreen platform. GALLERY runs its window pictures and text-fit tests a second
+# time as under a desktop font one size larger (logical 108 dpi: 8 pt becomes 9 pt), into
+# gallery/large-font. The fuzz build defines the tests too but builds only its fuzzers.
 function(tm_add_test name)
-  cmake_parse_arguments(A "QT" "" "SOURCES;LIBS" ${ARGN})
+  cmake_parse_arguments(A "QT;GALLERY" "" "SOURCES;LIBS" ${ARGN})
   add_executable(${name} ${A_SOURCES})
   target_link_libraries(${name} PRIVATE ${A_LIBS} GTest::gtest GTest::gmock)
   target_include_directories(${name} PRIVATE ${CMAKE_SOURCE_DIR}/src ${CMAKE_SOURCE_DIR}/tests)
@@ -25,6 +27,12 @@ function(tm_add_test name)
     list(APPEND env "QT_QPA_PLATFORM=offscreen")
   endif()
   set_tests_properties(${name} PROPERTIES ENVIRONMENT "${env}" TIMEOUT 900)
+  # The sanitizer builds run the default font only.
+  if(A_GALLERY AND NOT TM_TSAN AND NOT TM_SANITIZE)
+    add_test(NAME ${name}_large_font COMMAND ${command} --gtest_filter=*Gallery*:*FitsItsText*)
+    set_tests_properties(${name}_large_font PROPERTIES TIMEOUT 900 ENVIRONMENT
+      "${env};QT_ENABLE_HIGHDPI_SCALING=0;QT_FONT_DPI=108;TM_GALLERY_DIR=${CMAKE_BINARY_DIR}/gallery/large-font;TM_TEST_TMP=${CMAKE_BINARY_DIR}/test-tmp/large-font")
+  endif()
   tm_test_sanitizer_environment(${name})
 endfunction()
 

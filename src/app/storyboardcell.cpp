@@ -95,9 +95,10 @@ void CCellTextElement::Draw(QPainter& painter, int x, int y) const
 
 void CCellTextElement::DrawSelected(QPainter& painter, int x, int y) const
 {
+    // A selected cell is filled blue: dark label colours would vanish on it, so they turn white.
     QColor opaque = m_colour;
     opaque.setAlpha(0xFF);
-    DrawText(painter, x, y, opaque);
+    DrawText(painter, x, y, opaque.lightness() < 128 ? QColor(Qt::white) : opaque);
 }
 
 CSlideCell::CSlideCell(int index) : CStoryboardCell(0, 0, StoryboardCellWidth, StoryboardCellHeight, false)

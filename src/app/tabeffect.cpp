@@ -5,6 +5,7 @@
 #include "app/projecttreeposting.h"
 #include "controls/dialogunits.h"
 #include "controls/imagebutton.h"
+#include "kits/textfit.h"
 #include "model/projectdocument.h"
 #include "model/transitionnames.h"
 #include "platform/crtrand.h"
@@ -253,6 +254,8 @@ void CTabEffect::FillCombos()
     m_pKind->setCurrentIndex(std::clamp(defaults.m_nEffectKind, 0, kImageEffectKindCount - 1));
     m_pPictureTime->setCurrentIndex(std::clamp(defaults.m_nStillTime, 1, kMaxPictureSeconds) - 1);
     m_pTransitionTime->setCurrentIndex(std::clamp(defaults.m_nTransitionTime, 0, kMaxTransitionSeconds));
+    for (QComboBox* combo : {m_pKind, m_pPictureTime, m_pTransitionTime})
+        WidenDropDown(combo);
 }
 
 void CTabEffect::BuildPreviewRequest()

@@ -1,7 +1,10 @@
 #include "controls/dialogunits.h"
 
+#include <QAbstractButton>
 #include <QFontInfo>
 #include <QFontMetrics>
+#include <QStyle>
+#include <QStyleOptionButton>
 #include <QWidget>
 #include <algorithm>
 
@@ -58,6 +61,26 @@ void FitText(QWidget* control, const QString& text, int room)
 {
     if (QFontMetrics(control->font()).horizontalAdvance(text) <= room) return;
     QFont condensed = control->font();
-    condensed.setStretch(QFont::SemiCondensed);
+    for (const int stretch : {int(QFont::SemiCondensed), int(QFont::Condensed)}) {
+        condensed.setStretch(stretch);
+        if (QFontMetrics(condensed).horizontalAdvance(text) <= room) break;
+    }
     control->setFont(condensed);
+}
+
+void FitButtonText(QWidget* control)
+{
+    auto* button = qobject_cast<QAbstractButton*>(control);
+    if (!button || button->text().isEmpty()) return;
+    QStyleOptionButton option;
+    option.initFrom(button);
+    option.text = button->text();
+    QStyle::SubElement contents = QStyle::SE_PushButtonContents;
+    if (button->inherits("QCheckBox"))
+        contents = QStyle::SE_CheckBoxContents;
+    else if (button->inherits("QRadioButton"))
+        contents = QStyle::SE_RadioButtonContents;
+    // A little room either side, as the style's own text margins leave it.
+    const int room = button->style()->subElementRect(contents, &option, button).width() - 4;
+    FitText(button, button->text(), room);
 }

@@ -22,5 +22,9 @@ QSize DialogUnitsToPixels(QSize size);
 QRect DialogUnitsToPixels(const QRect& rect);
 
 // The layout was made for a narrower font: a text wider than room pixels gives the control the
-// condensed face of its font, so it shows whole at the control's own place and size.
+// semi-condensed face of its font, or the condensed one where that is still too wide, so it shows
+// whole at the control's own place and size.
 void FitText(QWidget* control, const QString& text, int room);
+// FitText for a push button, check box or radio button, with the room its style leaves for the text.
+void FitButtonText(QWidget* control);
+

@@ -10,5 +10,7 @@ template <class W> W* PlaceControl(W* widget, int id, const QRect& dlu)
 {
     if (id) widget->setObjectName(ControlObjectName(id));
     widget->setGeometry(DialogUnitsToPixels(dlu));
+    // Under a wider desktop font a button's text would be cut at both ends.
+    FitButtonText(widget);
     return widget;
 }

@@ -4,6 +4,7 @@
 #include "editor/modifydialog.h"
 #include "editor/pictureeditcanvas.h"
 #include "imagekit/ximage.h"
+#include "kits/textfit.h"
 #include "model/projectdocument.h"
 #include "model/utilities.h"
 
@@ -79,6 +80,7 @@ void CAddImagePage::OnInitDialog()
     for (const char* name : DecorationCategoryTable)
         m_pCategories->addItem(QString::fromLatin1(name));
     m_pCategories->setCurrentIndex(0);
+    WidenDropDown(m_pCategories);
 }
 
 void CAddImagePage::ShowCategory(int category)

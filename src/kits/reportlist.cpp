@@ -1,5 +1,8 @@
 #include "kits/reportlist.h"
 
+#include "kits/textfit.h"
+
+#include <QApplication>
 #include <QComboBox>
 #include <QHeaderView>
 #include <QKeyEvent>
@@ -62,6 +65,7 @@ public:
             combo->setFont(m_pList->font());
             combo->addItems(index.data(kEntriesRole).toStringList());
             combo->setMaxVisibleItems(std::max(1, index.data(kDropRowsRole).toInt()));
+            WidenDropDown(combo);
             // A pick from the drop-down is the user's answer: commit at once.
             connect(combo, &QComboBox::activated, this, [this, combo] {
                 if (!combo->PickedFromPopup()) return;
@@ -87,6 +91,18 @@ public:
             edit->setText(text);
             edit->selectAll();
         }
+    }
+    // A text wider than its column ends at a word and "...", not in the middle of a word.
+    void paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const override
+    {
+        QStyleOptionViewItem look = option;
+        initStyleOption(&look, index);
+        const QWidget* widget = look.widget;
+        QStyle* style = widget ? widget->style() : QApplication::style();
+        const int margin = style->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, widget) + 1;
+        const QRect textRect = style->subElementRect(QStyle::SE_ItemViewItemText, &look, widget);
+        look.text = ElideAtWordEnd(look.text, look.fontMetrics, textRect.width() - 2 * margin);
+        style->drawControl(QStyle::CE_ItemViewItem, &look, painter, widget);
     }
     void setModelData(QWidget* editor, QAbstractItemModel*, const QModelIndex& index) const override
     {

@@ -2,6 +2,7 @@
 
 #include "controls/bitmapresource.h"
 #include "controls/dialogunits.h"
+#include "support/gallerydir.h"
 
 #include <QApplication>
 #include <QDir>
@@ -43,7 +44,7 @@ inline void EnsureAppTestApp()
 // Writes a window's picture to <build>/gallery/<name>.png for a person to look at.
 inline bool SaveToGallery(QWidget* window, const QString& name)
 {
-    const QString folder = QStringLiteral(TM_BINARY_DIR "/gallery");
+    const QString folder = GalleryDir();
     QDir().mkpath(folder);
     return window->grab().save(folder + QLatin1Char('/') + name + QStringLiteral(".png"));
 }

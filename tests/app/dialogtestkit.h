@@ -3,6 +3,7 @@
 #include "apptestapp.h"
 #include "controls/bitmapresource.h"
 #include "controls/messagewindow.h"
+#include "support/gallerydir.h"
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -11,7 +12,7 @@
 #include <gtest/gtest.h>
 
 // Shots of the dialogs go here, beside the controls' gallery.
-inline const QString kGalleryDir = QStringLiteral(TM_BINARY_DIR "/gallery");
+inline const QString kGalleryDir = GalleryDir();
 
 // A control of a window by its id.
 template <class T> T* Control(QWidget* window, int id)

@@ -9,6 +9,7 @@
 #include "app/tabphotos.h"
 #include "app/tabstructure.h"
 #include "controls/capacitybar.h"
+#include "controls/messagewindow.h"
 #include "controls/pagebar.h"
 #include "model/audiofileinfo.h"
 #include "model/recordingmusic.h"
@@ -17,8 +18,11 @@
 #include "render/ui/previewcontrol.h"
 #include "render/ui/tabburn.h"
 #include "render/ui/transitionpreviewstatic.h"
+#include "resourceids.h"
+#include "support/buttontextfit.h"
 
 #include <QAbstractButton>
+#include <QAbstractItemView>
 #include <QComboBox>
 #include <QProcess>
 #include <QTimer>
@@ -750,6 +754,18 @@ TEST_F(CMainDialogTest, GalleryOfThePagesWithAProject)
         QTest::qWait(400);
         EXPECT_TRUE(
             SaveToGallery(&dialog, QStringLiteral("maindialog-page%1-%2").arg(page).arg(names[page])));
+        // No button text cut off, under the default and a larger desktop font.
+        EXPECT_EQ(ButtonsWithCutText(&dialog), std::vector<std::string>{}) << names[page];
+        if (page == 3) {
+            // The profile list drops wide enough for its longest name.
+            auto* profile = dialog.findChild<QComboBox*>(ControlObjectName(IDC_BURN_PROFILE));
+            ASSERT_NE(profile, nullptr);
+            ASSERT_GT(profile->count(), 1);
+            const QFontMetrics metrics(profile->view()->font());
+            for (int i = 0; i < profile->count(); ++i)
+                EXPECT_LT(metrics.horizontalAdvance(profile->itemText(i)), profile->view()->minimumWidth())
+                    << profile->itemText(i).toStdString();
+        }
         // Every editing page's tree lists the opened project's slideshows, the current one selected.
         if (page == 3) continue;
         CProjectStructureTree& tree = page == 0   ? dialog.PhotosPage().ProjectTree()

@@ -481,6 +481,24 @@ TEST_F(StoryboardTest, TransitionPictureClickTellsTheParent)
     EXPECT_EQ(m_line->SelectedIndices(), (std::vector<int>{1}));
 }
 
+// A selected cell is blue: its labels must stay readable on it.
+TEST_F(StoryboardTest, SelectedCellsLabelsStandOutFromItsFill)
+{
+    Show(3);
+    Click(PicturePart(1));
+    ASSERT_EQ(m_line->SelectedIndices(), (std::vector<int>{1}));
+    const QImage& buffer = m_line->BackBuffer();
+    // Inside the start-time and display-time labels, frames excluded.
+    for (const QRect label : {QRect(84 + 2, 1 + 2, 53 - 4, 13 - 4), QRect(54 + 2, 78 + 2, 80 - 4, 13 - 4)}) {
+        int light = 0;
+        const QRect inCell = label.translated(kCell, 0);
+        for (int y = inCell.top(); y <= inCell.bottom(); ++y)
+            for (int x = inCell.left(); x <= inCell.right(); ++x)
+                if (qRed(buffer.pixel(x, y)) > 160 && qGreen(buffer.pixel(x, y)) > 160) ++light;
+        EXPECT_GT(light, 5) << "label at " << label.x() << "," << label.y();
+    }
+}
+
 TEST_F(StoryboardTest, GalleryWithSelectionAndInsertionLine)
 {
     CSlideshow& slideshow = Show(7);

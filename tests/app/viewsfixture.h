@@ -4,6 +4,7 @@
 #include "apptestapp.h"
 #include "controls/messagewindow.h"
 #include "model/projectfixture.h"
+#include "support/gallerydir.h"
 
 #include <QApplication>
 #include <QDir>
@@ -12,13 +13,6 @@
 #include <QMimeData>
 #include <QWidget>
 #include <functional>
-
-inline QString GalleryDir()
-{
-    const QString dir = QStringLiteral(TM_BINARY_DIR "/gallery");
-    QDir().mkpath(dir);
-    return dir;
-}
 
 // The page a view sits on: records the private messages the view posts or sends to its parent.
 class CRecordingParent : public CMessageWindow<CRecordingParent, QWidget>

@@ -10,6 +10,7 @@
 #include "platform/crtrand.h"
 #include "skin/skinlibrary.h"
 #include "widgettestapp.h"
+#include "support/gallerydir.h"
 
 #include <QDir>
 #include <QMouseEvent>
@@ -19,7 +20,7 @@
 
 namespace {
 
-const QString kGalleryDir = QStringLiteral(TM_BINARY_DIR "/gallery");
+const QString kGalleryDir = GalleryDir();
 
 // Every PNG of the gallery folder (these shots and any other test's) on one page, enlarged twice,
 // with its name: gallery/index.png. Made once all tests have run.

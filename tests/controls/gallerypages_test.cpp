@@ -6,6 +6,7 @@
 #include "controls/pagetab.h"
 #include "controls/sparecontrols.h"
 #include "recordingui.h"
+#include "support/gallerydir.h"
 
 #include <QDir>
 #include <QLabel>
@@ -17,7 +18,7 @@
 
 namespace {
 
-const QString kGalleryDir = QStringLiteral(TM_BINARY_DIR "/gallery");
+const QString kGalleryDir = GalleryDir();
 
 void SaveShot(const QImage& image, const QString& name)
 {

@@ -19,6 +19,7 @@
 #include "render/ui/tabburn.h"
 #include "resourceids.h"
 #include "support/mediaprobe.h"
+#include "support/gallerydir.h"
 
 #include <QAbstractButton>
 #include <QAction>
@@ -35,7 +36,7 @@
 
 namespace {
 
-const QString kGallery = QStringLiteral(TM_BINARY_DIR "/gallery");
+const QString kGallery = GalleryDir();
 // How long a step may take on a loaded machine.
 constexpr int kStepMs = 30000;
 

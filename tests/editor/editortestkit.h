@@ -4,6 +4,7 @@
 #include "editor/pendingedits.h"
 #include "editor/pictureeditcanvas.h"
 #include "model/projectdocument.h"
+#include "support/gallerydir.h"
 
 #include <QDir>
 #include <QImage>
@@ -13,7 +14,7 @@
 #include <QWidget>
 #include <memory>
 
-inline const QString kEditorGalleryDir = QStringLiteral(TM_BINARY_DIR "/gallery");
+inline const QString kEditorGalleryDir = GalleryDir();
 
 // A fresh folder under TM_TEST_TMP, removed with the object.
 inline std::unique_ptr<QTemporaryDir> MakeEditorTestDir()

@@ -5,6 +5,8 @@
 #include "editor/pendingedits.h"
 #include "editordriver.h"
 #include "editorfixture.h"
+#include "support/buttontextfit.h"
+#include "support/gallerydir.h"
 
 #include <QComboBox>
 #include <QSlider>
@@ -318,10 +320,23 @@ TEST_F(ModifyDialog, DormantPagesChangeThePicture)
     EXPECT_EQ(dialog.EffectPage()->Combo(IDC_EFFECTTOOL_TRANSFORM_TIME)->count(), 10);
 }
 
+// "Previous Pic" and the pages' buttons show whole, under the default and a larger desktop font.
+TEST_F(ModifyDialog, EveryButtonFitsItsText)
+{
+    CModifyDialog dialog;
+    dialog.SetPicture(MakeSlideshow(1)->GetImage(0), 0);
+    dialog.show();
+    CEditorDriver drive(dialog);
+    for (int tab = 0; tab < 3; ++tab) {
+        drive.ShowTab(tab);
+        EXPECT_EQ(ButtonsWithCutText(&dialog), std::vector<std::string>{}) << "tab " << tab;
+    }
+}
+
 // The dialog on each of its pages, with a crop frame, a selected text and decorations.
 TEST_F(ModifyDialog, Gallery)
 {
-    const QString gallery = QStringLiteral(TM_BINARY_DIR "/gallery");
+    const QString gallery = GalleryDir();
     QDir().mkpath(gallery);
     CModifyDialog dialog;
     dialog.SetPicture(MakeSlideshow(1)->GetImage(0), 0);

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "support/gallerydir.h"
+
 #include <QApplication>
 #include <QDir>
 #include <QImage>
@@ -19,7 +21,7 @@ inline void EnsureKitsApp()
 // Saves a widget's look as <build>/gallery/<name>.png for a person to look at.
 inline void SaveToGallery(QWidget* widget, const QString& name)
 {
-    const QString folder = QStringLiteral(TM_BINARY_DIR "/gallery");
+    const QString folder = GalleryDir();
     QDir().mkpath(folder);
     const QString path = folder + QLatin1Char('/') + name + QStringLiteral(".png");
     EXPECT_TRUE(widget->grab().toImage().save(path)) << path.toStdString();

@@ -5,6 +5,7 @@
 #include "controls/imagebutton.h"
 #include "controls/timeleft.h"
 #include "kits/reportlist.h"
+#include "kits/textfit.h"
 #include "model/projectdocument.h"
 #include "platform/uiservices.h"
 #include "render/ui/makevideojob.h"
@@ -171,6 +172,7 @@ void CTabBurn::FillProfiles()
     for (int i = 0; i < group->GetProfileCount(); ++i)
         m_pProfile->addItem(group->GetProfile(i)->GetDescLong());
     m_pProfile->setCurrentIndex(0);
+    WidenDropDown(m_pProfile);
 }
 
 void CTabBurn::ShowOutputFolder()

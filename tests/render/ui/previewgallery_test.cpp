@@ -3,12 +3,13 @@
 #include "previewtestkit.h"
 #include "render/ui/slideshowpreviewstatic.h"
 #include "render/ui/transitionpreviewstatic.h"
+#include "support/gallerydir.h"
 
 using namespace previewtest;
 
 namespace {
 
-const QString kGalleryDir = QStringLiteral(TM_BINARY_DIR "/gallery");
+const QString kGalleryDir = GalleryDir();
 
 void Save(QWidget& area, const QString& name)
 {
