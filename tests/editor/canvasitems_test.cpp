@@ -209,7 +209,7 @@ TEST_F(CanvasItems, FontChangeFitsTheBoxToTheNewFont)
         int height, weight;
     };
     const Case cases[] = {
-        {"Insert text", -24, 400},       {"Insert text here!", -64, 700}, {"Insert text here!", 32, 400},
+        {"Insert text", -24, 400},      {"Insert text here!", -64, 700}, {"Insert text here!", 32, 400},
         {"Insert text here!", 16, 400}, {"Insert text here!", -11, 400}, {"Beach", -120, 700},
     };
     for (const Case& c : cases) {
