@@ -2,7 +2,6 @@
 
 // Drives the Modify dialog through real input: clicks on its buttons, tabs, list and canvas.
 #include "controls/messagewindow.h"
-#include "controls/recordingui.h"
 #include "editor/addimagepage.h"
 #include "editor/addtextpage.h"
 #include "editor/modifydialog.h"
@@ -15,16 +14,6 @@
 #include <QTabBar>
 #include <QTest>
 #include <gtest/gtest.h>
-
-inline CFontChoice MakeFontChoice(const QString& face, int height, int weight, bool italic = false)
-{
-    CFontChoice font;
-    font.face = face;
-    font.height = height;
-    font.weight = weight;
-    font.italic = italic;
-    return font;
-}
 
 class CEditorDriver
 {
@@ -63,17 +52,6 @@ public:
         QTest::mouseClick(list->viewport(), Qt::LeftButton, {},
                           list->visualItemRect(list->item(position)).center());
         ClickPageButton(2, IDC_ADDIMAGE_ADD);
-    }
-    // The AddText page's Font and colour buttons, the dialogs answered by the test's UI services.
-    void ChooseFont(CRecordingUi& ui, const CFontChoice& font)
-    {
-        ui.fontAnswer = font;
-        ClickPageButton(1, IDC_ADDTEXT_FONT);
-    }
-    void ChooseColour(CRecordingUi& ui, uint32_t colorRef)
-    {
-        ui.colorAnswer = colorRef;
-        ClickPageButton(1, IDC_TEXT_COLOR_BUTTON);
     }
     void TypeText(const QString& text)
     {

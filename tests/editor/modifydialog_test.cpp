@@ -271,7 +271,7 @@ TEST_F(ModifyDialog, AddTextPageFontAndTextGoToTheSelectedItem)
     auto* text = static_cast<CCanvasTextItem*>(dialog.Canvas().Items().front().get());
     EXPECT_EQ(text->GetText(), QStringLiteral("Beach"));
 
-    drive.ChooseFont(*m_ui, MakeFontChoice(QStringLiteral("Courier New"), -24, 700));
+    ChooseFont(drive, *m_ui, MakeFontChoice(QStringLiteral("Courier New"), -24, 700));
     ASSERT_TRUE(m_ui->lastFontAsked);
     EXPECT_EQ(m_ui->lastFontAsked->face, QStringLiteral("Arial"));
     EXPECT_EQ(m_ui->lastFontAsked->height, 16);

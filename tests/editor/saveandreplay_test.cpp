@@ -88,7 +88,7 @@ TEST_F(SaveAndReplay, ProjectFileKeepsTheEditsAndTheVideoShowsThem)
         drive.AddText();
         drive.AddText();
         drive.TypeText(QStringLiteral("Hello"));
-        drive.ChooseColour(*m_ui, 0x000000FFu); // red
+        ChooseColour(drive, *m_ui, 0x000000FFu); // red
         drive.AddDecoration(0);
         ASSERT_EQ(canvas.Items().size(), 3u);
         drive.ClickDialogButton(IDC_MODIFY_SAVE);

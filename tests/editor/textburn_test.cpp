@@ -320,8 +320,8 @@ TEST_P(TextBurnTable, TheCopyShowsTheTextWhereTheCanvasShowsIt)
     drive.AddText();
     ASSERT_EQ(canvas.Items().size(), 1u);
     drive.TypeText(QString::fromUtf8(c.text));
-    drive.ChooseFont(*m_ui, MakeFontChoice(c.face, c.height, c.weight, c.italic));
-    drive.ChooseColour(*m_ui, c.colour);
+    ChooseFont(drive, *m_ui, MakeFontChoice(c.face, c.height, c.weight, c.italic));
+    ChooseColour(drive, *m_ui, c.colour);
     const QSize shown(canvas.GetShownWidth(), canvas.GetShownHeight());
     const QPoint to = c.place(shown, canvas.Items().front()->Rect().size());
     if (to != QPoint(-1, -1)) PlaceText(drive, dialog, to);
@@ -428,8 +428,8 @@ TEST_F(TextBurn, ThumbnailAndVideoShowTheTextInItsBox)
         dialog.show();
         CEditorDriver drive(dialog);
         drive.AddText();
-        drive.ChooseFont(*m_ui, MakeFontChoice(QStringLiteral("Arial"), -64, 700));
-        drive.ChooseColour(*m_ui, kYellow);
+        ChooseFont(drive, *m_ui, MakeFontChoice(QStringLiteral("Arial"), -64, 700));
+        ChooseColour(drive, *m_ui, kYellow);
         PlaceText(drive, dialog, QPoint(4, 480 - dialog.Canvas().Items().front()->cy - 4));
         box = dialog.Canvas().Items().front()->Rect();
         drive.ClickDialogButton(IDC_MODIFY_SAVE);
