@@ -5,6 +5,7 @@
 #include "model/projectdocument.h"
 #include "platform/uiservices.h"
 
+#include <algorithm>
 #include <cstdlib>
 
 namespace {
@@ -56,9 +57,13 @@ void CPictureEditCanvas::AddTextAtGrid(const QString& text, const CLogFont& font
 {
     const int n = m_nTextCount;
     const CGrid grid = MakeGrid(m_nShownWidth, kTextColumn, kTextWidth);
-    const int row = n / grid.perRow, col = n % grid.perRow, lift = kItemLimit / grid.perRow;
+    // The rows end at the bottom; on a picture too low for all of them (a narrow one, or after a crop)
+    // they start at its top and wrap round, instead of starting above the picture where nothing shows.
+    const int rowsAbove = std::max(0, (m_nShownHeight - kTextPitch) / kTextPitch);
+    const int lift = std::min(kItemLimit / grid.perRow, rowsAbove);
+    const int row = (n / grid.perRow) % (lift + 1), col = n % grid.perRow;
     const int px = grid.margin + col * (grid.margin + kTextColumn);
-    const int py = m_nShownHeight - kTextPitch + kTextPitch * (row - lift);
+    const int py = std::max(0, m_nShownHeight - kTextPitch + kTextPitch * (row - lift));
     m_bTextAdded = true;
     if (++m_nTextCount > kItemLimit) return;
     auto item =
@@ -110,27 +115,35 @@ void CPictureEditCanvas::SetSelectedText(const QString& text)
     Redraw();
 }
 
+// Each selected text's box follows the new font. h is the height of one line: a positive font height
+// is that already, a negative one (a character height, as the font dialog gives it) is not, so the
+// line of the made font is taken; and the text's width is measured in the new font, not the old one.
+// Otherwise a larger font leaves a box too low and too narrow for its own text.
 void CPictureEditCanvas::SetSelectedFont(const CLogFont& font)
 {
     m_newTextFont = font;
-    const int h = std::abs(font.lfHeight);
     for (CCanvasItem* item : m_selection) {
         if (item->m_nKind != kCanvasText) continue;
         auto* text = static_cast<CCanvasTextItem*>(item);
-        const int tw = text->GetTextWidth();
         text->SetLogFont(font);
+        const QSize line = text->MeasureOneLine();
+        const int tw = line.width();
+        const int h = font.lfHeight > 0 ? font.lfHeight : line.height();
         if (item->cy < h) {
             item->cx = Scaled(item->cx, h + 4, item->cy);
             item->cy = h + 4;
-        } else if (item->cx < std::abs(tw + 80)) {
-            item->cx = std::abs(tw) + 160;
+        } else if (item->cx < tw + 80) {
+            item->cx = tw + 160;
         }
-        if (item->cy > std::abs(font.lfHeight + 4)) {
+        if (item->cy > h + 4) {
             item->cx = Scaled(item->cx, h + 4, item->cy);
             item->cy = h + 4;
-        } else if (item->cx > std::abs(tw + 4)) {
-            item->cx = std::abs(tw) + 10;
+        } else if (item->cx > tw + 4) {
+            item->cx = tw + 10;
         }
+        // A box scaled with its height can stay narrower than the line: it would wrap into a second
+        // line the box has no room for.
+        if (item->cx < tw + 4) item->cx = tw + 10;
     }
     Redraw();
 }

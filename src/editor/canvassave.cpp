@@ -7,14 +7,10 @@
 #include "platform/apppath.h"
 #include "platform/uiservices.h"
 
+#include <QPainter>
 #include <cmath>
 
 namespace {
-RGBQUAD QuadFromColorRef(uint32_t colour)
-{
-    return MakeRgbQuad(int(colour & 0xFF), int((colour >> 8) & 0xFF), int((colour >> 16) & 0xFF));
-}
-
 // "%s/temp/%s.bmp" of the working folder.
 QString EditedCopyPath(const QString& title)
 {
@@ -27,13 +23,16 @@ int Trunc(double v)
     return int(std::trunc(v));
 }
 
-void BurnText(CxImage& target, const CCanvasTextItem& item, double s)
+// The text drawn as the canvas draws it, magnified by s: the same lines, centred alike, clipped to
+// the box, so the copy shows the text where and as large as the canvas showed it, whatever the sign
+// of its font height.
+void BurnText(CxImage& target, CCanvasTextItem& item, double s)
 {
-    const CLogFont& font = item.LogFont();
-    const int d = (item.cx - item.GetTextWidth()) / 2;
-    target.DrawString(Trunc((item.x + d) * s), Trunc((item.y + font.lfHeight) * s), item.GetText(),
-                      QuadFromColorRef(item.GetColor()), font.lfFaceName, Trunc(font.lfHeight * s),
-                      font.lfWeight, font.lfItalic, font.lfUnderline, true);
+    if (target.IsIndexed()) target.IncreaseBpp24();
+    QPainter painter(&target.Pixels());
+    painter.setRenderHint(QPainter::TextAntialiasing);
+    painter.scale(s, s);
+    item.Draw(painter, 0, 0);
 }
 
 void BurnDecoration(CxImage& target, const CCanvasImageItem& item, double s)
@@ -55,7 +54,7 @@ bool CPictureEditCanvas::SaveEditedPicture()
     const double s = m_fScale;
     for (const auto& item : m_items) {
         if (item->m_nKind == kCanvasText)
-            BurnText(edited, static_cast<const CCanvasTextItem&>(*item), s);
+            BurnText(edited, static_cast<CCanvasTextItem&>(*item), s);
         else if (item->m_nKind == kCanvasPicture)
             BurnDecoration(edited, static_cast<const CCanvasImageItem&>(*item), s);
     }

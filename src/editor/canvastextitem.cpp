@@ -5,6 +5,7 @@
 #include <QFontMetrics>
 #include <QPainter>
 #include <QTextLayout>
+#include <cmath>
 #include <cstdlib>
 
 namespace {
@@ -31,7 +32,9 @@ QFont CreateOrFallBack(CLogFont& lf)
     return MakeFont(lf, nullptr);
 }
 
-// Word-wrapped lines, each centred, drawn from the top while the whole line fits in the box.
+// Word-wrapped lines, each centred, drawn from the top while the whole line fits in the box. The
+// first line is drawn in any case (clipped): a box a little lower than its font, as a font dialog's
+// character height gives it, must not show an empty frame.
 void DrawWrapped(QPainter& dc, const QRect& box, const QString& text, const QFont& font)
 {
     QTextOption option(Qt::AlignHCenter);
@@ -53,10 +56,15 @@ void DrawWrapped(QPainter& dc, const QRect& box, const QString& text, const QFon
         if (layout.lineCount() == 0) top += QFontMetricsF(font).height();
         for (int i = 0; i < layout.lineCount(); ++i) {
             const QTextLine line = layout.lineAt(i);
-            if (line.y() + line.height() > box.height()) return;
+            if (line.y() > 0 && line.y() + line.height() > box.height()) return;
             line.draw(&dc, box.topLeft());
         }
     }
+}
+int OneLineWidth(QString text, const QFont& font)
+{
+    text.remove(QLatin1Char('\r')).remove(QLatin1Char('\n'));
+    return QFontMetrics(font).horizontalAdvance(text);
 }
 } // namespace
 
@@ -116,9 +124,14 @@ void CCanvasTextItem::Draw(QPainter& dc, int dx, int dy)
     dc.setClipRect(box);
     if (cx > 0 && cy > 0) DrawWrapped(dc, box, m_strText, font);
     dc.restore();
-    QString oneLine = m_strText;
-    oneLine.remove(QLatin1Char('\r')).remove(QLatin1Char('\n'));
-    m_nTextWidth = QFontMetrics(font).horizontalAdvance(oneLine);
+    m_nTextWidth = OneLineWidth(m_strText, font);
+}
+
+QSize CCanvasTextItem::MeasureOneLine()
+{
+    const QFont font = CreateOrFallBack(m_logFont);
+    m_nTextWidth = OneLineWidth(m_strText, font);
+    return QSize(m_nTextWidth, int(std::ceil(QFontMetricsF(font).height())));
 }
 
 void CCanvasTextItem::FitWidthToText()

@@ -4,6 +4,7 @@
 #include "model/editrecord.h"
 
 #include <QColor>
+#include <QSize>
 #include <QString>
 #include <cstdint>
 
@@ -43,6 +44,8 @@ public:
     void GrowHeightToFont();
     // Width in pixels of the text on one line, as measured at the last Draw; 0 before.
     int GetTextWidth() const { return m_nTextWidth; }
+    // The one-line width (kept as the text width) and the height of one line in the item's font now.
+    QSize MeasureOneLine();
 
     // The fields an edit record takes from this item.
     CCanvasItemRecordData RecordData() const;

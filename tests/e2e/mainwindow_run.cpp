@@ -383,7 +383,8 @@ void MakeTheVideos(CUserSession& user, CRunRecord& record)
         DecodeVideoFrameI420(g_Project.GetSlideshow(1)->m_strVideoFile, frame, v->m_nWidth, v->m_nHeight);
     SaveLuma(withText, v->m_nWidth, v->m_nHeight, QStringLiteral("9-frame-with-text"));
     SaveLuma(plain, v->m_nWidth, v->m_nHeight, QStringLiteral("9-frame-plain"));
-    EXPECT_GT(MarksInsidePicture(withText, v->m_nWidth, v->m_nHeight), 40) << "the text shows";
+    // The new text's box holds one line, so the canvas shows "HELLO" only, and so does the copy.
+    EXPECT_GT(MarksInsidePicture(withText, v->m_nWidth, v->m_nHeight), 20) << "the text shows";
     EXPECT_LT(MarksInsidePicture(plain, v->m_nWidth, v->m_nHeight), 5);
     EXPECT_FALSE(record.m_openedFolders.isEmpty()) << "the output folder is shown";
 }

@@ -1,7 +1,9 @@
 // Text and decoration items on the canvas: grids, limits, font and colour changes, and the mouse:
 // selection, moves, grips and the overlap check. Also renders the canvas states to the gallery.
 #include "editortestkit.h"
+#include "imagekit/fontmapping.h"
 
+#include <cmath>
 #include <gtest/gtest.h>
 
 namespace {
@@ -110,9 +112,10 @@ TEST_F(CanvasItems, NarrowPicturesUseOneColumn)
     };
     const Case cases[] = {
         // Below 110 no column fits at all (q = 0), below 220 one (q = 1): either would divide by 0.
-        {100, 1000, 48, {0, 460 - 600}, {0, 460 - 580}, {0, 0}, {0, 60}},
-        {200, 1000, 96, {0, 460 - 600}, {0, 460 - 580}, {18, 0}, {18, 78}},
-        {400, 1000, 192, {46, 460 - 600}, {46, 460 - 580}, {24, 0}, {108, 0}},
+        // One text per row needs 30 rows, more than 480 holds: they start at the top, not above it.
+        {100, 1000, 48, {0, 0}, {0, 20}, {0, 0}, {0, 60}},
+        {200, 1000, 96, {0, 0}, {0, 20}, {18, 0}, {18, 78}},
+        {400, 1000, 192, {46, 0}, {46, 20}, {24, 0}, {108, 0}},
     };
     for (const Case& c : cases) {
         CCanvasHost h;
@@ -195,30 +198,73 @@ TEST_F(CanvasItems, ThirtyOneItemsShowTheNextLinkAndHideTheLast)
     EXPECT_TRUE(h.canvas->Selection().empty()) << "item 31 is not selectable";
 }
 
+// A font change fits the box to one line of the text in the new font: a height from that of a line
+// (a negative height is the character height, so the made font's line) to 4 more, the width measured
+// in the new font plus 10. The whole line shows, not an empty frame or its first word.
+TEST_F(CanvasItems, FontChangeFitsTheBoxToTheNewFont)
+{
+    struct Case
+    {
+        const char* text;
+        int height, weight;
+    };
+    const Case cases[] = {
+        {"Insert text", -24, 400},      {"Insert text here!", -64, 700}, {"Insert text here!", 32, 400},
+        {"Insert text here!", 16, 400}, {"Insert text here!", -11, 400}, {"Beach", -120, 700},
+    };
+    for (const Case& c : cases) {
+        CCanvasHost h;
+        Open(h);
+        h.canvas->AddTextAtGrid(c.text, DefaultTextLogFont());
+        CLogFont font = DefaultTextLogFont();
+        font.lfHeight = c.height;
+        font.lfWeight = c.weight;
+        h.canvas->SetSelectedFont(font);
+        CCanvasTextItem* item = Text(h, 0);
+        EXPECT_EQ(item->LogFont().lfHeight, c.height);
+        EXPECT_EQ(h.canvas->GetNewTextFont()->lfHeight, c.height);
+        const QFont made = FontFromLogicalFont("Arial", c.height, c.weight, false, false);
+        const int line = c.height > 0 ? c.height : int(std::ceil(QFontMetricsF(made).height()));
+        const int tw = QFontMetrics(made).horizontalAdvance(c.text);
+        EXPECT_GE(item->cy, line) << c.height;
+        EXPECT_LE(item->cy, line + 4) << c.height;
+        EXPECT_EQ(item->cx, tw + 10) << c.height;
+        EXPECT_EQ(item->GetTextWidth(), tw) << c.height;
+
+        // Drawn alone on white: the ink spans the whole line inside the box.
+        QImage surface(660, 440, QImage::Format_RGB32);
+        surface.fill(Qt::white);
+        {
+            QPainter painter(&surface);
+            item->Draw(painter, 0, 0);
+        }
+        QRect ink;
+        for (int py = 0; py < surface.height(); ++py)
+            for (int px = 0; px < surface.width(); ++px)
+                if (qGray(surface.pixel(px, py)) < 128) ink |= QRect(px, py, 1, 1);
+        ASSERT_FALSE(ink.isEmpty()) << c.height;
+        EXPECT_TRUE(item->Rect().contains(ink)) << c.height;
+        EXPECT_GT(ink.width(), tw * 9 / 10) << c.height << " one whole line, not its first word";
+    }
+}
+
+// The Part's own steps where they fit the text already: the same font again, and only the
+// selected text changes.
 TEST_F(CanvasItems, FontChangeSizeSteps)
 {
     CCanvasHost h;
     Open(h);
     h.canvas->AddTextAtGrid("Insert text", DefaultTextLogFont());
-    CCanvasTextItem* item = Text(h, 0);
+    h.canvas->AddTextAtGrid("Insert text", DefaultTextLogFont());
+    CCanvasTextItem* item = Text(h, 1);
     const int tw = item->GetTextWidth();
     ASSERT_GT(tw, 20);
     ASSERT_LT(tw, 90);
-    CLogFont big = DefaultTextLogFont();
-    big.lfHeight = -24;
-    h.canvas->SetSelectedFont(big);
-    EXPECT_EQ(item->cx, 175); // 100 x 28 / 16, then 175 x 28 / 28
-    EXPECT_EQ(item->cy, 28);
-    EXPECT_EQ(item->LogFont().lfHeight, -24);
-    EXPECT_EQ(h.canvas->GetNewTextFont()->lfHeight, -24);
-
-    h.canvas->AddTextAtGrid("Insert text", DefaultTextLogFont());
-    item = Text(h, 1);
-    ASSERT_EQ(item->GetTextWidth(), tw);
     h.canvas->SetSelectedFont(DefaultTextLogFont()); // height 16
     EXPECT_EQ(item->cx, tw + 10) << "first widened to tw + 160, then back to tw + 10";
     EXPECT_EQ(item->cy, 16);
-    EXPECT_EQ(Text(h, 0)->cx, 175) << "only the selected text changes";
+    EXPECT_EQ(Text(h, 0)->cx, 100) << "only the selected text changes";
+    EXPECT_EQ(Text(h, 0)->cy, 16);
 }
 
 TEST_F(CanvasItems, ColourAndTextGoToTheSelection)

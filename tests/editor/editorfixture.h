@@ -3,6 +3,7 @@
 // g_Project in a scratch program folder with one slideshow of generated pictures, the shipped
 // decoration pictures, and UI services that answer questions from a script.
 #include "controls/recordingui.h"
+#include "editordriver.h"
 #include "imagekit/ximage.h"
 #include "model/projectdocument.h"
 #include "model/slideimageitem.h"
@@ -39,6 +40,29 @@ inline QImage PatternImage(int w, int h)
     p.fillRect(QRect(w / 10, h / 5, w / 8, h / 2), QColor(250, 240, 90));
     p.fillRect(QRect(w * 6 / 10, h / 3, w / 5, h / 6), QColor(30, 140, 70));
     return image;
+}
+
+inline CFontChoice MakeFontChoice(const QString& face, int height, int weight, bool italic = false)
+{
+    CFontChoice font;
+    font.face = face;
+    font.height = height;
+    font.weight = weight;
+    font.italic = italic;
+    return font;
+}
+
+// The AddText page's Font and colour buttons, the dialogs answered by the UI services.
+inline void ChooseFont(CEditorDriver& drive, CRecordingUi& ui, const CFontChoice& font)
+{
+    ui.fontAnswer = font;
+    drive.ClickPageButton(1, IDC_ADDTEXT_FONT);
+}
+
+inline void ChooseColour(CEditorDriver& drive, CRecordingUi& ui, uint32_t colorRef)
+{
+    ui.colorAnswer = colorRef;
+    drive.ClickPageButton(1, IDC_TEXT_COLOR_BUTTON);
 }
 
 class CEditorProjectTest : public ::testing::Test

@@ -273,12 +273,7 @@ TEST_F(ModifyDialog, AddTextPageFontAndTextGoToTheSelectedItem)
     auto* text = static_cast<CCanvasTextItem*>(dialog.Canvas().Items().front().get());
     EXPECT_EQ(text->GetText(), QStringLiteral("Beach"));
 
-    CFontChoice courier;
-    courier.face = QStringLiteral("Courier New");
-    courier.height = -24;
-    courier.weight = 700;
-    m_ui->fontAnswer = courier;
-    drive.ClickPageButton(1, IDC_ADDTEXT_FONT);
+    ChooseFont(drive, *m_ui, MakeFontChoice(QStringLiteral("Courier New"), -24, 700));
     ASSERT_TRUE(m_ui->lastFontAsked);
     EXPECT_EQ(m_ui->lastFontAsked->face, QStringLiteral("Arial"));
     EXPECT_EQ(m_ui->lastFontAsked->height, 16);

@@ -88,8 +88,7 @@ TEST_F(SaveAndReplay, ProjectFileKeepsTheEditsAndTheVideoShowsThem)
         drive.AddText();
         drive.AddText();
         drive.TypeText(QStringLiteral("Hello"));
-        m_ui->colorAnswer = 0x000000FFu; // red
-        drive.ClickPageButton(1, IDC_TEXT_COLOR_BUTTON);
+        ChooseColour(drive, *m_ui, 0x000000FFu); // red
         drive.AddDecoration(0);
         ASSERT_EQ(canvas.Items().size(), 3u);
         drive.ClickDialogButton(IDC_MODIFY_SAVE);
