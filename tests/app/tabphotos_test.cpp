@@ -7,11 +7,14 @@
 #include "controls/recordingui.h"
 #include "dialogtestkit.h"
 #include "editor/modifydialog.h"
+#include "model/log.h"
 #include "resourceids.h"
 #include "skin/skinlibrary.h"
+#include "support/hostilefiles.h"
 #include "viewsfixture.h"
 
 #include <QElapsedTimer>
+#include <functional>
 #include <QLabel>
 #include <QMenu>
 #include <QTest>
@@ -260,6 +263,57 @@ TEST_F(PhotosPageTest, AddPicturesAppendsAndTellsTheMainWindowAndTree)
     EXPECT_EQ(m_mainLog.Count(UM_PROJECT_CHANGED), 1);
     ASSERT_EQ(m_treeLog->Count(UM_REFRESH_TREE_NODE), 1);
     EXPECT_TRUE(WaitIdle());
+}
+
+// Files that are no usable picture, chosen in either picture dialog, are named with their reasons
+// in one message and logged each; the good picture beside them is added; nothing blocks.
+TEST_F(PhotosPageTest, UnusablePicturesAreNamedInOneMessageAndLogged)
+{
+    const std::vector<CHostileFile> hostile = MakeHostileFiles(m_dir.path() + "/hostile", "jpg");
+    const struct
+    {
+        const char* name;
+        std::function<void()> command;
+        std::function<int()> added;
+    } commands[] = {
+        {"add_picture",
+         [&] {
+             ShowSlideshow("add", 1);
+             ClickButton(IDC_PHOTOS_ADD_PICTURE);
+         },
+         [&] { return m_doc.GetSlideshow(0)->GetImageCount() - 1; }},
+        {"new_slideshow", [&] { PostUserMessage(m_page, UM_ADD_SLIDESHOW); },
+         [&] { return m_doc.GetSlideshowCount() == 1 ? m_doc.GetSlideshow(0)->GetImageCount() : -1; }},
+    };
+    const QString log = m_dir.path() + "/log.txt";
+    for (const auto& c : commands) {
+        m_doc.RemoveAllSlideshows();
+        m_answers->m_messages.clear();
+        QFile::remove(log);
+        m_answers->m_openAnswer = {Picture(QString("good/%1.jpg").arg(c.name))};
+        for (const CHostileFile& file : hostile)
+            m_answers->m_openAnswer << file.m_strPath;
+        SetLogFile(log);
+        {
+            const CHangGuard guard({hostile[0].m_strPath});
+            c.command();
+            QCoreApplication::processEvents();
+        }
+        SetLogFile(QString());
+        EXPECT_EQ(c.added(), 1) << c.name;
+        const QStringList told = MessagesLike("6 picture files could not be loaded and were skipped!");
+        ASSERT_EQ(told.size(), 1) << c.name << ": " << m_answers->m_messages.join(" | ").toStdString();
+        QFile file(log);
+        ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+        const QString logged = QString::fromUtf8(file.readAll());
+        for (const CHostileFile& bad : hostile) {
+            EXPECT_TRUE(told[0].contains("- " + bad.m_strPath + ": ")) << c.name << " " << bad.m_pName;
+            EXPECT_TRUE(logged.contains("Skipped picture " + bad.m_strPath + ": ")) << c.name << " " << bad.m_pName;
+        }
+        EXPECT_TRUE(told[0].contains(hostile[0].m_strPath + ": not a regular file")) << told[0].toStdString();
+        EXPECT_TRUE(told[0].contains(hostile[3].m_strPath + ": the file is empty")) << told[0].toStdString();
+        EXPECT_TRUE(WaitIdle());
+    }
 }
 
 TEST_F(PhotosPageTest, CancelledFileDialogChangesAndPostsNothing)
