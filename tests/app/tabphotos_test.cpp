@@ -7,7 +7,10 @@
 #include "controls/recordingui.h"
 #include "dialogtestkit.h"
 #include "editor/modifydialog.h"
+#include "controls/widgetuiservices.h"
 #include "model/log.h"
+#include "model/projectfile.h"
+#include "model/refusedfiles.h"
 #include "resourceids.h"
 #include "skin/skinlibrary.h"
 #include "support/hostilefiles.h"
@@ -17,6 +20,8 @@
 #include <functional>
 #include <QLabel>
 #include <QMenu>
+#include <QMessageBox>
+#include <QPushButton>
 #include <QTest>
 #include <QTimer>
 
@@ -314,6 +319,52 @@ TEST_F(PhotosPageTest, UnusablePicturesAreNamedInOneMessageAndLogged)
         EXPECT_TRUE(told[0].contains(hostile[3].m_strPath + ": the file is empty")) << told[0].toStdString();
         EXPECT_TRUE(WaitIdle());
     }
+}
+
+// The boxes that name refused files, as the program shows them: gallery/refused_*.png.
+TEST_F(PhotosPageTest, RefusalBoxesGallery)
+{
+    const std::vector<CHostileFile> hostile = MakeHostileFiles(m_dir.path() + "/hostile", "jpg");
+    CSlideshow& show = MakeSlideshow("g", 1);
+    CRefusedFiles pictures(QStringLiteral("picture"));
+    for (const CHostileFile& file : hostile) {
+        QString reason;
+        EXPECT_NE(show.AddImage(file.m_strPath, m_doc.m_defaultSetting, &reason), 0);
+        pictures.Add(file.m_strPath, reason);
+    }
+    const QString gallery = QStringLiteral(TM_BINARY_DIR "/gallery");
+    QDir().mkpath(gallery);
+    const struct
+    {
+        const char* name;
+        std::function<void()> show;
+    } boxes[] = {
+        {"refused_pictures", [&] { ReportRefusedPictures(pictures); }},
+        {"refused_project",
+         [&] {
+             CProjectFileContent content;
+             m_doc.ReadProjectFile(hostile[0].m_strPath, content);
+         }},
+        {"refused_project_text",
+         [&] {
+             CProjectFileContent content;
+             m_doc.ReadProjectFile(hostile[4].m_strPath, content);
+         }},
+    };
+    auto widgets = std::make_shared<CWidgetUiServices>();
+    SetUiServices(widgets);
+    for (const auto& box : boxes) {
+        bool shot = false;
+        QTimer::singleShot(50, [&] {
+            auto* shown = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+            if (!shown) return;
+            shot = shown->grab().save(gallery + "/" + box.name + ".png");
+            shown->button(QMessageBox::Ok)->click();
+        });
+        box.show();
+        EXPECT_TRUE(shot) << box.name;
+    }
+    SetUiServices(m_answers);
 }
 
 TEST_F(PhotosPageTest, CancelledFileDialogChangesAndPostsNothing)

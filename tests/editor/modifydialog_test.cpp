@@ -355,6 +355,10 @@ TEST_F(ModifyDialog, Gallery)
     CModifyDialog dialog;
     dialog.SetPicture(MakeSlideshow(1)->GetImage(0), 0);
     dialog.show();
+    // As it opens: the focus on its first own control.
+    QApplication::setActiveWindow(&dialog);
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&dialog));
+    EXPECT_TRUE(dialog.grab().toImage().save(gallery + "/modifydialog_opened.png"));
     CEditorDriver drive(dialog);
     drive.AddDecoration(0);
     drive.AddDecoration(1);
