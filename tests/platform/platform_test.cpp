@@ -3,6 +3,7 @@
 #include "platform/crtrand.h"
 #include "platform/localloop.h"
 #include "platform/logtime.h"
+#include "platform/nameorder.h"
 #include "platform/posting.h"
 #include "platform/poweroff.h"
 #include "platform/regularfile.h"
@@ -84,6 +85,42 @@ TEST(LogTime, IsEnglishWhateverTheLocale)
     t.tm_mday = 5;
     t.tm_hour = 0;
     EXPECT_EQ(FormatLogTime(t), "00:03:07, Jan 05, 2026");
+}
+
+TEST(NameOrder, SortsAsAFileManagerShowsNames)
+{
+    struct Case
+    {
+        QStringList given;
+        QStringList sorted;
+    };
+    const Case cases[] = {
+        {{"10.jpg", "2.jpg", "1.jpg"}, {"1.jpg", "2.jpg", "10.jpg"}},
+        {{"img018.jpg", "img014.jpg", "img013.jpg", "img029.jpg", "img1.jpg"},
+         {"img1.jpg", "img013.jpg", "img014.jpg", "img018.jpg", "img029.jpg"}},
+        {{"b.jpg", "A2.jpg", "a1.JPG", "a10.jpg", "B1.png"}, {"a1.JPG", "A2.jpg", "a10.jpg", "b.jpg", "B1.png"}},
+        // Names equal but for case or leading zeros still come in one fixed order.
+        {{"a.jpg", "A.jpg", "01.jpg", "1.jpg", "001.jpg"}, {"1.jpg", "01.jpg", "001.jpg", "A.jpg", "a.jpg"}},
+        // Numbers longer than any integer; the digit run and its extension; a number against a letter.
+        {{"x123456789012345678901234567890.jpg", "x99.jpg", "x9a.jpg", "x9.jpg", "xa.jpg"},
+         {"x9.jpg", "x9a.jpg", "x99.jpg", "x123456789012345678901234567890.jpg", "xa.jpg"}},
+        // Accented letters beside their base letters.
+        {{"Été 2.jpg", "été 10.jpg", "zoo.jpg", "ÉTÉ 1.jpg", "eta.jpg"},
+         {"eta.jpg", "ÉTÉ 1.jpg", "Été 2.jpg", "été 10.jpg", "zoo.jpg"}},
+    };
+    for (const Case& c : cases) {
+        QStringList paths;
+        for (const QString& name : c.given)
+            paths.append("/pics/" + name);
+        SortPathsByName(paths);
+        QStringList names;
+        for (const QString& path : paths)
+            names.append(QFileInfo(path).fileName());
+        EXPECT_EQ(names, c.sorted) << c.given.join(' ').toStdString();
+    }
+    EXPECT_EQ(CompareNamesNaturally(u"pic", u"pic"), 0);
+    EXPECT_LT(CompareNamesNaturally(u"pic", u"pic1"), 0);
+    EXPECT_GT(CompareNamesNaturally(u"pic 2", u"pic 1"), 0);
 }
 
 TEST(AppPath, JoinsAndChoosesAWritableFolder)
