@@ -406,7 +406,8 @@ void FocusFirstDialogControl(QWidget* dialog)
             if (qobject_cast<const CPageTabCtrl*>(widget)) return true;
         return false;
     };
-    for (QWidget* next = dialog->nextInFocusChain(); next && next != dialog; next = next->nextInFocusChain()) {
+    for (QWidget* next = dialog->nextInFocusChain(); next && next != dialog;
+         next = next->nextInFocusChain()) {
         if (next->window() != dialog || !(next->focusPolicy() & Qt::TabFocus) || !next->isEnabled() ||
             !next->isVisibleTo(dialog) || inPages(next))
             continue;

@@ -275,7 +275,8 @@ bool CProjectFileReader::ReadHeader(CTagDocument& doc)
     // Opening a project reads the preferences again (and writes them anew).
     if (m_bTakeFolders) m_project.LoadPreferences();
     // Each folder is taken as soon as it is read.
-    QString* const folders[] = {&m_project.m_paths.m_strWorkingFolder, &m_project.m_defaultSetting.m_strTempFolder,
+    QString* const folders[] = {&m_project.m_paths.m_strWorkingFolder,
+                                &m_project.m_defaultSetting.m_strTempFolder,
                                 &m_project.m_defaultSetting.m_strOutputFolder};
     for (int i = 0; i < 3; ++i) {
         QString value;
@@ -464,7 +465,8 @@ bool CProjectDocument::SaveProjectFile(bool confirm)
     saved = saved && file.commit();
     if (!saved) {
         m_strLastSaveError = file.errorString();
-        WriteLog(QStringLiteral("Cannot save project %1: %2").arg(m_paths.m_strProjectFile, m_strLastSaveError));
+        WriteLog(
+            QStringLiteral("Cannot save project %1: %2").arg(m_paths.m_strProjectFile, m_strLastSaveError));
         return false;
     }
     m_strLastSaveError.clear();
@@ -482,8 +484,8 @@ bool CProjectDocument::ReadProjectFile(const QString& path, CProjectFileContent&
     QString reason;
     if (!ReadRegularFile(path, bytes, &reason)) {
         WriteLog(QStringLiteral("Cannot open project %1: %2").arg(path, reason));
-        ShowMessage(QStringLiteral("Cannot open the project file '%1': %2").arg(path, reason), kMessageCaption,
-                    kMbOk, kMbIconWarning);
+        ShowMessage(QStringLiteral("Cannot open the project file '%1': %2").arg(path, reason),
+                    kMessageCaption, kMbOk, kMbIconWarning);
         return false;
     }
     if (!CProjectFileReader::Parse(CProjectFileReader::DecodeFileBytes(std::move(bytes)), content.m_doc,
@@ -506,8 +508,7 @@ bool CProjectDocument::LoadProject(CProjectFileContent& content)
     CProjectFileReader reader(*this);
     const bool read = reader.Read(content.m_doc);
     const QString& path = content.m_strPath;
-    if (!read)
-        WriteLog(QStringLiteral("Project %1 is incomplete: a required element is missing").arg(path));
+    if (!read) WriteLog(QStringLiteral("Project %1 is incomplete: a required element is missing").arg(path));
     for (const QString& what : reader.Skipped())
         WriteLog(QStringLiteral("Skipped %1").arg(what));
     if (!read || !reader.Skipped().isEmpty()) {

@@ -26,8 +26,9 @@ void CRefusedFiles::Report(const QString& headline, const LineFn& line) const
 
 void ReportRefusedPictures(const CRefusedFiles& refused)
 {
-    refused.Report(QStringLiteral("%1 picture files could not be loaded and were skipped!").arg(refused.Count()),
-                   [](const QString& path, const QString& reason) {
-                       return QStringLiteral("- %1: %2").arg(path, reason);
-                   });
+    refused.Report(
+        QStringLiteral("%1 picture files could not be loaded and were skipped!").arg(refused.Count()),
+        [](const QString& path, const QString& reason) {
+            return QStringLiteral("- %1: %2").arg(path, reason);
+        });
 }

@@ -1,7 +1,7 @@
 #include "model/slideshow.h"
 
-#include "model/projectdocument.h"
 #include "model/log.h"
+#include "model/projectdocument.h"
 #include "model/projectnotify.h"
 #include "model/refusedfiles.h"
 #include "model/tempnames.h"

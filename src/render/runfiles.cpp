@@ -53,9 +53,12 @@ QString Identity(const QString& path)
                 STATX_TYPE | STATX_INO | STATX_BTIME, &sx) != 0 ||
         !S_ISREG(sx.stx_mode))
         return {};
-    QString identity = QStringLiteral("%1:%2:%3").arg(makedev(sx.stx_dev_major, sx.stx_dev_minor)).arg(sx.stx_ino);
+    QString identity =
+        QStringLiteral("%1:%2:%3").arg(makedev(sx.stx_dev_major, sx.stx_dev_minor)).arg(sx.stx_ino);
     if (sx.stx_mask & STATX_BTIME)
-        identity += QStringLiteral("%1.%2").arg(sx.stx_btime.tv_sec).arg(sx.stx_btime.tv_nsec, 9, 10, QLatin1Char('0'));
+        identity += QStringLiteral("%1.%2")
+                        .arg(sx.stx_btime.tv_sec)
+                        .arg(sx.stx_btime.tv_nsec, 9, 10, QLatin1Char('0'));
     return identity;
 }
 

@@ -239,7 +239,8 @@ TEST_F(CMainDialogTest, OpenOfAFileThatIsNoProjectKeepsTheProject)
         }
         ASSERT_EQ(m_ui->m_asked.size(), 2u) << c.m_pName;
         EXPECT_EQ(m_ui->m_asked[1].m_nButtons, kMbOk);
-        EXPECT_TRUE(m_ui->m_asked[1].m_strText.contains(c.m_strPath)) << m_ui->m_asked[1].m_strText.toStdString();
+        EXPECT_TRUE(m_ui->m_asked[1].m_strText.contains(c.m_strPath))
+            << m_ui->m_asked[1].m_strText.toStdString();
         ASSERT_EQ(g_Project.GetSlideshowCount(), 2) << c.m_pName;
         EXPECT_EQ(g_Project.GetSlideshow(0)->GetImageCount(), 2) << c.m_pName;
         EXPECT_EQ(g_Project.m_paths.m_strProjectFile, current) << c.m_pName;
@@ -258,13 +259,14 @@ TEST_F(CMainDialogTest, OpenOfAFileThatIsNoProjectKeepsTheProject)
     const QString half = m_strFolder + QStringLiteral("/half.prg");
     QFile file(half);
     ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-    file.write(QStringLiteral("<vemudvd><Preference File>p</Preference File><Working Path>%1</Working Path>"
-                              "<Temp Path>%1/temp</Temp Path><OutPut Path>%1/Output</OutPut Path><vemuslideshows>"
-                              "<slideshow><name>first</name><cover index>0</cover index><pic><strOriginalFile>%2"
-                              "</strOriginalFile></pic></slideshow><slideshow><name>second</name></slideshow>"
-                              "</vemuslideshows></vemudvd>")
-                   .arg(m_strFolder + QStringLiteral("/halfwork"), picture)
-                   .toUtf8());
+    file.write(
+        QStringLiteral("<vemudvd><Preference File>p</Preference File><Working Path>%1</Working Path>"
+                       "<Temp Path>%1/temp</Temp Path><OutPut Path>%1/Output</OutPut Path><vemuslideshows>"
+                       "<slideshow><name>first</name><cover index>0</cover index><pic><strOriginalFile>%2"
+                       "</strOriginalFile></pic></slideshow><slideshow><name>second</name></slideshow>"
+                       "</vemuslideshows></vemudvd>")
+            .arg(m_strFolder + QStringLiteral("/halfwork"), picture)
+            .toUtf8());
     file.close();
     m_ui->m_openAnswer = {half};
     m_ui->m_answers = {};

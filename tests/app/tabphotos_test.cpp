@@ -5,9 +5,9 @@
 #include "app/tabphotos.h"
 #include "controls/imagebutton.h"
 #include "controls/recordingui.h"
+#include "controls/widgetuiservices.h"
 #include "dialogtestkit.h"
 #include "editor/modifydialog.h"
-#include "controls/widgetuiservices.h"
 #include "model/log.h"
 #include "model/projectfile.h"
 #include "model/refusedfiles.h"
@@ -17,13 +17,13 @@
 #include "viewsfixture.h"
 
 #include <QElapsedTimer>
-#include <functional>
 #include <QLabel>
 #include <QMenu>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QTest>
 #include <QTimer>
+#include <functional>
 
 namespace {
 
@@ -313,7 +313,8 @@ TEST_F(PhotosPageTest, UnusablePicturesAreNamedInOneMessageAndLogged)
         const QString logged = QString::fromUtf8(file.readAll());
         for (const CHostileFile& bad : hostile) {
             EXPECT_TRUE(told[0].contains("- " + bad.m_strPath + ": ")) << c.name << " " << bad.m_pName;
-            EXPECT_TRUE(logged.contains("Skipped picture " + bad.m_strPath + ": ")) << c.name << " " << bad.m_pName;
+            EXPECT_TRUE(logged.contains("Skipped picture " + bad.m_strPath + ": "))
+                << c.name << " " << bad.m_pName;
         }
         EXPECT_TRUE(told[0].contains(hostile[0].m_strPath + ": not a regular file")) << told[0].toStdString();
         EXPECT_TRUE(told[0].contains(hostile[3].m_strPath + ": the file is empty")) << told[0].toStdString();

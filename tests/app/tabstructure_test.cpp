@@ -411,8 +411,10 @@ TEST_F(TabStructureTest, AddTakesMusicFromTheFileDialog)
     EXPECT_EQ(Column(3), (QStringList{"00:01:00", "00:01:35"}));
     // Refused files, of another type too, are named in one box.
     EXPECT_EQ(m_ui->m_messages,
-              QStringList{"file:'" + m_dir.path() + "/music/notes.txt' is not a legal mp3 file, so it will not be added!\n"
-                          "file:'" + unreadable + "' is not a legal mp3 file, so it will not be added!"});
+              QStringList{"file:'" + m_dir.path() +
+                          "/music/notes.txt' is not a legal mp3 file, so it will not be added!\n"
+                          "file:'" +
+                          unreadable + "' is not a legal mp3 file, so it will not be added!"});
 }
 
 // Files that are no usable music are named in one box, a line each, and logged with their

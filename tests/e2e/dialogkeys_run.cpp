@@ -17,8 +17,8 @@
 #include <QDir>
 #include <QPlainTextEdit>
 #include <QProcess>
-#include <QTabBar>
 #include <QStandardPaths>
+#include <QTabBar>
 #include <QTest>
 #include <functional>
 #include <gtest/gtest.h>
@@ -94,7 +94,8 @@ protected:
         bool managing = false;
         for (int i = 0; i < 50 && !managing; ++i) {
             QTest::qWait(100);
-            managing = !RunXdotool(g_pDisplay->Display(), {"search", "--maxdepth", "1", "--name", "."}).isEmpty();
+            managing =
+                !RunXdotool(g_pDisplay->Display(), {"search", "--maxdepth", "1", "--name", "."}).isEmpty();
         }
         QTest::qWait(500);
     }
@@ -161,8 +162,8 @@ TEST_P(DialogKeys, TextTypedIntoTheEditorsTextBoxArrives)
     QTest::qWait(150);
     QTabBar* tabs = dialog.Tabs()->TabBar();
     const QPoint tab = tabs->mapToGlobal(tabs->tabRect(1).center());
-    RunXdotool(g_pDisplay->Display(), {"mousemove", "--sync", QString::number(tab.x()), QString::number(tab.y()),
-                                       "click", "1"});
+    RunXdotool(g_pDisplay->Display(),
+               {"mousemove", "--sync", QString::number(tab.x()), QString::number(tab.y()), "click", "1"});
     auto* edit = dialog.AddTextPage()->findChild<QPlainTextEdit*>(ControlObjectName(IDC_ADDTEXT_EDIT));
     ASSERT_NE(edit, nullptr);
     ASSERT_TRUE(QTest::qWaitFor([&] { return edit->isVisible(); }, 3000));

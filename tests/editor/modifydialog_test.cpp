@@ -245,7 +245,9 @@ TEST_F(ModifyDialog, EnterAndEscapeAtTheFocusEndTheDialogButNotInsideAPage)
             }
             QTest::keyClick(focus, key);
             EXPECT_EQ(dialog.isVisible(), inPage) << key << (inPage ? " in the page" : "");
-            EXPECT_EQ(dialog.result(), inPage ? 0 : key == Qt::Key_Escape ? QDialog::Rejected : QDialog::Accepted);
+            EXPECT_EQ(dialog.result(), inPage                  ? 0
+                                       : key == Qt::Key_Escape ? QDialog::Rejected
+                                                               : QDialog::Accepted);
         }
     }
 }

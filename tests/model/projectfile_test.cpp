@@ -259,7 +259,8 @@ TEST_F(ProjectFileTest, AFailedSaveKeepsTheOldFileAndTheModifiedFlag)
     EXPECT_EQ(m_doc.LastSaveError(), notFolder);
     SetLogFile(QString());
     const QString written = QString::fromUtf8(ReadAll(log));
-    EXPECT_TRUE(written.contains(QString("Cannot save project %1: %2").arg(path, tooLarge))) << written.toStdString();
+    EXPECT_TRUE(written.contains(QString("Cannot save project %1: %2").arg(path, tooLarge)))
+        << written.toStdString();
     EXPECT_TRUE(written.contains(QString("Cannot save project %1: %2").arg(inside, notFolder)))
         << written.toStdString();
     EXPECT_FALSE(written.contains("Unknown error")) << written.toStdString();
@@ -611,8 +612,9 @@ TEST_F(ProjectFileTest, ATruncatedFileLogsTheParseErrorAndItsLine)
     EXPECT_FALSE(m_lastLoad);
     EXPECT_EQ(doc->GetSlideshowCount(), 0);
     EXPECT_EQ(m_ui->m_messages,
-              (QStringList{QString("can not set Doc!\n%1: Element tag not found at line %2").arg(path).arg(lastLine),
-                           QString("can not set Doc!\n%1: the file is empty").arg(m_dir.path() + "/empty.prg")}));
+              (QStringList{
+                  QString("can not set Doc!\n%1: Element tag not found at line %2").arg(path).arg(lastLine),
+                  QString("can not set Doc!\n%1: the file is empty").arg(m_dir.path() + "/empty.prg")}));
     QFile file(log);
     ASSERT_TRUE(file.open(QIODevice::ReadOnly));
     const QString written = QString::fromUtf8(file.readAll());
@@ -683,8 +685,10 @@ TEST_F(ProjectFileTest, FifosAreRefusedLikeUnreadableFilesWithoutBlocking)
                 auto doc = LoadInto(project);
                 outcome.loaded = m_lastLoad;
                 // The project's own refusal names its reason, which differs.
-                outcome.messages = m_ui->m_messages.replaceInStrings(path, "PATH").replaceInStrings(
-                    QRegularExpression("^(Cannot open the project file 'PATH': ).*"), "\\1REASON");
+                outcome.messages =
+                    m_ui->m_messages.replaceInStrings(path, "PATH")
+                        .replaceInStrings(QRegularExpression("^(Cannot open the project file 'PATH': ).*"),
+                                          "\\1REASON");
                 for (auto& show : doc->m_slideshows) {
                     outcome.pictures.push_back(show->GetImageCount());
                     outcome.music += show->GetAudioCount();

@@ -58,8 +58,8 @@ TEST(RunFiles, TakingOverAKilledRunsLockRemovesWhatItMade)
     const QString dir = TestTempFolder("runfiles_killed");
     const QString temp = dir + "/temp", output = dir + "/Output";
     QDir().mkpath(output);
-    const QStringList made = MakeKilledRun(
-        temp, {temp + "/Holiday.mp2", temp + "/default.mp2", output + "/Holiday.part.mpg", temp + "/Holiday.mp2"});
+    const QStringList made = MakeKilledRun(temp, {temp + "/Holiday.mp2", temp + "/default.mp2",
+                                                  output + "/Holiday.part.mpg", temp + "/Holiday.mp2"});
     ASSERT_EQ(made, (QStringList{temp + "/Holiday.mp2", temp + "/default.mp2", output + "/Holiday.part.mpg",
                                  temp + "/Holiday~1.mp2"}));
     for (const QString& path : made)
@@ -110,7 +110,8 @@ TEST(RunFiles, TheRecordListsWhatIsOwnedNow)
         return paths;
     };
     CRunFiles files(record);
-    const QString a = files.Create(dir + "/a.mp2"), b = files.Create(dir + "/b.mpg"), c = files.Create(dir + "/c");
+    const QString a = files.Create(dir + "/a.mp2"), b = files.Create(dir + "/b.mpg"),
+                  c = files.Create(dir + "/c");
     EXPECT_EQ(listed(), (QStringList{a, b, c}));
     files.Release(b);
     EXPECT_EQ(listed(), (QStringList{a, c}));

@@ -25,8 +25,9 @@ inline std::vector<CHostileFile> MakeHostileFiles(const QString& folder, const Q
 {
     QDir().mkpath(folder);
     const QString ext = QLatin1Char('.') + extension;
-    const QString fifo = folder + "/fifo" + ext, link = folder + "/zero" + ext, empty = folder + "/empty" + ext,
-                  random = folder + "/random" + ext, directory = folder + "/folder" + ext;
+    const QString fifo = folder + "/fifo" + ext, link = folder + "/zero" + ext,
+                  empty = folder + "/empty" + ext, random = folder + "/random" + ext,
+                  directory = folder + "/folder" + ext;
     EXPECT_EQ(::mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
     EXPECT_TRUE(QFile::link("/dev/zero", link));
     QFile(empty).open(QIODevice::WriteOnly);
@@ -41,8 +42,8 @@ inline std::vector<CHostileFile> MakeHostileFiles(const QString& folder, const Q
         noise.write(bytes);
     }
     QDir().mkpath(directory);
-    return {{"fifo", fifo},      {"dev_zero", "/dev/zero"}, {"link_to_zero", link},
-            {"empty", empty},    {"random", random},        {"directory", directory}};
+    return {{"fifo", fifo},   {"dev_zero", "/dev/zero"}, {"link_to_zero", link},
+            {"empty", empty}, {"random", random},        {"directory", directory}};
 }
 
 // While it lives, a watchdog frees a reader stuck opening one of the FIFOs (by opening writers)
