@@ -120,22 +120,22 @@ QString CRunFiles::Create(const QString& wanted)
 
 void CRunFiles::Remove(const QString& path)
 {
-    const std::lock_guard<std::mutex> lock(m_mutex);
-    const auto owned = std::remove_if(m_files.begin(), m_files.end(),
-                                      [&](const COwned& file) { return file.m_strPath == path; });
-    if (owned == m_files.end()) return;
-    m_files.erase(owned, m_files.end());
-    QFile::remove(path);
-    WriteRecord();
+    Forget(path, true);
 }
 
 void CRunFiles::Release(const QString& path)
+{
+    Forget(path, false);
+}
+
+void CRunFiles::Forget(const QString& path, bool remove)
 {
     const std::lock_guard<std::mutex> lock(m_mutex);
     const auto owned = std::remove_if(m_files.begin(), m_files.end(),
                                       [&](const COwned& file) { return file.m_strPath == path; });
     if (owned == m_files.end()) return;
     m_files.erase(owned, m_files.end());
+    if (remove) QFile::remove(path);
     WriteRecord();
 }
 

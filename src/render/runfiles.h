@@ -46,6 +46,8 @@ private:
         QString m_strPath;
         QString m_strIdentity;
     };
+    // Drops a file made here from the record, removing it first when asked.
+    void Forget(const QString& path, bool remove);
     void RemoveLeftovers();
     void WriteRecord();
 
