@@ -20,6 +20,7 @@
 #include "controls/pagebar.h"
 #include "model/log.h"
 #include "model/projectdocument.h"
+#include "model/projectfile.h"
 #include "platform/uiservices.h"
 #include "render/ui/previewcontrol.h"
 #include "render/ui/slideshowpreviewstatic.h"
@@ -301,7 +302,8 @@ bool CMainDialog::SaveOrReport()
 {
     CWaitCursor wait;
     if (g_Project.SaveProject() || !g_Project.m_bModified) return true;
-    ShowMessage(QStringLiteral("Cannot save the project to '%1'!").arg(g_Project.m_paths.m_strProjectFile),
+    ShowMessage(QStringLiteral("Cannot save the project to '%1'!\n%2")
+                    .arg(g_Project.m_paths.m_strProjectFile, g_Project.LastSaveError()),
                 QString::fromLatin1(kMessageCaption), kMbOk, kMbIconError);
     return false;
 }
@@ -351,6 +353,13 @@ void CMainDialog::OnOpenProject()
     // The file dialog ran events: an import or a run may have started meanwhile.
     if (ProjectCommandsBlocked()) return;
     if (!AskSaveProject(QStringLiteral("Do you want save this project?"))) return;
+    // Read after the save question (the chosen file may be the one just saved), and before
+    // anything of the current project goes: a file that is no readable project changes nothing.
+    CProjectFileContent file;
+    {
+        CWaitCursor wait;
+        if (!g_Project.ReadProjectFile(chosen.first(), file)) return;
+    }
     StopWorkers();
     g_Project.DeleteUnsavedProjectFolders();
     {
@@ -358,7 +367,7 @@ void CMainDialog::OnOpenProject()
         m_pPhotos->ClearPictureList();
         g_Project.RemoveAllSlideshows();
         g_Project.m_paths.m_strProjectFile = chosen.first();
-        g_Project.LoadProject();
+        g_Project.LoadProject(file);
         g_Project.EstimateOutputSize();
         OnProjectChanged();
     }

@@ -110,6 +110,7 @@ CSettingsDialog::CSettingsDialog(CProjectDocument& doc, QWidget* parent) : QDial
         accept();
     });
     connect(m_pCancel, &QPushButton::clicked, this, &QDialog::reject);
+    FocusFirstDialogControl(this);
 }
 
 void CSettingsDialog::Save()

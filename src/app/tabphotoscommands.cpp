@@ -5,6 +5,7 @@
 #include "app/tabphotos.h"
 #include "editor/modifydialog.h"
 #include "model/projectdocument.h"
+#include "model/refusedfiles.h"
 #include "model/transitionnames.h"
 #include "model/utilities.h"
 #include "platform/uiservices.h"
@@ -68,20 +69,26 @@ void CTabPhotos::OnAddPictures()
         ui->GetOpenFileNames(QString(), m_document.m_paths.m_strSearchPath, BuildImageFileFilter(true), true);
     if (paths.isEmpty()) return;
     const int before = slideshow->GetImageCount();
+    CRefusedFiles refused(QStringLiteral("picture"));
     slideshow->BeginAddImages();
     slideshow->PrefetchImages(paths);
     for (const QString& path : paths) {
         m_document.m_paths.m_strSearchPath =
             path.left(std::max<qsizetype>(path.lastIndexOf(QLatin1Char('/')), 0));
-        slideshow->AddImage(path, m_document.m_defaultSetting);
+        QString reason;
+        if (slideshow->AddImage(path, m_document.m_defaultSetting, &reason) != 0 && !reason.isEmpty())
+            refused.Add(path, reason);
     }
     slideshow->EndAddImages();
-    if (slideshow->GetImageCount() == before) return;
-    AfterPicturesChanged();
-    if (ViewMode() == kDetailView)
-        m_pDetails->FillSlideDetailList(slideshow);
-    else
-        m_pThumbnails->FillFrom(slideshow, before);
+    if (slideshow->GetImageCount() != before) {
+        AfterPicturesChanged();
+        if (ViewMode() == kDetailView)
+            m_pDetails->FillSlideDetailList(slideshow);
+        else
+            m_pThumbnails->FillFrom(slideshow, before);
+    }
+    // Told once the view shows what was added: the box runs events.
+    ReportRefusedPictures(refused);
 }
 
 void CTabPhotos::AfterPicturesChanged()

@@ -398,3 +398,21 @@ void CPageTabCtrl::paintEvent(QPaintEvent*)
                      : rect();
     style()->drawPrimitive(QStyle::PE_FrameTabWidget, &frame, &painter, this);
 }
+
+void FocusFirstDialogControl(QWidget* dialog)
+{
+    const auto inPages = [dialog](const QWidget* widget) {
+        for (; widget && widget != dialog; widget = widget->parentWidget())
+            if (qobject_cast<const CPageTabCtrl*>(widget)) return true;
+        return false;
+    };
+    for (QWidget* next = dialog->nextInFocusChain(); next && next != dialog;
+         next = next->nextInFocusChain()) {
+        if (next->window() != dialog || !(next->focusPolicy() & Qt::TabFocus) || !next->isEnabled() ||
+            !next->isVisibleTo(dialog) || inPages(next))
+            continue;
+        next->setFocus(Qt::TabFocusReason);
+        return;
+    }
+    dialog->setFocus(Qt::OtherFocusReason);
+}

@@ -156,3 +156,9 @@ private:
     int m_nShown = -1;
     bool m_bQuiet = false; // programmatic tab changes call no hooks
 };
+
+// Where a dialog with pages starts once they are set up: activating a page focused its first child,
+// and inside a page Enter and Escape do nothing, so the dialog would open deaf to both. The
+// dialog's first own control that takes the focus by Tab, outside every tab control, takes it
+// instead, as a dialog's first control does when its start has run.
+void FocusFirstDialogControl(QWidget* dialog);

@@ -117,6 +117,7 @@ void CModifyDialog::OnInitDialog()
     m_pBackdrop->lower();
     if (m_pPicture) m_pCanvas->LoadPicture(m_pPicture->m_strOriginalFile);
     m_pCanvas->SetEditingMode(true);
+    FocusFirstDialogControl(this);
 }
 
 void CModifyDialog::MarkPictureEdited()

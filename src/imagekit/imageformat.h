@@ -46,6 +46,7 @@ struct CImageFileProbe
     ImageFormat format = IMAGE_FORMAT_UNKNOWN; // from the contents, not the name
     const char* mimeType = nullptr;            // ImageMimeType of the contents
     bool readable = false;                     // as IsReadableImageFile
+    QString reason;                            // why it is not readable, without the path
 };
 // False when the file cannot be opened as a regular file (error says why); otherwise true, and
 // error says why the file is not readable when it is not.

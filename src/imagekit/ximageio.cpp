@@ -46,12 +46,14 @@ public:
         if (m_fd >= 0) ::close(m_fd);
     }
 
-    bool Open(const QString& path, QString& error)
+    // error names the path; reason, when given, is the bare reason.
+    bool Open(const QString& path, QString& error, QString* reason = nullptr)
     {
-        QString reason;
+        QString why;
         m_path = path;
-        m_fd = OpenRegularFileDescriptor(path, &m_status, &reason);
-        if (m_fd < 0) error = QStringLiteral("cannot open %1: %2").arg(path, reason);
+        m_fd = OpenRegularFileDescriptor(path, &m_status, &why);
+        if (m_fd < 0) error = QStringLiteral("cannot open %1: %2").arg(path, why);
+        if (reason) *reason = why;
         return m_fd >= 0;
     }
 
@@ -427,12 +429,16 @@ bool ProbeImageFile(const QString& path, CImageFileProbe& probe, QString* error)
     probe = CImageFileProbe();
     CPictureFile file;
     QString message;
-    const bool opened = file.Open(path, message);
+    const bool opened = file.Open(path, message, &probe.reason);
     if (opened) {
         probe.opened = true;
         probe.status = file.Status();
         CImageInfo info;
         probe.readable = ReadInfoFrom(file, IMAGE_FORMAT_UNKNOWN, info, message);
+        if (!probe.readable)
+            probe.reason = probe.status.size == 0 ? QStringLiteral("the file is empty")
+                           : message.isEmpty()    ? QStringLiteral("no picture the program can read")
+                                                  : message;
         const auto* data = reinterpret_cast<const unsigned char*>(file.Bytes().constData());
         probe.format = DetectImageFormat(data, size_t(file.Bytes().size()));
         probe.mimeType = ImageMimeType(probe.format, data, size_t(file.Bytes().size()));

@@ -5,6 +5,7 @@
 #include "model/log.h"
 #include "model/musicpreview.h"
 #include "model/projectnotify.h"
+#include "model/refusedfiles.h"
 #include "model/utilities.h"
 #include "platform/apppath.h"
 #include "platform/crtrand.h"
@@ -143,6 +144,7 @@ void CProjectDocument::RenumberSlideshows()
 int CProjectDocument::NewSlideshowFromImages()
 {
     int result = 1;
+    CRefusedFiles refused(QStringLiteral("picture"));
     if (AddSlideshow(NewSlideshowName()) != 0) {
         ShowMessage(QStringLiteral("Slideshow name conflict or is NULL!"), kMessageCaption, kMbOk,
                     kMbIconQuestion);
@@ -157,7 +159,11 @@ int CProjectDocument::NewSlideshowFromImages()
         slideshow.PrefetchImages(paths);
         for (const QString& path : paths) {
             m_paths.m_strSearchPath = path.left(std::max<qsizetype>(path.lastIndexOf(QLatin1Char('/')), 0));
-            if (slideshow.AddImage(path, m_defaultSetting) != 0) continue;
+            QString reason;
+            if (slideshow.AddImage(path, m_defaultSetting, &reason) != 0) {
+                if (!reason.isEmpty()) refused.Add(path, reason);
+                continue;
+            }
             EstimateOutputSize();
             if (IsOverSizeLimit()) slideshow.RemoveImageAt(slideshow.GetImageCount() - 1);
         }
@@ -174,6 +180,7 @@ int CProjectDocument::NewSlideshowFromImages()
     NotifyProject(ProjectNotification::TreeChanged);
     NotifyProject(ProjectNotification::ProjectChanged);
     RenumberSlideshows();
+    ReportRefusedPictures(refused);
     return result;
 }
 

@@ -14,6 +14,7 @@
 
 class CStopToken;
 class CMusicPreview;
+struct CProjectFileContent;
 class IMusicBackend;
 
 // Caption of the program's result and refusal boxes.
@@ -102,6 +103,15 @@ public:
     // The project file (CAppPaths::m_strProjectFile).
     bool SaveProject();
     bool SaveProjectQuiet();
+    // Why the last save failed (the system's reason), empty after a save that wrote.
+    const QString& LastSaveError() const { return m_strLastSaveError; }
+    // Opening takes two steps, so that a file that is no readable project changes nothing:
+    // ReadProjectFile reads and parses it (false with a message naming the file and the reason),
+    // then LoadProject rebuilds the project from it, the caller having emptied the project and
+    // taken the path. A failure among the records keeps what was read until then.
+    bool ReadProjectFile(const QString& path, CProjectFileContent& content);
+    bool LoadProject(CProjectFileContent& content);
+    // Both steps for the file at m_paths.m_strProjectFile.
     bool LoadProject();
 
     std::vector<std::unique_ptr<CSlideshow>> m_slideshows;
@@ -127,6 +137,7 @@ private:
     std::unique_ptr<CMusicPreview> m_pMusicPreview;
     std::function<std::unique_ptr<IMusicBackend>()> m_musicBackendFactory;
     QStringList m_createdFolders;
+    QString m_strLastSaveError;
 };
 
 extern CProjectDocument g_Project;

@@ -208,18 +208,54 @@ void CProjectFileReader::Skip(const QString& what)
     m_skipped.append(what);
 }
 
+namespace {
+// The header's elements in file order: the root, then its four paths.
+const char* const kHeaderPaths[] = {"Preference File", "Working Path", "Temp Path", "OutPut Path"};
+} // namespace
+
+bool CProjectFileReader::HasHeader(CTagDocument& doc, QString& missing)
+{
+    const CTagDocument::CCursor start = doc.SaveCursor();
+    bool found = doc.FindNext("vemudvd") && doc.Enter();
+    if (!found) missing = QStringLiteral("vemudvd");
+    for (const char* name : kHeaderPaths) {
+        if (!found) break;
+        found = doc.FindNext(name);
+        if (!found) missing = QString::fromLatin1(name);
+    }
+    doc.RestoreCursor(start);
+    return found;
+}
+
+bool CProjectFileReader::Parse(std::string text, CTagDocument& doc, QString& reason)
+{
+    const bool empty = text.empty();
+    if (!doc.Parse(std::move(text))) {
+        reason = empty ? QStringLiteral("the file is empty")
+                       : QStringLiteral("%1 at line %2")
+                             .arg(QString::fromStdString(doc.m_errorText))
+                             .arg(doc.ErrorLine());
+        return false;
+    }
+    QString missing;
+    if (HasHeader(doc, missing)) return true;
+    reason = QStringLiteral("no project: it has no %1 element where a project has it").arg(missing);
+    return false;
+}
+
 bool CProjectFileReader::Read(std::string text)
 {
     CTagDocument doc;
-    const bool empty = text.empty();
-    if (!doc.Parse(std::move(text))) {
+    if (!Parse(std::move(text), doc, m_strParseError)) {
         m_bParseFailed = true;
-        m_strParseError = empty ? QStringLiteral("the file is empty")
-                                : QStringLiteral("%1 at line %2")
-                                      .arg(QString::fromStdString(doc.m_errorText))
-                                      .arg(doc.ErrorLine());
         return false;
     }
+    return Read(doc);
+}
+
+bool CProjectFileReader::Read(CTagDocument& doc)
+{
+    doc.RestoreCursor({});
     if (!ReadHeader(doc)) return false;
     while (doc.FindNext("vemuslideshows")) {
         doc.Enter();
@@ -235,19 +271,17 @@ bool CProjectFileReader::ReadHeader(CTagDocument& doc)
     if (!doc.FindNext("vemudvd") || !doc.Enter()) return false;
     // The preference file is always the program's own; a stored path is never followed.
     QString ignored;
-    if (!FindText(doc, "Preference File", ignored)) return false;
+    if (!FindText(doc, kHeaderPaths[0], ignored)) return false;
     // Opening a project reads the preferences again (and writes them anew).
     if (m_bTakeFolders) m_project.LoadPreferences();
     // Each folder is taken as soon as it is read.
-    const std::pair<const char*, QString*> folders[] = {
-        {"Working Path", &m_project.m_paths.m_strWorkingFolder},
-        {"Temp Path", &m_project.m_defaultSetting.m_strTempFolder},
-        {"OutPut Path", &m_project.m_defaultSetting.m_strOutputFolder},
-    };
-    for (auto [name, field] : folders) {
+    QString* const folders[] = {&m_project.m_paths.m_strWorkingFolder,
+                                &m_project.m_defaultSetting.m_strTempFolder,
+                                &m_project.m_defaultSetting.m_strOutputFolder};
+    for (int i = 0; i < 3; ++i) {
         QString value;
-        if (!FindText(doc, name, value)) return false;
-        if (m_bTakeFolders) *field = value;
+        if (!FindText(doc, kHeaderPaths[i + 1], value)) return false;
+        if (m_bTakeFolders) *folders[i] = value;
     }
     return true;
 }
@@ -420,12 +454,22 @@ bool CProjectDocument::SaveProjectFile(bool confirm)
     // Written beside the old file and renamed over it only when complete: a failed save leaves
     // the old project as it was and the project still modified.
     QSaveFile file(m_paths.m_strProjectFile);
-    if (!file.open(QIODevice::WriteOnly) ||
-        file.write(text.data(), qint64(text.size())) != qint64(text.size()) || !file.commit()) {
+    // Unbuffered and written on after a short write, so that a failing write is met with its
+    // reason kept: the commit's close would clear the reason of an error met while flushing.
+    bool saved = file.open(QIODevice::WriteOnly | QIODevice::Unbuffered);
+    for (qint64 done = 0, size = qint64(text.size()); saved && done < size;) {
+        const qint64 wrote = file.write(text.data() + done, size - done);
+        saved = wrote > 0;
+        done += std::max<qint64>(wrote, 0);
+    }
+    saved = saved && file.commit();
+    if (!saved) {
+        m_strLastSaveError = file.errorString();
         WriteLog(
-            QStringLiteral("Cannot save project %1: %2").arg(m_paths.m_strProjectFile, file.errorString()));
+            QStringLiteral("Cannot save project %1: %2").arg(m_paths.m_strProjectFile, m_strLastSaveError));
         return false;
     }
+    m_strLastSaveError.clear();
     m_bModified = 0;
     if (confirm)
         ShowMessage(QStringLiteral("Save to '%1' Success!").arg(m_paths.m_strProjectFile), kMessageCaption,
@@ -433,25 +477,42 @@ bool CProjectDocument::SaveProjectFile(bool confirm)
     return true;
 }
 
-bool CProjectDocument::LoadProject()
+bool CProjectDocument::ReadProjectFile(const QString& path, CProjectFileContent& content)
 {
+    content.m_strPath = path;
     std::string bytes;
-    if (!ReadRegularFile(m_paths.m_strProjectFile, bytes)) return false;
-    CProjectFileReader reader(*this);
-    const bool read = reader.Read(CProjectFileReader::DecodeFileBytes(std::move(bytes)));
-    if (reader.ParseFailed()) {
-        WriteLog(
-            QStringLiteral("can not set Doc! %1: %2").arg(m_paths.m_strProjectFile, reader.ParseError()));
-        ShowMessage(QStringLiteral("can not set Doc!"), kMessageCaption, kMbOk);
+    QString reason;
+    if (!ReadRegularFile(path, bytes, &reason)) {
+        WriteLog(QStringLiteral("Cannot open project %1: %2").arg(path, reason));
+        ShowMessage(QStringLiteral("Cannot open the project file '%1': %2").arg(path, reason),
+                    kMessageCaption, kMbOk, kMbIconWarning);
         return false;
     }
-    if (!read)
-        WriteLog(QStringLiteral("Project %1 is incomplete: a required element is missing")
-                     .arg(m_paths.m_strProjectFile));
+    if (!CProjectFileReader::Parse(CProjectFileReader::DecodeFileBytes(std::move(bytes)), content.m_doc,
+                                   reason)) {
+        WriteLog(QStringLiteral("can not set Doc! %1: %2").arg(path, reason));
+        ShowMessage(QStringLiteral("can not set Doc!\n%1: %2").arg(path, reason), kMessageCaption, kMbOk);
+        return false;
+    }
+    return true;
+}
+
+bool CProjectDocument::LoadProject()
+{
+    CProjectFileContent content;
+    return ReadProjectFile(m_paths.m_strProjectFile, content) && LoadProject(content);
+}
+
+bool CProjectDocument::LoadProject(CProjectFileContent& content)
+{
+    CProjectFileReader reader(*this);
+    const bool read = reader.Read(content.m_doc);
+    const QString& path = content.m_strPath;
+    if (!read) WriteLog(QStringLiteral("Project %1 is incomplete: a required element is missing").arg(path));
     for (const QString& what : reader.Skipped())
         WriteLog(QStringLiteral("Skipped %1").arg(what));
     if (!read || !reader.Skipped().isEmpty()) {
-        QString text = QStringLiteral("Some parts of '%1' could not be loaded").arg(m_paths.m_strProjectFile);
+        QString text = QStringLiteral("Some parts of '%1' could not be loaded").arg(path);
         const QStringList& skipped = reader.Skipped();
         for (int i = 0; i < std::min<qsizetype>(skipped.size(), 10); ++i)
             text += QStringLiteral("\n- ") + skipped[i];

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "model/tagdocument.h"
+
 #include <QString>
 #include <QStringList>
 #include <string>
@@ -7,7 +9,14 @@
 class CProjectDocument;
 class CSlideImageItem;
 class CSlideshow;
-class CTagDocument;
+
+// A project file read and parsed, its header (the root and its four paths) found; no project has
+// changed yet. A file that gets this far is a project: what fails later fails in its records.
+struct CProjectFileContent
+{
+    QString m_strPath;
+    CTagDocument m_doc;
+};
 
 // The ".prg" text of a project, element by element in the order the reader expects.
 class CProjectFileWriter
@@ -37,6 +46,11 @@ public:
     // The file's bytes: UTF-8, or UTF-16 little-endian after an FF FE prefix.
     static std::string DecodeFileBytes(std::string bytes);
 
+    // Parses the text and looks for the header without reading anything into a project; false
+    // with the reason when the text is no project.
+    static bool Parse(std::string text, CTagDocument& doc, QString& reason);
+    // Reads a parsed document from its start.
+    bool Read(CTagDocument& doc);
     bool Read(std::string text);
     const QStringList& Skipped() const { return m_skipped; }
     bool ParseFailed() const { return m_bParseFailed; }
@@ -44,6 +58,7 @@ public:
     const QString& ParseError() const { return m_strParseError; }
 
 private:
+    static bool HasHeader(CTagDocument& doc, QString& missing);
     bool ReadHeader(CTagDocument& doc);
     bool ReadSlideshow(CTagDocument& doc);
     bool ReadSlideshowContent(CTagDocument& doc, CSlideshow& slideshow);

@@ -1,16 +1,20 @@
 #include "model/slideshow.h"
 
+#include "model/log.h"
 #include "model/projectdocument.h"
 #include "model/projectnotify.h"
+#include "model/refusedfiles.h"
 #include "model/tempnames.h"
 #include "model/transitionnames.h"
 #include "model/transitionparam.h"
 #include "platform/apppath.h"
+#include "platform/regularfile.h"
 #include "platform/uiservices.h"
 
 #include <algorithm>
 #include <climits>
 #include <cmath>
+#include <unistd.h>
 
 namespace {
 
@@ -101,7 +105,7 @@ CAudioFileInfo* CSlideshow::GetAudio(int index) const
     return index >= 0 && index < GetAudioCount() ? m_audioFiles[index].get() : nullptr;
 }
 
-int CSlideshow::AddImage(const QString& path, const CSlideSetting& setting)
+int CSlideshow::AddImage(const QString& path, const CSlideSetting& setting, QString* refusal)
 {
     SetModified();
     if (path.isEmpty()) return 1;
@@ -119,9 +123,15 @@ int CSlideshow::AddImage(const QString& path, const CSlideSetting& setting)
     } else {
         ProbeImageFile(path, probe);
     }
-    if (!probe.readable) return 1;
+    if (!probe.readable) {
+        if (refusal) *refusal = probe.reason;
+        return 1;
+    }
     std::unique_ptr<CSlideImageItem> item = CSlideImageItem::FromProbe(path, probe);
-    if (!item) return 1;
+    if (!item) {
+        if (refusal) *refusal = QStringLiteral("its status cannot be read");
+        return 1;
+    }
     item->m_setting.CopyFrom(setting);
     m_images.push_back(std::move(item));
     if (m_bAddingImages) {
@@ -428,7 +438,8 @@ bool CSlideshow::WriteCoverBitmap()
     return cover->WriteThumbnailBitmap(m_strCoverFile);
 }
 
-int CSlideshow::AddAudioFile(const QString& path, const QString& workingFolder, bool tellUser)
+int CSlideshow::AddAudioFile(const QString& path, const QString& workingFolder, bool tellUser,
+                             QString* refusal)
 {
     if (path.isEmpty() || workingFolder.isEmpty()) return 1;
     for (const auto& audio : m_audioFiles)
@@ -437,22 +448,31 @@ int CSlideshow::AddAudioFile(const QString& path, const QString& workingFolder, 
     const QString tempFolder = JoinPath(workingFolder, QStringLiteral("temp"));
     const QString mp2 = JoinPath(tempFolder, WorkingFileName(path, FileTitle(name), QStringLiteral("mp2")));
     auto audio = std::make_unique<CAudioFileInfo>(path, name, mp2, 0);
-    // A file that cannot be read would stay in the list as an empty path (the length query
-    // answers 1 without the module): it counts as unusable.
-    audio->m_nDuration =
-        audio->m_strOriginalPath.isEmpty() ? 0 : m_document.GetAudioLengthSeconds(audio->m_strOriginalPath);
+    // Only a regular file goes to the audio module; why another is refused is kept for the log.
+    QString reason;
+    if (const int fd = OpenRegularFileDescriptor(path, nullptr, &reason); fd >= 0) ::close(fd);
+    audio->m_nDuration = reason.isEmpty() && !audio->m_strOriginalPath.isEmpty()
+                             ? m_document.GetAudioLengthSeconds(audio->m_strOriginalPath)
+                             : 0;
     audio->m_strDuration = FormatClockTime(audio->m_nDuration);
     if (audio->m_nDuration == 0) {
-        if (tellUser)
-            ShowMessage(
-                QStringLiteral("file:'%1' is not a legal mp3 file, so it will not be added!").arg(path),
-                kMessageCaption, kMbOk);
+        if (reason.isEmpty()) reason = QStringLiteral("the audio module finds no music in it");
+        if (refusal) *refusal = reason;
+        if (tellUser) {
+            WriteLog(QStringLiteral("Skipped music %1: %2").arg(path, reason));
+            ShowMessage(LegalMp3Refusal(path), kMessageCaption, kMbOk);
+        }
     } else {
         SetModified();
         m_audioFiles.push_back(std::move(audio));
     }
     RecalcAudioStartTimes();
     return 0;
+}
+
+QString CSlideshow::LegalMp3Refusal(const QString& path)
+{
+    return QStringLiteral("file:'%1' is not a legal mp3 file, so it will not be added!").arg(path);
 }
 
 int CSlideshow::AddDefaultMusic()
@@ -470,11 +490,20 @@ void CSlideshow::AddMusicFromDialog()
     const QStringList paths = ui->GetOpenFileNames(
         QString(), QString(), QStringLiteral("All Support Files (*.mp3 *.mp2 *.wav)"), true);
     static const QStringList Accepted = {"mp3", "mp2", "wav", "wma"};
+    CRefusedFiles refused(QStringLiteral("music"));
     for (const QString& path : paths) {
-        if (!Accepted.contains(LowerExtension(path))) continue;
-        AddAudioFile(path, m_document.m_paths.m_strWorkingFolder);
+        if (!Accepted.contains(LowerExtension(path))) {
+            refused.Add(path, QStringLiteral("not an mp3, mp2, wav or wma file"));
+            continue;
+        }
+        const int before = GetAudioCount();
+        QString reason;
+        if (AddAudioFile(path, m_document.m_paths.m_strWorkingFolder, false, &reason) == 0 &&
+            GetAudioCount() == before)
+            refused.Add(path, reason);
         SetModified();
     }
+    refused.Report({}, [](const QString& path, const QString&) { return LegalMp3Refusal(path); });
 }
 
 int CSlideshow::RemoveAudioAt(int index)

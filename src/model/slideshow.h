@@ -35,8 +35,9 @@ public:
     QString GetJoinedAudioPath() const;
     void SetTempFolder(const QString& folder);
 
-    // Pictures.
-    int AddImage(const QString& path, const CSlideSetting& setting);
+    // Pictures. A file that is no usable picture sets refusal to the reason (a repeated or empty
+    // path is refused without one).
+    int AddImage(const QString& path, const CSlideSetting& setting, QString* refusal = nullptr);
     // Adding many pictures (loading, a dialog's choice) stays linear: between these calls a
     // repeated path is looked up in a set and each new picture is counted on from the one before
     // it; EndAddImages recounts the whole slideshow once. Meanwhile the pictures change only
@@ -78,11 +79,14 @@ public:
     bool WriteCoverBitmap();
 
     // Music.
-    // A file the audio module gives no length is refused with a message, unless the caller
-    // gathers refusals itself (tellUser false: the project reader tells them all at once).
-    int AddAudioFile(const QString& path, const QString& workingFolder, bool tellUser = true);
+    // A file the audio module gives no length is refused with a message and a log line, unless
+    // the caller gathers refusals itself (tellUser false; refusal then gets the reason).
+    int AddAudioFile(const QString& path, const QString& workingFolder, bool tellUser = true,
+                     QString* refusal = nullptr);
     int AddDefaultMusic();
+    // Refused music files are named in one box, each line "file:'...' is not a legal mp3 file...".
     void AddMusicFromDialog();
+    static QString LegalMp3Refusal(const QString& path);
     int RemoveAudioAt(int index);
     void MoveAudioUp(int index);
     void MoveAudioDown(int index);

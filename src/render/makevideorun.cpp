@@ -71,7 +71,7 @@ CMakeVideoResult CMakeVideoRun::Run()
     const QString tempFolder = QFileInfo(m_request.m_strJoinedTrack).absolutePath();
     QDir().mkpath(tempFolder);
     // Two runs on one temp folder would remove each other's working files.
-    QLockFile lock(QDir(tempFolder).filePath(".tavinmorvane-run.lock"));
+    QLockFile lock(QDir(tempFolder).filePath(kRunLockName));
     lock.setStaleLockTime(0); // only a lock whose process has gone is stale
     if (!lock.tryLock(0)) {
         result.m_nResult = 1;
@@ -81,7 +81,10 @@ CMakeVideoResult CMakeVideoRun::Run()
         WriteLog(result.m_strMessage);
         return result;
     }
-    CRunFiles files; // removed when the run ends, however it ends
+    // Removed when the run ends, however it ends; what a killed run left goes first.
+    CRunFiles files(QDir(tempFolder).filePath(kRunRecordName));
+    for (const QString& path : files.Reclaimed())
+        WriteLog(QString("Removed a working file of a run that was ended early: %1").arg(path));
     WriteLog("Begin make Video files process");
     WriteLog("Begin make slideshow audio");
     const auto start = std::chrono::steady_clock::now();

@@ -2,31 +2,59 @@
 
 #include <QString>
 #include <QStringList>
+#include <mutex>
+#include <vector>
 
 // Creates an empty file at wanted, or when that name is taken at "<base>~N.<ext>" beside it, never
 // opening an existing file. The name made, or empty when none could be made.
 QString CreateFreeFile(const QString& wanted);
 
+// Beside a run's working files in its temp folder: the lock that keeps a second run out, and the
+// record of the files the holder made.
+inline constexpr const char* kRunLockName = ".tavinmorvane-run.lock";
+inline constexpr const char* kRunRecordName = ".tavinmorvane-run.files";
+
 // The working files of one make-video run. Each is created exclusively, and only these are ever
-// removed: a user's file that happens to bear a working name stays untouched.
+// removed: a user's file that happens to bear a working name stays untouched. With a record path
+// (beside the run's lock, held by the caller) every file made is listed there, so that a run that
+// takes over the lock of a run that was killed removes what that run left. Any thread.
 class CRunFiles
 {
 public:
     CRunFiles() = default;
+    // Removes the files a record left at recordPath lists, then keeps its own record there.
+    explicit CRunFiles(QString recordPath);
     CRunFiles(const CRunFiles&) = delete;
     CRunFiles& operator=(const CRunFiles&) = delete;
-    ~CRunFiles() { RemoveAll(); }
+    // Removes every file still owned, then the record.
+    ~CRunFiles();
 
     // Creates a file as CreateFreeFile does and owns it.
     QString Create(const QString& wanted);
     // Removes a file made here, if still there.
     void Remove(const QString& path);
     // The file has been renamed away: it is no longer ours to remove.
-    void Release(const QString& path) { m_files.removeAll(path); }
+    void Release(const QString& path);
     void RemoveAll();
+    // The files of a killed run that the constructor removed.
+    const QStringList& Reclaimed() const { return m_reclaimed; }
 
 private:
-    QStringList m_files;
+    // A file as made: its identity tells it from a file of the same name made later by someone else.
+    struct COwned
+    {
+        QString m_strPath;
+        QString m_strIdentity;
+    };
+    // Drops a file made here from the record, removing it first when asked.
+    void Forget(const QString& path, bool remove);
+    void RemoveLeftovers();
+    void WriteRecord();
+
+    mutable std::mutex m_mutex;
+    QString m_strRecord;
+    std::vector<COwned> m_files;
+    QStringList m_reclaimed;
 };
 
 // Moves a finished file over target in one step (an older file there is replaced).

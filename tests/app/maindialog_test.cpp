@@ -20,6 +20,7 @@
 #include "render/ui/transitionpreviewstatic.h"
 #include "resourceids.h"
 #include "support/buttontextfit.h"
+#include "support/hostilefiles.h"
 
 #include <QAbstractButton>
 #include <QAbstractItemView>
@@ -321,6 +322,73 @@ TEST_F(CMainDialogTest, ApplyToAllOfAPanZoomAfterAnImportMovesEveryPictureAndThe
     SwitchToPage(0);
     EXPECT_EQ(DetailColumn(photos, 6), motions);
     EXPECT_EQ(DetailColumn(photos, 5), transitions);
+}
+
+// Open of a file that is no readable project keeps the current project, its path and its working
+// folder, with one message naming the file; a later Save writes to the project's own path. A
+// project that fails in its records is opened as far as it was read.
+TEST_F(CMainDialogTest, OpenOfAFileThatIsNoProjectKeepsTheProject)
+{
+    AddSlideshow(QStringLiteral("Unsaved"), 2);
+    AddSlideshow(QStringLiteral("Second"), 1);
+    const QString working = g_Project.m_paths.m_strWorkingFolder;
+    const QString current = g_Project.m_paths.m_strProjectFile;
+    const QString temp = g_Project.m_defaultSetting.m_strTempFolder;
+    ASSERT_TRUE(QFileInfo(working).isDir());
+    std::vector<CHostileFile> cases = MakeHostileFiles(m_strFolder + QStringLiteral("/hostile"), "prg");
+    QFile other(m_strFolder + QStringLiteral("/other.prg"));
+    ASSERT_TRUE(other.open(QIODevice::WriteOnly));
+    other.write("<slideshows><name>x</name></slideshows>");
+    other.close();
+    cases.push_back({"no_project", other.fileName()});
+    Dialog();
+    for (const CHostileFile& c : cases) {
+        g_Project.m_bModified = 1;
+        m_ui->m_asked.clear();
+        m_ui->m_openAnswer = {c.m_strPath};
+        m_ui->m_answers = {kIdNo};
+        {
+            const CHangGuard guard({cases[0].m_strPath});
+            ClickControl(IDC_MAIN_OPEN);
+        }
+        ASSERT_EQ(m_ui->m_asked.size(), 2u) << c.m_pName;
+        EXPECT_EQ(m_ui->m_asked[1].m_nButtons, kMbOk);
+        EXPECT_TRUE(m_ui->m_asked[1].m_strText.contains(c.m_strPath))
+            << m_ui->m_asked[1].m_strText.toStdString();
+        ASSERT_EQ(g_Project.GetSlideshowCount(), 2) << c.m_pName;
+        EXPECT_EQ(g_Project.GetSlideshow(0)->GetImageCount(), 2) << c.m_pName;
+        EXPECT_EQ(g_Project.m_paths.m_strProjectFile, current) << c.m_pName;
+        EXPECT_EQ(g_Project.m_paths.m_strWorkingFolder, working) << c.m_pName;
+        EXPECT_EQ(g_Project.m_defaultSetting.m_strTempFolder, temp) << c.m_pName;
+        EXPECT_TRUE(QFileInfo(working).isDir()) << c.m_pName;
+        EXPECT_TRUE(g_Project.m_bModified) << c.m_pName;
+    }
+    ClickControl(IDC_MAIN_SAVE);
+    EXPECT_TRUE(QFileInfo(current).isFile());
+    EXPECT_EQ(QFileInfo(cases[3].m_strPath).size(), 0) << "the empty file stays empty";
+    EXPECT_TRUE(QFileInfo(cases[5].m_strPath).isDir());
+
+    // A project whose second slideshow lacks its cover index: the first is opened, the path taken.
+    const QString picture = Picture(QStringLiteral("half/a.jpg"));
+    const QString half = m_strFolder + QStringLiteral("/half.prg");
+    QFile file(half);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(
+        QStringLiteral("<vemudvd><Preference File>p</Preference File><Working Path>%1</Working Path>"
+                       "<Temp Path>%1/temp</Temp Path><OutPut Path>%1/Output</OutPut Path><vemuslideshows>"
+                       "<slideshow><name>first</name><cover index>0</cover index><pic><strOriginalFile>%2"
+                       "</strOriginalFile></pic></slideshow><slideshow><name>second</name></slideshow>"
+                       "</vemuslideshows></vemudvd>")
+            .arg(m_strFolder + QStringLiteral("/halfwork"), picture)
+            .toUtf8());
+    file.close();
+    m_ui->m_openAnswer = {half};
+    m_ui->m_answers = {};
+    g_Project.m_bModified = 0;
+    ClickControl(IDC_MAIN_OPEN);
+    ASSERT_EQ(g_Project.GetSlideshowCount(), 1);
+    EXPECT_EQ(g_Project.GetSlideshow(0)->GetName(), QStringLiteral("first"));
+    EXPECT_EQ(g_Project.m_paths.m_strProjectFile, half);
 }
 
 TEST_F(CMainDialogTest, NewAsksForAModifiedProjectAndStartsEmpty)

@@ -163,7 +163,9 @@ TEST_F(MusicTrackListTest, AddTakesTheDialogsFilesAndNothingWithoutSlideshows)
     ClickRow(m_list, 0);
     EXPECT_FALSE(m_list.PlaySelectedTrack());
     EXPECT_EQ(m_ui->m_dialogFolders.size(), 1);
-    EXPECT_TRUE(m_ui->m_messages.isEmpty());
+    // The file of another type is named, once.
+    EXPECT_EQ(m_ui->m_messages,
+              QStringList{"file:'/music/notes.txt' is not a legal mp3 file, so it will not be added!"});
 }
 
 // A list that shows more rows than slideshow 0 has files (the model changed under it) touches

@@ -5,17 +5,25 @@
 #include "app/tabphotos.h"
 #include "controls/imagebutton.h"
 #include "controls/recordingui.h"
+#include "controls/widgetuiservices.h"
 #include "dialogtestkit.h"
 #include "editor/modifydialog.h"
+#include "model/log.h"
+#include "model/projectfile.h"
+#include "model/refusedfiles.h"
 #include "resourceids.h"
 #include "skin/skinlibrary.h"
+#include "support/hostilefiles.h"
 #include "viewsfixture.h"
 
 #include <QElapsedTimer>
 #include <QLabel>
 #include <QMenu>
+#include <QMessageBox>
+#include <QPushButton>
 #include <QTest>
 #include <QTimer>
+#include <functional>
 
 namespace {
 
@@ -260,6 +268,104 @@ TEST_F(PhotosPageTest, AddPicturesAppendsAndTellsTheMainWindowAndTree)
     EXPECT_EQ(m_mainLog.Count(UM_PROJECT_CHANGED), 1);
     ASSERT_EQ(m_treeLog->Count(UM_REFRESH_TREE_NODE), 1);
     EXPECT_TRUE(WaitIdle());
+}
+
+// Files that are no usable picture, chosen in either picture dialog, are named with their reasons
+// in one message and logged each; the good picture beside them is added; nothing blocks.
+TEST_F(PhotosPageTest, UnusablePicturesAreNamedInOneMessageAndLogged)
+{
+    const std::vector<CHostileFile> hostile = MakeHostileFiles(m_dir.path() + "/hostile", "jpg");
+    const struct
+    {
+        const char* name;
+        std::function<void()> command;
+        std::function<int()> added;
+    } commands[] = {
+        {"add_picture",
+         [&] {
+             ShowSlideshow("add", 1);
+             ClickButton(IDC_PHOTOS_ADD_PICTURE);
+         },
+         [&] { return m_doc.GetSlideshow(0)->GetImageCount() - 1; }},
+        {"new_slideshow", [&] { PostUserMessage(m_page, UM_ADD_SLIDESHOW); },
+         [&] { return m_doc.GetSlideshowCount() == 1 ? m_doc.GetSlideshow(0)->GetImageCount() : -1; }},
+    };
+    const QString log = m_dir.path() + "/log.txt";
+    for (const auto& c : commands) {
+        m_doc.RemoveAllSlideshows();
+        m_answers->m_messages.clear();
+        QFile::remove(log);
+        m_answers->m_openAnswer = {Picture(QString("good/%1.jpg").arg(c.name))};
+        for (const CHostileFile& file : hostile)
+            m_answers->m_openAnswer << file.m_strPath;
+        SetLogFile(log);
+        {
+            const CHangGuard guard({hostile[0].m_strPath});
+            c.command();
+            QCoreApplication::processEvents();
+        }
+        SetLogFile(QString());
+        EXPECT_EQ(c.added(), 1) << c.name;
+        const QStringList told = MessagesLike("6 picture files could not be loaded and were skipped!");
+        ASSERT_EQ(told.size(), 1) << c.name << ": " << m_answers->m_messages.join(" | ").toStdString();
+        QFile file(log);
+        ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+        const QString logged = QString::fromUtf8(file.readAll());
+        for (const CHostileFile& bad : hostile) {
+            EXPECT_TRUE(told[0].contains("- " + bad.m_strPath + ": ")) << c.name << " " << bad.m_pName;
+            EXPECT_TRUE(logged.contains("Skipped picture " + bad.m_strPath + ": "))
+                << c.name << " " << bad.m_pName;
+        }
+        EXPECT_TRUE(told[0].contains(hostile[0].m_strPath + ": not a regular file")) << told[0].toStdString();
+        EXPECT_TRUE(told[0].contains(hostile[3].m_strPath + ": the file is empty")) << told[0].toStdString();
+        EXPECT_TRUE(WaitIdle());
+    }
+}
+
+// The boxes that name refused files, as the program shows them: gallery/refused_*.png.
+TEST_F(PhotosPageTest, RefusalBoxesGallery)
+{
+    const std::vector<CHostileFile> hostile = MakeHostileFiles(m_dir.path() + "/hostile", "jpg");
+    CSlideshow& show = MakeSlideshow("g", 1);
+    CRefusedFiles pictures(QStringLiteral("picture"));
+    for (const CHostileFile& file : hostile) {
+        QString reason;
+        EXPECT_NE(show.AddImage(file.m_strPath, m_doc.m_defaultSetting, &reason), 0);
+        pictures.Add(file.m_strPath, reason);
+    }
+    const QString gallery = QStringLiteral(TM_BINARY_DIR "/gallery");
+    QDir().mkpath(gallery);
+    const struct
+    {
+        const char* name;
+        std::function<void()> show;
+    } boxes[] = {
+        {"refused_pictures", [&] { ReportRefusedPictures(pictures); }},
+        {"refused_project",
+         [&] {
+             CProjectFileContent content;
+             m_doc.ReadProjectFile(hostile[0].m_strPath, content);
+         }},
+        {"refused_project_text",
+         [&] {
+             CProjectFileContent content;
+             m_doc.ReadProjectFile(hostile[4].m_strPath, content);
+         }},
+    };
+    auto widgets = std::make_shared<CWidgetUiServices>();
+    SetUiServices(widgets);
+    for (const auto& box : boxes) {
+        bool shot = false;
+        QTimer::singleShot(50, [&] {
+            auto* shown = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+            if (!shown) return;
+            shot = shown->grab().save(gallery + "/" + box.name + ".png");
+            shown->button(QMessageBox::Ok)->click();
+        });
+        box.show();
+        EXPECT_TRUE(shot) << box.name;
+    }
+    SetUiServices(m_answers);
 }
 
 TEST_F(PhotosPageTest, CancelledFileDialogChangesAndPostsNothing)

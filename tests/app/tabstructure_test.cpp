@@ -8,6 +8,7 @@
 #include "controls/imagebutton.h"
 #include "imagekit/ximage.h"
 #include "model/audiofileinfo.h"
+#include "model/log.h"
 #include "model/musicpreview.h"
 #include "model/projectdocument.h"
 #include "model/recordingmusic.h"
@@ -17,6 +18,7 @@
 #include "render/ui/slideshowpreviewstatic.h"
 #include "resourceids.h"
 #include "skin/skinlibrary.h"
+#include "support/hostilefiles.h"
 #include "support/picturefile.h"
 
 #include <QDialog>
@@ -409,8 +411,45 @@ TEST_F(TabStructureTest, AddTakesMusicFromTheFileDialog)
     EXPECT_EQ(Column(1), (QStringList{"song0.mp3", "theme.len95.mp3"}));
     EXPECT_EQ(Column(2), (QStringList{"00:00:00", "00:01:00"}));
     EXPECT_EQ(Column(3), (QStringList{"00:01:00", "00:01:35"}));
+    // Refused files, of another type too, are named in one box.
     EXPECT_EQ(m_ui->m_messages,
-              QStringList{"file:'" + unreadable + "' is not a legal mp3 file, so it will not be added!"});
+              QStringList{"file:'" + m_dir.path() +
+                          "/music/notes.txt' is not a legal mp3 file, so it will not be added!\n"
+                          "file:'" +
+                          unreadable + "' is not a legal mp3 file, so it will not be added!"});
+}
+
+// Files that are no usable music are named in one box, a line each, and logged with their
+// reasons; nothing blocks.
+TEST_F(TabStructureTest, UnusableMusicIsNamedInOneMessageAndLogged)
+{
+    ShowPage();
+    AddSlideshow("show", {0xffff0000});
+    const std::vector<CHostileFile> hostile = MakeHostileFiles(m_dir.path() + "/hostile", "mp3");
+    m_ui->m_openAnswer = {MusicFile("song.len30.mp3")};
+    for (const CHostileFile& file : hostile)
+        m_ui->m_openAnswer << file.m_strPath;
+    const QString log = m_dir.path() + "/log.txt";
+    SetLogFile(log);
+    {
+        const CHangGuard guard({hostile[0].m_strPath});
+        Click(IDC_MUSIC_ADD);
+    }
+    SetLogFile(QString());
+    EXPECT_EQ(Column(1), QStringList{"song.len30.mp3"});
+    ASSERT_EQ(m_ui->m_messages.size(), 1);
+    const QStringList lines = m_ui->m_messages[0].split('\n');
+    ASSERT_EQ(lines.size(), int(hostile.size())) << m_ui->m_messages[0].toStdString();
+    QFile file(log);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    const QString logged = QString::fromUtf8(file.readAll());
+    for (size_t i = 0; i < hostile.size(); ++i) {
+        const QString& path = hostile[i].m_strPath;
+        EXPECT_EQ(lines[int(i)], "file:'" + path + "' is not a legal mp3 file, so it will not be added!");
+        EXPECT_TRUE(logged.contains("Skipped music " + path + ": ")) << hostile[i].m_pName;
+    }
+    EXPECT_TRUE(logged.contains("Skipped music " + hostile[0].m_strPath + ": not a regular file"));
+    EXPECT_TRUE(logged.contains("Skipped music /dev/zero: not an mp3, mp2, wav or wma file"));
 }
 
 // Del removes the selected file, refuses the last one, and does nothing without a selection.

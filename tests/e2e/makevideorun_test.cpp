@@ -3,6 +3,7 @@
 // keeps its final name, and a second run on one temp folder refuses to start.
 #include "model/log.h"
 #include "render/makevideorun.h"
+#include "support/deadrun.h"
 #include "support/mediaprobe.h"
 
 #include <QDir>
@@ -288,4 +289,31 @@ TEST(MakeVideoRunFaults, FullDiskWhileTwoEncodeAtOnce)
         EXPECT_TRUE(first.m_bOk);
     }
     EXPECT_TRUE(FilesIn(dir + "/temp").isEmpty()) << "the joined track goes too";
+}
+
+// A run killed 3 s in left its partial video, its joined track and its lock. The next run on the
+// folder takes the stale lock over, removes those files (and logs them), keeps the user's files
+// beside them, and makes its video.
+TEST(MakeVideoRunFaults, ARunAfterAKilledOneRemovesWhatThatRunLeft)
+{
+    const QString dir = TestTempFolder("run_after_kill");
+    const QString temp = dir + "/temp";
+    const QStringList left = MakeKilledRun(temp, {temp + "/show.mp2", dir + "/out.part.mpg"});
+    ASSERT_EQ(left, (QStringList{temp + "/show.mp2", dir + "/out.part.mpg"}));
+    ASSERT_TRUE(WriteAll(temp + "/recording.mp2", "mine"));
+    ASSERT_TRUE(WriteAll(dir + "/old.part.mpg", "mine too"));
+    const QString picture = MakePicture(dir + "/a.jpg", 1);
+    SetLogFile(dir + "/run.log");
+    CMakeVideoRun run(RequestFor(dir, temp, {picture}, {dir + "/out.mpg"}));
+    const CMakeVideoResult result = run.Run();
+    SetLogFile(QString());
+    ASSERT_EQ(result.m_nResult, 0) << result.m_strMessage.toStdString();
+    EXPECT_EQ(result.m_strJoinedTrack, temp + "/show.mp2") << "the name is free again";
+    EXPECT_EQ(FilesIn(temp), QStringList{"recording.mp2"});
+    EXPECT_EQ(FilesIn(dir), (QStringList{"a.jpg", "old.part.mpg", "out.mpg", "run.log"}));
+    EXPECT_FALSE(QFileInfo::exists(temp + "/" + kRunRecordName));
+    EXPECT_FALSE(QFileInfo::exists(temp + "/" + kRunLockName));
+    EXPECT_GT(VideoFrames(dir + "/out.mpg"), 0);
+    const QString log = QString::fromUtf8(ReadAll(dir + "/run.log"));
+    EXPECT_TRUE(log.contains("ended early: " + dir + "/out.part.mpg")) << log.toStdString();
 }

@@ -9,6 +9,7 @@
 #include "support/gallerydir.h"
 
 #include <QComboBox>
+#include <QPlainTextEdit>
 #include <QSlider>
 #include <functional>
 
@@ -223,6 +224,36 @@ TEST_F(ModifyDialog, OpensOnTransformWithTheSpecifiedLayout)
     EXPECT_FALSE(dialog.EffectPage()->isVisible());
 }
 
+// Keys go where the focus is. The dialog opens with the focus on its own first control, so Enter
+// and Escape end it; inside a page they do nothing.
+TEST_F(ModifyDialog, EnterAndEscapeAtTheFocusEndTheDialogButNotInsideAPage)
+{
+    CSlideImageItem* picture = MakeSlideshow(1)->GetImage(0);
+    for (const bool inPage : {false, true}) {
+        for (const Qt::Key key : {Qt::Key_Return, Qt::Key_Enter, Qt::Key_Escape}) {
+            CModifyDialog dialog;
+            dialog.SetPicture(picture, 0);
+            dialog.show();
+            QApplication::setActiveWindow(&dialog);
+            ASSERT_TRUE(QTest::qWaitForWindowActive(&dialog));
+            QWidget* focus = dialog.focusWidget();
+            ASSERT_NE(focus, nullptr);
+            EXPECT_FALSE(dialog.Tabs()->isAncestorOf(focus)) << focus->metaObject()->className();
+            if (inPage) {
+                dialog.Tabs()->ActivatePage(1);
+                focus = dialog.AddTextPage()->findChild<QPlainTextEdit*>(ControlObjectName(IDC_ADDTEXT_EDIT));
+                ASSERT_NE(focus, nullptr);
+                focus->setFocus();
+            }
+            QTest::keyClick(focus, key);
+            EXPECT_EQ(dialog.isVisible(), inPage) << key << (inPage ? " in the page" : "");
+            EXPECT_EQ(dialog.result(), inPage                  ? 0
+                                       : key == Qt::Key_Escape ? QDialog::Rejected
+                                                               : QDialog::Accepted);
+        }
+    }
+}
+
 TEST_F(ModifyDialog, AddImagePageShowsThreePngFilesPerCategory)
 {
     CModifyDialog dialog;
@@ -336,6 +367,10 @@ TEST_F(ModifyDialog, Gallery)
     CModifyDialog dialog;
     dialog.SetPicture(MakeSlideshow(1)->GetImage(0), 0);
     dialog.show();
+    // As it opens: the focus on its first own control.
+    QApplication::setActiveWindow(&dialog);
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&dialog));
+    EXPECT_TRUE(dialog.grab().toImage().save(gallery + "/modifydialog_opened.png"));
     CEditorDriver drive(dialog);
     drive.AddDecoration(0);
     drive.AddDecoration(1);

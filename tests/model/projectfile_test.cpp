@@ -4,10 +4,14 @@
 #include "model/transitionparam.h"
 #include "model/transitiontypes.h"
 #include "projectfixture.h"
+#include "support/hostilefiles.h"
 
 #include <QFileInfo>
+#include <QRegularExpression>
+#include <cerrno>
 #include <chrono>
 #include <csignal>
+#include <cstring>
 #include <fcntl.h>
 #include <functional>
 #include <future>
@@ -223,11 +227,14 @@ TEST_F(ProjectFileTest, UnicodeWithItsPrefixLoadsLikeEightBit)
 }
 
 // A save that cannot finish (here: the file size limit) leaves the old file and the flag.
+// The log and LastSaveError give the system's reason of each failure.
 TEST_F(ProjectFileTest, AFailedSaveKeepsTheOldFileAndTheModifiedFlag)
 {
     BuildRichProject();
     const QString path = m_doc.m_paths.m_strProjectFile;
     File(QFileInfo(path).absoluteFilePath().mid(m_dir.path().size() + 1), "old project");
+    const QString log = m_dir.path() + "/save.log";
+    SetLogFile(log);
     std::signal(SIGXFSZ, SIG_IGN);
     rlimit old{};
     getrlimit(RLIMIT_FSIZE, &old);
@@ -240,23 +247,27 @@ TEST_F(ProjectFileTest, AFailedSaveKeepsTheOldFileAndTheModifiedFlag)
     EXPECT_EQ(m_doc.m_bModified, 1);
     EXPECT_EQ(ReadAll(path), "old project");
     EXPECT_EQ(QDir(QFileInfo(path).absolutePath()).entryList(QDir::Files).size(), 1);
+    const QString tooLarge = QString::fromLocal8Bit(std::strerror(EFBIG));
+    EXPECT_EQ(m_doc.LastSaveError(), tooLarge);
 
-    m_doc.m_paths.m_strProjectFile = File("plain", "x") + "/inside.prg";
+    const QString inside = File("plain", "x") + "/inside.prg";
+    m_doc.m_paths.m_strProjectFile = inside;
     EXPECT_FALSE(m_doc.SaveProject());
     EXPECT_EQ(m_doc.m_bModified, 1);
     EXPECT_TRUE(m_ui->m_messages.filter("Success").isEmpty());
-}
+    const QString notFolder = QString::fromLocal8Bit(std::strerror(ENOTDIR));
+    EXPECT_EQ(m_doc.LastSaveError(), notFolder);
+    SetLogFile(QString());
+    const QString written = QString::fromUtf8(ReadAll(log));
+    EXPECT_TRUE(written.contains(QString("Cannot save project %1: %2").arg(path, tooLarge)))
+        << written.toStdString();
+    EXPECT_TRUE(written.contains(QString("Cannot save project %1: %2").arg(inside, notFolder)))
+        << written.toStdString();
+    EXPECT_FALSE(written.contains("Unknown error")) << written.toStdString();
 
-TEST_F(ProjectFileTest, MissingOrUnparsableFiles)
-{
-    LoadInto(m_dir.path() + "/none.prg");
-    EXPECT_FALSE(m_lastLoad);
-    EXPECT_TRUE(m_ui->m_messages.isEmpty());
-    LoadInto(File("empty.prg", ""));
-    EXPECT_FALSE(m_lastLoad);
-    LoadInto(File("broken.prg", "<vemudvd><Working Path>x</vemudvd>"));
-    EXPECT_FALSE(m_lastLoad);
-    EXPECT_EQ(m_ui->m_messages, (QStringList{"can not set Doc!", "can not set Doc!"}));
+    m_doc.m_paths.m_strProjectFile = path;
+    EXPECT_TRUE(m_doc.SaveProjectQuiet());
+    EXPECT_TRUE(m_doc.LastSaveError().isEmpty());
 }
 
 // Pieces of hand-written project files.
@@ -600,7 +611,10 @@ TEST_F(ProjectFileTest, ATruncatedFileLogsTheParseErrorAndItsLine)
     SetLogFile(QString());
     EXPECT_FALSE(m_lastLoad);
     EXPECT_EQ(doc->GetSlideshowCount(), 0);
-    EXPECT_EQ(m_ui->m_messages, (QStringList{"can not set Doc!", "can not set Doc!"}));
+    EXPECT_EQ(m_ui->m_messages,
+              (QStringList{
+                  QString("can not set Doc!\n%1: Element tag not found at line %2").arg(path).arg(lastLine),
+                  QString("can not set Doc!\n%1: the file is empty").arg(m_dir.path() + "/empty.prg")}));
     QFile file(log);
     ASSERT_TRUE(file.open(QIODevice::ReadOnly));
     const QString written = QString::fromUtf8(file.readAll());
@@ -670,7 +684,11 @@ TEST_F(ProjectFileTest, FifosAreRefusedLikeUnreadableFilesWithoutBlocking)
                     c.text ? File("f.prg", QByteArray::fromStdString(c.text(path))) : path;
                 auto doc = LoadInto(project);
                 outcome.loaded = m_lastLoad;
-                outcome.messages = m_ui->m_messages.replaceInStrings(path, "PATH");
+                // The project's own refusal names its reason, which differs.
+                outcome.messages =
+                    m_ui->m_messages.replaceInStrings(path, "PATH")
+                        .replaceInStrings(QRegularExpression("^(Cannot open the project file 'PATH': ).*"),
+                                          "\\1REASON");
                 for (auto& show : doc->m_slideshows) {
                     outcome.pictures.push_back(show->GetImageCount());
                     outcome.music += show->GetAudioCount();
@@ -720,6 +738,65 @@ TEST_F(ProjectFileTest, SkippedNamesWithPlaceholdersAreToldAsTheyAre)
     const QString text = QString::fromUtf8(file.readAll());
     EXPECT_TRUE(text.contains("slideshow 'Show%1': more than 50 slideshows")) << text.toStdString();
     EXPECT_TRUE(text.contains("slideshow '%2 and %1': more than 50 slideshows")) << text.toStdString();
+}
+
+// A file that is no readable project is refused before anything of the project changes, with one
+// message naming the file and the reason; nothing blocks. The one-step LoadProject refuses alike.
+TEST_F(ProjectFileTest, FilesThatAreNoProjectChangeNothing)
+{
+    CSlideshow& kept = AddSlideshow("kept");
+    ASSERT_EQ(kept.AddImage(Picture("a.png"), m_doc.m_defaultSetting), 0);
+    const QString working = m_doc.m_paths.m_strWorkingFolder, temp = m_doc.m_defaultSetting.m_strTempFolder;
+    const QString project = m_doc.m_paths.m_strProjectFile;
+    struct Case
+    {
+        const char* name;
+        QString path;
+        QString reason; // empty: any
+    };
+    std::vector<Case> cases;
+    for (const CHostileFile& file : MakeHostileFiles(m_dir.path() + "/hostile", "prg"))
+        cases.push_back({file.m_pName, file.m_strPath, {}});
+    cases[0].reason = cases[1].reason = cases[2].reason = cases[5].reason = "not a regular file";
+    cases[3].reason = "the file is empty";
+    cases.push_back({"missing", m_dir.path() + "/none.prg", QString::fromLocal8Bit(std::strerror(ENOENT))});
+    cases.push_back({"broken", File("broken.prg", "<vemudvd><Working Path>x</vemudvd>"), "at line 1"});
+    cases.push_back({"other_root", File("other.prg", "<other><name>x</name></other>"), "no vemudvd element"});
+    cases.push_back({"no_paths", File("bare.prg", "<vemudvd><Preference File>p</Preference File></vemudvd>"),
+                     "no Working Path element"});
+    if (geteuid() != 0) {
+        const QString locked = File("locked.prg", QByteArray::fromStdString(ProjectText("")));
+        ASSERT_TRUE(QFile::setPermissions(locked, {}));
+        cases.push_back({"unreadable", locked, QString::fromLocal8Bit(std::strerror(EACCES))});
+    }
+    for (const Case& c : cases) {
+        for (const bool oneStep : {false, true}) {
+            m_ui->m_messages.clear();
+            bool read = true;
+            {
+                const CHangGuard guard({cases[0].path});
+                CProjectFileContent content;
+                if (oneStep) {
+                    m_doc.m_paths.m_strProjectFile = c.path;
+                    read = m_doc.LoadProject();
+                    m_doc.m_paths.m_strProjectFile = project;
+                } else {
+                    read = m_doc.ReadProjectFile(c.path, content);
+                }
+            }
+            EXPECT_FALSE(read) << c.name;
+            ASSERT_EQ(m_ui->m_messages.size(), 1) << c.name;
+            EXPECT_TRUE(m_ui->m_messages[0].contains(c.path)) << m_ui->m_messages[0].toStdString();
+            EXPECT_TRUE(m_ui->m_messages[0].contains(c.reason)) << m_ui->m_messages[0].toStdString();
+            ASSERT_EQ(m_doc.GetSlideshowCount(), 1) << c.name;
+            EXPECT_EQ(m_doc.m_slideshows[0].get(), &kept) << c.name;
+            EXPECT_EQ(kept.GetImageCount(), 1) << c.name;
+            EXPECT_EQ(m_doc.m_paths.m_strWorkingFolder, working) << c.name;
+            EXPECT_EQ(m_doc.m_defaultSetting.m_strTempFolder, temp) << c.name;
+        }
+    }
+    // Text that parses but is no project tells the user why, as unparsable text does.
+    EXPECT_TRUE(m_ui->m_messages[0].startsWith("can not set Doc!\n")) << m_ui->m_messages[0].toStdString();
 }
 
 } // namespace
