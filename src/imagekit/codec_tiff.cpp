@@ -65,9 +65,16 @@ toff_t SizeProc(thandle_t h)
     return s->out ? toff_t(s->out->size()) : toff_t(s->size);
 }
 
-int MapProc(thandle_t, void**, toff_t*)
+// Reading maps the bytes in place. libtiff 4.5 reads an uncompressed tile through its own buffer,
+// rounded up to 1 KiB, and then rejects the tile for not matching that size; a mapped file is read
+// where it lies. libtiff never writes through a mapping.
+int MapProc(thandle_t h, void** base, toff_t* size)
 {
-    return 0;
+    auto* s = static_cast<CTiffStream*>(h);
+    if (!s->data) return 0;
+    *base = const_cast<uint8_t*>(s->data);
+    *size = toff_t(s->size);
+    return 1;
 }
 
 void UnmapProc(thandle_t, void*, toff_t) {}
@@ -168,6 +175,17 @@ bool ReadIndexed(TIFF* tif, const CTiffPage& page, CxImage& image)
     return true;
 }
 
+// One stored row of 8-bit RGB or RGBA samples into the kit's pixels.
+void PutRgbRow(const uint8_t* p, int samples, bool associated, uint32_t count, QRgb* out, bool& anyAlpha)
+{
+    for (uint32_t x = 0; x < count; ++x, p += samples) {
+        const int a = samples >= 4 ? p[3] : 255;
+        anyAlpha |= a != 255;
+        const QRgb c = qRgba(p[0], p[1], p[2], a);
+        out[x] = associated ? qUnpremultiply(c) : c;
+    }
+}
+
 // 8-bit RGB and RGBA strips as stored: exact, unlike the RGBA reader, which premultiplies.
 bool ReadRgbStrips(TIFF* tif, const CTiffPage& page, bool associated, CxImage& image, bool& anyAlpha)
 {
@@ -177,15 +195,35 @@ bool ReadRgbStrips(TIFF* tif, const CTiffPage& page, bool associated, CxImage& i
     QImage& px = image.Pixels();
     for (uint32_t y = 0; y < page.height; ++y) {
         if (TIFFReadScanline(tif, line.data(), y, 0) < 0) return false;
-        auto* out = reinterpret_cast<QRgb*>(px.scanLine(int(y)));
-        for (uint32_t x = 0; x < page.width; ++x) {
-            const uint8_t* p = line.data() + size_t(x) * size_t(samples);
-            const int a = samples >= 4 ? p[3] : 255;
-            anyAlpha |= a != 255;
-            const QRgb c = qRgba(p[0], p[1], p[2], a);
-            out[x] = associated ? qUnpremultiply(c) : c;
-        }
+        PutRgbRow(line.data(), samples, associated, page.width, reinterpret_cast<QRgb*>(px.scanLine(int(y))),
+                  anyAlpha);
     }
+    return true;
+}
+
+// The same for tiles; the tiles on the right and bottom edges overhang the page, their padding is
+// dropped.
+bool ReadRgbTiles(TIFF* tif, const CTiffPage& page, bool associated, CxImage& image, bool& anyAlpha)
+{
+    const int samples = page.samples;
+    uint32_t tileWidth = 0, tileHeight = 0;
+    TIFFGetField(tif, TIFFTAG_TILEWIDTH, &tileWidth);
+    TIFFGetField(tif, TIFFTAG_TILELENGTH, &tileHeight);
+    const tmsize_t tileSize = TIFFTileSize(tif);
+    if (tileWidth == 0 || tileHeight == 0 || tileSize <= 0 || tileSize > tmsize_t(kMaxImagePixels) * 4 ||
+        uint64_t(tileWidth) * tileHeight * uint64_t(samples) > uint64_t(tileSize))
+        return false;
+    std::vector<uint8_t> tile(static_cast<size_t>(tileSize));
+    QImage& px = image.Pixels();
+    for (uint32_t top = 0; top < page.height; top += tileHeight)
+        for (uint32_t left = 0; left < page.width; left += tileWidth) {
+            if (TIFFReadTile(tif, tile.data(), left, top, 0, 0) < 0) return false;
+            const uint32_t width = std::min(tileWidth, page.width - left),
+                           height = std::min(tileHeight, page.height - top);
+            for (uint32_t y = 0; y < height; ++y)
+                PutRgbRow(tile.data() + size_t(y) * tileWidth * size_t(samples), samples, associated, width,
+                          reinterpret_cast<QRgb*>(px.scanLine(int(top + y))) + left, anyAlpha);
+        }
     return true;
 }
 
@@ -218,7 +256,7 @@ bool DecodeTiff(const uint8_t* data, size_t size, const CDecodeOptions& options,
     CTiffStream stream;
     stream.data = data;
     stream.size = size;
-    TIFF* tif = Open(stream, "rm");
+    TIFF* tif = Open(stream, "r");
     if (!tif) return TiffFail(image, stream, "not a TIFF file");
     // libtiff reads past damaged tags with an error and guesses (a lost colour map turns a palette
     // page grey): a page whose directory needed an error is not shown half right.
@@ -270,7 +308,7 @@ bool DecodeTiff(const uint8_t* data, size_t size, const CDecodeOptions& options,
     uint16_t* extra = nullptr;
     TIFFGetFieldDefaulted(tif, TIFFTAG_EXTRASAMPLES, &extraCount, &extra);
     const bool associated = extraCount > 0 && extra && extra[0] == EXTRASAMPLE_ASSOCALPHA;
-    const bool plainRgb = page.photometric == PHOTOMETRIC_RGB && page.bits == 8 && !page.tiled &&
+    const bool plainRgb = page.photometric == PHOTOMETRIC_RGB && page.bits == 8 &&
                           page.planar == PLANARCONFIG_CONTIG && (page.samples == 3 || page.samples == 4);
     if (indexed) {
         SetPagePalette(tif, page, image);
@@ -278,8 +316,9 @@ bool DecodeTiff(const uint8_t* data, size_t size, const CDecodeOptions& options,
         image.SetBpp(bpp);
     } else {
         bool anyAlpha = false;
-        const bool read = plainRgb ? ReadRgbStrips(tif, page, associated, image, anyAlpha)
-                                   : ReadRgba(tif, page, image, anyAlpha);
+        const bool read = !plainRgb    ? ReadRgba(tif, page, image, anyAlpha)
+                          : page.tiled ? ReadRgbTiles(tif, page, associated, image, anyAlpha)
+                                       : ReadRgbStrips(tif, page, associated, image, anyAlpha);
         if (!read) return TiffFail(image, stream, "the pixels are corrupt");
         if (!anyAlpha) {
             image.Pixels().reinterpretAsFormat(QImage::Format_RGB32);

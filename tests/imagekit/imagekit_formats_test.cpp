@@ -11,6 +11,8 @@
 #include <atomic>
 #include <gtest/gtest.h>
 #include <thread>
+#include <tiffio.h>
+#include <vector>
 
 using fixture::Kind;
 
@@ -203,6 +205,138 @@ TEST_P(FixtureTest, TruncatedCopiesFailCleanly)
 }
 
 INSTANTIATE_TEST_SUITE_P(AllFormats, FixtureTest, testing::ValuesIn(kFixtureCases));
+
+// Tiled TIFF pages of several tiles, written here because the committed fixture holds a single tile.
+enum class TileKind
+{
+    Rgb,
+    Rgba,
+    Grey,
+    Palette,
+};
+
+QRgb TiledPixel(TileKind kind, int x, int y)
+{
+    const int v = (x * 5 + y * 3) % 256;
+    switch (kind) {
+    case TileKind::Rgb:
+        return qRgb(x * 6 % 256, y * 7 % 256, (x * 3 + y * 5) % 256);
+    case TileKind::Rgba: // 0 and faint alphas: colours survive only when read as stored
+        return qRgba(x * 6 % 256, y * 7 % 256, (x * 3 + y * 5) % 256, (x * 7 + y * 3) % 256);
+    case TileKind::Grey:
+        return qRgb(v, v, v);
+    case TileKind::Palette:
+        return qRgb(v, 255 - v, v * 7 % 256);
+    }
+    return 0;
+}
+
+struct TiledCase
+{
+    const char* name;
+    TileKind kind;
+    int compression;
+    uint32_t width, height, tileWidth, tileHeight;
+    int bpp;
+};
+
+// 40 x 24 in 16 x 16 tiles: three by two, the last column and row overhanging the page.
+const TiledCase kTiledCases[] = {
+    {"rgb_none", TileKind::Rgb, COMPRESSION_NONE, 40, 24, 16, 16, 24},
+    {"rgb_lzw", TileKind::Rgb, COMPRESSION_LZW, 40, 24, 16, 16, 24},
+    {"rgb_none_fitting", TileKind::Rgb, COMPRESSION_NONE, 32, 32, 16, 16, 24},
+    {"rgb_deflate_wide_tiles", TileKind::Rgb, COMPRESSION_ADOBE_DEFLATE, 33, 17, 32, 16, 24},
+    {"rgba_none", TileKind::Rgba, COMPRESSION_NONE, 40, 24, 16, 16, 32},
+    {"rgba_deflate_wide_tiles", TileKind::Rgba, COMPRESSION_ADOBE_DEFLATE, 33, 17, 32, 16, 32},
+    {"grey_none", TileKind::Grey, COMPRESSION_NONE, 40, 24, 16, 16, 24},
+    {"grey_lzw", TileKind::Grey, COMPRESSION_LZW, 40, 24, 16, 16, 24},
+    {"palette_none", TileKind::Palette, COMPRESSION_NONE, 40, 24, 16, 16, 24},
+    {"palette_packbits_wide_tiles", TileKind::Palette, COMPRESSION_PACKBITS, 33, 17, 32, 16, 24},
+};
+
+void PrintTo(const TiledCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
+
+void WriteTiled(const QString& path, const TiledCase& c)
+{
+    TIFF* tif = TIFFOpen(QFile::encodeName(path).constData(), "w");
+    ASSERT_TRUE(tif);
+    const int samples = c.kind == TileKind::Rgb ? 3 : (c.kind == TileKind::Rgba ? 4 : 1);
+    TIFFSetField(tif, TIFFTAG_IMAGEWIDTH, c.width);
+    TIFFSetField(tif, TIFFTAG_IMAGELENGTH, c.height);
+    TIFFSetField(tif, TIFFTAG_BITSPERSAMPLE, uint16_t(8));
+    TIFFSetField(tif, TIFFTAG_SAMPLESPERPIXEL, uint16_t(samples));
+    TIFFSetField(tif, TIFFTAG_PLANARCONFIG, PLANARCONFIG_CONTIG);
+    TIFFSetField(tif, TIFFTAG_COMPRESSION, uint16_t(c.compression));
+    TIFFSetField(tif, TIFFTAG_TILEWIDTH, c.tileWidth);
+    TIFFSetField(tif, TIFFTAG_TILELENGTH, c.tileHeight);
+    TIFFSetField(tif, TIFFTAG_PHOTOMETRIC,
+                 samples >= 3 ? PHOTOMETRIC_RGB
+                              : (c.kind == TileKind::Palette ? PHOTOMETRIC_PALETTE : PHOTOMETRIC_MINISBLACK));
+    if (c.kind == TileKind::Rgba) {
+        const uint16_t extra = EXTRASAMPLE_UNASSALPHA;
+        TIFFSetField(tif, TIFFTAG_EXTRASAMPLES, 1, &extra);
+    }
+    std::vector<uint16_t> map(3 * 256);
+    if (c.kind == TileKind::Palette) {
+        for (int i = 0; i < 256; ++i) {
+            const QRgb colour = qRgb(i, 255 - i, i * 7 % 256);
+            map[size_t(i)] = uint16_t(qRed(colour) * 257);
+            map[size_t(256 + i)] = uint16_t(qGreen(colour) * 257);
+            map[size_t(512 + i)] = uint16_t(qBlue(colour) * 257);
+        }
+        TIFFSetField(tif, TIFFTAG_COLORMAP, map.data(), map.data() + 256, map.data() + 512);
+    }
+    std::vector<uint8_t> tile(size_t(c.tileWidth) * c.tileHeight * size_t(samples));
+    for (uint32_t top = 0; top < c.height; top += c.tileHeight)
+        for (uint32_t left = 0; left < c.width; left += c.tileWidth) {
+            std::fill(tile.begin(), tile.end(), uint8_t(0xA5)); // padding that must not show
+            for (uint32_t y = top; y < std::min(top + c.tileHeight, c.height); ++y)
+                for (uint32_t x = left; x < std::min(left + c.tileWidth, c.width); ++x) {
+                    const QRgb colour = TiledPixel(c.kind, int(x), int(y));
+                    uint8_t* p = tile.data() + ((y - top) * c.tileWidth + (x - left)) * size_t(samples);
+                    if (samples == 1) {
+                        p[0] = uint8_t(qRed(colour));
+                        continue;
+                    }
+                    p[0] = uint8_t(qRed(colour)), p[1] = uint8_t(qGreen(colour)), p[2] = uint8_t(qBlue(colour));
+                    if (samples == 4) p[3] = uint8_t(qAlpha(colour));
+                }
+            ASSERT_GE(TIFFWriteTile(tif, tile.data(), left, top, 0, 0), 0);
+        }
+    TIFFClose(tif);
+}
+
+class TiledTiffTest : public testing::TestWithParam<TiledCase>
+{
+};
+
+TEST_P(TiledTiffTest, EveryTileLandsInItsPlace)
+{
+    const TiledCase& c = GetParam();
+    const QString path = TempPath(QStringLiteral("tiled_%1.tif").arg(c.name));
+    ASSERT_NO_FATAL_FAILURE(WriteTiled(path, c));
+    CxImage image;
+    ASSERT_TRUE(image.Load(path, IMAGE_FORMAT_TIFF)) << c.name << ": " << image.GetLastError().toStdString();
+    EXPECT_EQ(image.GetBpp(), c.bpp);
+    ASSERT_EQ(image.GetWidth(), int(c.width));
+    ASSERT_EQ(image.GetHeight(), int(c.height));
+    int wrong = 0;
+    for (int y = 0; y < int(c.height); ++y)
+        for (int x = 0; x < int(c.width); ++x) {
+            const QRgb want = TiledPixel(c.kind, x, y), got = KitPixel(image, x, y);
+            const bool same = c.kind == TileKind::Rgba ? got == want : (got | 0xFF000000) == want;
+            if (!same && ++wrong <= 5)
+                ADD_FAILURE() << c.name << " at " << x << "," << y << ": " << Hex(got) << " instead of "
+                              << Hex(want);
+        }
+    EXPECT_EQ(wrong, 0) << c.name;
+}
+
+INSTANTIATE_TEST_SUITE_P(TiledPages, TiledTiffTest, testing::ValuesIn(kTiledCases),
+                         [](const testing::TestParamInfo<TiledCase>& info) { return info.param.name; });
 
 TEST(ImageFrames, FrameCountsAndSelection)
 {
