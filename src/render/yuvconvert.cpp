@@ -1,5 +1,7 @@
 #include "render/yuvconvert.h"
 
+#include "render/bgrayuv.h"
+
 #include <algorithm>
 #include <cstring>
 #include <mutex>
@@ -97,6 +99,17 @@ void ConvertBgrRowsToYv12(const uint8_t* src, int width, int height, int first, 
 void ConvertBgraRowsToYv12(const uint8_t* src, int stride, int width, int height, int first, int last,
                            uint8_t* yuv)
 {
-    if (stride < width * 4) return;
-    ConvertRows(src, stride, 4, width, height, first, last, yuv);
+    if (stride < width * 4 || width < 2 || height < 2 || (width & 1) || (height & 1) || (first & 1) ||
+        (last & 1))
+        return;
+    first = std::max(first, 0);
+    last = std::min(last, height);
+    const size_t w = size_t(width);
+    uint8_t* u = yuv + w * height;
+    uint8_t* v = u + w * height / 4;
+    for (int y = first; y < last; y += 2) {
+        const uint8_t* row = src + size_t(y) * stride;
+        ConvertBgraRowPair(row, row + stride, width, yuv + y * w, yuv + (y + 1) * w, u + y / 2 * (w / 2),
+                           v + y / 2 * (w / 2));
+    }
 }
