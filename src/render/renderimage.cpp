@@ -7,8 +7,8 @@
 #include <cstring>
 #include <vector>
 
-#ifdef __SSE2__
-#include <emmintrin.h>
+#if defined(__x86_64__) || defined(__i386__)
+#include <immintrin.h>
 #endif
 
 namespace {
@@ -65,11 +65,45 @@ inline uint32_t Over(uint32_t dst, uint32_t src)
     return src + rb + ag;
 }
 
+#if defined(__x86_64__) || defined(__i386__)
+// The AVX2 form of BlendRowPair's loop; returns where it stopped.
+__attribute__((target("avx2"))) int BlendRowPairAvx2(const uint32_t* row0, const uint32_t* row1, uint32_t fy,
+                                                     uint32_t* out, int lo, int hi)
+{
+    int i = lo;
+    const __m256i zero = _mm256_setzero_si256();
+    const __m256i w = _mm256_set1_epi16(short(fy)), iw = _mm256_set1_epi16(short(256 - fy));
+    for (; i + 7 <= hi; i += 8) {
+        const __m256i a = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(row0 + i));
+        const __m256i b = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(row1 + i));
+        const __m256i l = _mm256_add_epi16(_mm256_mullo_epi16(_mm256_unpacklo_epi8(a, zero), iw),
+                                           _mm256_mullo_epi16(_mm256_unpacklo_epi8(b, zero), w));
+        const __m256i h = _mm256_add_epi16(_mm256_mullo_epi16(_mm256_unpackhi_epi8(a, zero), iw),
+                                           _mm256_mullo_epi16(_mm256_unpackhi_epi8(b, zero), w));
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(out + i),
+                            _mm256_packus_epi16(_mm256_srli_epi16(l, 8), _mm256_srli_epi16(h, 8)));
+    }
+    return i;
+}
+
+bool HasAvx2()
+{
+    static const bool has = [] {
+        __builtin_cpu_init();
+        return __builtin_cpu_supports("avx2") != 0;
+    }();
+    return has;
+}
+#endif
+
 // out[i] = LerpPixel(row0[i], row1[i], fy) for i in [lo, hi]. Every channel sum stays below 65536,
 // so 16-bit lanes give exactly the scalar result.
 void BlendRowPair(const uint32_t* row0, const uint32_t* row1, uint32_t fy, uint32_t* out, int lo, int hi)
 {
     int i = lo;
+#if defined(__x86_64__) || defined(__i386__)
+    if (HasAvx2()) i = BlendRowPairAvx2(row0, row1, fy, out, i, hi);
+#endif
 #ifdef __SSE2__
     const __m128i zero = _mm_setzero_si128();
     const __m128i w = _mm_set1_epi16(short(fy)), iw = _mm_set1_epi16(short(256 - fy));
