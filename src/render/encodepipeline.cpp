@@ -137,3 +137,14 @@ int CEncodePipeline::Finish()
     if (m_thread.joinable()) m_thread.join();
     return m_nResult;
 }
+
+int CEncodePipeline::Cancel()
+{
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        for (const int slot : m_queued)
+            m_free.push_back(slot);
+        m_queued.clear();
+    }
+    return Finish();
+}

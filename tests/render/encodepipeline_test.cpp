@@ -138,3 +138,19 @@ TEST(EncodePipeline, ErrorOnTheLastFrameIsReportedByFinish)
 }
 
 } // namespace
+
+namespace {
+
+// A cancelled render: the frames still queued never reach the target.
+TEST(EncodePipeline, CancelDropsTheQueuedFrames)
+{
+    CSlowSink slow;
+    CEncodePipeline pipeline(slow, 64, 48, QImage::Format_RGB32);
+    for (int i = 0; i < 40; ++i)
+        ASSERT_EQ(pipeline.Emit(Numbered(i)), 0);
+    EXPECT_EQ(pipeline.Cancel(), 0);
+    EXPECT_LT(slow.Count(), 40);
+    EXPECT_EQ(pipeline.Finish(), 0); // and the end again, harmlessly
+}
+
+} // namespace
