@@ -142,9 +142,12 @@ int CEncodePipeline::Cancel()
 {
     {
         std::lock_guard<std::mutex> lock(m_mutex);
-        for (const int slot : m_queued)
-            m_free.push_back(slot);
-        m_queued.clear();
+        // One frame still goes through (the one the target holds, or else the oldest queued).
+        const size_t keep = m_bBusy ? 0 : std::min<size_t>(m_queued.size(), 1);
+        while (m_queued.size() > keep) {
+            m_free.push_back(m_queued.back());
+            m_queued.pop_back();
+        }
     }
     return Finish();
 }

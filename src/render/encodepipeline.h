@@ -36,7 +36,8 @@ public:
     int Emit(const QImage& frame) override;
     // Waits until every frame has gone through; the target's first nonzero result, or 0.
     int Finish();
-    // A stopped render: the frames still queued are dropped (the one the target holds finishes).
+    // A stopped render: the frames still queued are dropped but one (the one the target holds, or the
+    // oldest queued), so the encode ends within a frame.
     int Cancel();
 
     int Depth() const { return m_nDepth; }
