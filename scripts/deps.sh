@@ -4,7 +4,7 @@ set -euo pipefail
 PACKAGES=(
   cmake ninja-build g++ pkgconf
   qt6-base-dev qt6-multimedia-dev
-  libjpeg62-turbo-dev libpng-dev libtiff-dev libgif-dev libopenjp2-7-dev zlib1g-dev
+  libjpeg62-turbo-dev libpng-dev libtiff-dev libgif-dev libopenjp2-7-dev zlib1g-dev libexif-dev
   libxvidcore-dev libopencore-amrnb-dev libavcodec-dev libavformat-dev libswresample-dev libavutil-dev ffmpeg
   libgtest-dev libgmock-dev fonts-dejavu-core fonts-liberation2
   xvfb xauth xdotool clang libclang-rt-14-dev

@@ -1,14 +1,18 @@
 // Slide loading speed: a 12- and a 24-megapixel JPEG decoded to the fit size of a 720 x 480 slide by
 // the kit's reduced load, by QImageReader with a scaled size (then a smooth scale to the exact size),
-// and by a full decode then a smooth scale. Fastest of several interleaved runs, in wall time and in
-// processor time of all threads.
+// and by a full decode then a smooth scale. Then the same camera-sized pictures with a camera's Exif
+// block (orientation 1, and 6: turned a quarter) against the plain file: the slide load as the render
+// does it (header, then the reduced load at the size the header gives) and the header look alone.
+// Fastest of several interleaved runs, in wall time and in processor time of all threads.
 //
-//   imagekit_bench                          the benchmark
+//   imagekit_bench                          the benchmark (TM_BENCH_EXIF_ONLY=1: the Exif part only;
+//                                           TM_BENCH_RUNS=N: fastest of N runs instead of 9)
 //   imagekit_bench <picture> [format] [max] decodes one picture (format id, 0 = by contents; max as
 //                                           WxH or N) and prints width, height, depth and the centre
 //                                           pixel, or the kit's error (exit 1)
 #include "common/headless.h"
 #include "imagekit/ximage.h"
+#include "support/exifsegment.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -18,12 +22,20 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
+#include <cstring>
 #include <ctime>
 #include <functional>
+#include <libexif/exif-data.h>
 #include <vector>
 
 namespace {
-constexpr int kRuns = 9;
+// TM_BENCH_RUNS asks for more runs on a busy machine.
+int Runs()
+{
+    static const int runs = std::max(1, qEnvironmentVariableIntValue("TM_BENCH_RUNS"));
+    return qEnvironmentVariableIsSet("TM_BENCH_RUNS") ? runs : 9;
+}
 
 struct CTimes
 {
@@ -42,7 +54,7 @@ double CpuMs()
 std::vector<CTimes> FastestMs(const std::vector<std::function<bool()>>& methods)
 {
     std::vector<CTimes> best(methods.size());
-    for (int i = 0; i < kRuns; ++i)
+    for (int i = 0; i < Runs(); ++i)
         for (size_t m = 0; m < methods.size(); ++m) {
             const double cpuStart = CpuMs();
             const auto start = std::chrono::steady_clock::now();
@@ -119,6 +131,92 @@ void Bench(int w, int h, int texture)
     if (!qEnvironmentVariableIsSet("TM_BENCH_KEEP")) QFile::remove(path);
 }
 
+// An Exif block as a camera writes one: the entries libexif counts as mandatory, the orientation
+// and a thumbnail of 160 x 120 in the second directory.
+QByteArray CameraExifBlock(int orientation, const QByteArray& thumbnail)
+{
+    ExifData* data = exif_data_new();
+    exif_data_set_byte_order(data, EXIF_BYTE_ORDER_INTEL);
+    exif_data_set_data_type(data, EXIF_DATA_TYPE_COMPRESSED);
+    exif_data_fix(data);
+    ExifEntry* entry = exif_content_get_entry(data->ifd[EXIF_IFD_0], EXIF_TAG_ORIENTATION);
+    if (!entry) {
+        entry = exif_entry_new();
+        exif_content_add_entry(data->ifd[EXIF_IFD_0], entry);
+        exif_entry_initialize(entry, EXIF_TAG_ORIENTATION);
+        exif_entry_unref(entry);
+    }
+    exif_set_short(entry->data, EXIF_BYTE_ORDER_INTEL, ExifShort(orientation));
+    data->data = static_cast<unsigned char*>(std::malloc(size_t(thumbnail.size())));
+    std::memcpy(data->data, thumbnail.constData(), size_t(thumbnail.size()));
+    data->size = unsigned(thumbnail.size());
+    unsigned char* bytes = nullptr;
+    unsigned int length = 0;
+    exif_data_save_data(data, &bytes, &length);
+    QByteArray block(reinterpret_cast<const char*>(bytes), int(length));
+    std::free(bytes);
+    exif_data_unref(data);
+    return block;
+}
+
+QString WriteWithExif(const QString& plain, int orientation)
+{
+    QFile in(plain);
+    if (!in.open(QIODevice::ReadOnly)) std::exit(1);
+    CxImage small;
+    small.Load(plain, IMAGE_FORMAT_JPEG);
+    small.Resample(160, 120, 0);
+    QByteArray thumbnail;
+    small.Encode(thumbnail, IMAGE_FORMAT_JPEG);
+    const QByteArray block = CameraExifBlock(orientation, thumbnail);
+    const QString path = QString(plain).replace(QStringLiteral(".jpg"), QStringLiteral("_o%1.jpg").arg(orientation));
+    QFile out(path);
+    if (!out.open(QIODevice::WriteOnly) || out.write(JpegWithApp1(in.readAll(), block)) < 0) std::exit(1);
+    return path;
+}
+
+// The slide load of the render: the header gives the size, the reduced load makes the fit of it.
+bool LoadSlide(const QString& path)
+{
+    CImageInfo info;
+    if (!CxImage::ReadInfo(path, IMAGE_FORMAT_UNKNOWN, info)) return false;
+    const QSize target = QSize(info.width, info.height).scaled(720, 480, Qt::KeepAspectRatio);
+    CxImage image;
+    return image.LoadWithMaxSize(path, IMAGE_FORMAT_UNKNOWN, target, ImageFit::Exact) &&
+           image.GetWidth() == target.width();
+}
+
+void BenchExif(int w, int h, int texture)
+{
+    const QString plain = MakeJpeg(w, h, texture);
+    const QString upright = WriteWithExif(plain, 1), turned = WriteWithExif(plain, 6);
+    const QStringList paths{plain, upright, turned};
+    std::vector<std::function<bool()>> methods;
+    for (const QString& path : paths)
+        methods.push_back([path] { return LoadSlide(path); });
+    for (const QString& path : paths)
+        methods.push_back([path] {
+            CImageInfo info;
+            for (int i = 0; i < 100; ++i)
+                if (!CxImage::ReadInfo(path, IMAGE_FORMAT_UNKNOWN, info)) return false;
+            return true;
+        });
+    const std::vector<CTimes> ms = FastestMs(methods);
+    std::printf("%d x %d with a camera Exif block of %lld bytes\n", w, h,
+                QFileInfo(upright).size() - QFileInfo(plain).size() - 4);
+    std::printf("  slide load, cpu: plain %.2f ms, orientation 1 %.2f ms (%+.1f %%), orientation 6 %.2f ms "
+                "(%+.1f %%)\n",
+                ms[0].cpu, ms[1].cpu, 100 * (ms[1].cpu / ms[0].cpu - 1), ms[2].cpu,
+                100 * (ms[2].cpu / ms[0].cpu - 1));
+    std::printf("  slide load, wall: plain %.2f ms, orientation 1 %.2f ms, orientation 6 %.2f ms\n", ms[0].wall,
+                ms[1].wall, ms[2].wall);
+    std::printf("  header look, cpu: plain %.1f us, orientation 1 %.1f us, orientation 6 %.1f us\n",
+                ms[3].cpu * 10, ms[4].cpu * 10, ms[5].cpu * 10);
+    if (!qEnvironmentVariableIsSet("TM_BENCH_KEEP"))
+        for (const QString& path : paths)
+            QFile::remove(path);
+}
+
 QSize ParseSize(const char* text)
 {
     int w = 0, h = 0;
@@ -153,9 +251,13 @@ int main(int argc, char** argv)
     ChooseOffscreenWithoutDisplay();
     QGuiApplication app(argc, argv); // QImageReader's plugins
     if (argc > 1) return Inspect(argc, argv);
+    const bool exifOnly = qEnvironmentVariableIsSet("TM_BENCH_EXIF_ONLY");
     for (int texture : {24, 4}) {
+        if (exifOnly) break;
         Bench(4000, 3000, texture);
         Bench(6000, 4000, texture);
     }
+    BenchExif(4000, 3000, 24);
+    BenchExif(6000, 4000, 24);
     return 0;
 }

@@ -8,6 +8,7 @@
 #include "app/slideapp.h"
 #include "model/projectdocument.h"
 #include "resourceids.h"
+#include "support/shippedprogram.h"
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -142,7 +143,7 @@ int ChildPageSwitch(int argc, char** argv, const QString& folder, int pictures)
 QString CopyProgramFolder(const QTemporaryDir& dir)
 {
     const QString folder = dir.path() + QStringLiteral("/program");
-    QProcess::execute(QStringLiteral("cp"), {QStringLiteral("-r"), QStringLiteral(TM_PROGRAM_DIR), folder});
+    if (!CopyShippedProgramFolder(folder)) std::fprintf(stderr, "cannot copy the program folder\n");
     return folder;
 }
 

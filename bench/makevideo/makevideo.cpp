@@ -17,6 +17,7 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QGuiApplication>
+#include <algorithm>
 #include <chrono>
 #include <csignal>
 #include <cstdio>
@@ -27,7 +28,7 @@ namespace {
 const char* const Usage =
     "usage: makevideo (PROJECT.prg | --pictures DIR) --out DIR [--profile-index N] [--still S]\n"
     "                 [--transition T] [--music FILE]... [--pad | --loop] [--app FOLDER] [--seed N]\n"
-    "                 [--log]\n"
+    "                 [--slideshows N] [--parallel N] [--log]\n"
     "  PROJECT.prg       a project file; its slideshows, pictures, effects and music as stored\n"
     "  --pictures DIR    the pictures of DIR (name order) as one slideshow, picture i with\n"
     "                    transition i mod 18 and motion effect i mod 20; music --music or the default\n"
@@ -35,13 +36,16 @@ const char* const Usage =
     "  --pad, --loop     pad the music with silence, or loop it (default: the preference file's choice)\n"
     "  --app FOLDER      the program folder (default: the build's TavinMorvane folder)\n"
     "  --seed N          the random generator's seed (default 1), so that runs give the same frames\n"
+    "  --slideshows N    with --pictures: N slideshows of the pictures (slideshow s, picture i:\n"
+    "                    transition (i + s) mod 18, motion effect (i + s) mod 20)\n"
+    "  --parallel N      encode N slideshows at once (default: as many as the machine keeps busy)\n"
     "  --log             print the log lines to stderr\n";
 
 struct Options
 {
     QString project, pictures, out, app;
     QStringList music;
-    int profileIndex = 0, still = 3, transition = 2;
+    int profileIndex = 0, still = 3, transition = 2, slideshows = 1, parallel = 0;
     unsigned int seed = 1;
     bool pad = false, loop = false, log = false;
 };
@@ -67,6 +71,10 @@ bool ParseOptions(const QStringList& args, Options& o)
             o.transition = args[++i].toInt();
         else if (a == "--seed" && value)
             o.seed = args[++i].toUInt();
+        else if (a == "--slideshows" && value)
+            o.slideshows = std::max(1, args[++i].toInt());
+        else if (a == "--parallel" && value)
+            o.parallel = std::max(0, args[++i].toInt());
         else if (a == "--pad")
             o.pad = true;
         else if (a == "--log")
@@ -84,8 +92,8 @@ void PrintLog(const QString& line)
     std::fprintf(stderr, "log: %s\n", qPrintable(line));
 }
 
-// One slideshow of the folder's pictures, every transition and motion effect in turn.
-bool AddPictureSlideshow(CProjectDocument& doc, const Options& o)
+// A slideshow of the folder's pictures, every transition and motion effect in turn (from `shift` on).
+bool AddPictureSlideshow(CProjectDocument& doc, const Options& o, int shift)
 {
     if (doc.AddSlideshow(doc.NewSlideshowName()) != 0) return false;
     CSlideshow& show = *doc.m_slideshows.back();
@@ -97,7 +105,7 @@ bool AddPictureSlideshow(CProjectDocument& doc, const Options& o)
         QDir(o.pictures).entryList({"*.jpg", "*.jpeg", "*.JPG", "*.png", "*.bmp"}, QDir::Files, QDir::Name);
     for (const QString& f : files) {
         if (show.AddImage(QDir(o.pictures).filePath(f), setting) != 0) continue;
-        const int n = show.GetImageCount() - 1;
+        const int n = show.GetImageCount() - 1 + shift;
         CSlideEffect& effect = show.m_images.back()->m_setting.m_effect;
         effect.m_nSingleEffect = n % kImageEffectNone;
         effect.SetTransition(CreateTransitionParam(n % kConcreteTransitionCount));
@@ -130,9 +138,13 @@ bool SetUpDocument(CProjectDocument& doc, const Options& o, const QString& out)
             std::fprintf(stderr, "cannot read %s\n", qPrintable(o.project));
             return false;
         }
-    } else if (!AddPictureSlideshow(doc, o)) {
-        std::fprintf(stderr, "no pictures in %s\n", qPrintable(o.pictures));
-        return false;
+    } else {
+        for (int s = 0; s < o.slideshows; ++s) {
+            if (!AddPictureSlideshow(doc, o, s)) {
+                std::fprintf(stderr, "no pictures in %s\n", qPrintable(o.pictures));
+                return false;
+            }
+        }
     }
     doc.EstimateOutputSize();
     return true;
@@ -143,6 +155,15 @@ long PeakRssMb()
     rusage usage{};
     getrusage(RUSAGE_SELF, &usage);
     return usage.ru_maxrss / 1024;
+}
+
+// User and system time of every thread so far.
+double CpuSeconds()
+{
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    return double(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) +
+           double(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
 }
 
 CMakeVideoRun* g_pRun = nullptr;
@@ -201,7 +222,10 @@ int main(int argc, char** argv)
                 doc.GetTotalSeconds());
 
     const auto start = std::chrono::steady_clock::now();
-    CMakeVideoRun maker(MakeVideoRequestOf(doc, out));
+    CMakeVideoRequest request = MakeVideoRequestOf(doc, out);
+    request.m_nParallel = o.parallel;
+    std::printf("slideshows at once: %d\n", o.parallel > 0 ? o.parallel : ParallelEncodesFor(request));
+    CMakeVideoRun maker(std::move(request));
     maker.SetSlideshowDone([](const CSlideshowRunResult& s) {
         std::printf("slideshow %d: %s result %d, %d pictures, %d frames in %.2f s, %.1f fps\n",
                     s.m_nIndex + 1, qPrintable(s.m_strVideoFile), s.m_nResult, s.m_nPictures, s.m_nFrames,
@@ -214,6 +238,7 @@ int main(int argc, char** argv)
     const double total = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     std::printf("music: result %d in %.2f s\n", run.m_nMusicResult, run.m_dMusicSeconds);
     PrintOutcome(run);
-    std::printf("result %d, total %.2f s, peak memory %ld MB\n", run.m_nResult, total, PeakRssMb());
+    std::printf("result %d, total %.2f s, peak memory %ld MB, cores busy %.2f\n", run.m_nResult, total,
+                PeakRssMb(), total > 0 ? CpuSeconds() / total : 0.0);
     return run.m_nResult;
 }

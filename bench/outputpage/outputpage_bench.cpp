@@ -1,11 +1,14 @@
 // How responsive the UI thread stays while the output page makes videos with the real modules:
 // a 5 ms timer on the UI thread records its worst gap over a whole run through the page.
-// Usage: outputpage_bench [slideshows] [pictures per slideshow] [profile description prefix]
+// With ROUNDS, then the same project by turns without the page (the headless run) and through it:
+// wall and CPU time of each, and their ratios.
+// Usage: outputpage_bench [slideshows] [pictures per slideshow] [profile description prefix] [rounds]
 #include "common/headless.h"
 #include "controls/bitmapresource.h"
 #include "controls/messagewindow.h"
 #include "model/projectdocument.h"
 #include "platform/uiservices.h"
+#include "render/makevideorun.h"
 #include "render/ui/shellopen.h"
 #include "render/ui/tabburn.h"
 #include "resourceids.h"
@@ -26,6 +29,8 @@
 #include <thread>
 #include <vector>
 
+#include <sys/resource.h>
+
 namespace {
 
 class CQuietUi : public IUiServices
@@ -41,6 +46,21 @@ public:
     QString GetFolder(const QString&, const QString&) override { return {}; }
 };
 
+double CpuSeconds()
+{
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    return double(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) +
+           double(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
+}
+
+double Median(std::vector<double> values)
+{
+    std::sort(values.begin(), values.end());
+    const size_t n = values.size();
+    return n == 0 ? 0 : n % 2 ? values[n / 2] : (values[n / 2 - 1] + values[n / 2]) / 2;
+}
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -50,6 +70,7 @@ int main(int argc, char** argv)
     const int slideshows = argc > 1 ? std::max(1, atoi(argv[1])) : 2;
     const int pictures = argc > 2 ? std::max(1, atoi(argv[2])) : 6;
     const QString profile = argc > 3 ? QString::fromLocal8Bit(argv[3]) : QStringLiteral("DVD video for NTSC");
+    const int rounds = argc > 4 ? std::max(0, atoi(argv[4])) : 0;
     SetResourceFolder(QStringLiteral(TM_SOURCE_DIR "/res"));
     SetUiServices(std::make_shared<CQuietUi>());
     SetOpenFolderHook([](const QString&) { return true; });
@@ -145,5 +166,34 @@ int main(int argc, char** argv)
                 "percentile %.2f ms\n",
                 page.LastResult().m_nResult, seconds, ticks, worst / 1e6, worstAt / 1e9, p99);
     std::printf("control: a plain thread sleeping 5 ms meanwhile, worst gap %.2f ms\n", plainWorst / 1e6);
-    return page.LastResult().m_nResult == 0 ? 0 : 1;
+    if (page.LastResult().m_nResult != 0) return 1;
+    // The same project without the page, and the page again, by turns: wall and CPU time of each.
+    std::vector<double> pageWall, pageCpu, headlessWall, headlessCpu;
+    for (int round = 0; round < rounds; ++round) {
+        double cpu = CpuSeconds();
+        QElapsedTimer wall;
+        wall.start();
+        CMakeVideoRun run(MakeVideoRequestOf(g_Project, g_Project.m_defaultSetting.m_strOutputFolder));
+        if (run.Run().m_nResult != 0) return 1;
+        headlessWall.push_back(wall.nsecsElapsed() / 1e9);
+        headlessCpu.push_back(CpuSeconds() - cpu);
+        cpu = CpuSeconds();
+        wall.start();
+        QTimer::singleShot(
+            0, [&] { page.findChild<QPushButton*>(ControlObjectName(IDC_BURN_CREATE))->click(); });
+        loop.exec();
+        if (page.LastResult().m_nResult != 0) return 1;
+        pageWall.push_back(wall.nsecsElapsed() / 1e9);
+        pageCpu.push_back(CpuSeconds() - cpu);
+        std::printf("round %d: page %.2f s wall, %.2f s CPU; headless %.2f s wall, %.2f s CPU\n", round + 1,
+                    pageWall.back(), pageCpu.back(), headlessWall.back(), headlessCpu.back());
+    }
+    if (rounds > 0) {
+        std::printf(
+            "medians: page %.2f s wall, %.2f s CPU; headless %.2f s wall, %.2f s CPU; page / headless "
+            "%.3f wall, %.3f CPU\n",
+            Median(pageWall), Median(pageCpu), Median(headlessWall), Median(headlessCpu),
+            Median(pageWall) / Median(headlessWall), Median(pageCpu) / Median(headlessCpu));
+    }
+    return 0;
 }

@@ -111,6 +111,20 @@ private:
     int m_long = 0;
 };
 
+// The import returns at once; its end arrives through the event loop.
+void WaitImported(CTabPhotos& page)
+{
+    QEventLoop loop;
+    QTimer poll;
+    poll.setInterval(2);
+    QObject::connect(&poll, &QTimer::timeout, [&] {
+        if (!page.IsImporting()) loop.quit();
+    });
+    poll.start();
+    QTimer::singleShot(120'000, &loop, &QEventLoop::quit);
+    loop.exec();
+}
+
 bool WaitThumbnails(CTabPhotos& page)
 {
     QEventLoop loop;
@@ -183,6 +197,7 @@ int main(int argc, char** argv)
     // Fonts, style (a first scroll bar paints slowly), decode threads and the audio module warmed up
     // as in a running program.
     page.ImportFolderImages({scratch.path() + "/warm"});
+    WaitImported(page);
     WaitThumbnails(page);
 
     CGapMeter gaps;
@@ -190,6 +205,7 @@ int main(int argc, char** argv)
     const double cpu0 = ThreadCpuMs();
     clock.restart();
     page.ImportFolderImages({scratch.path() + "/Holiday"});
+    WaitImported(page);
     page.repaint();
     const double shownMs = clock.nsecsElapsed() / 1e6;
     const double importGap = gaps.WorstMs();

@@ -16,7 +16,7 @@ function(tm_add_module target)
     AUTOMOC OFF PREFIX "" OUTPUT_NAME ${A_OUTPUT} SUFFIX ".so"
     LIBRARY_OUTPUT_DIRECTORY ${TM_PROGRAM_DIR}
     C_VISIBILITY_PRESET hidden CXX_VISIBILITY_PRESET hidden VISIBILITY_INLINES_HIDDEN ON)
-  if(NOT TM_SANITIZE AND NOT TM_FUZZ)
+  if(NOT TM_SANITIZE AND NOT TM_FUZZ AND NOT TM_TSAN)
     target_link_options(${target} PRIVATE -Wl,--no-undefined)
   endif()
 endfunction()

@@ -3,45 +3,93 @@
 #include "encodersession.h"
 
 #include <mutex>
+#include <new>
 
 #define TE_EXPORT extern "C" __attribute__((visibility("default")))
 
+// One video of the session interface: everything it needs is here, nothing is shared with another.
+struct TavinEncoderSession
+{
+    CEncoderSession encoder;
+    int nInitResult = TE_ERR_NOT_OPEN; // what every frame answers after a failed start
+};
+
 namespace {
 
-// One video at a time, as the program's single worker guarantees; the lock keeps it so.
-std::mutex g_EncoderMutex;
-std::unique_ptr<CEncoderSession> g_pSession;
-int g_nInitResult = TE_ERR_NOT_OPEN; // what EncOneFrame answers without a session
+TavinEncoderSession* OpenSession(const EncoderRequest& request)
+{
+    auto* session = new (std::nothrow) TavinEncoderSession;
+    if (!session) return nullptr;
+    // The level is the library's only global we set; every session sets the same value.
+    av_log_set_level(AV_LOG_ERROR);
+    session->nInitResult = session->encoder.Open(request);
+    return session;
+}
+
+int EncodeSessionFrame(TavinEncoderSession* session, const unsigned char* frame)
+{
+    if (!session) return TE_ERR_NOT_OPEN;
+    return session->nInitResult == TE_OK ? session->encoder.EncodeFrame(frame) : session->nInitResult;
+}
+
+int CloseSession(TavinEncoderSession* session)
+{
+    if (!session) return TE_ERR_NOT_OPEN;
+    const int r = session->nInitResult == TE_OK ? session->encoder.Close() : session->nInitResult;
+    delete session;
+    return r;
+}
+
+// The module's own session behind the three single-video calls.
+std::mutex g_DefaultMutex;
+TavinEncoderSession* g_pDefaultSession = nullptr;
 
 } // namespace
 
-TE_EXPORT int initEncoder(int width, int height, const char* outputFile, const char* /*yuvPath*/,
-                          const char* audioPath, const char* audioCodec, const char* audioBitRate,
-                          const char* sampleRate, const char* channels, const char* videoCodec,
-                          const char* videoBitRate, const char* /*frameSize*/, const char* frameRate)
+TE_EXPORT TavinEncoderSession* initEncoderSession(int width, int height, const char* outputFile,
+                                                  const char* /*yuvPath*/, const char* audioPath,
+                                                  const char* audioCodec, const char* audioBitRate,
+                                                  const char* sampleRate, const char* channels,
+                                                  const char* videoCodec, const char* videoBitRate,
+                                                  const char* /*frameSize*/, const char* frameRate)
 {
-    std::lock_guard<std::mutex> lock(g_EncoderMutex);
-    if (g_pSession) g_pSession->Close();
-    g_pSession.reset();
-    av_log_set_level(AV_LOG_ERROR);
     const EncoderRequest request{width,      height,   outputFile, audioPath,    audioCodec, audioBitRate,
                                  sampleRate, channels, videoCodec, videoBitRate, frameRate};
-    auto session = std::make_unique<CEncoderSession>();
-    g_nInitResult = session->Open(request);
-    if (g_nInitResult == TE_OK) g_pSession = std::move(session);
-    return g_nInitResult;
+    return OpenSession(request);
+}
+
+TE_EXPORT int EncOneFrameSession(TavinEncoderSession* session, const unsigned char* frame)
+{
+    return EncodeSessionFrame(session, frame);
+}
+
+TE_EXPORT int closeEncoderSession(TavinEncoderSession* session)
+{
+    return CloseSession(session);
+}
+
+TE_EXPORT int initEncoder(int width, int height, const char* outputFile, const char* yuvPath,
+                          const char* audioPath, const char* audioCodec, const char* audioBitRate,
+                          const char* sampleRate, const char* channels, const char* videoCodec,
+                          const char* videoBitRate, const char* frameSize, const char* frameRate)
+{
+    std::lock_guard<std::mutex> lock(g_DefaultMutex);
+    CloseSession(g_pDefaultSession);
+    g_pDefaultSession =
+        initEncoderSession(width, height, outputFile, yuvPath, audioPath, audioCodec, audioBitRate,
+                           sampleRate, channels, videoCodec, videoBitRate, frameSize, frameRate);
+    return g_pDefaultSession ? g_pDefaultSession->nInitResult : TE_ERR_OUTPUT;
 }
 
 TE_EXPORT int EncOneFrame(const unsigned char* frame)
 {
-    std::lock_guard<std::mutex> lock(g_EncoderMutex);
-    return g_pSession ? g_pSession->EncodeFrame(frame) : g_nInitResult;
+    std::lock_guard<std::mutex> lock(g_DefaultMutex);
+    return EncodeSessionFrame(g_pDefaultSession, frame);
 }
 
 TE_EXPORT void closeEncoder(void)
 {
-    std::lock_guard<std::mutex> lock(g_EncoderMutex);
-    if (g_pSession) g_pSession->Close();
-    g_pSession.reset();
-    g_nInitResult = TE_ERR_NOT_OPEN;
+    std::lock_guard<std::mutex> lock(g_DefaultMutex);
+    CloseSession(g_pDefaultSession);
+    g_pDefaultSession = nullptr;
 }

@@ -31,8 +31,30 @@ bool Carries(const AVOutputFormat* format, AVCodecID id)
 CVideoTrack::~CVideoTrack()
 {
     av_packet_free(&m_pPacket);
-    av_frame_free(&m_pFrame);
+    for (AVFrame*& frame : m_frames)
+        av_frame_free(&frame);
     avcodec_free_context(&m_pContext);
+}
+
+// A frame the encoder no longer holds, from the few it cycles through (B-frames keep some for
+// reordering); a new one only while all are held. Unlike av_frame_make_writable, nothing of the
+// held frame is copied into the new one first: the caller overwrites it whole.
+AVFrame* CVideoTrack::WritableFrame()
+{
+    for (AVFrame* frame : m_frames) {
+        if (av_frame_is_writable(frame)) return frame;
+    }
+    AVFrame* frame = av_frame_alloc();
+    if (!frame) return nullptr;
+    frame->format = AV_PIX_FMT_YUV420P;
+    frame->width = m_pContext->width;
+    frame->height = m_pContext->height;
+    if (av_frame_get_buffer(frame, 0) < 0) {
+        av_frame_free(&frame);
+        return nullptr;
+    }
+    m_frames.push_back(frame);
+    return frame;
 }
 
 const AVCodec* CVideoTrack::FindFittingEncoder(const AVOutputFormat* format, const EncoderChoice& choice,
@@ -78,8 +100,7 @@ int CVideoTrack::Open(AVFormatContext* format, const EncoderChoice& choice, cons
                 choice.name.c_str(), format->oformat->name);
         return TE_ERR_VIDEO_CODEC;
     }
-    if (!(m_pContext = avcodec_alloc_context3(codec)) || !(m_pFrame = av_frame_alloc()) ||
-        !(m_pPacket = av_packet_alloc()))
+    if (!(m_pContext = avcodec_alloc_context3(codec)) || !(m_pPacket = av_packet_alloc()))
         return TE_ERR_OUTPUT;
     m_pContext->width = settings.width;
     m_pContext->height = settings.height;
@@ -109,10 +130,7 @@ int CVideoTrack::Open(AVFormatContext* format, const EncoderChoice& choice, cons
     m_pStream->time_base = m_pContext->time_base;
     m_pStream->avg_frame_rate = settings.frameRate;
     m_pStream->r_frame_rate = settings.frameRate;
-    m_pFrame->format = AV_PIX_FMT_YUV420P;
-    m_pFrame->width = settings.width;
-    m_pFrame->height = settings.height;
-    return av_frame_get_buffer(m_pFrame, 0) < 0 ? TE_ERR_OUTPUT : TE_OK;
+    return WritableFrame() ? TE_OK : TE_ERR_OUTPUT;
 }
 
 int CVideoTrack::Receive(const PacketSink& sink)
@@ -132,9 +150,9 @@ int CVideoTrack::Receive(const PacketSink& sink)
 
 int CVideoTrack::Encode(const unsigned char* i420, const PacketSink& sink)
 {
-    // The encoder may still hold the last frame for reference: write into a buffer of our own.
-    int r = av_frame_make_writable(m_pFrame);
-    if (r < 0) return r;
+    // The encoder may still hold earlier frames: write into one it has let go.
+    AVFrame* frame = WritableFrame();
+    if (!frame) return AVERROR(ENOMEM);
     const int w = m_pContext->width;
     const int h = m_pContext->height;
     const unsigned char* planes[3] = {i420, i420 + w * h, i420 + w * h * 5 / 4};
@@ -142,11 +160,11 @@ int CVideoTrack::Encode(const unsigned char* i420, const PacketSink& sink)
         const int pw = p ? w / 2 : w;
         const int ph = p ? h / 2 : h;
         for (int y = 0; y < ph; ++y)
-            std::memcpy(m_pFrame->data[p] + y * m_pFrame->linesize[p], planes[p] + y * pw, pw);
+            std::memcpy(frame->data[p] + y * frame->linesize[p], planes[p] + y * pw, pw);
     }
-    m_pFrame->pts = m_nFrames++;
-    if ((r = avcodec_send_frame(m_pContext, m_pFrame)) < 0) return r;
-    return Receive(sink);
+    frame->pts = m_nFrames++;
+    const int r = avcodec_send_frame(m_pContext, frame);
+    return r < 0 ? r : Receive(sink);
 }
 
 int CVideoTrack::Flush(const PacketSink& sink)

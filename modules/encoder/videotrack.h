@@ -7,6 +7,8 @@ extern "C" {
 #include <libavformat/avformat.h>
 }
 
+#include <vector>
+
 struct VideoSettings
 {
     int width;
@@ -34,9 +36,10 @@ private:
                                       const VideoSettings& settings) const;
     void ApplyCodecDefaults(const VideoSettings& settings);
     int Receive(const PacketSink& sink);
+    AVFrame* WritableFrame();
 
     AVCodecContext* m_pContext = nullptr;
-    AVFrame* m_pFrame = nullptr;
+    std::vector<AVFrame*> m_frames; // ours; the encoder holds references to some
     AVPacket* m_pPacket = nullptr;
     AVStream* m_pStream = nullptr;
     int64_t m_nFrames = 0;

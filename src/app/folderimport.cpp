@@ -6,6 +6,7 @@
 #include "model/folderops.h"
 #include "model/projectdocument.h"
 #include "model/projectnotify.h"
+#include "platform/nameorder.h"
 #include "platform/uiservices.h"
 
 #include <QDeadlineTimer>
@@ -53,6 +54,8 @@ QStringList ListPictureFiles(const QString& folder)
         const QString path = it.next();
         if (IsImportablePicture(it.fileName()) && it.fileInfo().isFile()) files.append(path);
     }
+    // The file system's own order is that of its directory blocks: users expect the names in order.
+    SortPathsByName(files);
     return files;
 }
 

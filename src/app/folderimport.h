@@ -20,9 +20,9 @@ class QImage;
 // without one), lower-cased, is one of bmp, gif, jpg, jpeg, png, tif, tiff, ico, wmf, emf.
 bool IsImportablePicture(const QString& path);
 
-// The full paths of the importable files directly in the folder, in the file system's order (no
-// sub-folders, no sorting). Any thread: the process's current directory is left alone. A folder
-// that cannot be read gives none.
+// The full paths of the importable files directly in the folder (no sub-folders), in name order as a
+// file manager shows them (CompareNamesNaturally). Any thread: the process's current directory is
+// left alone. A folder that cannot be read gives none.
 QStringList ListPictureFiles(const QString& folder);
 
 // The slideshow name a folder gives: its last path element; a root gives the path without its

@@ -405,6 +405,23 @@ bool CImageLine::event(QEvent* event)
     return QWidget::event(event);
 }
 
+// A folder import goes on adding pictures while this page shows: the cells follow the slideshow
+// before a command acts on it, so that "all" is every picture and each target has its cell.
+void CImageLine::FollowSlideshow()
+{
+    CSlideshow* slideshow = Slideshow();
+    if (!slideshow) return;
+    const int pictures = int(
+        std::count_if(m_cells.begin(), m_cells.end(), [](const auto& cell) { return cell->IsPicture(); }));
+    if (pictures == slideshow->GetImageCount()) return;
+    const std::vector<int> selected = SelectedIndices();
+    RebuildCells(slideshow);
+    for (int i : selected)
+        if (i < slideshow->GetImageCount()) m_cells[size_t(i)]->m_bSelected = true;
+    m_nFirstVisible = std::clamp(m_nFirstVisible, 0, std::max(0, CellCount() - m_nVisible));
+    ResetScrollBar(m_nFirstVisible * StoryboardCellWidth);
+}
+
 std::vector<int> CImageLine::Targets(bool selectedOnly) const
 {
     if (selectedOnly) return SelectedIndices();
@@ -418,6 +435,7 @@ void CImageLine::ApplySingleEffect(bool selectedOnly, int kind)
 {
     CSlideshow* slideshow = Slideshow();
     if (!slideshow) return;
+    FollowSlideshow();
     const std::vector<int> targets = Targets(selectedOnly);
     slideshow->SetImageEffectKind(targets.data(), int(targets.size()), kind);
     Redraw();
@@ -427,6 +445,7 @@ void CImageLine::ApplyPictureDuration(bool selectedOnly, int seconds)
 {
     CSlideshow* slideshow = Slideshow();
     if (!slideshow) return;
+    FollowSlideshow();
     const std::vector<int> targets = Targets(selectedOnly);
     slideshow->SetImageEffectTime(targets.data(), int(targets.size()), seconds);
     RefreshAllPictureTimes();
@@ -437,6 +456,7 @@ void CImageLine::ApplyTransition(bool selectedOnly, const CTransitionParam& tran
 {
     CSlideshow* slideshow = Slideshow();
     if (!slideshow) return;
+    FollowSlideshow();
     const std::vector<int> targets = Targets(selectedOnly);
     slideshow->SetTransition(targets.data(), int(targets.size()), transition);
     for (int i : targets)
@@ -448,6 +468,7 @@ void CImageLine::ApplyTransitionDuration(bool selectedOnly, int seconds)
 {
     CSlideshow* slideshow = Slideshow();
     if (!slideshow) return;
+    FollowSlideshow();
     const std::vector<int> targets = Targets(selectedOnly);
     slideshow->SetTransitionTime(targets.data(), int(targets.size()), seconds);
     RefreshAllTransitionTimes();

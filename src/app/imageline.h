@@ -133,6 +133,7 @@ private:
     void OpenMenu(CSlideCell& cell, QPoint point, QPoint globalPos);
     void OnMenuCommand(int id);
     void RandomizeTransitions();
+    void FollowSlideshow();
     std::vector<int> Targets(bool selectedOnly) const;
     void RemoveCells(const std::vector<int>& indices);
     void NotifyChanged();

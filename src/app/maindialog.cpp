@@ -32,6 +32,7 @@
 #include <QMenu>
 #include <QShortcut>
 #include <QTimer>
+#include <utility>
 
 namespace {
 
@@ -152,6 +153,8 @@ void CMainDialog::CreatePages()
     m_pEffects = new CTabEffect(this);
     m_pStructure = new CTabStructure(this);
     m_pBurn = new CTabBurn(this);
+    // A close asked during a run goes on once the run is over, after the run's own handler.
+    connect(m_pBurn, &CTabBurn::RunFinished, this, &CMainDialog::ResumePendingClose, Qt::QueuedConnection);
     for (QWidget* page : {static_cast<QWidget*>(m_pPhotos), static_cast<QWidget*>(m_pEffects),
                           static_cast<QWidget*>(m_pStructure), static_cast<QWidget*>(m_pBurn)})
         m_pPageBar->AddPanel(page);
@@ -317,8 +320,15 @@ bool CMainDialog::AskSaveProject(const QString& text)
     }
 }
 
+bool CMainDialog::ProjectCommandsBlocked() const
+{
+    // An import holds slideshows it is still filling; a run reads the project; a close is under way.
+    return IsMakingVideo() || m_pPhotos->IsImporting() || m_pendingClose != PendingClose::None || m_bClosing;
+}
+
 void CMainDialog::OnNewProject()
 {
+    if (ProjectCommandsBlocked()) return;
     if (!AskSaveProject(QStringLiteral("Do you want save this project?"))) return;
     StopWorkers();
     g_Project.DeleteUnsavedProjectFolders();
@@ -332,11 +342,14 @@ void CMainDialog::OnNewProject()
 
 void CMainDialog::OnOpenProject()
 {
+    if (ProjectCommandsBlocked()) return;
     IUiServices* ui = UiServices();
     const QStringList chosen =
         ui ? ui->GetOpenFileNames(QString(), g_Project.m_paths.m_strAppFolder, kProjectFilter, false)
            : QStringList();
     if (chosen.isEmpty() || chosen.first().isEmpty()) return;
+    // The file dialog ran events: an import or a run may have started meanwhile.
+    if (ProjectCommandsBlocked()) return;
     if (!AskSaveProject(QStringLiteral("Do you want save this project?"))) return;
     StopWorkers();
     g_Project.DeleteUnsavedProjectFolders();
@@ -391,14 +404,28 @@ bool CMainDialog::IsMakingVideo() const
     return m_pBurn->IsMakingVideo();
 }
 
-bool CMainDialog::StopMakingVideo()
+// True when no run is going on; else asks, and when the user wants the run stopped, asks the run to
+// stop and leaves the close pending: it goes on when the run is over (ResumePendingClose).
+bool CMainDialog::StopMakingVideo(PendingClose close)
 {
     if (!IsMakingVideo()) return true;
     if (ShowMessage(QStringLiteral("Do you want to stop making DVD"), QString::fromLatin1(kQueryCaption),
                     kMbYesNo, kMbIconQuestion) != kIdYes)
         return false;
+    // The question ran events: the run may have ended meanwhile.
+    if (!IsMakingVideo()) return true;
+    m_pendingClose = close;
     m_pBurn->CancelMakeVideo();
-    return true;
+    return false;
+}
+
+void CMainDialog::ResumePendingClose()
+{
+    const PendingClose close = std::exchange(m_pendingClose, PendingClose::None);
+    if (close == PendingClose::Exit)
+        OnExit();
+    else if (close == PendingClose::Cancel)
+        OnCancel();
 }
 
 void CMainDialog::StopWorkers()
@@ -423,7 +450,9 @@ void CMainDialog::CloseModalDialogs()
 
 void CMainDialog::OnExit()
 {
-    if (m_bClosing || !StopMakingVideo()) return;
+    if (m_bClosing || m_pendingClose != PendingClose::None || !StopMakingVideo(PendingClose::Exit)) return;
+    // Folders still importing end first: the questions below must see the project as it stays.
+    m_pPhotos->EndImport();
     g_Project.SavePreferences();
     if (!AskSaveProject(QStringLiteral("Do you want to save this project?"))) return;
     StopWorkers();
@@ -435,7 +464,8 @@ void CMainDialog::OnExit()
 
 void CMainDialog::OnCancel()
 {
-    if (m_bClosing || !StopMakingVideo()) return;
+    if (m_bClosing || m_pendingClose != PendingClose::None || !StopMakingVideo(PendingClose::Cancel)) return;
+    m_pPhotos->EndImport();
     g_Project.SavePreferences();
     if (g_Project.m_bModified) {
         if (!AskSaveProject(QStringLiteral("Do you want to save this project?"))) return;
@@ -494,6 +524,13 @@ void CMainDialog::OnProjectChanged()
 {
     m_pPhotos->UpdateTotalDuration();
     m_pCapacity->SetPos(static_cast<int>(g_Project.GetEstimatedSizeMB()));
+    // A folder import goes on while another page shows: the effects page then shows what it made.
+    CSlideshow* current = g_Project.GetSlideshow(g_Project.m_nCurSlideshow);
+    if (ShownPage() == kEffectsPage && m_pEffects->ImageLine().Slideshow() != current) {
+        m_pEffects->ProjectTree().RebuildProjectTree();
+        PostUserMessage(&m_pEffects->ProjectTree(), UM_SELECT_SLIDESHOW_NODE, g_Project.m_nCurSlideshow);
+        m_pEffects->ImageLine().LoadSlideshow(current);
+    }
 }
 
 void CMainDialog::WinHelp()
@@ -558,7 +595,7 @@ void CMainDialog::OnCoverChanged(intptr_t, intptr_t)
 {
     switch (ShownPage()) {
     case kPhotosPage:
-        m_pPhotos->ProjectTree().RebuildProjectTree();
+        m_pPhotos->RebuildTree();
         break;
     case kEffectsPage:
         m_pEffects->ProjectTree().RebuildProjectTree();

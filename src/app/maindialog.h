@@ -74,6 +74,9 @@ public:
     int ShownPage() const;
     // The Project or Help popup while it is on screen.
     QMenu* OpenPopup() const;
+    // New, Open and the close are refused or wait: during a run, a folder import or a close.
+    bool ProjectCommandsBlocked() const;
+    bool IsClosePending() const { return m_pendingClose != PendingClose::None; }
 
 private:
     void CreateControls();
@@ -83,7 +86,14 @@ private:
     void PopupMenu(int popup, CSkinButton* button);
     bool AskSaveProject(const QString& text);
     bool SaveOrReport();
-    bool StopMakingVideo();
+    enum class PendingClose
+    {
+        None,
+        Exit,
+        Cancel,
+    };
+    bool StopMakingVideo(PendingClose close);
+    void ResumePendingClose();
     bool IsMakingVideo() const;
     void StopWorkers();
     void CloseModalDialogs();
@@ -114,4 +124,5 @@ private:
     CCapacityBar* m_pCapacity = nullptr;
     QPointer<QMenu> m_pPopup;
     bool m_bClosing = false;
+    PendingClose m_pendingClose = PendingClose::None;
 };

@@ -86,6 +86,11 @@ void CMusicTrackList::DeleteAudioTrack()
     if (row < 0) return;
     show->RemoveAudioAt(row);
     DeleteRow(row);
+    // The files below moved up: their numbers and start times are the recounted ones.
+    for (int r = row; r < RowCount(); ++r) {
+        SetCellText(r, kIndexColumn, QString::number(r));
+        ShowTrackTimes(r);
+    }
 }
 
 void CMusicTrackList::ShowTrackTimes(int row)

@@ -3,18 +3,15 @@
 #include "app/dragformats.h"
 #include "controls/messagewindow.h"
 #include "model/projectdocument.h"
-#include "platform/localloop.h"
 #include "platform/posting.h"
 #include "resourceids.h"
 
 #include <QApplication>
 #include <QDrag>
 #include <QDropEvent>
-#include <QEventLoop>
 #include <QKeyEvent>
 #include <QMimeData>
 #include <QPainter>
-#include <QPointer>
 #include <QScrollBar>
 #include <QStyledItemDelegate>
 #include <algorithm>
@@ -101,8 +98,7 @@ CPhotoThumbnailList::CPhotoThumbnailList(QWidget* parent, CProjectDocument& proj
 
 CPhotoThumbnailList::~CPhotoThumbnailList()
 {
-    // The worker's queued calls die with this list; a stop waiting for them must not wait on.
-    if (m_pStopLoop) m_pStopLoop->quit();
+    // Joined here, without running events; the worker's queued calls die with this list.
     m_pWorker.reset();
 }
 
@@ -112,7 +108,6 @@ void CPhotoThumbnailList::Init()
     viewport()->setAcceptDrops(true);
     SetThumbnailSize(1);
     m_bBusy = false;
-    m_bStopPending = false;
 }
 
 void CPhotoThumbnailList::SetThumbnailSize(int sizeIndex)
@@ -198,7 +193,7 @@ void CPhotoThumbnailList::InsertItems(int start)
 
 void CPhotoThumbnailList::Fill(CSlideshow* slideshow)
 {
-    if (!slideshow || m_bStopPending || m_bBusy) return;
+    if (!slideshow || m_bBusy) return;
     QApplication::setOverrideCursor(Qt::WaitCursor);
     clear();
     m_nInsertionItem = -1;
@@ -213,7 +208,7 @@ void CPhotoThumbnailList::Fill(CSlideshow* slideshow)
 
 void CPhotoThumbnailList::FillFrom(CSlideshow* slideshow, int start)
 {
-    if (!slideshow || m_bStopPending || m_bBusy) return;
+    if (!slideshow || m_bBusy) return;
     // Appending only fits the list it extends; anything else is filled anew.
     if (slideshow != m_pSlideshow || start != count() || start > slideshow->GetImageCount()) {
         Fill(slideshow);
@@ -268,38 +263,33 @@ void CPhotoThumbnailList::OnThumbnail(const CThumbnailWorker::CResult& result)
 
 void CPhotoThumbnailList::OnWorkerDone(unsigned generation)
 {
+    // The done of a stopped request: its stop has finished it already.
     if (generation != m_nGeneration) return;
+    FinishRequest();
+}
+
+void CPhotoThumbnailList::FinishRequest()
+{
     m_bBusy = false;
     m_bForce = false;
-    if (m_pStopLoop) m_pStopLoop->quit();
     if (const CSlideshow* slideshow = Slideshow())
         PostToWindow(kMainDialogWindow, UM_THUMBNAILS_READY, slideshow->GetListIndex());
 }
 
 void CPhotoThumbnailList::StopThumbnailWorker()
 {
-    if (!m_bBusy || m_bStopPending) return;
-    m_bStopPending = true;
+    if (!m_bBusy) return;
+    // The worker works on its own copy of the paths: once its request is old, nothing it still
+    // hands in is taken, so the pictures may change at once while its threads finish beside.
     m_pWorker->RequestStop();
-    QPointer<CPhotoThumbnailList> self(this);
-    QEventLoop loop;
-    m_pStopLoop = &loop;
-    // The done of the worker ends the loop, or the worker's own end when the done is held back.
-    if (m_bBusy) ExecLocalLoop(loop, this, [this] { return m_pWorker->HasEnded(); });
-    if (!self) return;
-    m_pStopLoop = nullptr;
-    m_bStopPending = false;
-    if (m_bBusy) {
-        // Finish as the done would; the done itself, when it comes, finds an old request.
-        OnWorkerDone(m_nGeneration);
-        ++m_nGeneration;
-    }
+    ++m_nGeneration;
+    FinishRequest();
 }
 
 void CPhotoThumbnailList::MoveSelectedUp()
 {
     const std::vector<int> selected = GetSelectedIndices();
-    if (m_bBusy || m_bStopPending || selected.size() != 1 || selected[0] == 0) return;
+    if (m_bBusy || selected.size() != 1 || selected[0] == 0) return;
     SwapItems(selected[0] - 1, selected[0]);
     SelectOnly(selected[0] - 1, 1);
 }
@@ -307,7 +297,7 @@ void CPhotoThumbnailList::MoveSelectedUp()
 void CPhotoThumbnailList::MoveSelectedDown()
 {
     const std::vector<int> selected = GetSelectedIndices();
-    if (m_bBusy || m_bStopPending || selected.size() != 1 || selected[0] >= count() - 1) return;
+    if (m_bBusy || selected.size() != 1 || selected[0] >= count() - 1) return;
     SwapItems(selected[0], selected[0] + 1);
     SelectOnly(selected[0] + 1, 1);
 }
@@ -335,7 +325,7 @@ void CPhotoThumbnailList::SelectOnly(int first, int n)
 
 void CPhotoThumbnailList::RefreshThumbnail(CSlideshow* slideshow, int index)
 {
-    if (m_bBusy || m_bStopPending || !slideshow || slideshow != Slideshow()) return;
+    if (m_bBusy || !slideshow || slideshow != Slideshow()) return;
     if (index < 0 || index >= slideshow->GetImageCount() || index >= count()) return;
     // Made again on the worker like any other thumbnail; the item shows it when it arrives.
     CThumbnailWorker::CRequest request;
@@ -350,7 +340,7 @@ void CPhotoThumbnailList::RefreshThumbnail(CSlideshow* slideshow, int index)
 void CPhotoThumbnailList::DeleteSelectedItems()
 {
     const std::vector<int> selected = GetSelectedIndices();
-    if (m_bBusy || m_bStopPending || selected.empty() || !ShowsSlideshow()) return;
+    if (m_bBusy || selected.empty() || !ShowsSlideshow()) return;
     Slideshow()->RemoveImages(selected.data(), int(selected.size()));
     setUpdatesEnabled(false);
     for (auto it = selected.rbegin(); it != selected.rend(); ++it)

@@ -10,7 +10,6 @@
 
 class CProjectDocument;
 class CSlideshow;
-class QEventLoop;
 
 // Icon spacing of the list by size index: thumbnail size, spacing with names shown.
 struct CThumbnailListSize
@@ -40,9 +39,9 @@ public:
     bool NamesShown() const { return m_bNamesShown; }
     void Fill(CSlideshow* slideshow);
     void FillFrom(CSlideshow* slideshow, int start);
-    // Ends the worker after the pictures in hand; the UI goes on meanwhile (a local event loop that
-    // the worker's done ends). Every caller that changes the pictures of the shown slideshow calls
-    // it first.
+    // Ends the list's request at once: the worker is told to stop after the pictures in hand, and
+    // nothing it hands in later is taken. Every caller that changes the pictures of the shown
+    // slideshow calls it first (or is refused while busy). Never waits.
     void StopThumbnailWorker();
     void MoveSelectedUp();
     void MoveSelectedDown();
@@ -54,7 +53,8 @@ public:
     bool IsSelected(int index) const;
 
     bool IsBusy() const { return m_bBusy; }
-    bool IsStopPending() const { return m_bStopPending; }
+    // Requests of the worker whose threads still run (stopped ones finishing their pictures).
+    int LiveWorkerRequests() const { return m_pWorker->LiveRequests(); }
     QSize ThumbnailSize() const { return QSize(m_nThumbWidth, m_nThumbHeight); }
     int InsertionItem() const { return m_nInsertionItem; }
     int WorkerThreads() const { return m_pWorker->ThreadCount(); }
@@ -79,6 +79,7 @@ private:
     void StartWorker(int start, bool force);
     void OnThumbnail(const CThumbnailWorker::CResult& result);
     void OnWorkerDone(unsigned generation);
+    void FinishRequest();
     int PictureIndexFor(const CThumbnailWorker::CEntry& entry) const;
     QPixmap PixmapFor(int index) const;
     QString TextFor(int index) const;
@@ -96,7 +97,6 @@ private:
     int m_nThumbWidth = 80, m_nThumbHeight = 60;
     int m_nSizeIndex = 1;
     bool m_bBusy = false;
-    bool m_bStopPending = false;
     bool m_bNamesShown = true;
     bool m_bForce = false; // the running request replaces thumbnails a picture already has
     int m_nDragState = 0;  // 0 none, 1 pressed on the selection, 2 drag running
@@ -105,6 +105,5 @@ private:
     unsigned m_nGeneration = 0;
     QPixmap m_placeholder;
     QTimer m_autoScrollTimer;
-    QEventLoop* m_pStopLoop = nullptr;
     std::unique_ptr<CThumbnailWorker> m_pWorker;
 };

@@ -108,8 +108,8 @@ bool CSlideApp::InitInstance()
 int CSlideApp::ExitInstance()
 {
     // The main dialog has stopped the workers on every way out; this is the last guard before
-    // the application object goes.
-    StopPreview();
+    // the application object goes: the preview thread is joined, without running events.
+    JoinPreview();
     g_Project.StopMusicPreview();
     SetProjectNotifySink(nullptr);
     SetUiServices(nullptr);

@@ -289,8 +289,8 @@ int CTabEffect::TransitionSeconds() const
 void CTabEffect::PreviewSelectedEffect()
 {
     int index = m_pList->SelectedEffect();
-    if (index < 0 || IsPreviewStopping()) return;
-    StopPreview();
+    if (index < 0) return;
+    // A preview still stopping ends first; this start waits for it (the latest click wins).
     m_request.m_nStillTime = PictureSeconds();
     m_request.m_nTransitionTime = TransitionSeconds();
     m_request.m_nSingleEffect = PickImageEffect(KindIndex());

@@ -15,11 +15,11 @@
 #include "skin/skinlibrary.h"
 
 #include <QApplication>
-#include <QEventLoop>
 #include <QLabel>
 #include <QMenu>
 #include <QMouseEvent>
 #include <QPushButton>
+#include <QScopedValueRollback>
 
 namespace {
 
@@ -143,8 +143,11 @@ CTabPhotos::CTabPhotos(QWidget* parent, CProjectDocument& document)
 CTabPhotos::~CTabPhotos()
 {
     if (RegisteredWindow(kPhotosPageWindow) == this) RegisterWindow(kPhotosPageWindow, nullptr);
-    // An import waiting in its loop returns and finds the page gone.
-    if (m_pImportLoop) m_pImportLoop->quit();
+    // An import still running stops with the page.
+    if (m_pImport) {
+        m_pImport.reset();
+        QApplication::restoreOverrideCursor();
+    }
     CBalloonTip::Hide(m_pBalloon.data());
 }
 
@@ -316,6 +319,7 @@ int CTabPhotos::RefillPictureList()
 {
     if (m_document.GetSlideshowCount() == 0) return -1;
     CSlideshow* slideshow = CurrentSlideshow();
+    SelectCurrentNode();
     if (ViewMode() == kDetailView) {
         m_pDetails->FillSlideDetailList(slideshow);
         return 0;
@@ -350,6 +354,26 @@ void CTabPhotos::RebuildTree()
     m_bRebuildingTree = true;
     m_pTree->RebuildProjectTree();
     m_bRebuildingTree = false;
+    SelectCurrentNode();
+}
+
+void CTabPhotos::SelectCurrentNode()
+{
+    QTreeWidgetItem* node = m_pTree->SlideshowNode(m_document.m_nCurSlideshow);
+    if (!node || (node->isSelected() && m_pTree->selectedItems().size() == 1)) return;
+    // The view shows that slideshow already: no refill.
+    const QScopedValueRollback guard(m_bRebuildingTree, true);
+    m_pTree->setCurrentItem(node);
+    node->setSelected(true);
+}
+
+void CTabPhotos::DeleteSlideshowNode(int index)
+{
+    {
+        const QScopedValueRollback guard(m_bRebuildingTree, true);
+        m_pTree->DeleteSlideshowNode(index);
+    }
+    SelectCurrentNode();
 }
 
 void CTabPhotos::PostProjectChanged()
@@ -362,7 +386,6 @@ void CTabPhotos::OnTreeSelChanged()
     if (m_bRebuildingTree || m_pTree->selectedItems().isEmpty()) return;
     const int index = m_pTree->GetSelectedSlideshowIndex();
     if (index < 0 || index >= m_document.GetSlideshowCount()) return;
-    if (m_pThumbnails->IsStopPending()) return;
     m_document.m_nCurSlideshow = index;
     m_pThumbnails->StopThumbnailWorker();
     RefillPictureList();
@@ -400,20 +423,37 @@ void CTabPhotos::OnImportFolders()
 void CTabPhotos::ImportFolderImages(const QStringList& folders)
 {
     if (m_pImport) return;
+    // The wait cursor shows the import until its end arrives; the page refuses its commands
+    // meanwhile (RunCommand), the main window its project commands (IsImporting).
     QApplication::setOverrideCursor(Qt::WaitCursor);
-    QEventLoop loop;
-    CFolderImport import(m_document, folders, [&loop] { loop.quit(); });
-    QPointer<CTabPhotos> self(this);
-    m_pImport = &import;
-    m_pImportLoop = &loop;
-    import.Start();
-    loop.exec();
+    // The import is dropped after its done has returned, never inside it.
+    m_pImport = std::make_unique<CFolderImport>(m_document, folders, [this] {
+        QMetaObject::invokeMethod(this, &CTabPhotos::OnImportEnded, Qt::QueuedConnection);
+    });
+    m_pImport->Start();
+}
+
+void CTabPhotos::EndImport()
+{
+    if (!m_pImport) return;
+    // Dropping it stops its workers (joined, no events run) and keeps what it filled so far.
+    m_pImport.reset();
     QApplication::restoreOverrideCursor();
-    if (!self) return;
-    m_pImport = nullptr;
-    m_pImportLoop = nullptr;
-    const CFolderImportOutcome& outcome = import.Outcome();
-    if (outcome.m_bOverLimit)
+    AfterImport(CFolderImportOutcome{true, false, 0, {}}, false);
+}
+
+void CTabPhotos::OnImportEnded()
+{
+    if (!m_pImport || !m_pImport->IsDone()) return;
+    const CFolderImportOutcome outcome = m_pImport->Outcome();
+    m_pImport.reset();
+    QApplication::restoreOverrideCursor();
+    AfterImport(outcome, true);
+}
+
+void CTabPhotos::AfterImport(const CFolderImportOutcome& outcome, bool tell)
+{
+    if (tell && outcome.m_bOverLimit)
         ShowMessage(QStringLiteral("Add too many images then output disk can contain!"), kMessageCaption,
                     kMbOk);
     if (outcome.m_bAdded || outcome.m_bOverLimit) {
@@ -423,7 +463,7 @@ void CTabPhotos::ImportFolderImages(const QStringList& folders)
         RefillPictureList();
         RebuildTree();
     }
-    if (outcome.m_nUnreadable > 0)
+    if (tell && outcome.m_nUnreadable > 0)
         ShowMessage(QStringLiteral("%1 picture files could not be loaded and were skipped!")
                         .arg(outcome.m_nUnreadable),
                     kMessageCaption, kMbOk, kMbIconWarning);

@@ -6,9 +6,11 @@
 #include <QPointer>
 #include <QStringList>
 #include <QWidget>
+#include <memory>
 #include <vector>
 
 class CFolderImport;
+struct CFolderImportOutcome;
 class CPhotoThumbnailList;
 class CProjectDocument;
 class CProjectStructureTree;
@@ -16,7 +18,6 @@ class CSkinButton;
 class CSlideDetailList;
 class CSlideImageItem;
 class CSlideshow;
-class QEventLoop;
 class QLabel;
 class QMenu;
 class QPushButton;
@@ -45,6 +46,8 @@ public:
     // What the main window calls.
     void ClearPictureList();
     void RefreshPictures();
+    // The tree rebuilt, with the slideshow the view shows selected.
+    void RebuildTree();
     void UpdateTotalDuration();
     CProjectStructureTree& ProjectTree() const { return *m_pTree; }
 
@@ -60,9 +63,12 @@ public:
     bool RunCommand(int id);
 
     void OnImportFolders();
-    // The checked folders, one slideshow each; the UI goes on while the pictures are added.
+    // The checked folders, one slideshow each; returns at once: the UI goes on while the pictures
+    // are added, and the import's end refills the page and reports.
     void ImportFolderImages(const QStringList& folders);
     bool IsImporting() const { return m_pImport != nullptr; }
+    // Stops an import now, keeping the slideshows it filled so far (a close during an import).
+    void EndImport();
     void OnAddPictures();
     void OnDeleteSlideshow();
     void OnDeleteAllSlideshows();
@@ -98,6 +104,8 @@ private:
     void OnRebuildTree(intptr_t, intptr_t);
     void OnDeletePicturesMessage(intptr_t, intptr_t);
     void OnRemakeThumbnail(intptr_t wParam, intptr_t);
+    void OnImportEnded();
+    void AfterImport(const CFolderImportOutcome& outcome, bool tell);
 
     // Picture commands (tabphotoscommands.cpp).
     bool PictureCommandsBlocked() const;
@@ -115,7 +123,9 @@ private:
     void SetThumbnailView(int sizeIndex, bool setMode);
     void SetDetailView();
     void ApplyToSelection(int id);
-    void RebuildTree();
+    // The tree marks the slideshow the view shows, so that its commands act on that one.
+    void SelectCurrentNode();
+    void DeleteSlideshowNode(int index);
     void PostProjectChanged();
 
     CProjectDocument& m_document;
@@ -125,7 +135,6 @@ private:
     QLabel* m_pDuration = nullptr;
     QPushButton* m_pSizeButton = nullptr; // hidden, as the page has always kept it
     QPointer<CBalloonTip> m_pBalloon;
-    CFolderImport* m_pImport = nullptr;
-    QEventLoop* m_pImportLoop = nullptr;
+    std::unique_ptr<CFolderImport> m_pImport;
     bool m_bRebuildingTree = false;
 };

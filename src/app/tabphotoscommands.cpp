@@ -25,7 +25,7 @@ const QString kDeleteSlideshowQuestion = QStringLiteral("Do you want really want
 
 bool CTabPhotos::PictureCommandsBlocked() const
 {
-    return m_pImport || m_pThumbnails->IsBusy() || m_pThumbnails->IsStopPending() ||
+    return m_pImport || m_pThumbnails->IsBusy() ||
            m_document.GetSlideshowCount() == 0;
 }
 
@@ -105,7 +105,7 @@ void CTabPhotos::OnDeleteSlideshow()
     RefillOrEmptyView();
     m_document.EstimateOutputSize();
     PostProjectChanged();
-    m_pTree->DeleteSlideshowNode(index);
+    DeleteSlideshowNode(index);
 }
 
 void CTabPhotos::OnDeleteAllSlideshows()
@@ -141,7 +141,7 @@ void CTabPhotos::RemoveCurrentSlideshowIfEmpty()
     CSlideshow* slideshow = CurrentSlideshow();
     if (!slideshow || slideshow->GetImageCount() > 0) return;
     const int index = m_document.m_nCurSlideshow;
-    m_pTree->DeleteSlideshowNode(index);
+    DeleteSlideshowNode(index);
     m_document.RemoveSlideshow(index);
     RefillOrEmptyView();
 }

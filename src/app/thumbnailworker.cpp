@@ -30,6 +30,31 @@ int DefaultThreadCount()
 
 } // namespace
 
+// One request and its threads. The threads hold it, so it outlives a worker that stopped it.
+struct CThumbnailWorker::CRun
+{
+    QObject* m_pReceiver;
+    CThumbnailFn m_onThumbnail;
+    CDoneFn m_onDone;
+    CRequest m_request;
+    std::atomic<bool> m_bStop{false};
+    std::atomic<bool> m_bEnded{false};
+    std::atomic<size_t> m_nNextToTake{0};
+    std::mutex m_mutex; // guards the slots below and the order of posted calls
+    std::vector<QImage> m_ready;
+    std::vector<bool> m_bHave;
+    size_t m_nNextToDeliver = 0;
+    int m_nRunning = 0;
+    std::vector<std::thread> m_threads; // owner's thread only
+
+    void Join()
+    {
+        for (std::thread& thread : m_threads)
+            thread.join();
+        m_threads.clear();
+    }
+};
+
 CThumbnailWorker::CThumbnailWorker(QObject* receiver, CThumbnailFn onThumbnail, CDoneFn onDone, int threads)
     : m_pReceiver(receiver), m_onThumbnail(std::move(onThumbnail)), m_onDone(std::move(onDone)),
       m_nThreads(threads > 0 ? threads : DefaultThreadCount())
@@ -38,67 +63,97 @@ CThumbnailWorker::CThumbnailWorker(QObject* receiver, CThumbnailFn onThumbnail, 
 
 CThumbnailWorker::~CThumbnailWorker()
 {
-    m_bStop = true;
-    Join();
+    // The owner is going: every request stops after its pictures in hand and is joined, without
+    // running events; what they posted dies with the receiver.
+    RequestStop();
+    for (const std::shared_ptr<CRun>& run : m_retired)
+        run->Join();
+    if (m_pCurrent) m_pCurrent->Join();
 }
 
-void CThumbnailWorker::Join()
+void CThumbnailWorker::RequestStop()
 {
-    for (std::thread& thread : m_threads)
-        thread.join();
-    m_threads.clear();
+    if (m_pCurrent) m_pCurrent->m_bStop = true;
+}
+
+bool CThumbnailWorker::HasEnded() const
+{
+    return !m_pCurrent || m_pCurrent->m_bEnded;
+}
+
+int CThumbnailWorker::LiveRequests() const
+{
+    int live = 0;
+    for (const std::shared_ptr<CRun>& run : m_retired)
+        live += !run->m_bEnded;
+    return live + (m_pCurrent && !m_pCurrent->m_bEnded);
+}
+
+// Joins the threads of stopped requests that have ended (at once: they are done).
+void CThumbnailWorker::JoinEnded()
+{
+    std::erase_if(m_retired, [](const std::shared_ptr<CRun>& run) {
+        if (!run->m_bEnded) return false;
+        run->Join();
+        return true;
+    });
 }
 
 void CThumbnailWorker::Start(CRequest request)
 {
-    Join();
-    m_request = std::move(request);
-    m_bStop = false;
-    m_bEnded = false;
-    m_nNextToTake = 0;
-    const size_t count = m_request.m_entries.size();
-    m_ready.assign(count, QImage());
-    m_bHave.assign(count, false);
-    m_nNextToDeliver = 0;
+    if (m_pCurrent) {
+        m_pCurrent->m_bStop = true;
+        m_retired.push_back(std::move(m_pCurrent));
+    }
+    JoinEnded();
+    auto run = std::make_shared<CRun>();
+    run->m_pReceiver = m_pReceiver;
+    run->m_onThumbnail = m_onThumbnail;
+    run->m_onDone = m_onDone;
+    run->m_request = std::move(request);
+    const size_t count = run->m_request.m_entries.size();
+    run->m_ready.assign(count, QImage());
+    run->m_bHave.assign(count, false);
     const int threads = std::clamp(int(count), 1, m_nThreads);
-    m_nRunning = threads;
+    run->m_nRunning = threads;
     for (int i = 0; i < threads; ++i)
-        m_threads.emplace_back([this] { Run(); });
+        run->m_threads.emplace_back([run] { Run(run); });
+    m_pCurrent = std::move(run);
 }
 
-void CThumbnailWorker::Run()
+void CThumbnailWorker::Run(const std::shared_ptr<CRun>& run)
 {
     LowerThreadPriority();
-    const size_t count = m_request.m_entries.size();
-    while (!m_bStop) {
-        const size_t slot = m_nNextToTake++;
+    const size_t count = run->m_request.m_entries.size();
+    while (!run->m_bStop) {
+        const size_t slot = run->m_nNextToTake++;
         if (slot >= count) break;
-        Deliver(slot, RenderThumbnail(m_request.m_entries[slot].m_strPath, m_request.m_nSizeClass));
+        Deliver(*run, slot, RenderThumbnail(run->m_request.m_entries[slot].m_strPath, run->m_request.m_nSizeClass));
     }
-    std::lock_guard<std::mutex> lock(m_mutex);
-    if (--m_nRunning > 0) return;
+    std::lock_guard<std::mutex> lock(run->m_mutex);
+    if (--run->m_nRunning > 0) return;
     // The last thread out reports, after every thumbnail it could deliver.
-    const unsigned generation = m_request.m_nGeneration;
-    const bool complete = m_nNextToDeliver == count;
+    const unsigned generation = run->m_request.m_nGeneration;
+    const bool complete = run->m_nNextToDeliver == count;
     QMetaObject::invokeMethod(
-        m_pReceiver, [fn = m_onDone, generation, complete] { fn(generation, complete); },
+        run->m_pReceiver, [fn = run->m_onDone, generation, complete] { fn(generation, complete); },
         Qt::QueuedConnection);
-    m_bEnded = true;
+    run->m_bEnded = true;
 }
 
-void CThumbnailWorker::Deliver(size_t slot, QImage thumbnail)
+void CThumbnailWorker::Deliver(CRun& run, size_t slot, QImage thumbnail)
 {
-    std::lock_guard<std::mutex> lock(m_mutex);
-    m_ready[slot] = std::move(thumbnail);
-    m_bHave[slot] = true;
+    std::lock_guard<std::mutex> lock(run.m_mutex);
+    run.m_ready[slot] = std::move(thumbnail);
+    run.m_bHave[slot] = true;
     // Posting under the lock keeps the calls in list order whichever thread finished first.
-    while (m_nNextToDeliver < m_bHave.size() && m_bHave[m_nNextToDeliver]) {
-        CResult result{m_request.m_nGeneration, m_request.m_entries[m_nNextToDeliver],
-                       std::move(m_ready[m_nNextToDeliver])};
-        m_ready[m_nNextToDeliver] = QImage();
+    while (run.m_nNextToDeliver < run.m_bHave.size() && run.m_bHave[run.m_nNextToDeliver]) {
+        CResult result{run.m_request.m_nGeneration, run.m_request.m_entries[run.m_nNextToDeliver],
+                       std::move(run.m_ready[run.m_nNextToDeliver])};
+        run.m_ready[run.m_nNextToDeliver] = QImage();
         QMetaObject::invokeMethod(
-            m_pReceiver, [fn = m_onThumbnail, result = std::move(result)] { fn(result); },
+            run.m_pReceiver, [fn = run.m_onThumbnail, result = std::move(result)] { fn(result); },
             Qt::QueuedConnection);
-        ++m_nNextToDeliver;
+        ++run.m_nNextToDeliver;
     }
 }

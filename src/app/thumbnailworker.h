@@ -5,6 +5,7 @@
 #include <atomic>
 #include <condition_variable>
 #include <functional>
+#include <memory>
 #include <mutex>
 #include <thread>
 #include <vector>
@@ -44,31 +45,27 @@ public:
     CThumbnailWorker(const CThumbnailWorker&) = delete;
     CThumbnailWorker& operator=(const CThumbnailWorker&) = delete;
 
-    // Starts a request; an earlier one must have reported done (its threads are joined here).
+    // Starts a request at once. One still running is told to stop and finishes its pictures in
+    // hand beside it; its results and done still come, under its own generation. Never waits.
     void Start(CRequest request);
     // Asks the running request to end after the pictures in hand; its done still comes.
-    void RequestStop() { m_bStop = true; }
-    // True once every thread of the request has ended; its done may still be on its way.
-    bool HasEnded() const { return m_bEnded; }
+    void RequestStop();
+    // True once every thread of the latest request has ended; its done may still be on its way.
+    bool HasEnded() const;
     int ThreadCount() const { return m_nThreads; }
+    // Requests whose threads have not all ended (the latest and the stopped ones).
+    int LiveRequests() const;
 
 private:
-    void Run();
-    void Deliver(size_t slot, QImage thumbnail);
-    void Join();
+    struct CRun;
+    static void Run(const std::shared_ptr<CRun>& run);
+    static void Deliver(CRun& run, size_t slot, QImage thumbnail);
+    void JoinEnded();
 
     QObject* const m_pReceiver;
     const CThumbnailFn m_onThumbnail;
     const CDoneFn m_onDone;
     const int m_nThreads;
-    CRequest m_request;
-    std::atomic<bool> m_bStop{false};
-    std::atomic<bool> m_bEnded{true};
-    std::atomic<size_t> m_nNextToTake{0};
-    std::mutex m_mutex; // guards the slots below and the order of posted calls
-    std::vector<QImage> m_ready;
-    std::vector<bool> m_bHave;
-    size_t m_nNextToDeliver = 0;
-    int m_nRunning = 0;
-    std::vector<std::thread> m_threads;
+    std::shared_ptr<CRun> m_pCurrent;
+    std::vector<std::shared_ptr<CRun>> m_retired; // stopped, their threads finishing
 };

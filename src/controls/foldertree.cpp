@@ -1,6 +1,7 @@
 #include "controls/foldertree.h"
 
 #include "controls/bitmapresource.h"
+#include "platform/nameorder.h"
 
 #include <QDir>
 #include <QDirIterator>
@@ -11,6 +12,7 @@
 #include <QStandardPaths>
 #include <QStorageInfo>
 #include <QStyledItemDelegate>
+#include <algorithm>
 #include <functional>
 
 namespace {
@@ -68,8 +70,11 @@ bool HasSubfolders(const QString& path)
 QList<ShellFolderItem> FolderChildren(const QString& path)
 {
     QList<ShellFolderItem> children;
-    const QFileInfoList entries = QDir(path).entryInfoList(QDir::Dirs | QDir::NoDotAndDotDot,
-                                                           QDir::Name | QDir::IgnoreCase | QDir::LocaleAware);
+    QFileInfoList entries = QDir(path).entryInfoList(QDir::Dirs | QDir::NoDotAndDotDot, QDir::Unsorted);
+    // The order the folder import takes them in: names as a file manager shows them.
+    std::stable_sort(entries.begin(), entries.end(), [](const QFileInfo& a, const QFileInfo& b) {
+        return CompareNamesNaturally(a.fileName(), b.fileName()) < 0;
+    });
     for (const QFileInfo& info : entries) {
         ShellFolderItem record;
         record.name = info.fileName();

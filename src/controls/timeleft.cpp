@@ -2,7 +2,6 @@
 
 #include "controls/bitmapresource.h"
 
-#include <QAbstractEventDispatcher>
 #include <QCoreApplication>
 #include <QDateTime>
 #include <QPainter>
@@ -136,15 +135,9 @@ void CTimeLeftDisplay::Stop()
         m_bStopping = true;
     }
     m_stopEvent.Set();
-    // The calling thread's events keep flowing while it waits (a UI thread stays responsive).
-    const bool pump = QAbstractEventDispatcher::instance() != nullptr;
-    if (pump) {
-        do
-            QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
-        while (!m_doneEvent.Wait(10));
-    } else {
-        m_doneEvent.Wait();
-    }
+    // The worker ends as soon as it sees the stop (it never waits for the UI thread: its ticks are
+    // queued), so it is joined directly; no events run meanwhile.
+    m_doneEvent.Wait();
     {
         std::lock_guard<std::mutex> lock(m_stopMutex);
         m_bRunning = false;

@@ -1,4 +1,5 @@
-// JPEG through libjpeg-turbo, with DCT scaling for reduced loads. EXIF orientation is not applied.
+// JPEG through libjpeg-turbo, with DCT scaling for reduced loads. The Exif block's orientation tag is
+// reported in the info, which gives the upright size; the kit turns the stored pixels upright.
 #include "imagekit/codecs.h"
 
 #include <algorithm>
@@ -78,6 +79,17 @@ void CmykRowToRgb(const uint8_t* src, QRgb* dst, int width, bool inverted)
     }
 }
 
+// The orientation of the first APP1 segment that holds an Exif block.
+int OrientationOf(const jpeg_decompress_struct& cinfo)
+{
+    static const char kExif[] = "Exif\0"; // with the string's own end: "Exif" and two zero bytes
+    for (jpeg_saved_marker_ptr m = cinfo.marker_list; m; m = m->next)
+        if (m->marker == JPEG_APP0 + 1 && m->data_length >= sizeof kExif &&
+            std::memcmp(m->data, kExif, sizeof kExif) == 0)
+            return ExifOrientation(m->data, m->data_length);
+    return 1;
+}
+
 bool ReadPixels(jpeg_decompress_struct& cinfo, CxImage& image, QByteArray& cmykRow)
 {
     QImage& px = image.Pixels();
@@ -113,6 +125,7 @@ bool DecodeJpeg(const uint8_t* data, size_t size, const CDecodeOptions& options,
         return false;
     }
     jpeg_mem_src(&cinfo, data, static_cast<unsigned long>(size));
+    jpeg_save_markers(&cinfo, JPEG_APP0 + 1, 0xFFFF);
     jpeg_read_header(&cinfo, TRUE);
     const bool grey = cinfo.jpeg_color_space == JCS_GRAYSCALE;
     const int w = int(cinfo.image_width), h = int(cinfo.image_height);
@@ -120,8 +133,10 @@ bool DecodeJpeg(const uint8_t* data, size_t size, const CDecodeOptions& options,
         jpeg_destroy_decompress(&cinfo);
         return false;
     }
-    info.width = w;
-    info.height = h;
+    info.orientation = OrientationOf(cinfo);
+    const QSize upright = OrientationSwapsAxes(info.orientation) ? QSize(h, w) : QSize(w, h);
+    info.width = upright.width();
+    info.height = upright.height();
     info.bpp = grey ? 8 : 24;
     if (options.infoOnly) {
         jpeg_destroy_decompress(&cinfo);
@@ -134,8 +149,9 @@ bool DecodeJpeg(const uint8_t* data, size_t size, const CDecodeOptions& options,
     else
         cinfo.out_color_space = JCS_EXT_BGRA; // the byte order of QImage::Format_RGB32
     if (options.maxSize.isValid()) {
+        const QSize target = FitImageSize(upright, options.maxSize, options.fit);
         cinfo.scale_num = ChooseScale(cinfo.image_width, cinfo.image_height,
-                                      FitImageSize(QSize(w, h), options.maxSize, options.fit));
+                                      OrientationSwapsAxes(info.orientation) ? target.transposed() : target);
         cinfo.scale_denom = 8;
     }
     jpeg_start_decompress(&cinfo);

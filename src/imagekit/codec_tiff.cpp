@@ -8,6 +8,7 @@
 #include <cstdio>
 #include <cstring>
 #include <tiffio.h>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -116,6 +117,7 @@ struct CTiffPage
 {
     uint32_t width = 0, height = 0;
     uint16_t bits = 1, samples = 1, photometric = PHOTOMETRIC_MINISWHITE, planar = PLANARCONFIG_CONTIG;
+    uint16_t orientation = ORIENTATION_TOPLEFT;
     bool tiled = false;
     bool keepsPalette() const
     {
@@ -192,7 +194,9 @@ bool ReadRgba(TIFF* tif, const CTiffPage& page, CxImage& image, bool& anyAlpha)
     QImage& px = image.Pixels();
     auto* raster = reinterpret_cast<uint32_t*>(px.bits());
     if (px.bytesPerLine() != qsizetype(page.width) * 4) return false;
-    if (!TIFFReadRGBAImageOriented(tif, page.width, page.height, raster, ORIENTATION_TOPLEFT, 1))
+    // Asked for in the page's own orientation, libtiff leaves the rows as stored, like the other
+    // readers: the kit turns every page upright alike.
+    if (!TIFFReadRGBAImageOriented(tif, page.width, page.height, raster, page.orientation, 1))
         return false;
     anyAlpha = false;
     for (int y = 0; y < px.height(); ++y) {
@@ -242,6 +246,9 @@ bool DecodeTiff(const uint8_t* data, size_t size, const CDecodeOptions& options,
     if (!TIFFGetField(tif, TIFFTAG_PHOTOMETRIC, &page.photometric))
         page.photometric = page.samples >= 3 ? PHOTOMETRIC_RGB : PHOTOMETRIC_MINISWHITE;
     page.tiled = TIFFIsTiled(tif);
+    TIFFGetFieldDefaulted(tif, TIFFTAG_ORIENTATION, &page.orientation);
+    if (page.orientation < ORIENTATION_TOPLEFT || page.orientation > ORIENTATION_LEFTBOT)
+        page.orientation = ORIENTATION_TOPLEFT;
     const bool indexed = page.keepsPalette();
     const int bpp = indexed ? (page.bits == 1 ? 1 : (page.bits <= 4 ? 4 : 8))
                             : (page.samples == 2 || page.samples >= 4 ? 32 : 24);
@@ -251,6 +258,8 @@ bool DecodeTiff(const uint8_t* data, size_t size, const CDecodeOptions& options,
         return false;
     info.bpp = bpp;
     info.frames = frames;
+    info.orientation = page.orientation;
+    if (OrientationSwapsAxes(page.orientation)) std::swap(info.width, info.height);
     if (options.infoOnly) return true;
     stream.message[0] = 0;
     uint16_t* colourMap[3] = {};

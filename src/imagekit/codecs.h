@@ -15,6 +15,7 @@ struct CDecodeOptions
     QSize maxSize;                   // LoadWithMaxSize: JPEG decodes at the smallest DCT scale that covers
     ImageFit fit = ImageFit::Inside; //   FitImageSize(own size, maxSize, fit)
     bool infoOnly = false;           // fill the info from the header, make no pixels
+    bool keepStoredOrientation = false; // leave the pixels as stored; the caller turns them (TurnUpright)
     std::vector<CxImage>* allFrames = nullptr; // GIF: every frame, as `frame` would give each, in one pass
 };
 
@@ -32,6 +33,17 @@ struct CImageCodec
 
 // ImageCodecTable[format] for 0..15; entry 0 has no codec.
 extern const CImageCodec ImageCodecTable[IMAGE_FORMAT_COUNT];
+
+// The camera orientation (1..8, as TIFF and Exif number them) of an Exif block ("Exif\0\0" and its
+// TIFF structure, as an APP1 segment holds it); 1 when the block has none or cannot be read.
+int ExifOrientation(const uint8_t* block, size_t size);
+// Orientations 5 to 8 store the picture's columns as rows: the stored width is the upright height.
+inline bool OrientationSwapsAxes(int orientation)
+{
+    return orientation >= 5 && orientation <= 8;
+}
+// Turns a picture decoded as stored into the upright picture its orientation describes.
+bool TurnUpright(CxImage& image, int orientation);
 
 // The result size of LoadWithMaxSize for a picture of the given size.
 QSize FitImageSize(QSize source, QSize maxSize, ImageFit fit);

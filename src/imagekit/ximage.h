@@ -40,11 +40,13 @@ enum ImageOpType : int
     OpAlphaBlend = 9, // the source over the destination by the source's alpha
 };
 
-// Size and depth of a picture file, read from its header.
+// Size and depth of a picture file, read from its header. The size is that of the upright picture:
+// a JPEG or TIFF whose orientation tag says it was stored turned is decoded turned back.
 struct CImageInfo
 {
     int width = 0;
     int height = 0;
+    int orientation = 1; // the file's orientation tag (1..8: TIFF and Exif numbering), 1 without one
     int bpp = 0; // 1, 4, 8, 24 or 32 as decoded
     int frames = 1;
     ImageFormat format = IMAGE_FORMAT_UNKNOWN;
@@ -83,7 +85,8 @@ public:
     // format (IMAGE_FORMAT_UNKNOWN: detected from the contents). A GIF frame after the first comes
     // composed over the frames before it, as a 32-bit image; a TIFF frame is its page. False with
     // GetLastError() set when the file is missing, truncated, corrupt, too large or of another format
-    // (WMF/EMF are always refused); the image is then empty.
+    // (WMF/EMF are always refused); the image is then empty. A JPEG (by its Exif block) or TIFF whose
+    // orientation tag says it was stored turned or mirrored comes upright.
     bool Load(const QString& path, int format);
     bool Decode(const QByteArray& bytes, int format);
 

@@ -148,6 +148,10 @@ bool DecodeWith(const QByteArray& bytes, int format, const CDecodeOptions& optio
         if (out.GetLastError().isEmpty()) Fail(out, codec->name, "the file is corrupt");
         return false;
     }
+    if (!options.infoOnly && !options.keepStoredOrientation && !TurnUpright(out, info.orientation)) {
+        out.Destroy();
+        return false;
+    }
     out.SetType(codec->format);
     out.SetNumFrames(info.frames);
     return true;
@@ -277,6 +281,8 @@ bool CxImage::LoadWithMaxSize(const QString& path, int format, QSize maxSize, Im
     CDecodeOptions options;
     options.maxSize = maxSize;
     options.fit = fit;
+    // A turned picture is turned once it is small.
+    options.keepStoredOrientation = true;
     if (!DecodeWith(bytes, format, options, out, info)) {
         m_strError = out.GetLastError();
         return false;
@@ -285,7 +291,8 @@ bool CxImage::LoadWithMaxSize(const QString& path, int format, QSize maxSize, Im
         out.CreateFromQImage(out.ToDrawableImage().convertToFormat(
             out.GetTransIndex() >= 0 ? QImage::Format_ARGB32 : QImage::Format_RGB32));
     const QSize target = FitImageSize(QSize(info.width, info.height), maxSize, fit);
-    if (!out.Resample(target.width(), target.height(), 0)) {
+    const QSize stored = OrientationSwapsAxes(info.orientation) ? target.transposed() : target;
+    if (!out.Resample(stored.width(), stored.height(), 0) || !TurnUpright(out, info.orientation)) {
         m_strError = out.GetLastError();
         return false;
     }

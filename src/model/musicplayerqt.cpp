@@ -3,42 +3,37 @@
 #include "platform/regularfile.h"
 
 #include <QAudioOutput>
-#include <QEventLoop>
 #include <QFileInfo>
 #include <QMediaPlayer>
 #include <QTimer>
 #include <QUrl>
+#include <utility>
 
 namespace {
-
-constexpr int kLoadWaitMs = 3000;
 
 class CQtMusicPlayer : public IMusicPlayer
 {
 public:
-    CQtMusicPlayer() { m_player.setAudioOutput(&m_output); }
-
-    bool Open(const QString& path) override
+    CQtMusicPlayer()
     {
-        if (!IsRegularFile(path) || !QFileInfo(path).isReadable()) return false;
+        m_player.setAudioOutput(&m_output);
+        QObject::connect(&m_player, &QMediaPlayer::mediaStatusChanged, &m_player, [this] { CheckLoaded(); });
+        QObject::connect(&m_player, &QMediaPlayer::durationChanged, &m_player, [this] { CheckLoaded(); });
+        QObject::connect(&m_player, &QMediaPlayer::errorOccurred, &m_player, [this] { CheckLoaded(); });
+    }
+
+    // The player's own signals tell when the media has loaded and its duration is known; nothing
+    // waits for them.
+    OpenResult Open(const QString& path, LoadedFn loaded) override
+    {
+        if (!IsRegularFile(path) || !QFileInfo(path).isReadable()) return OpenResult::Failed;
+        m_loaded = std::move(loaded);
         m_player.setSource(QUrl::fromLocalFile(path));
-        // The duration is known once the media is loaded; wait for that (or its failure) briefly.
-        QEventLoop wait;
-        QTimer timeout;
-        timeout.setSingleShot(true);
-        QObject::connect(&timeout, &QTimer::timeout, &wait, &QEventLoop::quit);
-        QObject::connect(&m_player, &QMediaPlayer::mediaStatusChanged, &wait,
-                         [&](QMediaPlayer::MediaStatus s) {
-                             if (s != QMediaPlayer::LoadingMedia) wait.quit();
-                         });
-        QObject::connect(&m_player, &QMediaPlayer::errorOccurred, &wait, &QEventLoop::quit);
-        if (m_player.mediaStatus() == QMediaPlayer::LoadingMedia) {
-            timeout.start(kLoadWaitMs);
-            wait.exec();
+        if (const auto state = LoadState(); state != OpenResult::Pending) {
+            m_loaded = nullptr;
+            return state;
         }
-        const auto status = m_player.mediaStatus();
-        return m_player.error() == QMediaPlayer::NoError && status != QMediaPlayer::InvalidMedia &&
-               status != QMediaPlayer::NoMedia && status != QMediaPlayer::LoadingMedia;
+        return OpenResult::Pending;
     }
     long long DurationMs() const override { return m_player.duration(); }
     void Play() override
@@ -49,8 +44,30 @@ public:
     void Stop() override { m_player.stop(); }
 
 private:
+    OpenResult LoadState() const
+    {
+        const auto status = m_player.mediaStatus();
+        if (m_player.error() != QMediaPlayer::NoError || status == QMediaPlayer::InvalidMedia ||
+            status == QMediaPlayer::NoMedia)
+            return OpenResult::Failed;
+        const bool loaded = status == QMediaPlayer::LoadedMedia || status == QMediaPlayer::BufferedMedia ||
+                            status == QMediaPlayer::BufferingMedia;
+        return loaded && m_player.duration() > 0 ? OpenResult::Ready : OpenResult::Pending;
+    }
+    void CheckLoaded()
+    {
+        if (!m_loaded) return;
+        const OpenResult state = LoadState();
+        if (state == OpenResult::Pending) return;
+        // Told after the signal's delivery: the owner may drop this player in its answer.
+        QMetaObject::invokeMethod(
+            &m_player, [loaded = std::exchange(m_loaded, nullptr), state] { loaded(state == OpenResult::Ready); },
+            Qt::QueuedConnection);
+    }
+
     QAudioOutput m_output;
     QMediaPlayer m_player;
+    LoadedFn m_loaded; // set while a load is awaited
 };
 
 class CQtMusicBackend : public IMusicBackend

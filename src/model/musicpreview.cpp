@@ -27,21 +27,49 @@ bool CMusicPreview::CreatePlayer()
     return true;
 }
 
-// Renders the file, runs it and starts the timer of its duration. A failure ends the preview.
+// Renders the file, runs it and starts the timer of its duration, now or once it has loaded. A
+// failure ends the preview.
 bool CMusicPreview::OpenAndPlay(const QString& path)
 {
-    if (!m_pPlayer->Open(path)) {
-        MusicLog("Render file failed, there is no need audio player module installed!");
-        m_pPlayer.reset();
-        m_bMusicPlaying = 0;
+    const unsigned generation = ++m_nGeneration;
+    m_bOpening = true;
+    const auto opened =
+        m_pPlayer->Open(path, [this, generation](bool playable) { OnLoaded(generation, playable); });
+    if (opened == IMusicPlayer::OpenResult::Pending) return true;
+    m_bOpening = false;
+    if (opened == IMusicPlayer::OpenResult::Failed) {
+        EndOnFailure();
         return false;
     }
+    Play();
+    return true;
+}
+
+void CMusicPreview::OnLoaded(unsigned generation, bool playable)
+{
+    // A load of a player already dropped by a stop or a later file is old news.
+    if (!m_bOpening || generation != m_nGeneration || !m_pPlayer) return;
+    m_bOpening = false;
+    if (playable)
+        Play();
+    else
+        EndOnFailure();
+}
+
+void CMusicPreview::EndOnFailure()
+{
+    MusicLog("Render file failed, there is no need audio player module installed!");
+    m_pPlayer.reset();
+    m_bMusicPlaying = 0;
+}
+
+void CMusicPreview::Play()
+{
     MusicLog("Render file ok!");
     const int ms = int(std::clamp(m_pPlayer->DurationMs(), 1LL, (long long)INT_MAX));
     m_pPlayer->Play();
     m_pBackend->StartTimer(ms, [this] { MusicPreviewTimerProc(); });
     m_nMusicTimer = 1;
-    return true;
 }
 
 void CMusicPreview::StartMusicPreview(const std::vector<QString>& paths)
@@ -56,7 +84,7 @@ void CMusicPreview::StartMusicPreview(const std::vector<QString>& paths)
 
 void CMusicPreview::MusicPreviewTimerProc()
 {
-    if (!m_bMusicPlaying) return;
+    if (!m_bMusicPlaying || m_bOpening) return;
     if (m_pPlayer) m_pPlayer->Stop();
     m_pPlayer.reset();
     if (m_nNextMusic >= int(m_musicList.size())) {
@@ -78,6 +106,8 @@ int CMusicPreview::StopMusicPreview()
 {
     if (!m_bMusicPlaying || m_bMusicStopping) return 0;
     m_bMusicStopping = 1;
+    m_bOpening = false;
+    ++m_nGeneration;
     if (m_pPlayer) m_pPlayer->Stop();
     m_pPlayer.reset();
     if (m_nMusicTimer && m_pBackend) m_pBackend->KillTimer();

@@ -9,9 +9,20 @@
 class IMusicPlayer
 {
 public:
+    enum class OpenResult
+    {
+        Ready,   // playable now, its duration known
+        Failed,  // cannot be played
+        Pending, // still loading: `loaded` tells later
+    };
+    // Called once, on the UI thread, after Open returned Pending and never from inside the player's
+    // own calls: true when the file can be played (its duration then known). Never called once the
+    // player is destroyed.
+    using LoadedFn = std::function<void(bool playable)>;
+
     virtual ~IMusicPlayer() = default;
-    // Prepares the file; false when it cannot be played.
-    virtual bool Open(const QString& path) = 0;
+    // Starts preparing the file without waiting for it.
+    virtual OpenResult Open(const QString& path, LoadedFn loaded) = 0;
     virtual long long DurationMs() const = 0;
     // From position 0.
     virtual void Play() = 0;
@@ -33,7 +44,8 @@ public:
 // The music preview of the music page and the slideshow preview: plays a list file after file,
 // from the start again when looping, else silent (but still playing) after the last file until
 // stopped. UI thread only. The list is copied when the preview starts, so the pages may change
-// the project's music while it plays.
+// the project's music while it plays. A file that is still loading plays once it has loaded; a stop
+// meanwhile simply drops its player.
 class CMusicPreview
 {
 public:
@@ -51,11 +63,16 @@ public:
     void MusicPreviewTimerProc();
 
     bool IsPlaying() const { return m_bMusicPlaying; }
+    // A file is loading: it starts playing when it has.
+    bool IsOpening() const { return m_bOpening; }
     int NextMusic() const { return m_nNextMusic; }
 
 private:
     bool CreatePlayer();
     bool OpenAndPlay(const QString& path);
+    void OnLoaded(unsigned generation, bool playable);
+    void Play();
+    void EndOnFailure();
 
     std::unique_ptr<IMusicBackend> m_pBackend;
     std::function<bool()> m_loopAudio;
@@ -65,6 +82,8 @@ private:
     std::vector<QString> m_musicList;
     int m_nMusicTimer = 0;
     int m_nNextMusic = 0;
+    bool m_bOpening = false;
+    unsigned m_nGeneration = 0; // of the player whose load is awaited
 };
 
 // The backend over Qt Multimedia (QMediaPlayer, QAudioOutput, QTimer).

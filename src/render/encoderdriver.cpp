@@ -2,6 +2,7 @@
 
 #include "platform/apppath.h"
 #include "platform/module.h"
+#include "platform/stoptoken.h"
 #include "render/encodepipeline.h"
 #include "render/encoderlog.h"
 #include "render/framesizetable.h"
@@ -10,6 +11,7 @@
 
 #include <QFile>
 #include <mutex>
+#include <utility>
 
 namespace {
 
@@ -30,22 +32,21 @@ template <size_t N> QString MapCodec(const CodecMapping (&table)[N], const QStri
     return text;
 }
 
-// The module's EncOneFrame takes a const frame; the sink hands a mutable one. Only one encode runs
-// at a time (the single make-video worker), the lock keeps it so.
-std::mutex g_EncodeMutex;
-PFN_EncOneFrame g_pfnModuleEncOneFrame = nullptr;
-
-int EncodeThroughModule(unsigned char* yuv)
-{
-    return g_pfnModuleEncOneFrame(yuv);
-}
-
+// The module's calls. A module with the session calls encodes several videos at once; one with only
+// the three single-video calls encodes one at a time, which the lock keeps so.
 struct CEncoderExports
 {
     PFN_initEncoder init = nullptr;
     PFN_EncOneFrame encode = nullptr;
     PFN_closeEncoder close = nullptr;
+    PFN_initEncoderSession initSession = nullptr;
+    PFN_EncOneFrameSession encodeSession = nullptr;
+    PFN_closeEncoderSession closeSession = nullptr;
+
+    bool HasSessions() const { return initSession && encodeSession && closeSession; }
 };
+
+std::mutex g_SingleVideoMutex;
 
 bool LoadEncoder(CModule& module, const QString& appFolder, CEncoderExports& exports)
 {
@@ -53,38 +54,96 @@ bool LoadEncoder(CModule& module, const QString& appFolder, CEncoderExports& exp
     exports.init = module.Function<PFN_initEncoder>("initEncoder");
     exports.encode = module.Function<PFN_EncOneFrame>("EncOneFrame");
     exports.close = module.Function<PFN_closeEncoder>("closeEncoder");
+    exports.initSession = module.Function<PFN_initEncoderSession>("initEncoderSession");
+    exports.encodeSession = module.Function<PFN_EncOneFrameSession>("EncOneFrameSession");
+    exports.closeSession = module.Function<PFN_closeEncoderSession>("closeEncoderSession");
     return exports.init && exports.encode && exports.close;
 }
 
+void WriteDriverLog(const CEncodeArgs& args, const QString& line)
+{
+    if (args.m_pLog)
+        args.m_pLog->Encoder(line);
+    else
+        EncoderLog(line);
+}
+
 // In one arg call, so that a "%1" in a file name is never read as a placeholder.
-void LogInit(const CEncoderInitTexts& t)
+void LogInit(const CEncodeArgs& args, const CEncoderInitTexts& t)
 {
-    EncoderLog(QString("Begin init encoder rectScreen:%1,%2. m2vFile:%3, strAudioPath:%4, strACodec:%5, "
-                       "strARate:%6, strASample:%7, strAChannel:%8, strVCodec:%9, strVRate:%10")
-                   .arg(QString::number(t.m_nWidth), QString::number(t.m_nHeight), t.m_strOutputFile,
-                        t.m_strAudioFile, t.m_strAudioCodec, t.m_strAudioBitRate, t.m_strSampleRate,
-                        t.m_strChannels, t.m_strVideoCodec, t.m_strVideoBitRate));
+    WriteDriverLog(args,
+                   QString("Begin init encoder rectScreen:%1,%2. m2vFile:%3, strAudioPath:%4, strACodec:%5, "
+                           "strARate:%6, strASample:%7, strAChannel:%8, strVCodec:%9, strVRate:%10")
+                       .arg(QString::number(t.m_nWidth), QString::number(t.m_nHeight), t.m_strOutputFile,
+                            t.m_strAudioFile, t.m_strAudioCodec, t.m_strAudioBitRate, t.m_strSampleRate,
+                            t.m_strChannels, t.m_strVideoCodec, t.m_strVideoBitRate));
 }
 
-void CallInit(PFN_initEncoder init, const CEncoderInitTexts& t)
+// One video through the module: the session calls when there are, else the single-video calls.
+class CModuleVideo
 {
-    const QByteArray out = QFile::encodeName(t.m_strOutputFile), yuv = QFile::encodeName(t.m_strYuvFile),
-                     audio = QFile::encodeName(t.m_strAudioFile), acodec = t.m_strAudioCodec.toLocal8Bit(),
-                     arate = t.m_strAudioBitRate.toLocal8Bit(), sample = t.m_strSampleRate.toLocal8Bit(),
-                     channels = t.m_strChannels.toLocal8Bit(), vcodec = t.m_strVideoCodec.toLocal8Bit(),
-                     vrate = t.m_strVideoBitRate.toLocal8Bit(), size = t.m_strFrameSize.toLocal8Bit(),
-                     fps = t.m_strFrameRate.toLocal8Bit();
-    // Its result is not read: a failed start shows in every EncOneFrame result.
-    init(t.m_nWidth, t.m_nHeight, out.constData(), yuv.constData(), audio.constData(), acodec.constData(),
-         arate.constData(), sample.constData(), channels.constData(), vcodec.constData(), vrate.constData(),
-         size.constData(), fps.constData());
-}
+public:
+    explicit CModuleVideo(const CEncoderExports& exports) : m_exports(exports) {}
+    CModuleVideo(const CModuleVideo&) = delete;
+    CModuleVideo& operator=(const CModuleVideo&) = delete;
 
-int RenderFrames(const CEncodeArgs& args, const CEncoderInitTexts& t)
+    // The start's result is not read: a failed start shows in every frame's result.
+    void Start(const CEncoderInitTexts& t)
+    {
+        const QByteArray out = QFile::encodeName(t.m_strOutputFile), yuv = QFile::encodeName(t.m_strYuvFile),
+                         audio = QFile::encodeName(t.m_strAudioFile),
+                         acodec = t.m_strAudioCodec.toLocal8Bit(), arate = t.m_strAudioBitRate.toLocal8Bit(),
+                         sample = t.m_strSampleRate.toLocal8Bit(), channels = t.m_strChannels.toLocal8Bit(),
+                         vcodec = t.m_strVideoCodec.toLocal8Bit(), vrate = t.m_strVideoBitRate.toLocal8Bit(),
+                         size = t.m_strFrameSize.toLocal8Bit(), fps = t.m_strFrameRate.toLocal8Bit();
+        if (m_exports.HasSessions()) {
+            m_pSession = m_exports.initSession(t.m_nWidth, t.m_nHeight, out.constData(), yuv.constData(),
+                                               audio.constData(), acodec.constData(), arate.constData(),
+                                               sample.constData(), channels.constData(), vcodec.constData(),
+                                               vrate.constData(), size.constData(), fps.constData());
+            return;
+        }
+        m_single = std::unique_lock<std::mutex>(g_SingleVideoMutex);
+        m_exports.init(t.m_nWidth, t.m_nHeight, out.constData(), yuv.constData(), audio.constData(),
+                       acodec.constData(), arate.constData(), sample.constData(), channels.constData(),
+                       vcodec.constData(), vrate.constData(), size.constData(), fps.constData());
+    }
+
+    int Encode(const unsigned char* yuv)
+    {
+        if (!m_exports.HasSessions()) return m_exports.encode(yuv);
+        return m_pSession ? m_exports.encodeSession(m_pSession, yuv) : TE_ERR_NOT_OPEN;
+    }
+
+    // 0, or the session's error when the end of the file could not be written; the single-video
+    // close says nothing.
+    int Close()
+    {
+        if (!m_exports.HasSessions()) {
+            m_exports.close();
+            m_single = {};
+            return 0;
+        }
+        TavinEncoderSession* session = std::exchange(m_pSession, nullptr);
+        return session ? m_exports.closeSession(session) : TE_ERR_NOT_OPEN;
+    }
+
+private:
+    const CEncoderExports& m_exports;
+    TavinEncoderSession* m_pSession = nullptr;
+    std::unique_lock<std::mutex> m_single;
+};
+
+int RenderFrames(const CEncodeArgs& args, const CEncoderInitTexts& t, CModuleVideo& video)
 {
-    CEncodeSink sink(t.m_nWidth, t.m_nHeight, &EncodeThroughModule, args.m_pfnProgress, args.m_pProgressUser,
+    const CStopToken* stop = args.m_pStop;
+    // A stop also drops the frames still queued for the encoder: each encode ends within a frame.
+    auto encode = [&video, stop](unsigned char* yuv) {
+        return stop && stop->IsStopRequested() ? 2 : video.Encode(yuv);
+    };
+    CEncodeSink sink(t.m_nWidth, t.m_nHeight, encode, args.m_pfnProgress, args.m_pProgressUser,
                      args.m_pSlideshow ? args.m_pSlideshow->m_nTotalFrames : 0);
-    CRenderSession session(kRenderEncode, t.m_nWidth, t.m_nHeight, &sink, args.m_pStop, args.m_clrBackground);
+    CRenderSession session(kRenderEncode, t.m_nWidth, t.m_nHeight, &sink, stop, args.m_clrBackground);
     // Conversion and encoding run beside the render.
     CEncodePipeline pipeline(sink, t.m_nWidth, t.m_nHeight, session.Frame().format());
     session.Context().m_pSink = &pipeline;
@@ -139,22 +198,21 @@ bool BuildEncoderInitTexts(const CEncodeProfileTexts& p, const QString& appFolde
 int EncodeSlideshow(const CEncodeArgs* args)
 {
     if (!args) return 1;
-    std::lock_guard<std::mutex> lock(g_EncodeMutex);
-    EncoderLog("begin Load TavinEncoder");
+    WriteDriverLog(*args, "begin Load TavinEncoder");
     CModule module;
     CEncoderExports exports;
     if (!LoadEncoder(module, args->m_strAppFolder, exports)) return 1;
-    EncoderLog("End Load TavinEncoder");
+    WriteDriverLog(*args, "End Load TavinEncoder");
     CEncoderInitTexts texts;
     if (!args->m_pProfile || !BuildEncoderInitTexts(*args->m_pProfile, args->m_strAppFolder,
                                                     args->m_strVideoFile, args->m_strAudioFile, texts))
         return 1;
-    LogInit(texts);
-    CallInit(exports.init, texts);
-    EncoderLog("End init encoder");
-    g_pfnModuleEncOneFrame = exports.encode;
-    const int result = RenderFrames(*args, texts);
-    g_pfnModuleEncOneFrame = nullptr;
-    exports.close();
-    return result;
+    LogInit(*args, texts);
+    CModuleVideo video(exports);
+    video.Start(texts);
+    WriteDriverLog(*args, "End init encoder");
+    const int result = RenderFrames(*args, texts, video);
+    const int closed = video.Close();
+    // A file whose end could not be written is no video, though every frame went in.
+    return result == 0 && closed != 0 ? closed : result;
 }

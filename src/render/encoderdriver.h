@@ -8,6 +8,7 @@
 #include <array>
 #include <cstdint>
 
+class CDeferredLog;
 class CStopToken;
 
 // The eight parameter texts of the current output profile, by their position: video codec, video
@@ -41,6 +42,7 @@ struct CEncodeArgs
     QString m_strVideoFile;               // the slideshow's video file
     QString m_strAudioFile;               // the joined MP2 track
     QStringList* m_pUnreadable = nullptr; // may be null: collects the pictures that could not be read
+    CDeferredLog* m_pLog = nullptr;       // may be null: the driver's lines go to EncoderLog at once
 };
 
 // The thirteen arguments of initEncoder, as texts.
@@ -62,6 +64,9 @@ bool BuildEncoderInitTexts(const CEncodeProfileTexts& profile, const QString& ap
 
 // One slideshow into one video file through TavinEncoder.so: 0 every frame encoded; 1 module,
 // profile or frame size missing (nothing written); 2 cancelled; else the module's EncOneFrame
-// result. Runs on the make-video worker; one encode at a time. Frames are converted and encoded on
-// a thread of the driver's own beside the render, and the progress callback is called there.
+// result, or its close result when only the end of the file failed. Several may run at once on
+// different threads when the module has the session calls (one at a time otherwise); nothing of
+// one encode is shared with another. Frames are converted and encoded on a thread of the driver's
+// own beside the render, and the progress callback is called there. A stop ends the render after
+// the current frame and the encode at the frame being encoded.
 int EncodeSlideshow(const CEncodeArgs* args);

@@ -4,10 +4,11 @@
 #include "render/yuvconvert.h"
 
 #include <algorithm>
+#include <utility>
 
 CEncodeSink::CEncodeSink(int width, int height, EncOneFrameFn encode, EncodeProgressFn progress, void* user,
                          int totalFrames)
-    : m_nWidth(width), m_nHeight(height), m_pfnEncodeFrame(encode), m_pfnProgress(progress),
+    : m_nWidth(width), m_nHeight(height), m_pfnEncodeFrame(std::move(encode)), m_pfnProgress(progress),
       m_pProgressUser(user), m_dProgressStep(totalFrames > 0 ? 65535.0 / totalFrames : 0.0),
       m_rgb(size_t(width) * height * 3 + 16), m_yuv(size_t(width) * height * 3 / 2)
 {

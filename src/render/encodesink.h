@@ -3,10 +3,11 @@
 #include "render/framesink.h"
 
 #include <cstdint>
+#include <functional>
 #include <vector>
 
-// The encoder module's EncOneFrame: one planar YUV 4:2:0 frame; 0 = accepted.
-using EncOneFrameFn = int (*)(unsigned char* yuv);
+// The encoder module's EncOneFrame (of one video): one planar YUV 4:2:0 frame; 0 = accepted.
+using EncOneFrameFn = std::function<int(unsigned char* yuv)>;
 // Progress of this slideshow, 0..65535, with the caller's user pointer.
 using EncodeProgressFn = void (*)(int progress, void* user);
 

@@ -2,14 +2,25 @@
 
 #include "model/log.h"
 #include "model/projectdocument.h"
+#include "render/encoderlog.h"
 #include "render/encodesnapshot.h"
+#include "render/framesizetable.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QLockFile>
+#include <QThread>
+#include <algorithm>
 #include <chrono>
+#include <cmath>
+#include <condition_variable>
+#include <memory>
+#include <mutex>
+#include <thread>
 #include <utility>
+
+#include <unistd.h>
 
 namespace {
 
@@ -24,21 +35,6 @@ QString UsableTempFolder(const QString& temp, const QString& outputFolder)
     const QString fallback = QDir(outputFolder).filePath("temp");
     QDir().mkpath(fallback);
     return fallback;
-}
-
-// What the encoder's progress callback carries back to the run.
-struct CProgressHop
-{
-    const CMakeVideoRun::ProgressFn* m_pProgress;
-    int m_nSlideshow;
-    int m_nFrames;
-};
-
-void OnFrameEncoded(int progress, void* user)
-{
-    auto* hop = static_cast<CProgressHop*>(user);
-    ++hop->m_nFrames;
-    if (*hop->m_pProgress) (*hop->m_pProgress)(hop->m_nSlideshow, progress);
 }
 
 } // namespace
@@ -96,22 +92,7 @@ CMakeVideoResult CMakeVideoRun::Run()
     result.m_dMusicSeconds = SecondsSince(start);
     WriteLog(QString("End make slideshow audio return value:%1").arg(result.m_nMusicResult));
     result.m_nResult = result.m_nMusicResult;
-    for (int i = 0; result.m_nResult == 0 && i < int(m_request.m_slideshows.size()); ++i) {
-        // A stop between two slideshows starts no further encode.
-        if (m_stop.IsStopRequested()) {
-            result.m_nResult = 2;
-            result.m_nFailedSlideshow = m_request.m_slideshows[size_t(i)].m_nIndex;
-            break;
-        }
-        result.m_slideshows.push_back(EncodeOne(i, files));
-        const CSlideshowRunResult& done = result.m_slideshows.back();
-        result.m_nResult = done.m_nResult;
-        if (done.m_nResult != 0) result.m_nFailedSlideshow = done.m_nIndex;
-        for (const QString& path : done.m_unreadablePictures) {
-            if (!result.m_unreadablePictures.contains(path)) result.m_unreadablePictures.push_back(path);
-        }
-        if (m_done) m_done(done);
-    }
+    if (result.m_nResult == 0) EncodeSlideshows(files, result);
     return result;
 }
 
@@ -150,47 +131,275 @@ QString PartialNameOf(const QString& videoFile)
 
 } // namespace
 
-CSlideshowRunResult CMakeVideoRun::EncodeOne(int position, CRunFiles& files)
+// One slideshow's encode while others may run beside it. The run thread starts, collects and
+// finishes jobs; the job's thread only encodes.
+struct CMakeVideoRun::CSlideshowJob
 {
-    const CMakeVideoSlideshow& slideshow = m_request.m_slideshows[size_t(position)];
-    CSlideshowRunResult run;
-    run.m_nIndex = slideshow.m_nIndex;
-    run.m_strVideoFile = slideshow.m_strVideoFile;
-    run.m_nPictures = int(slideshow.m_show.m_pictures.size());
-    // The video takes its name only when complete: a failed one never looks finished.
-    const QString partial = files.Create(PartialNameOf(slideshow.m_strVideoFile));
-    if (partial.isEmpty()) {
-        WriteLog(QString("Can not create the file %1").arg(PartialNameOf(slideshow.m_strVideoFile)));
-        run.m_nResult = 1;
-        return run;
+    explicit CSlideshowJob(const CStopToken* runStop) : m_stop(runStop) {}
+
+    int m_nPosition = 0;
+    CStopToken m_stop; // the run's stop, or this slideshow's alone (an earlier one failed)
+    CDeferredLog m_log;
+    QString m_strPartial; // empty: not created, the job failed at its start
+    CSlideshowRunResult m_run;
+    const CMakeVideoRun::ProgressFn* m_pProgress = nullptr;
+    std::thread m_thread;
+    bool m_bCollected = false; // run thread only
+    bool m_bEnded = false;     // under the scheduler's mutex
+};
+
+namespace {
+
+// One encode keeps about this many cores busy (3.6 of 8 at DVD size), and needs about this much
+// memory besides what every run shares (about 40 MB at DVD size with 12 MP pictures; measured with
+// bench/makevideo/several.sh and makevideo --parallel).
+constexpr double kCoresPerEncode = 3.5;
+constexpr double kEncodeFixedBytes = 28.0 * 1024 * 1024;
+constexpr double kEncodeBytesPerFramePixel = 40.0;
+
+// MemAvailable: what can be had without swapping, the page cache included.
+double AvailableMemory()
+{
+    QFile meminfo("/proc/meminfo");
+    if (meminfo.open(QIODevice::ReadOnly)) {
+        for (QByteArray line = meminfo.readLine(); !line.isEmpty(); line = meminfo.readLine()) {
+            if (line.startsWith("MemAvailable:"))
+                return line.mid(13).trimmed().split(' ')[0].toDouble() * 1024;
+        }
     }
-    CProgressHop hop{&m_progress, position, 0};
+    return double(sysconf(_SC_AVPHYS_PAGES)) * double(sysconf(_SC_PAGESIZE));
+}
+
+} // namespace
+
+int ParallelEncodes(int slideshows, int cores, double coresPerEncode, double memoryFree,
+                    double memoryPerEncode)
+{
+    // Rather one more than a core left idle: the encodes at once share the cores.
+    int n = coresPerEncode > 0 ? int(std::ceil(cores / coresPerEncode)) : 1;
+    if (memoryPerEncode > 0) n = std::min(n, int(memoryFree / memoryPerEncode));
+    return std::clamp(n, 1, std::max(1, slideshows));
+}
+
+int ParallelEncodesFor(const CMakeVideoRequest& request)
+{
+    const FrameSizeEntry* size =
+        request.m_bHasProfile ? FindFrameSize(request.m_profile[kParamVideoSize]) : nullptr;
+    const double pixels = size ? double(size->width) * size->height : 720.0 * 576.0;
+    // Half of what is free, so that the machine keeps room for everything else.
+    return ParallelEncodes(int(request.m_slideshows.size()), QThread::idealThreadCount(), kCoresPerEncode,
+                           AvailableMemory() / 2, kEncodeFixedBytes + kEncodeBytesPerFramePixel * pixels);
+}
+
+bool CMakeVideoRun::StartJob(CSlideshowJob& job, CRunFiles& files)
+{
+    const CMakeVideoSlideshow& slideshow = m_request.m_slideshows[size_t(job.m_nPosition)];
+    job.m_run.m_nIndex = slideshow.m_nIndex;
+    job.m_run.m_strVideoFile = slideshow.m_strVideoFile;
+    job.m_run.m_nPictures = int(slideshow.m_show.m_pictures.size());
+    job.m_pProgress = &m_progress;
+    // The video takes its name only when complete: a failed one never looks finished.
+    job.m_strPartial = files.Create(PartialNameOf(slideshow.m_strVideoFile));
+    if (job.m_strPartial.isEmpty()) {
+        job.m_log.Program(QString("Can not create the file %1").arg(PartialNameOf(slideshow.m_strVideoFile)));
+        job.m_run.m_nResult = 1;
+        return false;
+    }
+    return true;
+}
+
+// On the job's thread.
+void CMakeVideoRun::EncodeOne(CSlideshowJob& job)
+{
+    const CMakeVideoSlideshow& slideshow = m_request.m_slideshows[size_t(job.m_nPosition)];
+    CSlideshowRunResult& run = job.m_run;
+    struct CHop
+    {
+        CSlideshowJob* job;
+        static void Frame(int progress, void* user)
+        {
+            CSlideshowJob& j = *static_cast<CHop*>(user)->job;
+            ++j.m_run.m_nFrames;
+            if (*j.m_pProgress) (*j.m_pProgress)(j.m_nPosition, progress);
+        }
+    } hop{&job};
     CEncodeArgs args;
     args.m_pSlideshow = &slideshow.m_show;
-    args.m_pfnProgress = &OnFrameEncoded;
+    args.m_pfnProgress = &CHop::Frame;
     args.m_pProgressUser = &hop;
-    args.m_pStop = &m_stop;
+    args.m_pStop = &job.m_stop;
     args.m_strAppFolder = m_request.m_strAppFolder;
     args.m_pProfile = m_request.m_bHasProfile ? &m_request.m_profile : nullptr;
-    args.m_strVideoFile = partial;
+    args.m_strVideoFile = job.m_strPartial;
     args.m_strAudioFile = m_request.m_strJoinedTrack;
     args.m_pUnreadable = &run.m_unreadablePictures;
-    WriteLog(QString("Begin make Slideshow video index:%1").arg(slideshow.m_nIndex));
+    args.m_pLog = &job.m_log;
+    job.m_log.Program(QString("Begin make Slideshow video index:%1").arg(slideshow.m_nIndex));
     const auto start = std::chrono::steady_clock::now();
     run.m_nResult = EncodeSlideshow(&args);
     run.m_dSeconds = SecondsSince(start);
-    run.m_nFrames = hop.m_nFrames;
     for (const QString& path : std::as_const(run.m_unreadablePictures))
-        WriteLog(QString("Can not read picture, its slide shows the background: %1").arg(path));
-    if (run.m_nResult == 0 && ReplaceFile(partial, slideshow.m_strVideoFile)) {
-        files.Release(partial);
-    } else {
-        if (run.m_nResult == 0) {
-            WriteLog(QString("Can not rename %1").arg(partial));
-            run.m_nResult = 1;
+        job.m_log.Program(QString("Can not read picture, its slide shows the background: %1").arg(path));
+    // The model's frame count runs ahead of the frames rendered: a complete video is all of its share.
+    if (run.m_nResult == 0 && m_progress) m_progress(job.m_nPosition, 65535);
+}
+
+// On the run thread, in slideshow order: the video takes its name or goes.
+void CMakeVideoRun::FinishJob(CSlideshowJob& job, CRunFiles& files, CMakeVideoResult& result)
+{
+    CSlideshowRunResult& run = job.m_run;
+    if (!job.m_strPartial.isEmpty()) {
+        if (run.m_nResult == 0 && ReplaceFile(job.m_strPartial, run.m_strVideoFile)) {
+            files.Release(job.m_strPartial);
+        } else {
+            if (run.m_nResult == 0) {
+                job.m_log.Program(QString("Can not rename %1").arg(job.m_strPartial));
+                run.m_nResult = 1;
+            }
+            files.Remove(job.m_strPartial);
         }
-        files.Remove(partial);
+        job.m_log.Program(QString("End make Slideshow return value:%1").arg(run.m_nResult));
     }
-    WriteLog(QString("End make Slideshow return value:%1").arg(run.m_nResult));
-    return run;
+    result.m_slideshows.push_back(run);
+    result.m_nResult = run.m_nResult;
+    if (run.m_nResult != 0) result.m_nFailedSlideshow = run.m_nIndex;
+    for (const QString& path : std::as_const(run.m_unreadablePictures)) {
+        if (!result.m_unreadablePictures.contains(path)) result.m_unreadablePictures.push_back(path);
+    }
+    if (m_done) m_done(run);
+}
+
+// The slideshows' jobs of one run: started in order while fewer than `parallel` run, finished in
+// order. The first failure known stops every later slideshow; the run ends once every earlier one
+// has finished. Run thread only, but for End, which the jobs' threads call.
+class CMakeVideoRun::CSchedule
+{
+public:
+    CSchedule(CMakeVideoRun& run, int parallel) : m_run(run), m_nParallel(parallel)
+    {
+        m_nCount = m_nFirstFailure = int(run.m_request.m_slideshows.size());
+        for (int i = 0; i < m_nCount; ++i) {
+            m_jobs.push_back(std::make_unique<CSlideshowJob>(&run.m_stop));
+            m_jobs.back()->m_nPosition = i;
+        }
+    }
+
+    void Run(CRunFiles& files, CMakeVideoResult& result)
+    {
+        while (m_nHead < m_nCount && m_nHead <= m_nFirstFailure) {
+            StartMore(files);
+            if (m_nHead == m_nNext) {
+                // Nothing runs: stopped between two slideshows.
+                result.m_nResult = 2;
+                result.m_nFailedSlideshow = m_run.m_request.m_slideshows[size_t(m_nHead)].m_nIndex;
+                break;
+            }
+            WaitForAnEnd();
+            Collect();
+            if (!FinishInOrder(files, result)) break;
+        }
+        StopTheRest(files);
+    }
+
+private:
+    // A stop starts no further encode.
+    void StartMore(CRunFiles& files)
+    {
+        while (m_nNext < m_nCount && m_nNext < m_nFirstFailure && m_nRunning < m_nParallel &&
+               !m_run.m_stop.IsStopRequested()) {
+            CSlideshowJob& job = *m_jobs[size_t(m_nNext++)];
+            if (job.m_nPosition == m_nHead) job.m_log.Release();
+            if (!m_run.StartJob(job, files)) {
+                End(job);
+                continue;
+            }
+            ++m_nRunning;
+            job.m_thread = std::thread([this, &job] {
+                m_run.EncodeOne(job);
+                End(job);
+            });
+        }
+    }
+
+    void End(CSlideshowJob& job)
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        job.m_bEnded = true;
+        m_ended.notify_all();
+    }
+
+    bool EndedUncollected(const CSlideshowJob& job) const { return job.m_bEnded && !job.m_bCollected; }
+
+    void WaitForAnEnd()
+    {
+        std::unique_lock<std::mutex> lock(m_mutex);
+        m_ended.wait(lock, [this] {
+            for (int i = m_nHead; i < m_nNext; ++i) {
+                if (EndedUncollected(*m_jobs[size_t(i)])) return true;
+            }
+            return false;
+        });
+    }
+
+    // Joins the jobs that have ended; a failure stops every later slideshow.
+    void Collect()
+    {
+        for (int i = m_nHead; i < m_nNext; ++i) {
+            CSlideshowJob& job = *m_jobs[size_t(i)];
+            {
+                std::lock_guard<std::mutex> lock(m_mutex);
+                if (!EndedUncollected(job)) continue;
+            }
+            job.m_bCollected = true;
+            if (job.m_thread.joinable()) {
+                job.m_thread.join();
+                --m_nRunning;
+            }
+            if (job.m_run.m_nResult == 0 || i >= m_nFirstFailure) continue;
+            m_nFirstFailure = i;
+            // The one-after-another run would never reach the later slideshows.
+            for (int later = i + 1; later < m_nNext; ++later) {
+                m_jobs[size_t(later)]->m_stop.RequestStop();
+                m_jobs[size_t(later)]->m_log.Drop();
+            }
+        }
+    }
+
+    // False once a slideshow has ended the run.
+    bool FinishInOrder(CRunFiles& files, CMakeVideoResult& result)
+    {
+        while (m_nHead < m_nNext && m_jobs[size_t(m_nHead)]->m_bCollected) {
+            m_run.FinishJob(*m_jobs[size_t(m_nHead)], files, result);
+            if (result.m_nResult != 0) return false;
+            if (++m_nHead < m_nNext) m_jobs[size_t(m_nHead)]->m_log.Release();
+        }
+        return true;
+    }
+
+    // What still runs comes after the slideshow the run ended at: stopped, and nothing of it kept.
+    void StopTheRest(CRunFiles& files)
+    {
+        for (int i = m_nHead + 1; i < m_nNext; ++i) {
+            CSlideshowJob& job = *m_jobs[size_t(i)];
+            job.m_stop.RequestStop();
+            job.m_log.Drop();
+            if (job.m_thread.joinable()) job.m_thread.join();
+            if (!job.m_strPartial.isEmpty()) files.Remove(job.m_strPartial);
+        }
+    }
+
+    CMakeVideoRun& m_run;
+    const int m_nParallel;
+    int m_nCount = 0;
+    std::vector<std::unique_ptr<CSlideshowJob>> m_jobs;
+    std::mutex m_mutex;
+    std::condition_variable m_ended;
+    int m_nNext = 0, m_nHead = 0, m_nRunning = 0, m_nFirstFailure = 0;
+};
+
+void CMakeVideoRun::EncodeSlideshows(CRunFiles& files, CMakeVideoResult& result)
+{
+    const int parallel = m_request.m_nParallel > 0 ? m_request.m_nParallel : ParallelEncodesFor(m_request);
+    CSchedule schedule(*this, parallel);
+    schedule.Run(files, result);
 }

@@ -32,6 +32,7 @@ struct CMakeVideoRequest
     bool m_bHasProfile = false; // false: the catalogue has no current profile, every encode fails
     QString m_strAppFolder;     // where the modules lie
     QString m_strOutputFolder;
+    int m_nParallel = 0; // slideshows encoded at once; 0: as many as the machine keeps busy
 };
 
 // How one slideshow's encode ended.
@@ -69,8 +70,19 @@ struct CMakeVideoResult
 // "temp" under the output folder. Creates the output folder.
 CMakeVideoRequest MakeVideoRequestOf(CProjectDocument& doc, const QString& outputFolder);
 
-// The make-video run without any window: the music converted and joined into one track, then every
-// slideshow through the encoder driver in order, ending at the first nonzero result. Working files
+// How many slideshows encode at once: as many as keep the cores busy (one encode keeps about
+// coresPerEncode of them busy), at least one, no more than there are slideshows, and no more than
+// the memory holds (memoryPerEncode bytes each out of memoryFree).
+int ParallelEncodes(int slideshows, int cores, double coresPerEncode, double memoryFree,
+                    double memoryPerEncode);
+// The same for this machine and a request: its cores and free memory, the frame size's memory.
+int ParallelEncodesFor(const CMakeVideoRequest& request);
+
+// The make-video run without any window: the music converted and joined into one track, then the
+// slideshows through the encoder driver, several at once (ParallelEncodesFor), and yet to the
+// user as if one after another: the results, the log lines and each video's final name come in
+// slideshow order, and the run ends at the first slideshow with a nonzero result, whose video and
+// those of every later slideshow (stopped if running) are removed, while earlier ones are kept. Working files
 // (the converted music, the joined track) are created exclusively, under a free name when the
 // wanted one is taken, and removed at the end. Each video is encoded under a temporary name in the
 // output folder and takes its name only once complete; a failed or stopped one is removed. The run
@@ -79,10 +91,11 @@ CMakeVideoRequest MakeVideoRequestOf(CProjectDocument& doc, const QString& outpu
 class CMakeVideoRun
 {
 public:
-    // Progress of the slideshow being encoded (its position in the request), 0..65535. Called
-    // on the encoder driver's own thread, once per encoded frame.
+    // Progress of a slideshow being encoded (its position in the request), 0..65535; 65535 once it
+    // is complete. Called on the encoder driver's threads, once per encoded frame, for several
+    // slideshows at the same time.
     using ProgressFn = std::function<void(int slideshow, int progress)>;
-    // A slideshow's encode has ended; on the worker thread.
+    // A slideshow's encode has ended; on the worker thread, in slideshow order.
     using SlideshowDoneFn = std::function<void(const CSlideshowRunResult& result)>;
 
     explicit CMakeVideoRun(CMakeVideoRequest request);
@@ -96,7 +109,12 @@ public:
     void RequestStop() { m_stop.RequestStop(); }
 
 private:
-    CSlideshowRunResult EncodeOne(int position, CRunFiles& files);
+    struct CSlideshowJob;
+    class CSchedule;
+    void EncodeSlideshows(CRunFiles& files, CMakeVideoResult& result);
+    bool StartJob(CSlideshowJob& job, CRunFiles& files);
+    void EncodeOne(CSlideshowJob& job);
+    void FinishJob(CSlideshowJob& job, CRunFiles& files, CMakeVideoResult& result);
     bool MakeWorkingFiles(CRunFiles& files, CMakeVideoResult& result);
 
     CMakeVideoRequest m_request;

@@ -56,6 +56,20 @@ TEST_F(FolderImportTest, ListsPlainPictureFilesOfTheFolderOnly)
     EXPECT_EQ(QDir::currentPath(), cwd);
 }
 
+TEST_F(FolderImportTest, ListsPicturesInNameOrder)
+{
+    // Written out of order, so the folder's own order is not the one asked for.
+    const QStringList written{"img018.jpg", "10.jpg", "A2.jpg", "img014.jpg", "2.jpg",
+                              "a1.JPG",     "b.png",  "img013.jpg", "img029.jpg"};
+    for (const QString& name : written)
+        Picture("order/" + name);
+    QStringList expected;
+    for (const char* name : {"2.jpg", "10.jpg", "a1.JPG", "A2.jpg", "b.png", "img013.jpg", "img014.jpg",
+                             "img018.jpg", "img029.jpg"})
+        expected << Folder("order/") + name;
+    EXPECT_EQ(ListPictureFiles(Folder("order")), expected);
+}
+
 TEST_F(FolderImportTest, UnreadableLoopedOrCrowdedFoldersListNoPictures)
 {
     const QString loop = Folder("loop");

@@ -2,12 +2,15 @@
 
 #include "app/appsettings.h"
 #include "app/imageline.h"
+#include "app/photothumbnaillist.h"
 #include "app/projecttree.h"
+#include "app/slidedetaillist.h"
 #include "app/tabeffect.h"
 #include "app/tabphotos.h"
 #include "app/tabstructure.h"
 #include "controls/capacitybar.h"
 #include "controls/pagebar.h"
+#include "model/audiofileinfo.h"
 #include "model/recordingmusic.h"
 #include "model/transitionnames.h"
 #include "render/ui/previewargs.h"
@@ -16,8 +19,10 @@
 #include "render/ui/transitionpreviewstatic.h"
 
 #include <QAbstractButton>
+#include <QComboBox>
 #include <QProcess>
 #include <QTimer>
+#include <functional>
 
 namespace {
 
@@ -209,6 +214,111 @@ TEST_F(CMainDialogTest, OpenFollowsTheSaveQuestion)
     EXPECT_EQ(Dialog().CapacityBar().GetPos(), int(g_Project.GetEstimatedSizeMB()));
 }
 
+// After Open the photos page's list shows the current slideshow (the last one read) and the tree
+// marks that slideshow, so that Add Picture and Delete Slideshow act on the one shown.
+TEST_F(CMainDialogTest, AfterOpenTheTreeMarksTheShownSlideshowAndCommandsActOnIt)
+{
+    AddSlideshow(QStringLiteral("Holiday"), 3);
+    AddSlideshow(QStringLiteral("Garden"), 2);
+    SaveAndReopen(QStringLiteral("two.prg"));
+    ASSERT_EQ(g_Project.GetSlideshowCount(), 2);
+    CMainDialog& dialog = Dialog();
+
+    CTabPhotos& photos = dialog.PhotosPage();
+    CProjectStructureTree& tree = photos.ProjectTree();
+    // The main window's own buttons share some ids with the page's.
+    const auto ClickPhotosButton = [&](int id) {
+        auto* button = photos.findChild<QAbstractButton*>(ControlObjectName(id), Qt::FindDirectChildrenOnly);
+        ASSERT_NE(button, nullptr) << id;
+        QTest::mouseClick(button, Qt::LeftButton);
+        Settle();
+    };
+    const auto shownName = [&] { return g_Project.GetSlideshow(g_Project.m_nCurSlideshow)->GetName(); };
+    ASSERT_EQ(shownName(), QStringLiteral("Garden"));
+    EXPECT_EQ(photos.ThumbnailList().count(), 2);
+    ASSERT_EQ(tree.selectedItems().size(), 1);
+    EXPECT_EQ(tree.selectedItems().first()->text(0), QStringLiteral("Garden"));
+    EXPECT_EQ(tree.GetSelectedSlideshowIndex(), g_Project.m_nCurSlideshow);
+    EXPECT_TRUE(SaveToGallery(&dialog, QStringLiteral("maindialog-photos-after-open")));
+
+    // The page takes no picture command while its thumbnails are being made.
+    ASSERT_TRUE(WaitUntil([&] { return !photos.ThumbnailList().IsBusy(); }, 10000));
+    m_ui->m_openAnswer = {Picture(QStringLiteral("extra.jpg"), Qt::blue)};
+    ClickPhotosButton(IDC_PHOTOS_ADD_PICTURE);
+    EXPECT_EQ(g_Project.GetSlideshow(1)->GetImageCount(), 3) << "the shown slideshow got the picture";
+    EXPECT_EQ(g_Project.GetSlideshow(0)->GetImageCount(), 3);
+    EXPECT_EQ(photos.ThumbnailList().count(), 3);
+
+    ASSERT_TRUE(WaitUntil([&] { return !photos.ThumbnailList().IsBusy(); }, 10000));
+    m_ui->m_answers = {kIdYes};
+    ClickPhotosButton(IDC_PHOTOS_DELETE_SLIDESHOW);
+    ASSERT_EQ(g_Project.GetSlideshowCount(), 1);
+    EXPECT_EQ(g_Project.GetSlideshow(0)->GetName(), QStringLiteral("Holiday")) << "the shown one went";
+    EXPECT_EQ(photos.ThumbnailList().count(), 3);
+    ASSERT_EQ(tree.selectedItems().size(), 1);
+    EXPECT_EQ(tree.selectedItems().first()->text(0), QStringLiteral("Holiday"));
+}
+
+// The effects page's "Apply to ..." button of the motion kind, answered with the command.
+void ApplyKindToAll(CMainDialog& dialog, int kind)
+{
+    CTabEffect& effects = dialog.EffectsPage();
+    auto* combo = effects.findChild<QComboBox*>(ControlObjectName(IDC_EFFECT_KIND));
+    ASSERT_NE(combo, nullptr);
+    QTest::keyClick(combo, Qt::Key_Home);
+    for (int i = 0; i < kind; ++i)
+        QTest::keyClick(combo, Qt::Key_Down);
+    ASSERT_EQ(combo->currentIndex(), kind);
+    CTabEffect::SetMenuRunner([](QMenu& menu, QPoint) -> QAction* {
+        return menu.findChild<QAction*>(ControlObjectName(ID_EFFECT_KIND_ALL));
+    });
+    QTest::mouseClick(effects.findChild<QAbstractButton*>(ControlObjectName(IDC_EFFECT_APPLY_KIND)),
+                      Qt::LeftButton);
+    CTabEffect::SetMenuRunner({});
+}
+
+QStringList DetailColumn(CTabPhotos& photos, int column)
+{
+    QStringList texts;
+    for (int row = 0; row < photos.DetailList().RowCount(); ++row)
+        texts << photos.DetailList().GetCellText(row, column);
+    return texts;
+}
+
+// A folder import goes on while the user turns to the effects page: when it has made its
+// slideshow, the page shows it, and a first "Apply to all images" of Pan/Zoom gives every picture a
+// pan or zoom, which the photos page's detail list names; looking at the list again after a page
+// switch shows the same transitions and motions.
+TEST_F(CMainDialogTest, ApplyToAllOfAPanZoomAfterAnImportMovesEveryPictureAndTheListsAgree)
+{
+    CMainDialog& dialog = Dialog();
+    SwitchToPage(1);
+    ASSERT_EQ(dialog.EffectsPage().ImageLine().Slideshow(), nullptr);
+    AddSlideshow(QStringLiteral("Holiday"), 5); // what the import adds, and then tells
+    PostToWindow(kMainDialogWindow, UM_PROJECT_CHANGED);
+    Settle();
+    EXPECT_EQ(dialog.EffectsPage().ImageLine().Slideshow(), g_Project.GetSlideshow(0));
+    EXPECT_EQ(dialog.EffectsPage().ProjectTree().selectedItems().size(), 1);
+    ApplyKindToAll(dialog, IMAGE_EFFECT_KIND_PAN_ZOOM);
+    const CSlideshow& shown = *g_Project.GetSlideshow(0);
+    for (int i = 0; i < shown.GetImageCount(); ++i) {
+        const int effect = shown.GetImage(i)->m_setting.m_effect.m_nSingleEffect;
+        EXPECT_TRUE(effect >= 0 && effect <= 17) << i << ": " << effect;
+    }
+
+    SwitchToPage(0);
+    CTabPhotos& photos = dialog.PhotosPage();
+    ASSERT_TRUE(photos.RunCommand(ID_PHOTOS_DETAIL_LIST));
+    Settle();
+    const QStringList motions = DetailColumn(photos, 6), transitions = DetailColumn(photos, 5);
+    ASSERT_EQ(motions.size(), 5);
+    EXPECT_FALSE(motions.contains(QStringLiteral("none"))) << motions.join(", ").toStdString();
+    SwitchToPage(1);
+    SwitchToPage(0);
+    EXPECT_EQ(DetailColumn(photos, 6), motions);
+    EXPECT_EQ(DetailColumn(photos, 5), transitions);
+}
+
 TEST_F(CMainDialogTest, NewAsksForAModifiedProjectAndStartsEmpty)
 {
     AddSlideshow(QStringLiteral("Holiday"), 2);
@@ -319,6 +429,47 @@ TEST_F(CMainDialogTest, PageSwitchStopsPreviewsAndEmptiesTheStoryboard)
     }
 }
 
+// The slideshow preview's music loads slowly (as on a machine without a sound device): page
+// switches and Stop Preview clicked while it loads, round after round, drop the loading player
+// safely; its load never arrives, and no preview runs inside another.
+TEST_F(CMainDialogTest, PageSwitchesWhileThePreviewsMusicLoads)
+{
+    AddSlideshow(QStringLiteral("Holiday"), 3);
+    const QString song = Picture("song.jpg");
+    g_Project.GetSlideshow(0)->m_audioFiles.push_back(
+        std::make_unique<CAudioFileInfo>(song, "song.mp3", song + ".mp2", 60));
+    CMusicRecord record;
+    record.m_bSlowOpen = true;
+    g_Project.SetMusicBackendFactory([&record] { return std::make_unique<CRecordingMusicBackend>(record); });
+    CMainDialog& dialog = Dialog();
+    const auto clickPreview = [&](int id) {
+        QWidget* button = dialog.StructurePage().findChild<QWidget*>(ControlObjectName(id));
+        ASSERT_NE(button, nullptr);
+        QTest::mouseClick(button, Qt::LeftButton);
+    };
+    for (int round = 0; round < 6; ++round) {
+        SCOPED_TRACE(round);
+        SwitchToPage(CMainDialog::kStructurePage);
+        ASSERT_TRUE(WaitUntil([] { return !IsPreviewStopping(); }, 10000));
+        const int opens = record.m_nOpens;
+        clickPreview(IDC_PREVIEW_SLIDESHOW);
+        ASSERT_EQ(record.m_nOpens, opens + 1);
+        ASSERT_EQ(record.m_nLivePlayers, 1);
+        if (round % 2) clickPreview(IDC_STOP_PREVIEW);
+        SwitchToPage(round % 3 ? CMainDialog::kPhotosPage : CMainDialog::kEffectsPage);
+        EXPECT_EQ(record.m_nLivePlayers, 0);
+        EXPECT_FALSE(g_Project.IsMusicPreviewPlaying());
+        EXPECT_FALSE(record.FinishLoad()) << "the dropped player's load never arrives";
+        EXPECT_FALSE(IsPreviewRunning());
+        EXPECT_LE(PreviewThreadCount(), 1);
+    }
+    EXPECT_TRUE(WaitUntil([] { return PreviewThreadCount() == 0 && !IsPreviewStopping(); }, 10000));
+    EXPECT_TRUE(record.m_played.empty());
+    EXPECT_EQ(PeakPreviewThreadCount(), 1);
+    g_Project.StopMusicPreview();
+    g_Project.SetMusicBackendFactory({});
+}
+
 // Closing while a preview and the music play stops both before the window ends.
 TEST_F(CMainDialogTest, CloseDuringAPreviewStopsItFirst)
 {
@@ -330,8 +481,9 @@ TEST_F(CMainDialogTest, CloseDuringAPreviewStopsItFirst)
     m_ui->m_answers = {kIdYes};
     EXPECT_TRUE(dialog.close());
     EXPECT_FALSE(IsPreviewRunning());
-    EXPECT_EQ(PreviewThreadCount(), 0);
     EXPECT_FALSE(g_Project.IsMusicPreviewPlaying());
+    // The stop returned at once; the thread's end arrives through the event loop.
+    EXPECT_TRUE(WaitUntil([] { return PreviewThreadCount() == 0 && !IsPreviewStopping(); }, 10000));
 }
 
 // UM_MAKE_VIDEO_BUSY turns the five commands off and on; UM_ENABLE_MAIN_BUTTONS four of them.
@@ -589,16 +741,9 @@ TEST_F(CMainDialogTest, GalleryOfThePagesWithAProject)
     AddSlideshow(QStringLiteral("Garden"), 3);
     g_Project.m_nCurSlideshow = 0;
     g_Project.m_paths.m_nRunTimes = 5;
-    const QString project = m_strFolder + QStringLiteral("/gallery.prg");
-    g_Project.m_paths.m_strProjectFile = project;
-    g_Project.m_bModified = 1;
-    ASSERT_TRUE(g_Project.SaveProjectQuiet());
-    g_Project.RemoveAllSlideshows();
-    g_Project.m_bModified = 0;
-    m_ui->m_openAnswer = {project};
-    CMainDialog& dialog = Dialog();
-    ClickControl(IDC_MAIN_OPEN);
+    SaveAndReopen(QStringLiteral("gallery.prg"));
     ASSERT_EQ(g_Project.GetSlideshowCount(), 2);
+    CMainDialog& dialog = Dialog();
     const char* names[] = {"photos", "effects", "structure", "output"};
     for (int page : {1, 2, 3, 0}) {
         SwitchToPage(page);
@@ -653,13 +798,124 @@ TEST_F(CMainDialogTest, CloseDuringARunStopsItFirst)
     m_ui->m_asked.clear();
     m_ui->m_answers = {kIdYes, kIdYes};
     QTest::keyClick(&dialog, Qt::Key_Escape);
+    // The close is pending: the run is asked to stop and the window waits for the worker's end
+    // without waiting inside a handler. Meanwhile another close, New and Open do nothing.
+    EXPECT_EQ(m_ui->Texts(), QStringList{"Do you want to stop making DVD"});
+    EXPECT_TRUE(dialog.isVisible());
+    EXPECT_TRUE(dialog.IsClosePending());
+    EXPECT_TRUE(dialog.ProjectCommandsBlocked());
+    QTest::keyClick(&dialog, Qt::Key_Escape);
+    dialog.OnCommand(ID_PROJECT_NEW);
+    dialog.OnOpenProject();
+    EXPECT_EQ(m_ui->Texts(), QStringList{"Do you want to stop making DVD"});
+    EXPECT_TRUE(m_ui->m_strLastFilter.isEmpty());
+    ASSERT_TRUE(WaitUntil([&] { return !dialog.isVisible(); }, 20000)) << "the pending close ends";
     EXPECT_FALSE(dialog.OutputPage().IsMakingVideo()) << "the worker has ended before the window";
+    EXPECT_FALSE(dialog.IsClosePending());
     EXPECT_EQ(m_ui->Texts().value(0), QStringLiteral("Do you want to stop making DVD"));
     // Then the close goes on as always (the run named the videos, so the project has changed).
     EXPECT_EQ(m_ui->Texts().value(1), QStringLiteral("Do you want to save this project?"));
+    EXPECT_EQ(m_ui->Texts().count(QStringLiteral("Do you want to stop making DVD")), 1) << "asked once";
     EXPECT_TRUE(QFileInfo::exists(g_Project.m_paths.m_strPreferenceFile));
-    EXPECT_FALSE(dialog.isVisible());
     EXPECT_EQ(LogLines().value(LogLines().size() - 1), QStringLiteral("Quite software!"));
 }
+
+// New, Open (button, menu, the tree's request) while folders are imported: refused, as during a
+// run, so the project the import is still filling is neither emptied nor replaced. A close ends
+// the import first, keeping what it filled, and then asks as always.
+struct CDuringImportCase
+{
+    const char* m_pszName;
+    std::function<void(CMainDialogTest&, CMainDialog&)> m_command;
+    QStringList m_asked;  // the questions the command asks
+    bool m_bImportGoesOn; // the import is still running after the command
+    int m_nAnswer;        // to every question: No would let New and Open empty the project
+};
+
+class MainDialogDuringImport : public CMainDialogTest, public testing::WithParamInterface<CDuringImportCase>
+{
+public:
+    static void Choose(CMainDialogTest& test, int id) { static_cast<MainDialogDuringImport&>(test).ChooseMenu(0, id); }
+    static void Click(CMainDialogTest& test, int id) { static_cast<MainDialogDuringImport&>(test).ClickControl(id); }
+    static void SettleEvents() { Settle(); }
+};
+
+TEST_P(MainDialogDuringImport, ProjectCommandsWaitForTheImport)
+{
+    const CDuringImportCase& c = GetParam();
+    AddSlideshow(QStringLiteral("Kept"), 2);
+    g_Project.m_bModified = 1;
+    const QString folder = m_strFolder + QStringLiteral("/pics/Imported");
+    constexpr int kPictures = 300;
+    for (int i = 0; i < kPictures; ++i)
+        Picture(QStringLiteral("Imported/q%1.jpg").arg(i, 3, 10, QLatin1Char('0')), Qt::blue, 16, 12);
+    const QString other = m_strFolder + QStringLiteral("/other.prg");
+    m_ui->m_openAnswer = {other};
+    m_ui->m_answers = {c.m_nAnswer, c.m_nAnswer, c.m_nAnswer};
+    CMainDialog& dialog = Dialog();
+    dialog.PhotosPage().ImportFolderImages({folder});
+    ASSERT_TRUE(dialog.PhotosPage().IsImporting());
+    EXPECT_TRUE(dialog.ProjectCommandsBlocked());
+    c.m_command(*this, dialog);
+    // The import's own messages (this program folder has no default music) are no question.
+    QStringList asked = m_ui->Texts();
+    asked.removeIf([](const QString& text) { return !text.startsWith(QStringLiteral("Do you want")); });
+    EXPECT_EQ(asked, c.m_asked);
+    EXPECT_TRUE(m_ui->m_strLastFilter.isEmpty()) << "no file dialog during the import";
+    EXPECT_EQ(dialog.PhotosPage().IsImporting(), c.m_bImportGoesOn);
+    const int slideshows = g_Project.GetSlideshowCount();
+    ASSERT_TRUE(WaitUntil([&] { return !dialog.PhotosPage().IsImporting(); }, 60000));
+    Settle();
+    EXPECT_TRUE(dialog.isVisible());
+    ASSERT_GE(g_Project.GetSlideshowCount(), 1);
+    EXPECT_EQ(g_Project.GetSlideshow(0)->GetName(), QStringLiteral("Kept"));
+    EXPECT_EQ(g_Project.GetSlideshow(0)->GetImageCount(), 2);
+    if (c.m_bImportGoesOn) {
+        ASSERT_EQ(g_Project.GetSlideshowCount(), 2);
+        EXPECT_EQ(g_Project.GetSlideshow(1)->GetName(), QStringLiteral("Imported"));
+        EXPECT_EQ(g_Project.GetSlideshow(1)->GetImageCount(), kPictures);
+    } else {
+        EXPECT_EQ(g_Project.GetSlideshowCount(), slideshows) << "nothing more comes after the import's end";
+    }
+    EXPECT_NE(g_Project.m_paths.m_strProjectFile, other);
+    // Once the import is over the commands work again.
+    EXPECT_FALSE(dialog.ProjectCommandsBlocked());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Commands, MainDialogDuringImport,
+    testing::Values(
+        CDuringImportCase{"NewFromTheMenu",
+                          [](CMainDialogTest& t, CMainDialog&) { MainDialogDuringImport::Choose(t, ID_PROJECT_NEW); },
+                          {},
+                          true,
+                          kIdNo},
+        CDuringImportCase{"OpenFromTheMenu",
+                          [](CMainDialogTest& t, CMainDialog&) { MainDialogDuringImport::Choose(t, ID_PROJECT_OPEN); },
+                          {},
+                          true,
+                          kIdNo},
+        CDuringImportCase{"OpenButton",
+                          [](CMainDialogTest& t, CMainDialog&) { MainDialogDuringImport::Click(t, IDC_MAIN_OPEN); },
+                          {},
+                          true,
+                          kIdNo},
+        CDuringImportCase{"TheTreesOpenRequest",
+                          [](CMainDialogTest&, CMainDialog&) {
+                              PostToWindow(kMainDialogWindow, UM_LOAD_PROJECT);
+                              MainDialogDuringImport::SettleEvents();
+                          },
+                          {},
+                          true,
+                          kIdNo},
+        CDuringImportCase{"CloseEndsTheImportFirst",
+                          [](CMainDialogTest&, CMainDialog& dialog) {
+                              QTest::keyClick(&dialog, Qt::Key_Escape);
+                              EXPECT_FALSE(dialog.PhotosPage().IsImporting());
+                          },
+                          {QStringLiteral("Do you want to save this project?")},
+                          false,
+                          kIdCancel}),
+    [](const testing::TestParamInfo<CDuringImportCase>& info) { return std::string(info.param.m_pszName); });
 
 } // namespace

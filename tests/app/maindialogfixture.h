@@ -101,6 +101,21 @@ protected:
         return slideshow;
     }
 
+    // Saves the project as `name` in the test folder, empties it and opens the file with the Open
+    // button, as a user reopens a project.
+    void SaveAndReopen(const QString& name)
+    {
+        const QString project = m_strFolder + QLatin1Char('/') + name;
+        g_Project.m_paths.m_strProjectFile = project;
+        g_Project.m_bModified = 1;
+        ASSERT_TRUE(g_Project.SaveProjectQuiet());
+        g_Project.RemoveAllSlideshows();
+        g_Project.m_bModified = 0;
+        m_ui->m_openAnswer = {project};
+        Dialog();
+        ClickControl(IDC_MAIN_OPEN);
+    }
+
     // Clicks the Project (0) or Help (1) button, then the menu item with the command id.
     void ChooseMenu(int popup, int id)
     {

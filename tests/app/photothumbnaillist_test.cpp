@@ -135,6 +135,8 @@ TEST_F(PhotoListTest, WorkerDeliversInListOrderThenDone)
         EXPECT_EQ(order[size_t(i)], i);
 }
 
+// The stop ends the list's request at once, without waiting for the worker: the next fill starts
+// while the stopped threads finish their pictures beside it, and nothing of theirs is taken.
 TEST_F(PhotoListTest, SwitchingSlideshowStopsTheWorkerAndNothingLeaks)
 {
     CSlideshow& first = MakeSlideshow("first", 40, 1600, 1200, 0);
@@ -143,12 +145,14 @@ TEST_F(PhotoListTest, SwitchingSlideshowStopsTheWorkerAndNothingLeaks)
     ASSERT_TRUE(m_list->IsBusy());
     m_list->StopThumbnailWorker();
     EXPECT_FALSE(m_list->IsBusy());
-    EXPECT_FALSE(m_list->IsStopPending());
     int made = 0;
     for (int i = 0; i < first.GetImageCount(); ++i)
         made += first.GetImage(i)->HasThumbnail();
     m_list->Fill(&second);
+    EXPECT_TRUE(m_list->IsBusy());
+    EXPECT_GE(m_list->LiveWorkerRequests(), 1);
     ASSERT_TRUE(WaitIdle());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return m_list->LiveWorkerRequests() == 0; }, 20000));
     ASSERT_EQ(m_list->count(), 6);
     for (int i = 0; i < 6; ++i)
         EXPECT_EQ(ItemColour(i), PictureColour(*second.GetImage(i))) << i;
@@ -188,14 +192,18 @@ TEST_F(PhotoListTest, StopRacingTheWorkersEndReturns)
         std::this_thread::sleep_for(std::chrono::microseconds(100 * (i % 10)));
         m_list->StopThumbnailWorker();
         ASSERT_FALSE(m_list->IsBusy()) << i;
-        // Calls made while a stop would be pending, or again after it, do nothing.
+        // A second stop does nothing.
         m_list->StopThumbnailWorker();
     }
+    // The list goes with stopped requests still finishing: its worker joins them.
+    m_list->Fill(&slideshow);
+    m_list->StopThumbnailWorker();
+    delete std::exchange(m_list, nullptr);
     EXPECT_LT(clock.elapsed(), 20000);
 }
 
-// A stop asked inside an event pass can find the worker's done held back behind that pass: the
-// stop still returns once the worker has ended, and the done that comes later changes nothing.
+// A worker whose done never arrives (here removed, as if held back): the stop needs nothing of it,
+// and a fill afterwards runs and finishes as usual.
 TEST_F(PhotoListTest, StopReturnsWhenTheWorkersDoneIsHeldBack)
 {
     CSlideshow& slideshow = MakeSlideshow("held", 3);
@@ -206,7 +214,6 @@ TEST_F(PhotoListTest, StopReturnsWhenTheWorkersDoneIsHeldBack)
     QCoreApplication::removePostedEvents(m_list, QEvent::MetaCall);
     m_list->StopThumbnailWorker();
     EXPECT_FALSE(m_list->IsBusy());
-    EXPECT_FALSE(m_list->IsStopPending());
     // A fill afterwards runs and finishes as usual.
     for (int k = 0; k < slideshow.GetImageCount(); ++k)
         slideshow.GetImage(k)->m_thumbnail = QImage();

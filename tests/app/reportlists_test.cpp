@@ -121,7 +121,8 @@ TEST_F(MusicTrackListTest, DeleteRemovesTheSelectedFileButNeverTheLast)
     ClickRow(m_list, 0);
     m_list.DeleteAudioTrack();
     EXPECT_EQ(Column(m_list, 1), (QStringList{"song1.mp3", "song2.mp3"}));
-    EXPECT_EQ(Column(m_list, 0), (QStringList{"1", "2"})); // the other rows keep their texts
+    EXPECT_EQ(Column(m_list, 0), (QStringList{"0", "1"}));               // the rows below are numbered anew
+    EXPECT_EQ(Column(m_list, 2), (QStringList{"00:00:00", "00:01:30"})); // with their new start times
     EXPECT_EQ(Music().GetAudioCount(), 2);
     ClickRow(m_list, 1);
     m_list.DeleteAudioTrack();

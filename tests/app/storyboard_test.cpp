@@ -385,6 +385,33 @@ TEST_F(StoryboardTest, ApplyToAllOrSelectedPictures)
     EXPECT_EQ(slideshow.GetImage(3)->m_setting.m_effect.m_nSingleEffect, 20);
 }
 
+// Pictures a folder import adds after the storyboard was loaded are part of "all": every one
+// takes the applied transition and motion and gets its own cell; a selection made before stays.
+TEST_F(StoryboardTest, ApplyToAllReachesPicturesAddedSinceTheLoad)
+{
+    CSlideshow& slideshow = Show(2);
+    Click(PicturePart(1));
+    for (int i = 0; i < 8; ++i)
+        ASSERT_EQ(
+            slideshow.AddImage(Picture(QStringLiteral("late/p%1.jpg").arg(i), 64, 48, QColor(Qt::green)),
+                               m_doc.m_defaultSetting),
+            0);
+    const std::unique_ptr<CTransitionParam> door = CreateTransitionParam(TRANSITION_DOOR);
+    m_line->ApplyTransition(false, *door);
+    m_line->ApplySingleEffect(false, IMAGE_EFFECT_KIND_PAN_ZOOM);
+    ASSERT_EQ(m_line->CellCount(), 12);
+    for (int i = 0; i < slideshow.GetImageCount(); ++i) {
+        const CSlideEffect& effect = slideshow.GetImage(i)->m_setting.m_effect;
+        EXPECT_EQ(effect.Transition().GetType(), TRANSITION_DOOR) << i;
+        EXPECT_LE(effect.m_nSingleEffect, 17) << i;
+        EXPECT_TRUE(m_line->Cell(i).IsPicture()) << i;
+    }
+    EXPECT_EQ(m_line->SelectedIndices(), std::vector<int>{1});
+    m_line->ApplyPictureDuration(true, 9);
+    EXPECT_EQ(slideshow.GetImage(1)->m_setting.m_effect.m_nStillTime, 9);
+    EXPECT_EQ(m_line->Cell(9).StartText(), slideshow.GetImage(9)->GetStartTimeText());
+}
+
 TEST_F(StoryboardTest, RightPressOpensTheMenuOfThePart)
 {
     CSlideshow& slideshow = Show(4);

@@ -493,7 +493,8 @@ TEST_F(PhotosPageTest, DeleteSlideshowAsksFirst)
 {
     ShowSlideshow("a", 1);
     ShowSlideshow("b", 1);
-    m_page->ProjectTree().SlideshowNode(0)->setSelected(true);
+    // The tree marks the shown slideshow; the user picks the other one.
+    m_page->ProjectTree().setCurrentItem(m_page->ProjectTree().SlideshowNode(0));
     m_answers->m_nAnswer = kIdNo;
     ClickButton(IDC_PHOTOS_DELETE_SLIDESHOW);
     EXPECT_EQ(SlideshowNames(), (QStringList{"a", "b"}));
@@ -570,12 +571,15 @@ TEST_F(PhotosPageTest, EditPictureOpensTheEditorOnTheSelectedPicture)
 class PhotosImportTest : public PhotosPageTest
 {
 protected:
+    // The import returns at once; its end arrives through the event loop.
     void Import(const QStringList& folders)
     {
         m_page->ImportFolderImages(folders);
-        EXPECT_FALSE(m_page->IsImporting());
+        EXPECT_TRUE(m_page->IsImporting());
+        EXPECT_TRUE(WaitImported());
         QCoreApplication::processEvents();
     }
+    bool WaitImported() { return QTest::qWaitFor([&] { return !m_page->IsImporting(); }, 20000); }
     QStringList GivenUp() const { return MessagesLike(QStringLiteral("The folder ")); }
 };
 
@@ -721,6 +725,7 @@ TEST_F(PhotosImportTest, ImportButtonRunsTheDialogOnTheCheckedFolders)
             Click(dialog, IDOK);
         });
         ClickButton(IDC_PHOTOS_IMPORT);
+        ASSERT_TRUE(WaitImported());
         QStringList names = SlideshowNames();
         names.sort();
         EXPECT_EQ(names, answer.expected);

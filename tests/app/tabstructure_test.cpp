@@ -102,6 +102,8 @@ protected:
     void TearDown() override
     {
         StopSlideshowPreview();
+        // The stop returns at once; the next test starts once the thread's end has arrived.
+        EXPECT_TRUE(QTest::qWaitFor([] { return PreviewThreadCount() == 0 && !IsPreviewStopping(); }, 10000));
         delete m_page;
         g_Project.RemoveAllSlideshows();
         g_Project.m_paths.m_nAspectRatio = 0;
@@ -412,18 +414,27 @@ TEST_F(TabStructureTest, AddTakesMusicFromTheFileDialog)
 }
 
 // Del removes the selected file, refuses the last one, and does nothing without a selection.
+// The rows below the removed one show their new numbers and recounted start times at once.
 TEST_F(TabStructureTest, DelRemovesTheSelectedFileButNotTheLast)
 {
     AddSlideshow("show", {0xffff0000});
     AddMusic("song0.mp3", 60);
     AddMusic("song1.mp3", 90);
+    AddMusic("song2.mp3", 30);
     ShowPage();
     Click(IDC_MUSIC_DELETE);
-    EXPECT_EQ(Column(1), (QStringList{"song0.mp3", "song1.mp3"})) << "nothing selected";
+    EXPECT_EQ(Column(1), (QStringList{"song0.mp3", "song1.mp3", "song2.mp3"})) << "nothing selected";
     ClickRow(0);
     Click(IDC_MUSIC_DELETE);
-    EXPECT_EQ(Column(1), QStringList{"song1.mp3"});
+    EXPECT_EQ(Column(0), (QStringList{"0", "1"}));
+    EXPECT_EQ(Column(1), (QStringList{"song1.mp3", "song2.mp3"}));
+    EXPECT_EQ(Column(2), (QStringList{"00:00:00", "00:01:30"}));
+    EXPECT_EQ(Column(3), (QStringList{"00:01:30", "00:00:30"}));
     EXPECT_EQ(g_Project.GetSlideshow(0)->GetAudio(0)->m_strFileName, "song1.mp3");
+    ClickRow(1);
+    Click(IDC_MUSIC_DELETE);
+    EXPECT_EQ(Column(0), QStringList{"0"});
+    EXPECT_EQ(Column(2), QStringList{"00:00:00"});
     ClickRow(0);
     Click(IDC_MUSIC_DELETE);
     EXPECT_EQ(m_ui->m_messages, QStringList{"This is last audio, you can not delete it!"});
@@ -464,6 +475,71 @@ TEST_F(TabStructureTest, TheTreeSelectsTheSlideshowThePreviewShows)
     EXPECT_TRUE(IsPreviewRunning());
     EXPECT_EQ(area.CurrentIndex(), 1);
 }
+
+// Stop Preview, a second Preview Slideshow or a second Stop while the slideshow preview's music is
+// still loading (a real player takes a while on a machine without a sound device): the load of a
+// player that a click dropped never arrives, the last preview's music plays once; never a preview
+// inside a preview, never a player freed under its own load.
+struct CWhileMusicLoads
+{
+    const char* m_pszName;
+    const char* m_pszClicks; // 'p' Preview Slideshow, 's' Stop Preview, 'w' a short wait
+    int m_nRounds;
+    bool m_bMusicPlaysAfter; // the load arrives and the music plays
+};
+
+class TabStructureWhileMusicLoads : public TabStructureTest, public testing::WithParamInterface<CWhileMusicLoads>
+{
+};
+
+TEST_P(TabStructureWhileMusicLoads, ClicksDuringTheLoadAreSafe)
+{
+    const CWhileMusicLoads& c = GetParam();
+    AddSlideshow("show", {0xffff0000, 0xff00ff00, 0xff0000ff});
+    AddMusic("song.mp3", 60);
+    ShowPage();
+    g_music.m_bSlowOpen = true;
+    for (int round = 0; round < c.m_nRounds; ++round) {
+        SCOPED_TRACE(round);
+        const int opens = g_music.m_nOpens;
+        Click(IDC_PREVIEW_SLIDESHOW);
+        ASSERT_EQ(g_music.m_nOpens, opens + 1);
+        EXPECT_TRUE(g_Project.IsMusicPreviewPlaying());
+        EXPECT_TRUE(g_music.m_played.empty()) << "the music is still loading";
+        for (const char* click = c.m_pszClicks; *click; ++click) {
+            if (*click == 'w')
+                QTest::qWait(20);
+            else
+                Click(*click == 'p' ? IDC_PREVIEW_SLIDESHOW : IDC_STOP_PREVIEW);
+            EXPECT_LE(PreviewThreadCount(), 1);
+            EXPECT_LE(g_music.m_nLivePlayers, 1);
+        }
+        // A second Preview restarts the preview: its music opens once the old thread's end is in.
+        ASSERT_TRUE(QTest::qWaitFor([] { return !IsPreviewStopping(); }, 10000));
+        EXPECT_EQ(IsPreviewRunning(), c.m_bMusicPlaysAfter);
+        EXPECT_EQ(g_music.m_nLivePlayers, c.m_bMusicPlaysAfter ? 1 : 0);
+        EXPECT_LE(g_music.m_nOpens, opens + 2);
+        EXPECT_EQ(g_music.FinishLoad(), c.m_bMusicPlaysAfter);
+        EXPECT_EQ(g_music.m_played.size(), c.m_bMusicPlaysAfter ? 1u : 0u);
+        Click(IDC_STOP_PREVIEW);
+        EXPECT_FALSE(g_Project.IsMusicPreviewPlaying());
+        EXPECT_EQ(g_music.m_nLivePlayers, 0);
+        ASSERT_TRUE(QTest::qWaitFor([] { return PreviewThreadCount() == 0 && !IsPreviewStopping(); }, 10000));
+        EXPECT_EQ(MusicButtons(), "111111");
+        g_music.m_played.clear();
+    }
+    EXPECT_EQ(PeakPreviewThreadCount(), 1);
+}
+
+INSTANTIATE_TEST_SUITE_P(Clicks, TabStructureWhileMusicLoads,
+                         testing::Values(CWhileMusicLoads{"Stop", "s", 1, false},
+                                         CWhileMusicLoads{"StopTwice", "ss", 1, false},
+                                         CWhileMusicLoads{"PreviewAgain", "p", 1, true},
+                                         CWhileMusicLoads{"PreviewAgainThenStop", "pws", 1, false},
+                                         CWhileMusicLoads{"StopThenPreviewRounds", "wswp", 8, true}),
+                         [](const testing::TestParamInfo<CWhileMusicLoads>& info) {
+                             return std::string(info.param.m_pszName);
+                         });
 
 // With 16:9 the preview area moves to 224 x 126 at y 38 inside its smaller frame, and the request
 // and the still take the new height; a running preview stops and the music buttons come back.

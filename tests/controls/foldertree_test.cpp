@@ -143,6 +143,30 @@ TEST_F(FolderTree, LinkLoopIsShownButNeverEnteredAndEachFolderIsCollectedOnce)
     EXPECT_EQ(folders, expected);
 }
 
+TEST_F(FolderTree, SubfoldersComeInNameOrderAndAreImportedSo)
+{
+    // Made out of order, so the directory's own order is not the one asked for.
+    for (const char* dir : {"order/img018", "order/10", "order/trip a", "order/2", "order/Trip B", "order/img014"})
+        ASSERT_TRUE(QDir().mkpath(m_root + "/" + dir));
+    // Filled again, so the new folder is enumerated; the first folder opens.
+    m_tree->SetDesktopEntries({{"order", m_root + "/order", {}, false, false}});
+    m_tree->FillFromDesktop();
+    ASSERT_TRUE(Item("order"));
+    ASSERT_TRUE(Item("order")->isExpanded());
+    const QStringList expected{"2", "10", "img014", "img018", "trip a", "Trip B"};
+    QStringList names;
+    for (int i = 0; i < Item("order")->childCount(); ++i)
+        names << Item("order")->child(i)->text(0);
+    EXPECT_EQ(names, expected);
+    ClickStateIcon(Item("order"));
+    QStringList folders;
+    m_tree->CollectCheckedFolders(Item("order"), folders);
+    QStringList paths;
+    for (const QString& name : expected)
+        paths << m_root + "/order/" + name;
+    EXPECT_EQ(folders, paths);
+}
+
 TEST_F(FolderTree, SelectingAFolderEnumeratesItsChildrenWithItsState)
 {
     ClickStateIcon(Item("c"));

@@ -239,17 +239,24 @@ public:
     }
 };
 
-TEST_F(TimeLeftTest, StopOnTheUiThreadDispatchesWaitingEventsOnce)
+// A Stop on the UI thread joins the worker without running events: nothing the user does can run
+// inside it. What waits in the queue is handled afterwards, once each, by the event loop.
+TEST_F(TimeLeftTest, StopOnTheUiThreadRunsNoEvents)
 {
     LoadArt();
-    ASSERT_EQ(0, m_display->Start());
-    CEventCounter counter;
-    for (int i = 0; i < 3; ++i)
-        QCoreApplication::postEvent(&counter, new QEvent(QEvent::Type(QEvent::User + 77)));
-    m_display->Stop();
-    EXPECT_EQ(3, counter.m_nCount);
-    QCoreApplication::processEvents();
-    EXPECT_EQ(3, counter.m_nCount);
+    for (int round = 0; round < 3; ++round) {
+        ASSERT_EQ(0, m_display->Start());
+        CEventCounter counter;
+        for (int i = 0; i < 3; ++i)
+            QCoreApplication::postEvent(&counter, new QEvent(QEvent::Type(QEvent::User + 77)));
+        m_display->Stop();
+        EXPECT_FALSE(m_display->IsRunning());
+        EXPECT_EQ(0, counter.m_nCount);
+        QCoreApplication::processEvents();
+        EXPECT_EQ(3, counter.m_nCount);
+        QCoreApplication::processEvents();
+        EXPECT_EQ(3, counter.m_nCount);
+    }
 }
 
 TEST_F(TimeLeftTest, WorkerTicksReachTheWindowText)

@@ -247,10 +247,10 @@ void BuildTheProject(CUserSession& user)
     CPhotoThumbnailList& list = photos.ThumbnailList();
     // The picture commands wait for the thumbnails, as the user does.
     ASSERT_TRUE(
-        WaitUntil([&] { return list.count() == 3 && !list.IsBusy() && !list.IsStopPending(); }, kStepMs));
+        WaitUntil([&] { return list.count() == 3 && !list.IsBusy(); }, kStepMs));
     QTest::mouseClick(list.viewport(), Qt::LeftButton, {}, list.visualItemRect(list.item(1)).center());
     user.Click(IDC_PHOTOS_ROTATE_RIGHT, &photos);
-    ASSERT_TRUE(WaitUntil([&] { return !list.IsBusy() && !list.IsStopPending(); }, kStepMs));
+    ASSERT_TRUE(WaitUntil([&] { return !list.IsBusy(); }, kStepMs));
     EXPECT_EQ(g_Project.GetSlideshow(0)->GetImage(1)->m_editRecords.GetCount(), 1) << "the picture is turned";
     QTest::mouseClick(list.viewport(), Qt::LeftButton, {}, list.visualItemRect(list.item(0)).center());
     OnNextModal<CModifyDialog>([](CModifyDialog& dialog) {
@@ -402,6 +402,7 @@ TEST(MainWindowRun, AUserBuildsSavesOpensAndMakesVideos)
     CXvfbDisplay display;
     if (!display.IsRunning()) GTEST_SKIP() << "needs Xvfb";
     CProgramSandbox sandbox(QStringLiteral("mainwindow_run"));
+    ASSERT_TRUE(sandbox.IsCopied());
     const QProcessEnvironment env = sandbox.Environment(display.Display());
     for (const char* name : {"DISPLAY", "QT_QPA_PLATFORM", "XDG_CONFIG_HOME", "XDG_RUNTIME_DIR"})
         qputenv(name, env.value(QString::fromLatin1(name)).toLocal8Bit());

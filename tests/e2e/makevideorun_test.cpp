@@ -11,6 +11,8 @@
 #include <QImage>
 #include <gtest/gtest.h>
 
+#include <mutex>
+#include <set>
 #include <sys/mount.h>
 
 namespace {
@@ -173,8 +175,10 @@ TEST(MakeVideoRunFaults, StoppedSlideshowLeavesNoFinalFile)
 {
     const QString dir = TestTempFolder("run_stopped");
     const QString picture = MakePicture(dir + "/a.jpg", 1);
-    CMakeVideoRun run(RequestFor(dir, dir + "/temp", {picture, picture},
-                                 {dir + "/v0.mpg", dir + "/v1.mpg", dir + "/v2.mpg"}));
+    CMakeVideoRequest request = RequestFor(dir, dir + "/temp", {picture, picture},
+                                           {dir + "/v0.mpg", dir + "/v1.mpg", dir + "/v2.mpg"});
+    request.m_nParallel = 1; // one after another; several at once: tests/render/parallelrun_test.cpp
+    CMakeVideoRun run(request);
     run.SetProgress([&](int slideshow, int) {
         if (slideshow == 1) run.RequestStop();
     });
@@ -214,4 +218,74 @@ TEST(MakeVideoRunFaults, SecondRunOnOneTempFolderRefuses)
     // Once the first has ended, the folder is free again.
     CMakeVideoRun third(RequestFor(dir, dir + "/temp", {picture}, {dir + "/second.mpg"}));
     EXPECT_EQ(third.Run().m_nResult, 0);
+}
+
+// Two slideshows encoded at once by the real module: each video byte for byte what the
+// one-after-another run makes of it.
+TEST(MakeVideoRunFaults, TwoAtOnceMakeTheFilesOneAfterAnotherMakes)
+{
+    const QString dir = TestTempFolder("run_two_at_once");
+    const QString a = MakePicture(dir + "/a.jpg", 1), b = MakePicture(dir + "/b.jpg", 2);
+    const QStringList videos = {dir + "/v0.mpg", dir + "/v1.mpg"};
+    CMakeVideoRequest request = RequestFor(dir, dir + "/temp", {a, b, a}, videos);
+    request.m_slideshows[1].m_show.m_pictures.pop_back();
+    request.m_slideshows[1].m_show.m_pictures[0].m_nSingleEffect = 7;
+    std::vector<QByteArray> alone;
+    for (int parallel : {1, 2}) {
+        request.m_nParallel = parallel;
+        CMakeVideoRun run(request);
+        const CMakeVideoResult result = run.Run();
+        ASSERT_EQ(result.m_nResult, 0) << parallel;
+        for (int i = 0; i < 2; ++i) {
+            const QByteArray bytes = ReadAll(videos[i]);
+            ASSERT_GT(VideoFrames(videos[i]), 0);
+            if (parallel == 1)
+                alone.push_back(bytes);
+            else
+                EXPECT_EQ(bytes, alone[size_t(i)]) << "slideshow " << i;
+            QFile::remove(videos[i]);
+        }
+    }
+    EXPECT_NE(alone[0], alone[1]);
+}
+
+// A disk that fills while two slideshows encode at once: the run fails (not as a stop); the first
+// failing slideshow and every later one leave nothing, an earlier one is complete, no partial file
+// and no working file is left.
+TEST(MakeVideoRunFaults, FullDiskWhileTwoEncodeAtOnce)
+{
+    const QString dir = TestTempFolder("run_fulldisk_two");
+    const QString small = dir + "/small";
+    QDir().mkpath(small);
+    if (::mount("tmpfs", QFile::encodeName(small).constData(), "tmpfs", 0, "size=640k") != 0)
+        GTEST_SKIP() << "cannot mount a small file system here";
+    const QString picture = MakePicture(dir + "/a.jpg", 1), other = MakePicture(dir + "/b.jpg", 2);
+    CMakeVideoRequest request = RequestFor(small, dir + "/temp", {picture, other, picture, other},
+                                           {small + "/v0.mpg", small + "/v1.mpg"});
+    request.m_nParallel = 2;
+    std::mutex mutex;
+    std::set<int> encoding;
+    CMakeVideoRun run(request);
+    run.SetProgress([&](int slideshow, int) {
+        std::lock_guard<std::mutex> lock(mutex);
+        encoding.insert(slideshow);
+    });
+    const CMakeVideoResult result = run.Run();
+    const QStringList left = FilesIn(small);
+    const CProbeResult first = ProbeMedia(small + "/v0.mpg");
+    ::umount(QFile::encodeName(small).constData());
+
+    EXPECT_EQ(encoding.size(), 2u) << "both encoded before the disk was full";
+    EXPECT_NE(result.m_nResult, 0);
+    EXPECT_NE(result.m_nResult, 2);
+    ASSERT_TRUE(result.m_nFailedSlideshow == 0 || result.m_nFailedSlideshow == 1)
+        << result.m_nFailedSlideshow;
+    ASSERT_EQ(int(result.m_slideshows.size()), result.m_nFailedSlideshow + 1);
+    if (result.m_nFailedSlideshow == 0) {
+        EXPECT_TRUE(left.isEmpty()) << left.join(", ").toStdString();
+    } else {
+        EXPECT_EQ(left, QStringList{"v0.mpg"});
+        EXPECT_TRUE(first.m_bOk);
+    }
+    EXPECT_TRUE(FilesIn(dir + "/temp").isEmpty()) << "the joined track goes too";
 }

@@ -211,6 +211,7 @@ TEST(ProductionCancel, StopLeavesNoVideoUnderTheFinalNameAndEndsTheRun)
     request.m_strAppFolder = ProgramFolder;
     request.m_strOutputFolder = dir;
     QFile(request.m_slideshows[1].m_strVideoFile).open(QIODevice::WriteOnly); // an old video stays
+    request.m_nParallel = 1; // one after another; several at once: tests/render/parallelrun_test.cpp
 
     CMakeVideoRun run(request);
     std::vector<std::pair<int, int>> progress; // (slideshow, value)

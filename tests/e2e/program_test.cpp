@@ -19,6 +19,7 @@ protected:
     {
         if (!m_display.IsRunning() || QStandardPaths::findExecutable(QStringLiteral("xdotool")).isEmpty())
             GTEST_SKIP() << "needs Xvfb and xdotool";
+        ASSERT_TRUE(m_sandbox.IsCopied());
         ASSERT_TRUE(QFileInfo(m_sandbox.Executable()).isExecutable());
     }
     void TearDown() override

@@ -1,6 +1,7 @@
 #include "programrun.h"
 
 #include "support/mediaprobe.h"
+#include "support/shippedprogram.h"
 
 #include <QDir>
 #include <QElapsedTimer>
@@ -40,7 +41,7 @@ CProgramSandbox::CProgramSandbox(const QString& name)
 {
     m_strRoot = TestTempFolder(name);
     m_strProgram = m_strRoot + QStringLiteral("/program");
-    RunTool(QStringLiteral("cp"), {QStringLiteral("-r"), QStringLiteral(TM_PROGRAM_DIR), m_strProgram});
+    m_bCopied = CopyShippedProgramFolder(m_strProgram);
     QDir().mkpath(ConfigFolder());
     QDir().mkpath(RuntimeFolder());
     QFile::setPermissions(RuntimeFolder(),

@@ -26,12 +26,13 @@ private:
     QString m_strDisplay;
 };
 
-// A copy of the built program folder with an empty settings store and runtime folder of its own,
-// so that a run never sees the user's settings or a copy the user runs.
+// A copy of the program folder as the build ships it, with an empty settings store and runtime
+// folder of its own, so that a run never sees what a user's runs left, nor a copy the user runs.
 class CProgramSandbox
 {
 public:
     explicit CProgramSandbox(const QString& name);
+    bool IsCopied() const { return m_bCopied; }
     const QString& ProgramFolder() const { return m_strProgram; }
     QString Executable() const { return m_strProgram + QStringLiteral("/TavinMorvane"); }
     QString LogFile() const { return m_strProgram + QStringLiteral("/log.txt"); }
@@ -47,6 +48,7 @@ public:
 private:
     QString m_strRoot;
     QString m_strProgram;
+    bool m_bCopied = false;
 };
 
 // xdotool on the display; its standard output, ok when it exited with 0.

@@ -16,6 +16,8 @@
 #include <QFile>
 #include <gtest/gtest.h>
 
+#include <mutex>
+
 namespace {
 
 const QString ProgramFolder = TM_PROGRAM_DIR;
@@ -98,7 +100,10 @@ TEST_P(ProjectFileTest, EverySlideshowBecomesAVideo)
 
     CMakeVideoRun maker(MakeVideoRequestOf(doc, dir + "/out"));
     std::vector<int> lastProgress, progressCalls;
+    std::mutex progressMutex;
+    // The slideshows encode at once: progress comes from two threads.
     maker.SetProgress([&](int slideshow, int value) {
+        std::lock_guard<std::mutex> lock(progressMutex);
         if (slideshow >= int(lastProgress.size())) lastProgress.resize(size_t(slideshow) + 1, -1);
         if (slideshow >= int(progressCalls.size())) progressCalls.resize(size_t(slideshow) + 1, 0);
         EXPECT_GE(value, lastProgress[size_t(slideshow)]);
@@ -112,14 +117,11 @@ TEST_P(ProjectFileTest, EverySlideshowBecomesAVideo)
 
     const int frames = 3 * 2 * fps;
     // Each slideshow has its own progress, rising once per encoded frame towards 65535 (the model's
-    // frame count, which the page's bar completes at the end).
+    // frame count), and 65535 once its video is complete.
     ASSERT_EQ(run.m_slideshows.size(), 2u);
     ASSERT_EQ(lastProgress.size(), 2u);
-    for (int last : lastProgress) {
-        EXPECT_GT(last, 0);
-        EXPECT_LE(last, 65535);
-    }
-    EXPECT_EQ(progressCalls, (std::vector<int>{frames, frames}));
+    EXPECT_EQ(lastProgress, (std::vector<int>{65535, 65535}));
+    EXPECT_EQ(progressCalls, (std::vector<int>{frames + 1, frames + 1}));
     for (const CSlideshowRunResult& s : run.m_slideshows)
         EXPECT_EQ(s.m_nFrames, frames);
     const double rate = profile.GetValueText(kProfileVideoFrameRate) == "29.97"

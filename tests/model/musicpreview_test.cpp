@@ -122,6 +122,98 @@ TEST_F(MusicPreviewTest, FailuresEndThePreviewQuietly)
     EXPECT_EQ(m_music.m_nTimerMs, -1);
 }
 
+// A file still loading (a real player learns the duration from its own signals, later): whatever
+// the user does meanwhile, the load that arrives afterwards acts only on the preview it belongs to.
+enum class DuringLoad
+{
+    Nothing,       // the load ends and the file plays
+    Stop,          // Stop Preview, or a page switch, while the file loads
+    StopTwice,     // both
+    StartAgain,    // a second Preview while the first one's file loads
+    StopThenStart, // stop, start a new preview; the old load must not start the new one's file
+    LoadFails,
+};
+
+struct CLoadCase
+{
+    const char* m_pszName;
+    DuringLoad m_action;
+    bool m_bLoadArrives;           // the first player's load still reaches the preview
+    std::vector<QString> m_played; // after the load
+    bool m_bPlaying;
+    int m_nLivePlayers;
+};
+
+class MusicPreviewSlowLoad : public MusicPreviewTest, public testing::WithParamInterface<CLoadCase>
+{
+};
+
+TEST_P(MusicPreviewSlowLoad, TheLoadActsOnlyOnItsOwnPreview)
+{
+    const CLoadCase& c = GetParam();
+    m_music.m_bSlowOpen = true;
+    m_pPreview->StartMusicPreview({"/m/one.mp3", "/m/two.mp3"});
+    EXPECT_TRUE(m_pPreview->IsOpening());
+    EXPECT_TRUE(m_music.m_played.empty());
+    EXPECT_EQ(m_music.m_nTimerMs, -1);
+    // A timer call before the file plays is harmless.
+    m_pPreview->MusicPreviewTimerProc();
+    switch (c.m_action) {
+    case DuringLoad::Nothing:
+    case DuringLoad::LoadFails:
+        break;
+    case DuringLoad::StopTwice:
+        m_pPreview->StopMusicPreview();
+        [[fallthrough]];
+    case DuringLoad::Stop:
+        m_pPreview->StopMusicPreview();
+        EXPECT_FALSE(m_pPreview->IsPlaying());
+        break;
+    case DuringLoad::StartAgain:
+        m_pPreview->StartMusicPreview({"/m/three.mp3"});
+        EXPECT_EQ(m_music.m_nOpens, 1);
+        break;
+    case DuringLoad::StopThenStart:
+        m_pPreview->StopMusicPreview();
+        m_music.m_bSlowOpen = false;
+        m_pPreview->StartMusicPreview({"/m/three.mp3"});
+        break;
+    }
+    EXPECT_EQ(m_music.FinishLoad(c.m_action != DuringLoad::LoadFails), c.m_bLoadArrives);
+    EXPECT_EQ(m_music.m_played, c.m_played);
+    EXPECT_EQ(m_pPreview->IsPlaying(), c.m_bPlaying);
+    EXPECT_FALSE(m_pPreview->IsOpening());
+    EXPECT_EQ(m_music.m_nLivePlayers, c.m_nLivePlayers);
+    m_pPreview->StopMusicPreview();
+    EXPECT_EQ(m_music.m_nLivePlayers, 0);
+    EXPECT_EQ(m_music.m_nTimerMs, -1);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Actions, MusicPreviewSlowLoad,
+    testing::Values(CLoadCase{"Nothing", DuringLoad::Nothing, true, {"/m/one.mp3"}, true, 1},
+                    CLoadCase{"Stop", DuringLoad::Stop, false, {}, false, 0},
+                    CLoadCase{"StopTwice", DuringLoad::StopTwice, false, {}, false, 0},
+                    CLoadCase{"StartAgain", DuringLoad::StartAgain, true, {"/m/one.mp3"}, true, 1},
+                    CLoadCase{"StopThenStart", DuringLoad::StopThenStart, false, {"/m/three.mp3"}, true, 1},
+                    CLoadCase{"LoadFails", DuringLoad::LoadFails, true, {}, false, 0}),
+    [](const testing::TestParamInfo<CLoadCase>& info) { return std::string(info.param.m_pszName); });
+
+// The next file of the list loads slowly as well; it plays when loaded, with its own duration.
+TEST_F(MusicPreviewTest, TheNextFileOfTheListPlaysWhenLoaded)
+{
+    m_music.m_bSlowOpen = true;
+    m_pPreview->StartMusicPreview({"/m/one.mp3", "/m/two.mp3"});
+    ASSERT_TRUE(m_music.FinishLoad());
+    EXPECT_EQ(m_music.m_nTimerMs, 3000);
+    FireTimer();
+    EXPECT_EQ(m_music.m_nTimerMs, -1);
+    EXPECT_TRUE(m_pPreview->IsOpening());
+    ASSERT_TRUE(m_music.FinishLoad());
+    EXPECT_EQ(m_music.m_played, (std::vector<QString>{"/m/one.mp3", "/m/two.mp3"}));
+    EXPECT_EQ(m_music.m_nTimerMs, 5000);
+}
+
 } // namespace
 
 namespace {

@@ -6,6 +6,7 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <utility>
 #include <vector>
 
 // What a recording music backend was asked, and the few answers a test may set. The record must
@@ -26,6 +27,19 @@ struct CMusicRecord
     std::map<QString, long long> m_durations;
     long long m_nDurationMs = 60000;
     bool m_bCreateFails = false;
+    // Opens slowly, as a real player loads its media: Open returns Pending and the file is loaded
+    // when the test says (FinishLoad). Opens asked, and loads still awaited.
+    bool m_bSlowOpen = false;
+    int m_nOpens = 0;
+    std::function<void(bool)> m_finishLoad; // the awaited load of the live player, if any
+
+    // The awaited load ends; false when none is awaited (its player is gone or none was slow).
+    bool FinishLoad(bool playable = true)
+    {
+        if (!m_finishLoad) return false;
+        std::exchange(m_finishLoad, nullptr)(playable);
+        return true;
+    }
 
     // The current file has ended. False when no timer runs.
     bool FireTimer()
@@ -64,18 +78,31 @@ private:
     {
     public:
         explicit CPlayer(CMusicRecord& record) : m_record(record) { ++m_record.m_nLivePlayers; }
-        ~CPlayer() override { --m_record.m_nLivePlayers; }
-        bool Open(const QString& path) override
+        ~CPlayer() override
         {
+            --m_record.m_nLivePlayers;
+            // A player dropped while loading never reports its load.
+            if (m_bLoading) m_record.m_finishLoad = nullptr;
+        }
+        OpenResult Open(const QString& path, LoadedFn loaded) override
+        {
+            ++m_record.m_nOpens;
+            bool playable = true;
             if (m_record.m_durations.empty()) {
                 m_nDurationMs = m_record.m_nDurationMs;
             } else {
                 const auto it = m_record.m_durations.find(path);
-                if (it == m_record.m_durations.end()) return false;
-                m_nDurationMs = it->second;
+                playable = it != m_record.m_durations.end();
+                m_nDurationMs = playable ? it->second : 0;
             }
             m_strPath = path;
-            return true;
+            if (!m_record.m_bSlowOpen) return playable ? OpenResult::Ready : OpenResult::Failed;
+            m_bLoading = true;
+            m_record.m_finishLoad = [this, playable, loaded = std::move(loaded)](bool asked) {
+                m_bLoading = false;
+                loaded(playable && asked);
+            };
+            return OpenResult::Pending;
         }
         long long DurationMs() const override { return m_nDurationMs; }
         void Play() override { m_record.m_played.push_back(m_strPath); }
@@ -85,6 +112,7 @@ private:
         CMusicRecord& m_record;
         QString m_strPath;
         long long m_nDurationMs = 0;
+        bool m_bLoading = false;
     };
     CMusicRecord& m_record;
 };

@@ -1,10 +1,12 @@
 #include "moduletestutil.h"
 #include "support/mediaprobe.h"
 
+#include <QDir>
 #include <QFile>
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <thread>
 
 namespace {
 
@@ -76,6 +78,45 @@ protected:
 class EncoderCaseTest : public EncoderModuleTest, public ::testing::WithParamInterface<EncodeCase>
 {
 };
+
+// Two videos at once through the session calls, each on its own thread: byte for byte what each
+// makes alone, and what the single-video calls make.
+TEST_P(EncoderCaseTest, SessionsSideBySideWriteWhatEachWritesAlone)
+{
+    const EncodeCase& c = GetParam();
+    const QByteArray size = QByteArray::number(c.width) + "x" + QByteArray::number(c.height);
+    const QByteArray music = m_strMusic.toLocal8Bit();
+    auto encodeSession = [&](const QString& out, int first, int frames) {
+        const QByteArray o = out.toLocal8Bit();
+        TavinEncoderSession* s = m_encoder.initSession(
+            c.width, c.height, o.constData(), "", music.constData(), c.audioCodec, c.audioBitRate,
+            c.sampleRate, c.channels, c.videoCodec, c.videoBitRate, size.constData(), c.frameRate);
+        int r = s ? 0 : -1;
+        for (int i = 0; i < frames && r == 0; ++i)
+            r = m_encoder.encodeSession(s, TestFrameI420(c.width, c.height, first + i).data());
+        const int closed = m_encoder.closeSession(s);
+        return r != 0 ? r : closed;
+    };
+    const QString dir = m_strDir + "/" + c.name;
+    QDir().mkpath(dir);
+    const QString a = dir + "/a." + c.ext, b = dir + "/b." + c.ext;
+    int ra = -1, rb = -1;
+    std::thread first([&] { ra = encodeSession(a, 0, 40); });
+    std::thread second([&] { rb = encodeSession(b, 17, 30); });
+    first.join();
+    second.join();
+    ASSERT_EQ(ra, 0);
+    ASSERT_EQ(rb, 0);
+    ASSERT_EQ(encodeSession(dir + "/a_alone." + c.ext, 0, 40), 0);
+    ASSERT_EQ(encodeSession(dir + "/b_alone." + c.ext, 17, 30), 0);
+    const QByteArray bytesA = ReadFile(a);
+    EXPECT_FALSE(bytesA.isEmpty());
+    EXPECT_EQ(bytesA, ReadFile(dir + "/a_alone." + c.ext));
+    EXPECT_EQ(ReadFile(b), ReadFile(dir + "/b_alone." + c.ext));
+    EXPECT_NE(bytesA, ReadFile(b));
+    ASSERT_EQ(Encode(c, dir + "/a_single." + c.ext, m_strMusic, 40), 0);
+    EXPECT_EQ(bytesA, ReadFile(dir + "/a_single." + c.ext));
+}
 
 TEST_P(EncoderCaseTest, WritesAFileFfprobeReads)
 {

@@ -4,9 +4,16 @@
 #include "tmmodules/sonrel.h"
 #include "tmmodules/tavinencoder.h"
 
+#include <QFile>
 #include <QString>
 #include <cstdint>
 #include <vector>
+
+inline QByteArray ReadFile(const QString& path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
 
 inline QString ProgramFile(const char* name)
 {
@@ -20,6 +27,9 @@ struct CEncoderModule
     PFN_initEncoder init = nullptr;
     PFN_EncOneFrame encode = nullptr;
     PFN_closeEncoder close = nullptr;
+    PFN_initEncoderSession initSession = nullptr;
+    PFN_EncOneFrameSession encodeSession = nullptr;
+    PFN_closeEncoderSession closeSession = nullptr;
 
     bool Load()
     {
@@ -27,7 +37,10 @@ struct CEncoderModule
         init = module.Function<PFN_initEncoder>("initEncoder");
         encode = module.Function<PFN_EncOneFrame>("EncOneFrame");
         close = module.Function<PFN_closeEncoder>("closeEncoder");
-        return init && encode && close;
+        initSession = module.Function<PFN_initEncoderSession>("initEncoderSession");
+        encodeSession = module.Function<PFN_EncOneFrameSession>("EncOneFrameSession");
+        closeSession = module.Function<PFN_closeEncoderSession>("closeEncoderSession");
+        return init && encode && close && initSession && encodeSession && closeSession;
     }
 };
 

@@ -1,21 +1,17 @@
 #include "platform/apppath.h"
 #include "platform/autoevent.h"
 #include "platform/crtrand.h"
-#include "platform/localloop.h"
 #include "platform/logtime.h"
+#include "platform/nameorder.h"
 #include "platform/posting.h"
 #include "platform/poweroff.h"
 #include "platform/regularfile.h"
 #include "platform/textnum.h"
 
 #include <QCoreApplication>
-#include <QEventLoop>
 #include <QFile>
 #include <QFileInfo>
 #include <QTemporaryDir>
-#include <QTimer>
-#include <atomic>
-#include <chrono>
 #include <climits>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
@@ -86,6 +82,42 @@ TEST(LogTime, IsEnglishWhateverTheLocale)
     EXPECT_EQ(FormatLogTime(t), "00:03:07, Jan 05, 2026");
 }
 
+TEST(NameOrder, SortsAsAFileManagerShowsNames)
+{
+    struct Case
+    {
+        QStringList given;
+        QStringList sorted;
+    };
+    const Case cases[] = {
+        {{"10.jpg", "2.jpg", "1.jpg"}, {"1.jpg", "2.jpg", "10.jpg"}},
+        {{"img018.jpg", "img014.jpg", "img013.jpg", "img029.jpg", "img1.jpg"},
+         {"img1.jpg", "img013.jpg", "img014.jpg", "img018.jpg", "img029.jpg"}},
+        {{"b.jpg", "A2.jpg", "a1.JPG", "a10.jpg", "B1.png"}, {"a1.JPG", "A2.jpg", "a10.jpg", "b.jpg", "B1.png"}},
+        // Names equal but for case or leading zeros still come in one fixed order.
+        {{"a.jpg", "A.jpg", "01.jpg", "1.jpg", "001.jpg"}, {"1.jpg", "01.jpg", "001.jpg", "A.jpg", "a.jpg"}},
+        // Numbers longer than any integer; the digit run and its extension; a number against a letter.
+        {{"x123456789012345678901234567890.jpg", "x99.jpg", "x9a.jpg", "x9.jpg", "xa.jpg"},
+         {"x9.jpg", "x9a.jpg", "x99.jpg", "x123456789012345678901234567890.jpg", "xa.jpg"}},
+        // Accented letters beside their base letters.
+        {{"Été 2.jpg", "été 10.jpg", "zoo.jpg", "ÉTÉ 1.jpg", "eta.jpg"},
+         {"eta.jpg", "ÉTÉ 1.jpg", "Été 2.jpg", "été 10.jpg", "zoo.jpg"}},
+    };
+    for (const Case& c : cases) {
+        QStringList paths;
+        for (const QString& name : c.given)
+            paths.append("/pics/" + name);
+        SortPathsByName(paths);
+        QStringList names;
+        for (const QString& path : paths)
+            names.append(QFileInfo(path).fileName());
+        EXPECT_EQ(names, c.sorted) << c.given.join(' ').toStdString();
+    }
+    EXPECT_EQ(CompareNamesNaturally(u"pic", u"pic"), 0);
+    EXPECT_LT(CompareNamesNaturally(u"pic", u"pic1"), 0);
+    EXPECT_GT(CompareNamesNaturally(u"pic 2", u"pic 1"), 0);
+}
+
 TEST(AppPath, JoinsAndChoosesAWritableFolder)
 {
     EXPECT_EQ(JoinPath("/a/b", "c.txt"), "/a/b/c.txt");
@@ -151,66 +183,6 @@ TEST(Posting, DeliversQueuedMessagesFromAnyThreadAndSendsAtOnce)
     // Another user event is no private message.
     QEvent other(static_cast<QEvent::Type>(QEvent::User + 5));
     EXPECT_EQ(CUserMessageEvent::From(&other), nullptr);
-}
-
-// A wait for a worker ends on the worker's confirmation or on its own end, whichever comes first,
-// and never asks an owner that has gone.
-TEST(LocalLoop, EndsOnQuitOrOnTheWorkersEnd)
-{
-    int argc = 0;
-    QCoreApplication app(argc, nullptr);
-    using namespace std::chrono_literals;
-    {
-        // The confirmation quits it; the end is never seen.
-        QEventLoop loop;
-        std::thread worker([&loop] {
-            std::this_thread::sleep_for(20ms);
-            QMetaObject::invokeMethod(
-                &loop, [&loop] { loop.quit(); }, Qt::QueuedConnection);
-        });
-        ExecLocalLoop(loop, nullptr, [] { return false; });
-        worker.join();
-    }
-    {
-        // No confirmation comes (held back elsewhere): the worker's end ends the wait.
-        QEventLoop loop;
-        std::atomic<bool> ended{false};
-        std::thread worker([&ended] {
-            std::this_thread::sleep_for(20ms);
-            ended = true;
-        });
-        ExecLocalLoop(loop, nullptr, [&ended] { return ended.load(); });
-        EXPECT_TRUE(ended);
-        worker.join();
-    }
-    {
-        // Already ended: no loop runs, so nothing queued is delivered.
-        QEventLoop loop;
-        bool delivered = false;
-        QMetaObject::invokeMethod(
-            &loop, [&delivered] { delivered = true; }, Qt::QueuedConnection);
-        ExecLocalLoop(loop, nullptr, [] { return true; });
-        EXPECT_FALSE(delivered);
-        QCoreApplication::processEvents();
-        EXPECT_TRUE(delivered);
-    }
-    {
-        // The owner goes inside the wait: its check is not asked again, the quit ends the wait.
-        QEventLoop loop;
-        auto* owner = new QObject;
-        bool askedAfter = false;
-        bool gone = false;
-        QTimer::singleShot(15, [&] {
-            delete owner;
-            gone = true;
-            QTimer::singleShot(30, &loop, &QEventLoop::quit);
-        });
-        ExecLocalLoop(loop, owner, [&] {
-            if (gone) askedAfter = true;
-            return false;
-        });
-        EXPECT_FALSE(askedAfter);
-    }
 }
 
 TEST(RegularFile, OpensOnlyRegularFilesAfterFollowingLinks)

@@ -283,8 +283,9 @@ TEST_F(EncoderDriverTest, CancelEndsAfterTheCurrentFrame)
     cancel.RequestStop();
     m_args.m_pStop = &cancel;
     EXPECT_EQ(EncodeSlideshow(&m_args), 2);
-    EXPECT_EQ(m_pState->frames, 1);
-    EXPECT_EQ(Order(), "ifc");
+    // The frame being rendered at the stop may still reach the module, no later one.
+    EXPECT_LE(m_pState->frames, 1);
+    EXPECT_EQ(Order(), m_pState->frames ? "ifc" : "ic"); // closed all the same
 }
 
 TEST_F(EncoderDriverTest, MissingPiecesFailBeforeTheModuleStarts)

@@ -1,5 +1,6 @@
 // Writes the image kit's fixture pictures (see fixturepattern.h) and the hostile ones beside them.
 #include "fixturepattern.h"
+#include "support/exifsegment.h"
 
 #include <QBuffer>
 #include <QByteArray>
@@ -894,6 +895,8 @@ void PngJpegAll()
          Encoded(Picture(Kind::Blocks).convertToFormat(QImage::Format_RGB32), "jpeg", 95));
     Save("jpegpng/grey.jpg",
          Encoded(Picture(Kind::GreyBlocks).convertToFormat(QImage::Format_Grayscale8), "jpeg", 95));
+    // A camera's Exif block saying the picture is stored a quarter turn off.
+    Save("jpegpng/exif_turned.jpg", JpegWithApp1(ReadBack("jpegpng/blocks.jpg"), MinimalExifBlock(6)));
     QByteArray png = ReadBack("jpegpng/rgb.png");
     auto put32 = [&](int at, uint32_t v) {
         for (int i = 0; i < 4; ++i)

@@ -42,12 +42,37 @@ typedef int (*PFN_EncOneFrame)(const unsigned char* frame);
    after a failed initEncoder or twice. */
 typedef void (*PFN_closeEncoder)(void);
 
+/* Several videos at once. initEncoderSession takes initEncoder's arguments and returns the handle
+   of one video, which every later call takes; it is null only when memory runs out. A failed start
+   is kept in the handle: every EncOneFrameSession answers with its code. closeEncoderSession
+   finishes the video as closeEncoder does, frees the handle and returns 0, TE_ERR_OUTPUT when the
+   end of the file could not be written, or the code of a failed start. One thread uses a session
+   at a time; different sessions may be used on different threads at the same time. The three calls
+   above work on one session of the module's own, one video at a time. */
+typedef struct TavinEncoderSession TavinEncoderSession;
+typedef TavinEncoderSession* (*PFN_initEncoderSession)(int width, int height, const char* outputFile,
+                                                       const char* yuvPath, const char* audioPath,
+                                                       const char* audioCodec, const char* audioBitRate,
+                                                       const char* sampleRate, const char* channels,
+                                                       const char* videoCodec, const char* videoBitRate,
+                                                       const char* frameSize, const char* frameRate);
+typedef int (*PFN_EncOneFrameSession)(TavinEncoderSession* session, const unsigned char* frame);
+typedef int (*PFN_closeEncoderSession)(TavinEncoderSession* session);
+
 int initEncoder(int width, int height, const char* outputFile, const char* yuvPath, const char* audioPath,
                 const char* audioCodec, const char* audioBitRate, const char* sampleRate,
                 const char* channels, const char* videoCodec, const char* videoBitRate, const char* frameSize,
                 const char* frameRate);
 int EncOneFrame(const unsigned char* frame);
 void closeEncoder(void);
+TavinEncoderSession* initEncoderSession(int width, int height, const char* outputFile, const char* yuvPath,
+                                        const char* audioPath, const char* audioCodec,
+                                        const char* audioBitRate, const char* sampleRate,
+                                        const char* channels, const char* videoCodec,
+                                        const char* videoBitRate, const char* frameSize,
+                                        const char* frameRate);
+int EncOneFrameSession(TavinEncoderSession* session, const unsigned char* frame);
+int closeEncoderSession(TavinEncoderSession* session);
 
 #ifdef __cplusplus
 }

@@ -3,7 +3,6 @@
 #include "model/projectdocument.h"
 #include "model/transitionparam.h"
 #include "platform/crtrand.h"
-#include "platform/localloop.h"
 #include "platform/posting.h"
 #include "platform/usermessages.h"
 #include "render/encodesnapshot.h"
@@ -12,37 +11,59 @@
 #include "render/ui/previewargs.h"
 #include "render/ui/previewrun.h"
 
-#include <QEventLoop>
+#include <QPointer>
+#include <functional>
+#include <utility>
 #include <thread>
 
 namespace {
 
-// The one preview and its thread; UI thread only.
+// The one preview and its thread; UI thread only. A stop only asks the thread to stop: the
+// preview ends in the handler of the thread's end (or at once when the thread is seen to have
+// ended already), and a start asked meanwhile waits for that end, so there is never a second thread.
 struct CPreviewSlot
 {
     std::shared_ptr<CPreviewRun> m_pRun;
     std::thread m_thread;
     bool m_bStopping = false;
-    QEventLoop* m_pWaitLoop = nullptr;
+    std::function<void()> m_pendingStart;
 
-    ~CPreviewSlot()
+    ~CPreviewSlot() { JoinPreviewThread(); }
+    void JoinPreviewThread()
     {
         // A program that ends with a preview still playing: it stops after its current frame.
+        m_pendingStart = nullptr;
         if (m_pRun) m_pRun->RequestStop();
         if (m_thread.joinable()) m_thread.join();
     }
 };
 CPreviewSlot g_preview;
 
-// Ends the current preview: the thread has ended (or is about to, having been told to stop).
+// Ends the current preview: the thread has ended (or the program is ending and it was told to stop).
 void EndCurrentPreview()
 {
     std::shared_ptr<CPreviewRun> run = std::move(g_preview.m_pRun);
     g_preview.m_pRun.reset();
+    g_preview.m_bStopping = false;
     if (g_preview.m_thread.joinable()) g_preview.m_thread.join();
     if (!run) return;
     if (run->m_pArea) run->m_pArea->EndPreviewFrames(run->m_pFrames);
     if (run->m_nResult != 2 && run->m_pOwner) PostUserMessage(run->m_pOwner, UM_PREVIEW_FINISHED);
+}
+
+// After an end: the start that waited for it.
+void RunPendingStart()
+{
+    if (g_preview.m_pRun || !g_preview.m_pendingStart) return;
+    std::exchange(g_preview.m_pendingStart, nullptr)();
+}
+
+// A thread that has ended but whose end has not arrived yet is ended here; true when no preview
+// remains.
+bool EndIfThreadEnded()
+{
+    if (g_preview.m_pRun && g_preview.m_pRun->m_bEnded) EndCurrentPreview();
+    return !g_preview.m_pRun;
 }
 
 std::shared_ptr<CPreviewRun> NewRun(CPreviewArea* area, QSize frameSize, int frameRateIndex,
@@ -88,15 +109,15 @@ CTransitionPreviewRequest TransitionRequestOf(const CTransitionPreviewArgs& args
 
 void PreviewThreadEnded(const std::shared_ptr<CPreviewRun>& run)
 {
-    // The end of a preview that was already ended by a stop is old news.
+    // The end of a preview that was already ended is old news.
     if (!run || run != g_preview.m_pRun) return;
     EndCurrentPreview();
-    if (g_preview.m_pWaitLoop) g_preview.m_pWaitLoop->quit();
+    RunPendingStart();
 }
 
 bool IsPreviewRunning()
 {
-    return g_preview.m_pRun != nullptr;
+    return (g_preview.m_pRun != nullptr && !g_preview.m_bStopping) || g_preview.m_pendingStart;
 }
 
 bool IsPreviewStopping()
@@ -104,22 +125,28 @@ bool IsPreviewStopping()
     return g_preview.m_bStopping;
 }
 
+bool IsPreviewStartPending()
+{
+    return bool(g_preview.m_pendingStart);
+}
+
 void StopPreview()
 {
+    // A stop also drops a start that waits for the end of the previous preview.
+    g_preview.m_pendingStart = nullptr;
     if (!g_preview.m_pRun || g_preview.m_bStopping) return;
     g_preview.m_bStopping = true;
     const std::shared_ptr<CPreviewRun> run = g_preview.m_pRun;
     run->RequestStop();
-    if (!run->m_bEnded) {
-        // The UI keeps running until the thread's end arrives (PreviewThreadEnded quits the loop).
-        QEventLoop loop;
-        g_preview.m_pWaitLoop = &loop;
-        if (g_preview.m_pRun == run) ExecLocalLoop(loop, nullptr, [&run] { return run->m_bEnded.load(); });
-        g_preview.m_pWaitLoop = nullptr;
-    }
-    // Ended before the wait, or the application is quitting: the thread ends after this frame.
-    if (g_preview.m_pRun == run) EndCurrentPreview();
-    g_preview.m_bStopping = false;
+    // The area takes no more frames and shows its still at once; the rest waits for the end.
+    if (run->m_pArea) run->m_pArea->EndPreviewFrames(run->m_pFrames);
+    EndIfThreadEnded();
+}
+
+void JoinPreview()
+{
+    g_preview.JoinPreviewThread();
+    if (g_preview.m_pRun) EndCurrentPreview();
 }
 
 void StopSlideshowPreview()
@@ -128,32 +155,52 @@ void StopSlideshowPreview()
     StopPreview();
 }
 
+namespace {
+
+// Starts now when no preview runs; else stops it and starts when its end arrives.
+int StartOrDefer(std::function<void()> start)
+{
+    StopPreview();
+    if (EndIfThreadEnded()) {
+        start();
+        return 0;
+    }
+    g_preview.m_pendingStart = std::move(start);
+    return 0;
+}
+
+} // namespace
+
 int StartTransitionPreview(CTransitionPreviewArgs* args)
 {
-    // A start while a stop is served would make a second thread beside the one being stopped.
-    if (!args || g_preview.m_bStopping) return 1;
-    StopPreview();
-    if (g_preview.m_pRun) return 1;
+    if (!args) return 1;
     // The random effect is drawn here and stays in the request; the thread only gets a copy.
     if (args->m_nSingleEffect == kEffectRandom) args->m_nSingleEffect = Rand() * 20 / kRandMax;
     const QSize size(CPreviewArea::kWidth,
                      args->m_nAspectRatio == 1 ? CPreviewArea::kWideHeight : CPreviewArea::kHeight);
-    auto run = NewRun(args->m_pArea, size, args->m_nFrameRateIndex, args->m_clrBackground);
-    StartThread(std::move(run), TransitionPreviewThread, TransitionRequestOf(*args));
-    return 0;
+    // The request is copied now: the caller's arguments may change or go before the start.
+    return StartOrDefer([request = TransitionRequestOf(*args), area = QPointer<CPreviewArea>(args->m_pArea),
+                         hadArea = args->m_pArea != nullptr, size, rate = args->m_nFrameRateIndex,
+                         background = args->m_clrBackground]() mutable {
+        if (hadArea && !area) return; // its window closed while the start waited
+        auto run = NewRun(area, size, rate, background);
+        StartThread(std::move(run), TransitionPreviewThread, std::move(request));
+    });
 }
 
 int BeginSlideshowPreview(CSlideshowPreviewArgs* args)
 {
-    if (!args || g_preview.m_bStopping) return 1;
+    if (!args || !args->m_pSlideshow) return 1;
     g_Project.StopMusicPreview();
-    StopPreview();
-    if (g_preview.m_pRun || !args->m_pSlideshow) return 1;
-    // The project's music belongs to slideshow 0, whatever slideshow is previewed.
-    if (const CSlideshow* first = g_Project.GetSlideshow(0)) g_Project.StartMusicPreview(first->m_audioFiles);
-    auto run = NewRun(args->m_pArea, QSize(args->m_nWidth, args->m_nHeight), args->m_nFrameRateIndex,
-                      args->m_clrBackground);
-    run->m_pOwner = args->m_pOwner;
-    StartThread(std::move(run), SlideshowPreviewThread, MakeRenderSlideshow(*args->m_pSlideshow));
-    return 0;
+    return StartOrDefer([slideshow = MakeRenderSlideshow(*args->m_pSlideshow),
+                         area = QPointer<CPreviewArea>(args->m_pArea), hadArea = args->m_pArea != nullptr,
+                         owner = QPointer<QObject>(args->m_pOwner), size = QSize(args->m_nWidth, args->m_nHeight),
+                         rate = args->m_nFrameRateIndex, background = args->m_clrBackground]() mutable {
+        if (hadArea && !area) return;
+        // The project's music belongs to slideshow 0, whatever slideshow is previewed.
+        if (const CSlideshow* first = g_Project.GetSlideshow(0)) g_Project.StartMusicPreview(first->m_audioFiles);
+        auto run = NewRun(area, size, rate, background);
+        run->m_pOwner = owner;
+        StartThread(std::move(run), SlideshowPreviewThread, std::move(slideshow));
+    });
 }

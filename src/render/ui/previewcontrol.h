@@ -3,20 +3,27 @@
 struct CSlideshowPreviewArgs;
 struct CTransitionPreviewArgs;
 
-// One preview thread at a time, for the whole program. UI thread only. A start stops the running
-// preview first; StopPreview waits (the UI keeps running in a local event loop) until the thread
-// has confirmed its end.
+// One preview thread at a time, for the whole program. UI thread only. Nothing here waits for the
+// thread: a stop asks it to stop and the preview ends when the thread's end arrives; a start while
+// a preview runs or stops stops it and starts when that end has arrived (the latest start wins).
 
-// 0, or 1 when it refuses because a stop is being served (a start then would make a second thread).
+// 0, or 1 without arguments. The arguments are copied at once.
 int StartTransitionPreview(CTransitionPreviewArgs* args);
-// 0, or 1 when it refuses: a stop is being served, or there is no slideshow.
+// 0, or 1 without arguments or slideshow.
 int BeginSlideshowPreview(CSlideshowPreviewArgs* args);
-// Returns when the running preview has ended; at once when none runs or a stop is being served.
+// Asks the running preview to stop and returns at once; its area shows its still again. Also drops
+// a start that waits. Nothing when none runs or it is stopping already.
 void StopPreview();
+// At the program's end: stops and joins the thread (it stops after its current frame) without
+// running events.
+void JoinPreview();
 // The music preview, then the preview.
 void StopSlideshowPreview();
+// A preview plays, or a start waits for the end of a stopping one.
 bool IsPreviewRunning();
+// A stopped preview's thread has not ended yet.
 bool IsPreviewStopping();
+bool IsPreviewStartPending();
 
 // Preview threads alive now, and the most that were ever alive at once (both at most 1).
 int PreviewThreadCount();

@@ -60,7 +60,8 @@ public:
     void ShowOutputFolder();
     bool CheckOutputDiskSpace();
     void FillAdvancedSettings();
-    // Stops a run and returns when the worker has ended (waiting in a local event loop).
+    // Asks a running run to stop and returns at once; the Create button is disabled until the
+    // worker's end arrives and finishes the cancel (RunFinished).
     void CancelMakeVideo();
     bool IsMakingVideo() const { return m_bBusy.load(); }
 
@@ -70,6 +71,10 @@ public:
 
     // The whole-run position of one slideshow's progress value; -1 for a block of another kind.
     static int MakeVideoProgress(int value, const CVideoProgressBlock& block);
+    // The whole-run position while several slideshows encode at once: the share of all frames
+    // done, from each slideshow's progress value (values[i] for blocks[i]).
+    static int WholeRunProgress(const std::vector<int>& values,
+                                const std::vector<CVideoProgressBlock>& blocks);
     // One block per slideshow of the project, in order.
     static std::vector<CVideoProgressBlock> ProgressBlocksOf(const CProjectDocument& doc, CTabBurn* owner);
 
@@ -79,8 +84,8 @@ public:
 signals:
     // The worker has ended and the page is idle again.
     void RunStopped();
-    // The worker's result has arrived (before the page is restored); ends the cancel's wait.
-    void WorkerEnded();
+    // The run is over: its result reported and a cancel of it finished.
+    void RunFinished();
 
 private:
     void CreateControls();
@@ -103,13 +108,14 @@ private:
     void RestoreIdle(int result);
     void ReportResult(const CMakeVideoResult& result, bool shutdown);
     void RunPowerOffCountdown();
-    void WaitForWorker();
+    void FinishCancel();
 
     QProgressBar* m_pProgress = nullptr;
     std::vector<CVideoProgressBlock> m_progress; // read by the worker while it runs
     std::atomic<bool> m_bBusy{false};
     std::atomic<bool> m_bCancelling{false};
-    std::atomic<int> m_nPosition{0}; // the last whole-run position the worker reported
+    std::vector<std::atomic<int>> m_slideshowProgress; // each slideshow's last value, set by the encodes
+    bool m_bCancelFromButton = false; // the cancel ends with "STOPED!"
     QLabel* m_pFreeSpace = nullptr;
     QLineEdit* m_pOutputFolder = nullptr;
     QCheckBox* m_pShutdown = nullptr;

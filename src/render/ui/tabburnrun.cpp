@@ -5,17 +5,16 @@
 #include "controls/timeleft.h"
 #include "model/log.h"
 #include "model/projectdocument.h"
-#include "platform/localloop.h"
 #include "platform/poweroff.h"
 #include "platform/uiservices.h"
 #include "render/ui/makevideojob.h"
 #include "render/ui/shellopen.h"
 
 #include <QCheckBox>
-#include <QEventLoop>
 #include <QLabel>
 #include <QProgressBar>
 #include <algorithm>
+#include <utility>
 
 namespace {
 
@@ -38,6 +37,16 @@ int CTabBurn::MakeVideoProgress(int value, const CVideoProgressBlock& block)
     if (block.m_nKind != CVideoProgressBlock::kKind) return -1;
     const unsigned v = std::min(unsigned(value), unsigned(kProgressMax));
     return int(float(v) * block.m_fScale + float(block.m_nBase));
+}
+
+int CTabBurn::WholeRunProgress(const std::vector<int>& values, const std::vector<CVideoProgressBlock>& blocks)
+{
+    double done = 0;
+    for (size_t i = 0; i < std::min(values.size(), blocks.size()); ++i) {
+        if (blocks[i].m_nKind != CVideoProgressBlock::kKind) continue;
+        done += double(std::min(unsigned(values[i]), unsigned(kProgressMax))) * double(blocks[i].m_fScale);
+    }
+    return std::min(int(done), int(kProgressMax));
 }
 
 std::vector<CVideoProgressBlock> CTabBurn::ProgressBlocksOf(const CProjectDocument& doc, CTabBurn* owner)
@@ -69,16 +78,15 @@ void CTabBurn::StartMakeVideo()
     m_pProgress->setValue(0);
     WriteLog(QString("Created output directory %1").arg(m_strOutputFolder));
     m_pBrowse->setEnabled(false);
-    m_nPosition = 0;
+    m_slideshowProgress = std::vector<std::atomic<int>>(m_progress.size());
     m_bBusy = true;
     m_bWorkerEnded = false;
     m_bResultReady = false;
     m_job = CreateMakeVideoJob(std::move(request));
-    // Encoder thread: only the position is kept; the timer shows it.
+    // Encoder threads, several at once: only each slideshow's value is kept; the timer shows the sum.
     m_job->SetProgress([this](int slideshow, int value) {
-        if (slideshow < 0 || slideshow >= int(m_progress.size())) return;
-        const int position = MakeVideoProgress(value, m_progress[size_t(slideshow)]);
-        if (position >= 0) m_nPosition.store(position);
+        if (slideshow >= 0 && slideshow < int(m_slideshowProgress.size()))
+            m_slideshowProgress[size_t(slideshow)].store(value);
     });
     m_progressTimer.start();
     m_worker = std::thread(&CTabBurn::MakeVideoWorker, this);
@@ -112,7 +120,10 @@ void CTabBurn::HandleWorkerResult()
 
 void CTabBurn::ShowProgress()
 {
-    const int position = m_nPosition.load();
+    std::vector<int> values;
+    for (const std::atomic<int>& value : m_slideshowProgress)
+        values.push_back(value.load());
+    const int position = WholeRunProgress(values, m_progress);
     if (m_pProgress->value() == position) return;
     m_pProgress->setValue(position);
     m_pTimeLeft->SetProgress(position);
@@ -122,9 +133,7 @@ void CTabBurn::OnRunEnded(const CMakeVideoResult& result)
 {
     if (m_worker.joinable()) m_worker.join();
     m_job.reset();
-    // Stopping the time left below dispatches events: a cancel clicked meanwhile must not wait.
     m_bWorkerEnded = true;
-    emit WorkerEnded();
     m_lastResult = result;
     m_progressTimer.stop();
     if (result.m_nResult == 0) m_pProgress->setValue(kProgressMax);
@@ -133,10 +142,13 @@ void CTabBurn::OnRunEnded(const CMakeVideoResult& result)
     RestoreIdle(result.m_nResult);
     emit RunStopped();
     ReportResult(result, shutdown);
-    if (result.m_nResult != 0) return;
-    OpenFolderInShell(m_strOutputFolder);
-    if (shutdown) RunPowerOffCountdown();
-    WriteLog("End make Video files process successful");
+    if (result.m_nResult == 0) {
+        OpenFolderInShell(m_strOutputFolder);
+        if (shutdown) RunPowerOffCountdown();
+        WriteLog("End make Video files process successful");
+    }
+    if (m_bCancelling) FinishCancel();
+    emit RunFinished();
 }
 
 void CTabBurn::RestoreIdle(int result)
@@ -187,36 +199,32 @@ void CTabBurn::RunPowerOffCountdown()
 
 void CTabBurn::CancelFromButton()
 {
-    m_pCreate->setEnabled(false);
+    if (!m_bBusy || m_bCancelling) return;
+    m_bCancelFromButton = true;
     CancelMakeVideo();
-    m_pCreate->setText(QString::fromLatin1(kCreateText));
-    ShowMessage(QStringLiteral("STOPED!"), kMessageCaption);
-    m_pCreate->setEnabled(true);
-    PostToWindow(kMainDialogWindow, UM_MAKE_VIDEO_BUSY, 1);
 }
 
 void CTabBurn::CancelMakeVideo()
 {
-    if (!m_bBusy) return;
-    // A second cancel while the first waits only waits as well.
-    const bool first = !m_bCancelling.exchange(true);
+    if (!m_bBusy || m_bCancelling) return;
+    m_bCancelling = true;
+    // The button waits with the user for the worker's end, which finishes the cancel.
+    m_pCreate->setEnabled(false);
     if (m_job) m_job->RequestStop();
-    WaitForWorker();
-    if (!first) return;
-    // A stopped run leaves the button to its cancel (also when the main window asked for it).
+    // A worker that has ended already, its result not yet delivered: no need to wait for it.
+    if (m_bResultReady) HandleWorkerResult();
+}
+
+// After the worker's end: what the cancel leaves on the page.
+void CTabBurn::FinishCancel()
+{
     m_pCreate->setText(QString::fromLatin1(kCreateText));
     m_pStatus->setText(QStringLiteral("Ready to Sate"));
     m_pTimeLeft->Stop();
     m_bCancelling = false;
-}
-
-// The UI keeps running while the worker ends: a local loop that the worker's report quits.
-void CTabBurn::WaitForWorker()
-{
-    if (!m_bBusy || m_bWorkerEnded) return;
-    QEventLoop loop;
-    connect(this, &CTabBurn::WorkerEnded, &loop, &QEventLoop::quit);
-    ExecLocalLoop(loop, this, [this] { return m_bResultReady.load(); });
-    // A result held back behind an outer event pass is handled here.
-    HandleWorkerResult();
+    if (std::exchange(m_bCancelFromButton, false)) {
+        ShowMessage(QStringLiteral("STOPED!"), kMessageCaption);
+        PostToWindow(kMainDialogWindow, UM_MAKE_VIDEO_BUSY, 1);
+    }
+    m_pCreate->setEnabled(true);
 }

@@ -28,15 +28,15 @@ TEST_F(PreviewTest, AStartWhileAPreviewRunsStopsItFirstAndTheNewOneRenders)
     CTransitionPreviewArgs second =
         Args(&area, Picture("green", kGreen | 0xff000000), Picture("yellow", kYellow | 0xff000000));
     ASSERT_EQ(StartTransitionPreview(&second), 0);
-    // The old thread had confirmed its end before the new one started.
+    // The new thread starts only once the old one has confirmed its end.
     EXPECT_EQ(PreviewThreadCount(), 1);
-    EXPECT_EQ(PeakPreviewThreadCount(), 1);
     ASSERT_TRUE(WaitFor([&] { return Near(Shown(area, 112, 84), kYellow); })) << "the new preview plays";
+    EXPECT_EQ(PeakPreviewThreadCount(), 1);
     StopPreview();
     EXPECT_FALSE(IsPreviewRunning());
-    EXPECT_EQ(PreviewThreadCount(), 0);
-    // Between previews the area shows its still again.
+    // The area shows its still again at once, before the thread's end has arrived.
     EXPECT_EQ(area.grab().toImage().convertToFormat(QImage::Format_RGB32), area.StillView());
+    EXPECT_TRUE(WaitPreviewEnded());
 }
 
 // Starts and stops in quick succession, as clicks and key repeats give them: never two threads,
@@ -67,35 +67,83 @@ TEST_F(PreviewTest, QuickSuccessionsLeaveOneOrNoThread)
             if (c.stopBetween) {
                 StopPreview();
                 EXPECT_FALSE(IsPreviewRunning()) << c.name;
-                EXPECT_EQ(PreviewThreadCount(), 0) << c.name;
+                EXPECT_LE(PreviewThreadCount(), 1) << c.name;
             }
         }
         StopPreview();
-        EXPECT_EQ(PreviewThreadCount(), 0) << c.name;
+        EXPECT_TRUE(WaitPreviewEnded()) << c.name;
         EXPECT_EQ(PeakPreviewThreadCount(), 1) << c.name;
     }
 }
 
-// While a stop waits, the window keeps handling events; a start that comes in then is refused
-// rather than making a second thread, and a nested stop returns at once.
-TEST_F(PreviewTest, AStartDuringAStopIsRefused)
+// What the user may do while a stopped preview's thread finishes its frame: a start waits for the
+// end (the latest one wins), a stop drops the waiting start, a second stop does nothing. Never a
+// second thread, never a wait.
+struct CDuringStopCase
+{
+    const char* m_pszName;
+    const char* m_pszSteps; // 'p' start (of the blue-into-green preview), 's' stop
+    bool m_bRunsAfter;      // a preview runs once the old thread's end has arrived
+};
+
+class PreviewDuringAStop : public PreviewTest, public testing::WithParamInterface<CDuringStopCase>
+{
+};
+
+TEST_P(PreviewDuringAStop, StartsWaitForTheEndAndStopsDropThem)
+{
+    const CDuringStopCase& c = GetParam();
+    CTransitionPreviewStatic area;
+    area.show();
+    CTransitionPreviewArgs first = Args(&area, Picture("red", 0xffff0000), Picture("blue", 0xff0000ff));
+    CTransitionPreviewArgs second = Args(&area, Picture("blue", 0xff0000ff), Picture("green", 0xff00ff00), 0, 5);
+    ASSERT_EQ(StartTransitionPreview(&first), 0);
+    ASSERT_TRUE(WaitFor([] { return PreviewThreadCount() == 1; }));
+    StopPreview();
+    EXPECT_TRUE(IsPreviewStopping() || PreviewThreadCount() == 0);
+    for (const char* step = c.m_pszSteps; *step; ++step) {
+        if (*step == 'p')
+            EXPECT_EQ(StartTransitionPreview(&second), 0);
+        else
+            StopPreview();
+        EXPECT_LE(PreviewThreadCount(), 1);
+    }
+    EXPECT_EQ(IsPreviewRunning(), c.m_bRunsAfter);
+    if (c.m_bRunsAfter) {
+        ASSERT_TRUE(WaitFor([&] { return Near(Shown(area, 112, 84), kGreen); })) << "the waiting start runs";
+        EXPECT_EQ(PeakPreviewThreadCount(), 1);
+        StopPreview();
+    }
+    EXPECT_TRUE(WaitPreviewEnded());
+    EXPECT_EQ(area.grab().toImage().convertToFormat(QImage::Format_RGB32), area.StillView());
+}
+
+INSTANTIATE_TEST_SUITE_P(Steps, PreviewDuringAStop,
+                         testing::Values(CDuringStopCase{"StopTwice", "s", false},
+                                         CDuringStopCase{"Start", "p", true},
+                                         CDuringStopCase{"StartTwice", "pp", true},
+                                         CDuringStopCase{"StartThenStop", "ps", false},
+                                         CDuringStopCase{"StartStopStart", "psp", true}),
+                         [](const testing::TestParamInfo<CDuringStopCase>& info) {
+                             return std::string(info.param.m_pszName);
+                         });
+
+// A thread that has ended while its end has not been delivered (here removed, as if held back):
+// a start does not wait for that end, it ends the old preview itself and starts at once.
+TEST_F(PreviewTest, AStartAfterAnEndedThreadWhoseEndIsHeldBackStartsAtOnce)
 {
     CTransitionPreviewStatic area;
-    CTransitionPreviewArgs args = Args(&area, Picture("red", 0xffff0000), Picture("blue", 0xff0000ff));
-    ASSERT_EQ(StartTransitionPreview(&args), 0);
-    int nested = -1;
-    bool sawStopping = false;
-    QTimer::singleShot(0, [&] {
-        sawStopping = IsPreviewStopping();
-        nested = StartTransitionPreview(&args);
-        StopPreview();
-    });
+    area.show();
+    CTransitionPreviewArgs once = Args(&area, Picture("red", 0xffff0000), Picture("blue", 0xff0000ff), 0, 0);
+    ASSERT_EQ(StartTransitionPreview(&once), 0);
+    ASSERT_TRUE(WaitFor([] { return PreviewThreadCount() == 0; }));
+    QCoreApplication::removePostedEvents(QCoreApplication::instance(), QEvent::MetaCall);
+    CTransitionPreviewArgs next = Args(&area, Picture("blue", 0xff0000ff), Picture("green", 0xff00ff00), 0, 5);
+    ASSERT_EQ(StartTransitionPreview(&next), 0);
+    EXPECT_FALSE(IsPreviewStartPending());
+    ASSERT_TRUE(WaitFor([&] { return Near(Shown(area, 112, 84), kGreen); }));
     StopPreview();
-    EXPECT_TRUE(sawStopping);
-    EXPECT_EQ(nested, 1);
-    EXPECT_FALSE(IsPreviewStopping());
-    EXPECT_FALSE(IsPreviewRunning());
-    EXPECT_EQ(PreviewThreadCount(), 0);
+    EXPECT_TRUE(WaitPreviewEnded());
 }
 
 TEST_F(PreviewTest, ARandomEffectIsDrawnOnceAndStaysInTheRequest)
@@ -116,6 +164,7 @@ TEST_F(PreviewTest, ARandomEffectIsDrawnOnceAndStaysInTheRequest)
         EXPECT_EQ(args.m_nSingleEffect, expected) << seed;
     }
     StopPreview();
+    EXPECT_TRUE(WaitPreviewEnded());
 }
 
 // The owner may change or delete its request, and the transition object, while the preview
@@ -152,6 +201,7 @@ TEST_F(PreviewTest, MissingPicturesShowTheBackgroundNotAStaleFrame)
     ASSERT_TRUE(WaitFor([&] { return area.FramesTaken() > start + 3; }));
     EXPECT_TRUE(Near(Shown(area, 112, 84), 0x000000)) << "the render's background";
     StopPreview();
+    EXPECT_TRUE(WaitPreviewEnded());
 
     // The default picture missing too: the area's light grey.
     const QString folder = g_Project.m_paths.m_strAppFolder;

@@ -90,6 +90,12 @@ inline bool Near(QRgb a, QRgb b, int tolerance = 12)
            std::abs(qBlue(a) - qBlue(b)) <= tolerance;
 }
 
+// A stop returns at once: the preview has ended when its thread's end has arrived.
+inline bool WaitPreviewEnded(int ms = 10000)
+{
+    return WaitFor([] { return PreviewThreadCount() == 0 && !IsPreviewStopping() && !IsPreviewRunning(); }, ms);
+}
+
 class PreviewTest : public ::testing::Test
 {
 protected:
@@ -103,7 +109,7 @@ protected:
     void TearDown() override
     {
         StopSlideshowPreview();
-        EXPECT_EQ(PreviewThreadCount(), 0);
+        EXPECT_TRUE(WaitPreviewEnded());
         EXPECT_LE(PeakPreviewThreadCount(), 1);
         RegisterWindow(kMainDialogWindow, nullptr);
         g_Project.RemoveAllSlideshows();

@@ -128,7 +128,7 @@ TEST_F(BurnTest, StartShowsTheRunAndTimeLeftStartsAtOneAndAHalfTimesTheFrames)
     ASSERT_TRUE(QTest::qWaitFor([&] { return !m_main.m_busy.empty(); }));
     EXPECT_EQ(m_main.m_busy, std::vector<intptr_t>{0});
     page.CancelMakeVideo();
-    EXPECT_FALSE(page.IsMakingVideo());
+    EXPECT_TRUE(WaitCancelled(page));
 }
 
 // The create button's text stays on one line inside its frame, alone and under a window whose
@@ -153,8 +153,8 @@ TEST_F(BurnTest, CreateButtonTextFitsOnOneLine)
     }
 }
 
-// Two slideshows of 300 and 100 frames: the second starts at 49151 and moves 0.25 per unit; the
-// page shows the worker's last position through its timer.
+// Two slideshows of 300 and 100 frames: the second starts at 49151 and moves 0.25 per unit; while
+// both encode, the page shows the share of all frames done through its timer.
 TEST_F(BurnTest, ProgressSlicesOfTheWholeRun)
 {
     CProjectDocument doc;
@@ -178,6 +178,21 @@ TEST_F(BurnTest, ProgressSlicesOfTheWholeRun)
     CVideoProgressBlock other = blocks[1];
     other.m_nKind = 4;
     EXPECT_EQ(CTabBurn::MakeVideoProgress(100, other), -1);
+    // Both encoding at once: the share of all frames done; one after another the same as the slices.
+    const struct
+    {
+        std::vector<int> values;
+        int position;
+    } wholeRun[] = {{{0, 0}, 0},
+                    {{30000, 0}, 22500},
+                    {{0, 40000}, 10000},
+                    {{30000, 40000}, 32500},
+                    {{65535, 40000}, 59151},
+                    {{65535, 65535}, 65535},
+                    {{-1, 70000}, 65535}};
+    for (const auto& c : wholeRun)
+        EXPECT_EQ(CTabBurn::WholeRunProgress(c.values, blocks), c.position)
+            << c.values[0] << ", " << c.values[1];
 
     SetUpProject("burn_progress");
     AddSlideshow("a", 1, 11, 1); // 300 frames at 25 fps
@@ -185,12 +200,14 @@ TEST_F(BurnTest, ProgressSlicesOfTheWholeRun)
     CTabBurn page(nullptr);
     page.FillAdvancedSettings();
     Find<CReportList>(page, IDC_BURN_SETTINGS)->SetCellText(4, 1, "25");
-    Script({{{0, 65535}, {1, 40000}}, true, {}});
+    // The second slideshow reports before the first: the bar shows what both have done.
+    Script({{{1, 40000}, {0, 30000}}, true, {}});
     Click(Create(page));
     ASSERT_EQ(g_Project.GetTotalFrames(), 400);
     auto* bar = Find<QProgressBar>(page, IDC_BURN_PROGRESS);
-    EXPECT_TRUE(QTest::qWaitFor([&] { return bar->value() == 59151; }, 3000)) << bar->value();
+    EXPECT_TRUE(QTest::qWaitFor([&] { return bar->value() == 32500; }, 3000)) << bar->value();
     page.CancelMakeVideo();
+    EXPECT_TRUE(WaitCancelled(page));
 }
 
 // The settings list goes to the profile with the audio bit rate fifth and the codec sixth, and the
@@ -236,8 +253,9 @@ TEST_F(BurnTest, AdvancedSettingsReachTheProfileAndTheFrameRate)
     }
 }
 
-// Cancel while the music is converted and while a slideshow is encoded: the button, the labels,
-// "STOPED!", and busy 0 then done.
+// Cancel while the music is converted and while a slideshow is encoded: the cancel returns at once
+// with the button disabled (a second click, or a second cancel, does nothing), and the worker's end
+// finishes it: the button, the labels, one "STOPED!", and busy 0 then done.
 TEST_F(BurnTest, CancelDuringMusicAndDuringAnEncode)
 {
     SetUpProject("burn_cancel");
@@ -248,7 +266,7 @@ TEST_F(BurnTest, CancelDuringMusicAndDuringAnEncode)
         m_main.m_busy.clear();
         CTabBurn page(nullptr);
         page.FillAdvancedSettings();
-        CJobScript script{{}, true, {}};
+        CJobScript script{{}, true, {}, 300};
         if (encoding) script.m_progress = {{0, 30000}};
         Script(script);
         Click(Create(page));
@@ -259,8 +277,11 @@ TEST_F(BurnTest, CancelDuringMusicAndDuringAnEncode)
         else
             EXPECT_EQ(bar->value(), 0);
         Click(Create(page));
-        EXPECT_FALSE(page.IsMakingVideo());
-        EXPECT_FALSE(page.IsCancelling());
+        EXPECT_TRUE(page.IsCancelling());
+        EXPECT_FALSE(Create(page)->isEnabled());
+        Click(Create(page));
+        page.CancelMakeVideo();
+        ASSERT_TRUE(WaitCancelled(page));
         EXPECT_EQ(page.LastResult().m_nResult, 2);
         EXPECT_EQ(Create(page)->text(), "Create Video Files");
         EXPECT_TRUE(Create(page)->isEnabled());
@@ -275,21 +296,25 @@ TEST_F(BurnTest, CancelDuringMusicAndDuringAnEncode)
     }
 }
 
-// The main window's cancel (at closing): it returns once the worker has ended, the page is idle
-// with its button restored, and nothing is shown.
+// The main window's cancel (at closing): it returns at once; when the worker's end has arrived the
+// page is idle with its button restored, RunFinished has told the main window, and nothing is shown.
 TEST_F(BurnTest, MainWindowCancelReturnsWhenTheWorkerHasEnded)
 {
     SetUpProject("burn_close");
     AddSlideshow("s", 2, 3, 2);
     CTabBurn page(nullptr);
     page.FillAdvancedSettings();
-    Script({{{0, 1000}}, true, {}});
+    Script({{{0, 1000}}, true, {}, 300});
     Click(Create(page));
     ASSERT_TRUE(page.IsMakingVideo());
+    QSignalSpy finished(&page, &CTabBurn::RunFinished);
     page.CancelMakeVideo();
-    EXPECT_FALSE(page.IsMakingVideo());
+    EXPECT_TRUE(page.IsCancelling());
+    ASSERT_TRUE(WaitCancelled(page));
+    EXPECT_EQ(finished.count(), 1);
     EXPECT_EQ(page.LastResult().m_nResult, 2);
     EXPECT_EQ(Create(page)->text(), "Create Video Files");
+    EXPECT_TRUE(Create(page)->isEnabled());
     EXPECT_EQ(Status(page), "Ready to Sate");
     EXPECT_TRUE(m_ui->messages.isEmpty());
     page.CancelMakeVideo(); // idle: nothing to wait for
@@ -297,8 +322,8 @@ TEST_F(BurnTest, MainWindowCancelReturnsWhenTheWorkerHasEnded)
     EXPECT_EQ(m_main.m_busy, (std::vector<intptr_t>{0, 1}));
 }
 
-// A cancel asked inside an event pass can find the worker's result held back behind that pass:
-// it still returns once the worker has ended, and the result is handled once.
+// A cancel can find the worker ended with its result not delivered (here removed, as if held back):
+// the cancel handles the result itself at once, without waiting for anything, and only once.
 TEST_F(BurnTest, CancelReturnsWhenTheWorkersResultIsHeldBack)
 {
     SetUpProject("burn_held");
@@ -314,6 +339,7 @@ TEST_F(BurnTest, CancelReturnsWhenTheWorkersResultIsHeldBack)
     QCoreApplication::removePostedEvents(&page, QEvent::MetaCall);
     page.CancelMakeVideo();
     EXPECT_FALSE(page.IsMakingVideo());
+    EXPECT_FALSE(page.IsCancelling());
     EXPECT_EQ(page.LastResult().m_nResult, 1);
     EXPECT_EQ(Create(page)->text(), "Create Video Files");
     QTest::qWait(50);

@@ -177,4 +177,5 @@ TEST_F(BurnTest, GalleryOfThePage)
     QTest::qWait(250); // the time left's first digits
     ASSERT_TRUE(SaveToGallery(&page, "outputpage_running"));
     page.CancelMakeVideo();
+    EXPECT_TRUE(WaitCancelled(page));
 }

@@ -27,7 +27,9 @@
 #include <QTest>
 #include <condition_variable>
 #include <gtest/gtest.h>
+#include <chrono>
 #include <mutex>
+#include <thread>
 
 namespace burntest {
 
@@ -86,6 +88,7 @@ struct CJobScript
     std::vector<std::pair<int, int>> m_progress;
     bool m_bWaitForStop = false;
     CMakeVideoResult m_result;
+    int m_nStopMs = 0; // how long the job takes to end once stopped (a frame in hand)
 };
 
 class CScriptedJob : public IMakeVideoJob
@@ -106,6 +109,8 @@ public:
         m_stopped.wait_for(lock, std::chrono::seconds(20), [this] { return m_bStop; });
         CMakeVideoResult result = m_script.m_result;
         if (m_bStop) result.m_nResult = 2;
+        lock.unlock();
+        if (m_bStop) std::this_thread::sleep_for(std::chrono::milliseconds(m_script.m_nStopMs));
         return result;
     }
     void RequestStop() override
@@ -257,6 +262,11 @@ protected:
     bool WaitIdle(CTabBurn& page, int ms = 10000)
     {
         return QTest::qWaitFor([&] { return !page.IsMakingVideo(); }, ms);
+    }
+    // A cancel returns at once; the run is over when the worker's end has arrived and finished it.
+    bool WaitCancelled(CTabBurn& page, int ms = 10000)
+    {
+        return QTest::qWaitFor([&] { return !page.IsMakingVideo() && !page.IsCancelling(); }, ms);
     }
     QStringList MessageTexts() const
     {
