@@ -4,7 +4,8 @@
 #   2. the encode-only limit: ffmpeg encoding the same number of raw 720x480 frames with the
 #      module's MPEG-2 settings (GOP 15, 2 B-frames, 9800 kbit/s maximum, 224 KiB buffer) and the audio;
 #   3. ffmpeg rendering the same pictures with zoompan and xfade into the same format.
-# Peak memory from /usr/bin/time. Usage: compare.sh PICTURES BUILD [OUTDIR]
+# Peak memory from /usr/bin/time; then the ratio of ours to the encode-only limit.
+# Usage: compare.sh PICTURES BUILD [OUTDIR]   (FILTERS=0 leaves out the third, slow run)
 set -euo pipefail
 pics=$(cd "${1:?pictures}" && pwd)
 build=$(cd "${2:?build folder}" && pwd)
@@ -15,11 +16,13 @@ n=$(ls "$pics"/*.jpg | wc -l)
 still=3 trans=2
 frames=$(( (still + 1) * 29 + (n - 1) * (still + trans) * 29 ))
 seconds=$(( (still + 1) + (n - 1) * (still + trans) ))
-timed() { /usr/bin/time -f "%e s, peak %M KB" "$@"; }
+timed() { /usr/bin/time -o "$out/time.txt" -f "%e s, peak %M KB, %U s user + %S s system" "$@"; cat "$out/time.txt"; }
+wall() { cut -d' ' -f1 "$out/time.txt"; }
 
 echo "== ours ($n pictures, $frames frames)"
 timed "$build/bench/makevideo/makevideo" --pictures "$pics" --out "$out/ours" --profile-index 0 \
   --still $still --transition $trans --app "$app"
+ours=$(wall)
 joined=$(ls "$out"/ours/work/Project_*/temp/*.mp2 2>/dev/null | head -1 || true)
 [ -n "$joined" ] || { ffmpeg -hide_banner -loglevel error -y -i "$app/menu_pic/default.mp3" -c:a mp2 -b:a 224k \
   -ar 48000 -ac 2 "$out/joined.mp2"; joined="$out/joined.mp2"; }
@@ -29,6 +32,9 @@ timed ffmpeg -hide_banner -loglevel error -y -f lavfi -i "testsrc2=s=720x480:r=3
   -stream_loop -1 -i "$joined" -frames:v $frames -pix_fmt yuv420p \
   -c:v mpeg2video -b:v 6000k -maxrate 9800k -bufsize 1835008 -g 15 -bf 2 \
   -c:a mp2 -b:a 224k -ar 48000 -ac 2 -shortest -f vob "$out/encode-only.mpg"
+limit=$(wall)
+echo "== ours / encode-only: $ours s / $limit s = $(echo "scale=3; $ours / $limit" | bc)"
+if [ "${FILTERS:-1}" = 0 ]; then ls -l "$out"/*.mpg "$out"/ours/*.mpg; exit 0; fi
 
 echo "== ffmpeg zoompan + xfade"
 # Each picture a clip of still + 2 transitions, overlapped by one transition: the same timeline.

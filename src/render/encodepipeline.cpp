@@ -1,18 +1,29 @@
 #include "render/encodepipeline.h"
 
+#include <algorithm>
 #include <cstring>
 
-CEncodePipeline::CEncodePipeline(CFrameSink& target, int width, int height, QImage::Format format, int depth)
-    : m_target(target)
+namespace {
+
+int DepthFor(size_t slotBytes, int depth)
 {
-    const size_t prepared = target.PreparedSize();
-    for (int i = 0; i < depth; ++i) {
-        if (prepared)
-            m_prepared.emplace_back(prepared);
-        else
-            m_slots.emplace_back(width, height, format);
-        m_free.push_back(i);
-    }
+    if (depth > 0) return depth;
+    const size_t fit = slotBytes ? CEncodePipeline::kQueueBytes / slotBytes : 0;
+    return int(std::clamp<size_t>(fit, 3, size_t(CEncodePipeline::kMaxDepth)));
+}
+
+} // namespace
+
+CEncodePipeline::CEncodePipeline(CFrameSink& target, int width, int height, QImage::Format format, int depth)
+    : m_target(target), m_nWidth(width), m_nHeight(height), m_format(format),
+      m_nPrepared(target.PreparedSize()),
+      m_nDepth(DepthFor(m_nPrepared ? m_nPrepared : size_t(std::max(width, 1)) * std::max(height, 1) * 4, depth)),
+      m_nBatch(std::clamp(m_nDepth / 6, 1, 8))
+{
+    // Reserved, so that a slot made later never moves one the encoder thread is reading.
+    m_slots.reserve(size_t(m_nDepth));
+    m_prepared.reserve(size_t(m_nDepth));
+    m_free.reserve(size_t(m_nDepth));
     m_thread = std::thread([this] { Run(); });
 }
 
@@ -21,30 +32,68 @@ CEncodePipeline::~CEncodePipeline()
     Finish();
 }
 
+int CEncodePipeline::SlotsMade() const
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    return int(m_prepared.size() + m_slots.size());
+}
+
+int CEncodePipeline::TakeSlot(std::unique_lock<std::mutex>& lock)
+{
+    const int made = int(m_prepared.size() + m_slots.size());
+    if (m_free.empty() && made < m_nDepth) {
+        // A new slot, allocated outside the lock; only the render thread adds slots.
+        lock.unlock();
+        if (m_nPrepared) {
+            std::vector<uint8_t> slot(m_nPrepared);
+            lock.lock();
+            m_prepared.push_back(std::move(slot));
+        } else {
+            QImage slot(m_nWidth, m_nHeight, m_format);
+            lock.lock();
+            m_slots.push_back(std::move(slot));
+        }
+        return made;
+    }
+    if (m_free.empty()) {
+        m_bRenderWaiting = true;
+        m_renderWake.wait(lock, [this] { return int(m_free.size()) >= m_nBatch || m_nResult != 0; });
+        m_bRenderWaiting = false;
+    }
+    const int slot = m_free.back();
+    m_free.pop_back();
+    return slot;
+}
+
+void CEncodePipeline::Queue(int slot)
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    m_queued.push_back(slot);
+    if (m_bEncoderWaiting && int(m_queued.size()) >= m_nBatch) m_encoderWake.notify_one();
+}
+
 int CEncodePipeline::Emit(const QImage& frame)
 {
     std::unique_lock<std::mutex> lock(m_mutex);
-    m_wake.wait(lock, [this] { return !m_free.empty() || m_nResult != 0; });
     if (m_nResult != 0) return m_nResult;
-    const int slot = m_free.back();
-    m_free.pop_back();
-    lock.unlock();
-    if (!m_prepared.empty()) {
-        m_target.Prepare(frame, m_prepared[size_t(slot)].data());
-        lock.lock();
-        m_queued.push_back(slot);
-        m_wake.notify_all();
-        return 0;
+    const int slot = TakeSlot(lock);
+    if (m_nResult != 0) {
+        m_free.push_back(slot);
+        return m_nResult;
     }
-    QImage& copy = m_slots[size_t(slot)];
-    if (frame.format() == copy.format() && frame.size() == copy.size() &&
-        frame.bytesPerLine() == copy.bytesPerLine())
-        std::memcpy(copy.bits(), frame.constBits(), size_t(frame.sizeInBytes()));
-    else
-        copy = frame.convertToFormat(copy.format()).copy(0, 0, copy.width(), copy.height());
-    lock.lock();
-    m_queued.push_back(slot);
-    m_wake.notify_all();
+    // Slots never move (reserved), and this one is the render's until it is queued.
+    uint8_t* prepared = m_nPrepared ? m_prepared[size_t(slot)].data() : nullptr;
+    QImage* copy = m_nPrepared ? nullptr : &m_slots[size_t(slot)];
+    lock.unlock();
+    if (prepared) {
+        m_target.Prepare(frame, prepared);
+    } else if (frame.format() == copy->format() && frame.size() == copy->size() &&
+               frame.bytesPerLine() == copy->bytesPerLine()) {
+        std::memcpy(copy->bits(), frame.constBits(), size_t(frame.sizeInBytes()));
+    } else {
+        *copy = frame.convertToFormat(copy->format()).copy(0, 0, copy->width(), copy->height());
+    }
+    Queue(slot);
     return 0;
 }
 
@@ -52,7 +101,11 @@ void CEncodePipeline::Run()
 {
     std::unique_lock<std::mutex> lock(m_mutex);
     for (;;) {
-        m_wake.wait(lock, [this] { return !m_queued.empty() || m_bFinish; });
+        if (m_queued.empty() && !m_bFinish) {
+            m_bEncoderWaiting = true;
+            m_encoderWake.wait(lock, [this] { return int(m_queued.size()) >= m_nBatch || m_bFinish; });
+            m_bEncoderWaiting = false;
+        }
         if (m_queued.empty()) return;
         const int slot = m_queued.front();
         m_queued.pop_front();
@@ -60,25 +113,41 @@ void CEncodePipeline::Run()
         if (r == 0) {
             // Once the target has failed, the frames still queued are dropped.
             m_bBusy = true;
+            uint8_t* prepared = m_nPrepared ? m_prepared[size_t(slot)].data() : nullptr;
+            const QImage* copy = m_nPrepared ? nullptr : &m_slots[size_t(slot)];
             lock.unlock();
-            r = m_prepared.empty() ? m_target.Emit(m_slots[size_t(slot)])
-                                   : m_target.Deliver(m_prepared[size_t(slot)].data());
+            r = prepared ? m_target.Deliver(prepared) : m_target.Emit(*copy);
             lock.lock();
             m_bBusy = false;
             if (m_nResult == 0) m_nResult = r;
         }
         m_free.push_back(slot);
-        m_wake.notify_all();
+        if (m_bRenderWaiting && (int(m_free.size()) >= m_nBatch || m_nResult != 0)) m_renderWake.notify_one();
     }
 }
 
 int CEncodePipeline::Finish()
 {
     std::unique_lock<std::mutex> lock(m_mutex);
-    m_wake.wait(lock, [this] { return m_queued.empty() && !m_bBusy; });
-    m_bFinish = true;
-    m_wake.notify_all();
+    if (!m_bFinish) {
+        m_bFinish = true;
+        m_encoderWake.notify_one();
+    }
     lock.unlock();
     if (m_thread.joinable()) m_thread.join();
     return m_nResult;
+}
+
+int CEncodePipeline::Cancel()
+{
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        // One frame still goes through (the one the target holds, or else the oldest queued).
+        const size_t keep = m_bBusy ? 0 : std::min<size_t>(m_queued.size(), 1);
+        while (m_queued.size() > keep) {
+            m_free.push_back(m_queued.back());
+            m_queued.pop_back();
+        }
+    }
+    return Finish();
 }

@@ -11,15 +11,23 @@
 #include <vector>
 
 // Lets the render compose the next frames while the previous ones are encoded: each frame is
-// copied (or, when the target splits its work, prepared on the caller's thread) into one of a few
+// copied (or, when the target splits its work, prepared on the caller's thread) into one of the
 // slots and handed to the target sink on a thread of its own.
+// The queue is deep enough to carry the surplus of cheap still frames into the dearer transitions,
+// within kQueueBytes; slots are made only when the render gets that far ahead. Each side is woken
+// only when the other has a batch for it (or at the end), not for every frame.
 // After the target's first nonzero result no further frame reaches it, and every later Emit
 // returns that result, so the render stops within the pipeline's depth. The target is called on
 // the pipeline's thread only, in frame order.
 class CEncodePipeline : public CFrameSink
 {
 public:
-    CEncodePipeline(CFrameSink& target, int width, int height, QImage::Format format, int depth = 3);
+    // What the slots may hold together at most; a frame of 720x480 YUV 4:2:0 takes 506 KiB.
+    static constexpr size_t kQueueBytes = size_t(24) << 20;
+    static constexpr int kMaxDepth = 48;
+
+    // depth 0: as many slots as kQueueBytes holds (at least 3, at most kMaxDepth).
+    CEncodePipeline(CFrameSink& target, int width, int height, QImage::Format format, int depth = 0);
     ~CEncodePipeline() override;
     CEncodePipeline(const CEncodePipeline&) = delete;
     CEncodePipeline& operator=(const CEncodePipeline&) = delete;
@@ -28,17 +36,33 @@ public:
     int Emit(const QImage& frame) override;
     // Waits until every frame has gone through; the target's first nonzero result, or 0.
     int Finish();
+    // A stopped render: the frames still queued are dropped but one (the one the target holds, or the
+    // oldest queued), so the encode ends within a frame.
+    int Cancel();
+
+    int Depth() const { return m_nDepth; }
+    // Slots made so far (they stay until the pipeline goes).
+    int SlotsMade() const;
 
 private:
     void Run();
+    int TakeSlot(std::unique_lock<std::mutex>& lock);
+    void Queue(int slot);
 
     CFrameSink& m_target;
+    const int m_nWidth, m_nHeight;
+    const QImage::Format m_format;
+    const size_t m_nPrepared; // the target's PreparedSize
+    int m_nDepth;
+    int m_nBatch; // frames a waiting side is woken for
     std::vector<QImage> m_slots;                  // copies of the frames, or
     std::vector<std::vector<uint8_t>> m_prepared; // what the target's Prepare made of them
     std::vector<int> m_free;                      // slot indices the render may fill
     std::deque<int> m_queued;                     // slot indices waiting for the target
-    std::mutex m_mutex;
-    std::condition_variable m_wake;
+    mutable std::mutex m_mutex;
+    std::condition_variable m_renderWake;  // a batch of slots is free, or the target failed
+    std::condition_variable m_encoderWake; // a batch of frames is queued, or the end
+    bool m_bRenderWaiting = false, m_bEncoderWaiting = false;
     int m_nResult = 0;
     bool m_bBusy = false; // the target holds a slot
     bool m_bFinish = false;

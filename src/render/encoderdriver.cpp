@@ -150,7 +150,8 @@ int RenderFrames(const CEncodeArgs& args, const CEncoderInitTexts& t, CModuleVid
     session.Context().m_pSlideshow = args.m_pSlideshow;
     session.Context().m_pUnreadable = args.m_pUnreadable;
     const int rendered = RenderSlideshow(session.Context(), EncodeFps(t.m_strFrameRate));
-    const int encoded = pipeline.Finish();
+    // A cancel ends the encode too, within a frame: what is still queued is not encoded.
+    const int encoded = rendered == 2 ? pipeline.Cancel() : pipeline.Finish();
     // An encoder error wins: it is what ended the render, or it came with the last frames.
     return encoded != 0 ? encoded : rendered;
 }

@@ -37,17 +37,15 @@ int CEncodeSink::Emit(const QImage& frame)
 
 void CEncodeSink::Prepare(const QImage& frame, uint8_t* yuv)
 {
-    // Converted in bands of row pairs (the chroma rows are shared by two); a 32-bit frame of the
-    // sink's size straight from its rows, anything else through the locked BGR copy.
+    // A 32-bit frame of the sink's size straight from its rows, on this thread: the vector loops
+    // take a fifth of a millisecond for a DVD frame, less than waking the band workers costs. Anything
+    // else in bands of row pairs (the chroma rows are shared by two) through the locked BGR copy.
     const QImage::Format f = frame.format();
     if ((f == QImage::Format_RGB32 || f == QImage::Format_ARGB32 ||
          f == QImage::Format_ARGB32_Premultiplied) &&
         frame.width() == m_nWidth && frame.height() >= m_nHeight) {
-        const uint8_t* bits = frame.constBits();
-        const int stride = int(frame.bytesPerLine());
-        RunInBands(m_nHeight / 2, [&](int first, int last) {
-            ConvertBgraRowsToYv12(bits, stride, m_nWidth, m_nHeight, 2 * first, 2 * last, yuv);
-        });
+        ConvertBgraRowsToYv12(frame.constBits(), int(frame.bytesPerLine()), m_nWidth, m_nHeight, 0, m_nHeight,
+                              yuv);
         return;
     }
     RunInBands(m_nHeight / 2, [&](int first, int last) {

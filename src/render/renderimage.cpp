@@ -7,8 +7,8 @@
 #include <cstring>
 #include <vector>
 
-#ifdef __SSE2__
-#include <emmintrin.h>
+#if defined(__x86_64__) || defined(__i386__)
+#include <immintrin.h>
 #endif
 
 namespace {
@@ -65,11 +65,45 @@ inline uint32_t Over(uint32_t dst, uint32_t src)
     return src + rb + ag;
 }
 
+#if defined(__x86_64__) || defined(__i386__)
+// The AVX2 form of BlendRowPair's loop; returns where it stopped.
+__attribute__((target("avx2"))) int BlendRowPairAvx2(const uint32_t* row0, const uint32_t* row1, uint32_t fy,
+                                                     uint32_t* out, int lo, int hi)
+{
+    int i = lo;
+    const __m256i zero = _mm256_setzero_si256();
+    const __m256i w = _mm256_set1_epi16(short(fy)), iw = _mm256_set1_epi16(short(256 - fy));
+    for (; i + 7 <= hi; i += 8) {
+        const __m256i a = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(row0 + i));
+        const __m256i b = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(row1 + i));
+        const __m256i l = _mm256_add_epi16(_mm256_mullo_epi16(_mm256_unpacklo_epi8(a, zero), iw),
+                                           _mm256_mullo_epi16(_mm256_unpacklo_epi8(b, zero), w));
+        const __m256i h = _mm256_add_epi16(_mm256_mullo_epi16(_mm256_unpackhi_epi8(a, zero), iw),
+                                           _mm256_mullo_epi16(_mm256_unpackhi_epi8(b, zero), w));
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(out + i),
+                            _mm256_packus_epi16(_mm256_srli_epi16(l, 8), _mm256_srli_epi16(h, 8)));
+    }
+    return i;
+}
+
+bool HasAvx2()
+{
+    static const bool has = [] {
+        __builtin_cpu_init();
+        return __builtin_cpu_supports("avx2") != 0;
+    }();
+    return has;
+}
+#endif
+
 // out[i] = LerpPixel(row0[i], row1[i], fy) for i in [lo, hi]. Every channel sum stays below 65536,
 // so 16-bit lanes give exactly the scalar result.
 void BlendRowPair(const uint32_t* row0, const uint32_t* row1, uint32_t fy, uint32_t* out, int lo, int hi)
 {
     int i = lo;
+#if defined(__x86_64__) || defined(__i386__)
+    if (HasAvx2()) i = BlendRowPairAvx2(row0, row1, fy, out, i, hi);
+#endif
 #ifdef __SSE2__
     const __m128i zero = _mm_setzero_si128();
     const __m128i w = _mm_set1_epi16(short(fy)), iw = _mm_set1_epi16(short(256 - fy));
@@ -134,6 +168,66 @@ void SampleRowOpaque(const uint32_t* row, int sw, int32_t su, int32_t da, uint32
         const int i1 = std::min(i0 + 1, sw - 1);
         d[x] = LerpPixel(row[std::max(i0, 0)], row[std::max(i1, 0)], (su >> 8) & 0xff) | kOpaque;
     }
+}
+
+#ifdef __SSE2__
+// Bilinear samples at two source points (a and b), as 16-bit lanes [a, b]: rows blended across with
+// each point's fx, then down with its fy, exactly as Sample does inside the picture.
+inline __m128i SampleTwo(const uint32_t* base, int stride, int32_t sua, int32_t sva, int32_t sub, int32_t svb)
+{
+    const __m128i zero = _mm_setzero_si128();
+    const uint32_t* pa = base + (sva >> 16) * stride + (sua >> 16);
+    const uint32_t* pb = base + (svb >> 16) * stride + (sub >> 16);
+    auto across = [&](const uint32_t* ra, const uint32_t* rb, __m128i w, __m128i iw) {
+        const __m128i a = _mm_unpacklo_epi8(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(ra)), zero);
+        const __m128i b = _mm_unpacklo_epi8(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(rb)), zero);
+        return _mm_srli_epi16(_mm_add_epi16(_mm_mullo_epi16(_mm_unpacklo_epi64(a, b), iw),
+                                            _mm_mullo_epi16(_mm_unpackhi_epi64(a, b), w)),
+                              8);
+    };
+    const short fxa = short((sua >> 8) & 0xff), fxb = short((sub >> 8) & 0xff);
+    const short fya = short((sva >> 8) & 0xff), fyb = short((svb >> 8) & 0xff);
+    const __m128i full = _mm_set1_epi16(256);
+    const __m128i wx = _mm_set_epi16(fxb, fxb, fxb, fxb, fxa, fxa, fxa, fxa);
+    const __m128i wy = _mm_set_epi16(fyb, fyb, fyb, fyb, fya, fya, fya, fya);
+    const __m128i iwx = _mm_sub_epi16(full, wx), iwy = _mm_sub_epi16(full, wy);
+    const __m128i top = across(pa, pb, wx, iwx);
+    const __m128i bottom = across(pa + stride, pb + stride, wx, iwx);
+    return _mm_srli_epi16(_mm_add_epi16(_mm_mullo_epi16(top, iwy), _mm_mullo_epi16(bottom, wy)), 8);
+}
+#endif
+
+// d[x] = opaque Sample at (su, sv), stepping by (da, dc), for x in [xs, xe) (a turned draw).
+void SampleRowTurnedOpaque(const uint32_t* base, int stride, int sw, int sh, int32_t su, int32_t sv, int32_t da,
+                           int32_t dc, uint32_t* d, int xs, int xe)
+{
+    int x = xs;
+#ifdef __SSE2__
+    const __m128i opaque = _mm_set1_epi32(int(kOpaque));
+    auto inside = [&](int32_t u, int32_t v) {
+        return unsigned(u >> 16) < unsigned(sw - 1) && unsigned(v >> 16) < unsigned(sh - 1);
+    };
+    while (x + 4 <= xe) {
+        // The four points lie on a line, so its ends bound them all.
+        const int32_t su3 = int32_t(uint32_t(su) + 3 * uint32_t(da)), sv3 = int32_t(uint32_t(sv) + 3 * uint32_t(dc));
+        if (!inside(su, sv) || !inside(su3, sv3)) {
+            d[x++] = Sample(base, stride, sw, sh, su, sv) | kOpaque;
+            su = int32_t(uint32_t(su) + uint32_t(da));
+            sv = int32_t(uint32_t(sv) + uint32_t(dc));
+            continue;
+        }
+        const int32_t su1 = int32_t(uint32_t(su) + uint32_t(da)), sv1 = int32_t(uint32_t(sv) + uint32_t(dc));
+        const int32_t su2 = int32_t(uint32_t(su1) + uint32_t(da)), sv2 = int32_t(uint32_t(sv1) + uint32_t(dc));
+        const __m128i lo = SampleTwo(base, stride, su, sv, su1, sv1);
+        const __m128i hi = SampleTwo(base, stride, su2, sv2, su3, sv3);
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(d + x), _mm_or_si128(_mm_packus_epi16(lo, hi), opaque));
+        x += 4;
+        su = int32_t(uint32_t(su3) + uint32_t(da));
+        sv = int32_t(uint32_t(sv3) + uint32_t(dc));
+    }
+#endif
+    for (; x < xe; ++x, su += da, sv += dc)
+        d[x] = Sample(base, stride, sw, sh, su, sv) | kOpaque;
 }
 
 bool IsIntegerShift(const QTransform& t)
@@ -309,6 +403,10 @@ void DrawTransformed(QImage& dst, const QImage& src, const QRect& srcRect, const
                     put(d[x], LerpPixel(blended[size_t(std::max(i0, 0))], blended[size_t(std::max(i1, 0))],
                                         (su >> 8) & 0xff));
                 }
+                continue;
+            }
+            if (mode == kDrawOpaque && !shade) {
+                SampleRowTurnedOpaque(base, stride, sw, sh, su, sv, da, dc, d, xs, xe);
                 continue;
             }
             for (int x = xs; x < xe; ++x, su += da, sv += dc)

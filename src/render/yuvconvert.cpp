@@ -1,5 +1,7 @@
 #include "render/yuvconvert.h"
 
+#include "render/bgrayuv.h"
+
 #include <algorithm>
 #include <cstring>
 #include <mutex>
@@ -11,9 +13,7 @@ extern "C" {
 typedef void(XvidPackedFunc)(uint8_t* x_ptr, int x_stride, uint8_t* y_dst, uint8_t* u_dst, uint8_t* v_dst,
                              int y_stride, int uv_stride, int width, int height, int vflip);
 extern XvidPackedFunc* bgr_to_yv12;
-extern XvidPackedFunc* bgra_to_yv12;
 XvidPackedFunc bgr_to_yv12_c;
-XvidPackedFunc bgra_to_yv12_c;
 }
 
 namespace {
@@ -41,20 +41,18 @@ void CopyRowsBottomUp(uint8_t* dst, const uint8_t* src, int width, int height)
 namespace {
 
 // x: the first source row of the block; vflip 1 when its rows run upwards (x then points at the
-// block's bottom row in memory order, as xvidcore expects). size: bytes a pixel (3 BGR, 4 BGRA).
-void ConvertBlock(uint8_t* x, int stride, int size, int width, int rows, int vflip, uint8_t* y, uint8_t* u,
+// block's bottom row in memory order, as xvidcore expects). 24-bit BGR pixels.
+void ConvertBlock(uint8_t* x, int stride, int width, int rows, int vflip, uint8_t* y, uint8_t* u,
                   uint8_t* v)
 {
     // The optimised converter works in blocks of 16 pixels and reads whole words: as xvidcore's own
     // image input does, it takes the columns it can read safely and the plain converter the rest.
-    int opt = size == 3 ? width - 2 : width;
-    if (stride < size * ((width + 15) / 16) * 16) opt = width & ~15;
+    int opt = width - 2;
+    if (stride < 3 * ((width + 15) / 16) * 16) opt = width & ~15;
     const int rest = width - opt;
-    XvidPackedFunc* fast = size == 3 ? bgr_to_yv12 : bgra_to_yv12;
-    XvidPackedFunc* plain = size == 3 ? bgr_to_yv12_c : bgra_to_yv12_c;
-    if (opt > 0) fast(x, stride, y, u, v, width, width / 2, opt, rows, vflip);
+    if (opt > 0) bgr_to_yv12(x, stride, y, u, v, width, width / 2, opt, rows, vflip);
     if (rest > 0)
-        plain(x + opt * size, stride, y + opt, u + opt / 2, v + opt / 2, width, width / 2, rest, rows, vflip);
+        bgr_to_yv12_c(x + opt * 3, stride, y + opt, u + opt / 2, v + opt / 2, width, width / 2, rest, rows, vflip);
 }
 
 } // namespace
@@ -66,12 +64,12 @@ void ConvertBottomUpBgrToYv12(const uint8_t* src, int width, int height, uint8_t
     uint8_t* y = yuv;
     uint8_t* u = yuv + width * height;
     uint8_t* v = yuv + width * height * 5 / 4;
-    ConvertBlock(const_cast<uint8_t*>(src), width * 3, 3, width, height, 1, y, u, v);
+    ConvertBlock(const_cast<uint8_t*>(src), width * 3, width, height, 1, y, u, v);
 }
 
 namespace {
 
-void ConvertRows(const uint8_t* src, int stride, int size, int width, int height, int first, int last,
+void ConvertRows(const uint8_t* src, int stride, int width, int height, int first, int last,
                  uint8_t* yuv)
 {
     if (width < 2 || height < 2 || (width & 1) || (height & 1) || (first & 1) || (last & 1)) return;
@@ -83,7 +81,7 @@ void ConvertRows(const uint8_t* src, int stride, int size, int width, int height
     uint8_t* y = yuv + size_t(first) * width;
     uint8_t* u = yuv + size_t(width) * height + chroma;
     uint8_t* v = yuv + size_t(width) * height * 5 / 4 + chroma;
-    ConvertBlock(const_cast<uint8_t*>(src) + size_t(first) * stride, stride, size, width, last - first, 0, y,
+    ConvertBlock(const_cast<uint8_t*>(src) + size_t(first) * stride, stride, width, last - first, 0, y,
                  u, v);
 }
 
@@ -91,12 +89,23 @@ void ConvertRows(const uint8_t* src, int stride, int size, int width, int height
 
 void ConvertBgrRowsToYv12(const uint8_t* src, int width, int height, int first, int last, uint8_t* yuv)
 {
-    ConvertRows(src, width * 3, 3, width, height, first, last, yuv);
+    ConvertRows(src, width * 3, width, height, first, last, yuv);
 }
 
 void ConvertBgraRowsToYv12(const uint8_t* src, int stride, int width, int height, int first, int last,
                            uint8_t* yuv)
 {
-    if (stride < width * 4) return;
-    ConvertRows(src, stride, 4, width, height, first, last, yuv);
+    if (stride < width * 4 || width < 2 || height < 2 || (width & 1) || (height & 1) || (first & 1) ||
+        (last & 1))
+        return;
+    first = std::max(first, 0);
+    last = std::min(last, height);
+    const size_t w = size_t(width);
+    uint8_t* u = yuv + w * height;
+    uint8_t* v = u + w * height / 4;
+    for (int y = first; y < last; y += 2) {
+        const uint8_t* row = src + size_t(y) * stride;
+        ConvertBgraRowPair(row, row + stride, width, yuv + y * w, yuv + (y + 1) * w, u + y / 2 * (w / 2),
+                           v + y / 2 * (w / 2));
+    }
 }

@@ -18,6 +18,7 @@ void ConvertBottomUpBgrToYv12(const uint8_t* src, int width, int height, uint8_t
 void ConvertBgrRowsToYv12(const uint8_t* src, int width, int height, int first, int last, uint8_t* yuv);
 
 // The same for a 32-bit picture (B, G, R, then an ignored byte, as RGB32 lies in memory) whose rows are
-// stride bytes apart: the bytes equal those of its 24-bit BGR copy, without making the copy.
+// stride bytes apart: the bytes equal those of its 24-bit BGR copy, without making the copy (our own
+// vector loops over xvidcore's arithmetic, see bgrayuv.h).
 void ConvertBgraRowsToYv12(const uint8_t* src, int stride, int width, int height, int first, int last,
                            uint8_t* yuv);

@@ -4,7 +4,9 @@
 #include "support/recordingsink.h"
 
 #include <QImage>
+#include <chrono>
 #include <gtest/gtest.h>
+#include <thread>
 
 namespace {
 
@@ -25,6 +27,17 @@ QImage Numbered(int n)
     image.fill(QColor(n % 256, (n * 7) % 256, (n * 13) % 256));
     return image;
 }
+
+// An encoder slower than the render.
+class CSlowSink : public CRecordingSink
+{
+public:
+    int Emit(const QImage& frame) override
+    {
+        std::this_thread::sleep_for(std::chrono::microseconds(300));
+        return CRecordingSink::Emit(frame);
+    }
+};
 
 TEST(EncodePipeline, DeliversEveryFrameInOrder)
 {
@@ -67,6 +80,36 @@ TEST(EncodePipeline, SplitEncodeSinkEncodesWhatTheSinkAloneEncodes)
     EXPECT_NEAR(target.Progress(), 65535.0, 1e-6);
 }
 
+// The default depth: slots within the memory bound, made only as the render gets ahead of a slow
+// target; every frame still arrives in order.
+TEST(EncodePipeline, DeepQueueStaysWithinItsBoundAndDeliversInOrder)
+{
+    CEncodeSink target(720, 480, HashEncoded, nullptr, nullptr, 300);
+    const int dvd = CEncodePipeline(target, 720, 480, QImage::Format_RGB32).Depth();
+    EXPECT_GE(dvd, 32); // carries a second of still frames
+    EXPECT_LE(size_t(dvd) * target.PreparedSize(), CEncodePipeline::kQueueBytes);
+    CRecordingSink big;
+    CEncodePipeline huge(big, 4000, 3000, QImage::Format_RGB32);
+    EXPECT_EQ(huge.Depth(), 3); // 48 MB a frame: the floor
+    EXPECT_EQ(huge.SlotsMade(), 0);
+
+    CSlowSink slow;
+    std::vector<uint64_t> sent;
+    {
+        CEncodePipeline pipeline(slow, 64, 48, QImage::Format_RGB32);
+        ASSERT_GE(pipeline.Depth(), 8);
+        for (int i = 0; i < 150; ++i) {
+            const QImage frame = Numbered(i);
+            sent.push_back(HashFrame(frame));
+            ASSERT_EQ(pipeline.Emit(frame), 0);
+        }
+        EXPECT_LE(pipeline.SlotsMade(), pipeline.Depth());
+        EXPECT_GT(pipeline.SlotsMade(), 3); // the render got ahead
+        EXPECT_EQ(pipeline.Finish(), 0);
+    }
+    EXPECT_EQ(slow.Hashes(), sent);
+}
+
 TEST(EncodePipeline, NothingReachesTheTargetAfterItsFirstError)
 {
     CRecordingSink target;
@@ -92,6 +135,22 @@ TEST(EncodePipeline, ErrorOnTheLastFrameIsReportedByFinish)
         pipeline.Emit(Numbered(i));
     EXPECT_EQ(pipeline.Finish(), 33);
     EXPECT_EQ(pipeline.Finish(), 33); // and again, harmlessly
+}
+
+} // namespace
+
+namespace {
+
+// A cancelled render: the frames still queued never reach the target.
+TEST(EncodePipeline, CancelDropsTheQueuedFrames)
+{
+    CSlowSink slow;
+    CEncodePipeline pipeline(slow, 64, 48, QImage::Format_RGB32);
+    for (int i = 0; i < 40; ++i)
+        ASSERT_EQ(pipeline.Emit(Numbered(i)), 0);
+    EXPECT_EQ(pipeline.Cancel(), 0);
+    EXPECT_LT(slow.Count(), 40);
+    EXPECT_EQ(pipeline.Finish(), 0); // and the end again, harmlessly
 }
 
 } // namespace

@@ -30,20 +30,23 @@ uint32_t At(const QImage& image, int x, int y)
 
 } // namespace
 
-// The opaque axis-aligned draw (its own row loop) gives the bytes of a full-opacity blend (the general
-// loop) for shrinking, stretching, mirrored and partly outside placements.
-TEST(DrawImage, OpaqueScaledDrawEqualsFullOpacityBlend)
+// The opaque draw (its own row loops, axis-aligned and turned) gives the bytes of a full-opacity
+// blend (the general loop) for shrinking, stretching, mirrored, turned and partly outside placements.
+TEST(DrawImage, OpaqueDrawEqualsFullOpacityBlend)
 {
     const QImage src = Noise(157, 93);
     const struct
     {
-        double sx, sy, dx, dy;
-    } cases[] = {{1.0, 1.0, 0.37, 0.61},    {0.73, 0.81, 5.2, 3.9},    {1.31, 1.27, -20.4, -11.7},
-                 {2.9, 3.1, 0.5, 0.5},      {-1.12, 1.05, 190.3, 2.2}, {1.0, -0.95, 3.3, 120.8},
-                 {0.26, 0.31, 150.6, 90.1}, {1.05, 1.05, -7.75, -4.25}};
+        double sx, sy, dx, dy, degrees;
+    } cases[] = {{1.0, 1.0, 0.37, 0.61, 0},    {0.73, 0.81, 5.2, 3.9, 0},    {1.31, 1.27, -20.4, -11.7, 0},
+                 {2.9, 3.1, 0.5, 0.5, 0},      {-1.12, 1.05, 190.3, 2.2, 0}, {1.0, -0.95, 3.3, 120.8, 0},
+                 {0.26, 0.31, 150.6, 90.1, 0}, {1.05, 1.05, -7.75, -4.25, 0}, {1.0, 1.0, 20.3, 10.1, 7.5},
+                 {1.25, 1.2, -30.2, -15.6, 30}, {0.8, 0.85, 100.4, 12.9, -45}, {1.4, 1.4, 150.2, 20.7, 93},
+                 {-1.1, 1.0, 160.5, -5.5, 0.3}, {2.2, 2.1, -60.1, -70.3, 179}};
     for (const auto& c : cases) {
-        SCOPED_TRACE(testing::Message() << c.sx << " " << c.sy << " " << c.dx << " " << c.dy);
-        const QTransform t(c.sx, 0, 0, c.sy, c.dx, c.dy);
+        SCOPED_TRACE(testing::Message() << c.sx << " " << c.sy << " " << c.dx << " " << c.dy << " " << c.degrees);
+        const QTransform t = QTransform(c.sx, 0, 0, c.sy, c.dx, c.dy) *
+                             QTransform().translate(100, 66).rotate(c.degrees).translate(-100, -66);
         QImage opaque = MakeRenderImage(201, 133), blend = MakeRenderImage(201, 133);
         DrawImageTransformed(opaque, src, src.rect(), t, kDrawOpaque);
         DrawImageTransformed(blend, src, src.rect(), t, kDrawBlend, 256);

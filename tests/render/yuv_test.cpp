@@ -2,12 +2,14 @@
 // the row order of the locked frame.
 #include "rendertestkit.h"
 
+#include "render/bgrayuv.h"
 #include "render/encodesink.h"
 #include "render/yuvconvert.h"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <random>
 
 using namespace rendertest;
 
@@ -137,6 +139,71 @@ TEST_P(YuvTest, BandedSinkEqualsTheBottomUpConversion)
 INSTANTIATE_TEST_SUITE_P(Sizes, YuvTest,
                          testing::Values(QSize(224, 168), QSize(720, 480), QSize(960, 540), QSize(352, 240),
                                          QSize(38, 6)));
+
+// Our vector loops of the 32-bit conversion give xvidcore's bytes at every level the processor has:
+// random pixels (every lane and tail column), the extremes, and widths around the vector steps.
+struct LevelCase
+{
+    int level, width;
+};
+
+class BgraLevelTest : public testing::TestWithParam<LevelCase>
+{
+protected:
+    void TearDown() override { SetBgraConverterLevel(3); }
+};
+
+TEST_P(BgraLevelTest, GivesXvidcoresBytes)
+{
+    const int W = GetParam().width, H = 6;
+    SetBgraConverterLevel(GetParam().level);
+    std::mt19937 rng(uint32_t(W * 7 + GetParam().level));
+    for (int pattern = 0; pattern < 4; ++pattern) {
+        const int stride = W * 4 + 8;
+        std::vector<uint8_t> bgra(size_t(stride) * H), bgr(size_t(W) * H * 3 + 1);
+        for (int y = 0; y < H; ++y)
+            for (int x = 0; x < W; ++x)
+                for (int c = 0; c < 4; ++c) {
+                    const uint8_t value = pattern == 0 ? 0 : pattern == 1 ? 255
+                                                         : pattern == 2 ? uint8_t(((x + y + c) & 1) * 255)
+                                                                        : uint8_t(rng());
+                    bgra[size_t(y) * stride + size_t(x) * 4 + size_t(c)] = value;
+                    if (c < 3) bgr[(size_t(y) * W + size_t(x)) * 3 + size_t(c)] = value;
+                }
+        std::vector<uint8_t> expected(size_t(W) * H * 3 / 2), ours(expected.size());
+        ConvertBgrRowsToYv12(bgr.data(), W, H, 0, H, expected.data());
+        ConvertBgraRowsToYv12(bgra.data(), stride, W, H, 0, H, ours.data());
+        EXPECT_TRUE(ours == expected) << "pattern " << pattern;
+    }
+    EXPECT_EQ(BgraConverterLevel(), std::min(GetParam().level, BgraConverterLevel()));
+}
+
+// Levels above what the processor has fall back to the best it has; 0 is the plain loop.
+INSTANTIATE_TEST_SUITE_P(LevelsAndWidths, BgraLevelTest,
+                         testing::Values(LevelCase{0, 720}, LevelCase{1, 720}, LevelCase{2, 720},
+                                         LevelCase{1, 2}, LevelCase{1, 14}, LevelCase{1, 30},
+                                         LevelCase{2, 16}, LevelCase{2, 46}, LevelCase{2, 1038}));
+
+// Every colour's luma, and chroma blocks over the whole range, at the best level against xvidcore.
+TEST(Yuv, EveryColourGivesXvidcoresLuma)
+{
+    const int W = 4096, H = 2; // one row pair: 4096 colours a row, 2048 row pairs in turn
+    std::vector<uint8_t> bgra(size_t(W) * 4 * H), bgr(size_t(W) * H * 3 + 1);
+    std::vector<uint8_t> expected(size_t(W) * H * 3 / 2), ours(expected.size());
+    bool same = true;
+    for (uint32_t base = 0; base < (1u << 24) && same; base += 2 * W) {
+        for (int i = 0; i < 2 * W; ++i) {
+            const uint32_t c = base + uint32_t(i);
+            const uint8_t px[3] = {uint8_t(c), uint8_t(c >> 8), uint8_t(c >> 16)};
+            std::memcpy(bgra.data() + size_t(i) * 4, px, 3);
+            std::memcpy(bgr.data() + size_t(i) * 3, px, 3);
+        }
+        ConvertBgrRowsToYv12(bgr.data(), W, H, 0, H, expected.data());
+        ConvertBgraRowsToYv12(bgra.data(), W * 4, W, H, 0, H, ours.data());
+        same = ours == expected;
+    }
+    EXPECT_TRUE(same);
+}
 
 TEST(Yuv, RowsCopiedBottomUp)
 {
