@@ -30,7 +30,8 @@ TEST(CountdownMessageBox, AnswersOkWhenTheTimeRunsOut)
         }
     });
     watch.start();
-    EXPECT_EQ(RunCountdownMessageBox(kText, QStringLiteral("Shut down"), 3, nullptr, 40), kIdOk);
+    // Ticks long enough for the watcher to see each text even in a slow (sanitizer) build.
+    EXPECT_EQ(RunCountdownMessageBox(kText, QStringLiteral("Shut down"), 3, nullptr, 200), kIdOk);
     // The OK button counted the seconds down, from the full time.
     ASSERT_GE(okTexts.size(), 2);
     EXPECT_EQ(okTexts.front(), "OK (3)");
