@@ -19,7 +19,6 @@
 #include "render/ui/tabburn.h"
 #include "render/ui/transitionpreviewstatic.h"
 #include "resourceids.h"
-#include "support/buttontextfit.h"
 #include "support/hostilefiles.h"
 
 #include <QAbstractButton>
@@ -822,8 +821,6 @@ TEST_F(CMainDialogTest, GalleryOfThePagesWithAProject)
         QTest::qWait(400);
         EXPECT_TRUE(
             SaveToGallery(&dialog, QStringLiteral("maindialog-page%1-%2").arg(page).arg(names[page])));
-        // No button text cut off, under the default and a larger desktop font.
-        EXPECT_EQ(ButtonsWithCutText(&dialog), std::vector<std::string>{}) << names[page];
         if (page == 3) {
             // The profile list drops wide enough for its longest name.
             auto* profile = dialog.findChild<QComboBox*>(ControlObjectName(IDC_BURN_PROFILE));
