@@ -112,6 +112,9 @@ void CModifyDialog::OnInitDialog()
     m_pAddTextPage->OnInitDialog();
     m_pTabs->AddPage(QStringLiteral("AddImage"), IDD_ADD_IMAGE_PAGE, m_pAddImagePage);
     m_pAddImagePage->OnInitDialog();
+    // The three titles side by side, each with its padding and frame (3 px 5 px, 1 px): under a
+    // wider desktop font the titles take the condensed face rather than scroll arrows.
+    FitText(m_pTabs->TabBar(), QStringLiteral("TransformAddTextAddImage"), m_pTabs->width() - 3 * 12 - 4);
     m_pTabs->ActivatePage(1);
     m_pTabs->ActivatePage(0);
     m_pBackdrop->lower();

@@ -11,6 +11,7 @@
 #include <QComboBox>
 #include <QPlainTextEdit>
 #include <QSlider>
+#include <QTabBar>
 #include <functional>
 
 namespace {
@@ -357,6 +358,14 @@ TEST_F(ModifyDialog, EveryButtonFitsItsText)
         drive.ShowTab(tab);
         EXPECT_EQ(ButtonsWithCutText(&dialog), std::vector<std::string>{}) << "tab " << tab;
     }
+    // The three page titles side by side, without scroll arrows.
+    const QTabBar* bar = dialog.findChild<QTabBar*>();
+    ASSERT_NE(bar, nullptr);
+    ASSERT_EQ(bar->count(), 3);
+    int titles = 0;
+    for (int i = 0; i < bar->count(); ++i)
+        titles += bar->tabRect(i).width();
+    EXPECT_LE(titles, bar->width());
 }
 
 // The dialog on each of its pages, with a crop frame, a selected text and decorations.
