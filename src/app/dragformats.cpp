@@ -99,8 +99,13 @@ void SetDragRunner(CDragRunner runner)
     DragRunner() = std::move(runner);
 }
 
-Qt::DropAction RunDrag(QDrag& drag)
+Qt::DropAction RunDrag(QDrag* drag)
 {
-    if (DragRunner()) return DragRunner()(drag);
-    return drag.exec(Qt::CopyAction | Qt::MoveAction);
+    if (DragRunner()) {
+        const Qt::DropAction action = DragRunner()(*drag);
+        drag->deleteLater();
+        return action;
+    }
+    // Qt deletes the drag later itself when it ends.
+    return drag->exec(Qt::CopyAction | Qt::MoveAction);
 }

@@ -29,7 +29,8 @@ QMimeData* MakeDragData(const char* format, const QByteArray& payload);
 std::optional<QByteArray> OwnDragPayload(const QMimeData* data, const char* format);
 
 // Runs a drag to its end and gives the action the target took. Tests put a runner here that plays
-// the target's events; the program runs QDrag::exec.
+// the target's events; the program runs QDrag::exec. The drag is made with new and owned from
+// here on: Qt deletes a drag later once it has run, so one on the stack would be freed twice.
 using CDragRunner = std::function<Qt::DropAction(QDrag& drag)>;
 void SetDragRunner(CDragRunner runner);
-Qt::DropAction RunDrag(QDrag& drag);
+Qt::DropAction RunDrag(QDrag* drag);

@@ -181,9 +181,9 @@ void CEffectThumbnailList::StartDrag()
 {
     const int effect = SelectedEffect();
     m_bDragged = true;
-    QDrag drag(this);
-    drag.setMimeData(MakeDragData(kTransitionEffectClipFormat, EncodeEffectRecord(effect)));
+    auto* drag = new QDrag(this);
+    drag->setMimeData(MakeDragData(kTransitionEffectClipFormat, EncodeEffectRecord(effect)));
     if (const QListWidgetItem* entry = item(effect))
-        drag.setPixmap(entry->data(Qt::DecorationRole).value<QPixmap>());
+        drag->setPixmap(entry->data(Qt::DecorationRole).value<QPixmap>());
     RunDrag(drag);
 }

@@ -12,8 +12,8 @@
 void CImageLine::StartDrag()
 {
     const std::vector<int> selected = SelectedIndices();
-    QDrag drag(this);
-    drag.setMimeData(MakeDragData(kImageLineClipFormat, EncodeIndexRecord(selected)));
+    auto* drag = new QDrag(this);
+    drag->setMimeData(MakeDragData(kImageLineClipFormat, EncodeIndexRecord(selected)));
     m_nDragGeneration = m_nCellGeneration;
     m_bOwnDrag = true;
     RunDrag(drag);

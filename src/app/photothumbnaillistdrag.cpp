@@ -31,8 +31,8 @@ void CPhotoThumbnailList::startDrag(Qt::DropActions)
 {
     // Only a press on the selection without Ctrl or Shift drags.
     if (m_nDragState != 1) return;
-    QDrag drag(this);
-    drag.setMimeData(MakeDragData(kThumbnailClipFormat, EncodeIndexRecord(GetSelectedIndices())));
+    auto* drag = new QDrag(this);
+    drag->setMimeData(MakeDragData(kThumbnailClipFormat, EncodeIndexRecord(GetSelectedIndices())));
     m_nDragState = 2;
     RunDrag(drag);
     m_nDragState = 0;
