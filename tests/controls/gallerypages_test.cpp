@@ -144,7 +144,10 @@ TEST_F(GalleryPages, GlassBarAndShadeButtons)
     page.setGeometry(0, 0, 300, 200);
     CGlassProgressBar bar(&page);
     bar.setGeometry(10, 10, 260, 24);
-    ASSERT_TRUE(bar.SetDiskFolder(qEnvironmentVariable("TM_TEST_TMP", QDir::tempPath())));
+    // The test's own scratch folder, made here: a run under another font may be the first to use it.
+    const QString folder = qEnvironmentVariable("TM_TEST_TMP", QDir::tempPath());
+    ASSERT_TRUE(QDir().mkpath(folder));
+    ASSERT_TRUE(bar.SetDiskFolder(folder));
     dialog.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&dialog));
     SaveWidget(&bar, "glassbar_disk");
