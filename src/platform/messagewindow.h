@@ -54,33 +54,3 @@ protected:
         return Base::event(e);
     }
 };
-
-// The windows that workers and other windows post to without holding them. Each registers itself
-// when created and is dropped when destroyed.
-enum WindowRole : int
-{
-    kMainDialogWindow = 0,
-    kPhotosPageWindow,
-    kEffectsPageWindow,
-    kStructurePageWindow,
-    kOutputPageWindow,
-    kWindowRoleCount,
-};
-// UI thread; a null window unregisters the role.
-void RegisterWindow(WindowRole role, QObject* window);
-// The registered window of a role, or null; UI thread.
-QObject* RegisteredWindow(WindowRole role);
-// Queues a message to the role's window from any thread; dropped when none is registered.
-void PostToWindow(WindowRole role, int message, intptr_t wParam = 0, intptr_t lParam = 0);
-
-// Who receives each private message, as the program's message table gives it. A row that is not
-// handled names a window that ignores the message.
-struct CUserMessageRoute
-{
-    int m_nMessage;
-    const char* m_pszReceiver; // window class name
-    bool m_bHandled;
-};
-std::span<const CUserMessageRoute> UserMessageRoutes();
-// The messages a window class handles by the routing table.
-std::vector<int> RoutedMessages(const char* receiver);

@@ -1,7 +1,7 @@
-#include "render/ui/previewarea.h"
+#include "preview/previewarea.h"
 
+#include "preview/previewhandoff.h"
 #include "render/slideloader.h"
-#include "render/ui/previewhandoff.h"
 
 #include <QPainter>
 #include <cmath>

@@ -1,15 +1,15 @@
-#include "render/ui/previewcontrol.h"
+#include "preview/previewcontrol.h"
 
 #include "model/projectdocument.h"
 #include "model/transitionparam.h"
 #include "platform/crtrand.h"
 #include "platform/posting.h"
 #include "platform/usermessages.h"
+#include "preview/previewarea.h"
+#include "preview/previewargs.h"
+#include "preview/previewrun.h"
 #include "render/encodesnapshot.h"
 #include "render/panzoom.h"
-#include "render/ui/previewarea.h"
-#include "render/ui/previewargs.h"
-#include "render/ui/previewrun.h"
 
 #include <QPointer>
 #include <functional>

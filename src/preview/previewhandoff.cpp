@@ -1,4 +1,4 @@
-#include "render/ui/previewhandoff.h"
+#include "preview/previewhandoff.h"
 
 #include <QMetaObject>
 #include <QObject>

@@ -1,11 +1,12 @@
 // The two preview threads: the frame pipeline in its paced preview modes, into a frame hand-off.
-#include "controls/messagewindow.h"
+#include "platform/messagewindow.h"
 #include "platform/usermessages.h"
+#include "platform/windowroles.h"
+#include "preview/previewcontrol.h"
+#include "preview/previewhandoff.h"
+#include "preview/previewrun.h"
 #include "render/framesink.h"
 #include "render/rendercontext.h"
-#include "render/ui/previewcontrol.h"
-#include "render/ui/previewhandoff.h"
-#include "render/ui/previewrun.h"
 
 #include <QCoreApplication>
 #include <QCursor>

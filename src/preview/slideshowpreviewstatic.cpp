@@ -1,8 +1,8 @@
-#include "render/ui/slideshowpreviewstatic.h"
+#include "preview/slideshowpreviewstatic.h"
 
 #include "model/projectdocument.h"
+#include "preview/previewcontrol.h"
 #include "render/rendercontext.h"
-#include "render/ui/previewcontrol.h"
 
 #include <QFileInfo>
 

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "render/ui/previewarea.h"
-#include "render/ui/previewargs.h"
+#include "preview/previewarea.h"
+#include "preview/previewargs.h"
 
 #include <QDateTime>
 #include <QString>

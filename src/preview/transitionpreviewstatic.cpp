@@ -1,4 +1,4 @@
-#include "render/ui/transitionpreviewstatic.h"
+#include "preview/transitionpreviewstatic.h"
 
 #include "model/projectdocument.h"
 

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "controls/messagewindow.h"
-#include "render/ui/previewarea.h"
+#include "platform/messagewindow.h"
+#include "preview/previewarea.h"
 
 #include <span>
 

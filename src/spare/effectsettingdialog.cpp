@@ -1,16 +1,17 @@
-#include "app/effectsettingdialog.h"
+#include "spare/effectsettingdialog.h"
 
-#include "app/projecttreeposting.h"
-#include "controls/dialogunits.h"
-#include "controls/messagewindow.h"
-#include "controls/placecontrol.h"
+#include "app/shared/projecttreeposting.h"
 #include "model/projectdocument.h"
 #include "model/transitionnames.h"
 #include "model/transitionparam.h"
 #include "model/transitiontypes.h"
-#include "render/ui/previewcontrol.h"
-#include "render/ui/transitionpreviewstatic.h"
+#include "platform/messagewindow.h"
+#include "platform/windowroles.h"
+#include "preview/previewcontrol.h"
+#include "preview/transitionpreviewstatic.h"
 #include "resourceids.h"
+#include "widgets/dialogunits.h"
+#include "widgets/placecontrol.h"
 
 #include <QComboBox>
 #include <QLabel>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "render/ui/previewargs.h"
+#include "preview/previewargs.h"
 
 #include <QDialog>
 #include <memory>

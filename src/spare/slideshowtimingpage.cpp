@@ -1,14 +1,14 @@
-#include "app/slideshowtimingpage.h"
+#include "spare/slideshowtimingpage.h"
 
-#include "app/effectsettingdialog.h"
-#include "app/projecttreeposting.h"
-#include "controls/dialogunits.h"
-#include "controls/filepicker.h"
-#include "controls/imagebutton.h"
-#include "controls/messagewindow.h"
+#include "app/shared/projecttreeposting.h"
 #include "model/audiofileinfo.h"
 #include "model/projectdocument.h"
+#include "platform/messagewindow.h"
 #include "resourceids.h"
+#include "spare/effectsettingdialog.h"
+#include "widgets/dialogunits.h"
+#include "widgets/filepicker.h"
+#include "widgets/imagebutton.h"
 
 #include <QComboBox>
 #include <QLabel>

@@ -1,8 +1,8 @@
-#include "controls/sparecontrols.h"
+#include "spare/sparecontrols.h"
 
-#include "controls/bitmapresource.h"
-#include "controls/drawhelpers.h"
 #include "imagekit/imageformat.h"
+#include "widgets/bitmapresource.h"
+#include "widgets/drawhelpers.h"
 
 #include <QApplication>
 #include <QKeyEvent>

@@ -1,9 +1,9 @@
 #pragma once
 
-#include "controls/capacitybar.h"
-#include "controls/imagebutton.h"
-#include "controls/palettedib.h"
 #include "imagekit/ximage.h"
+#include "widgets/capacitybar.h"
+#include "widgets/imagebutton.h"
+#include "widgets/palettedib.h"
 
 #include <QBasicTimer>
 #include <QLabel>

@@ -1,4 +1,4 @@
-#include "controls/balloontip.h"
+#include "widgets/balloontip.h"
 
 #include "platform/uiservices.h"
 

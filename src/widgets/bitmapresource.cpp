@@ -1,4 +1,4 @@
-#include "controls/bitmapresource.h"
+#include "widgets/bitmapresource.h"
 
 #include "platform/apppath.h"
 

@@ -1,6 +1,6 @@
-#include "controls/capacitybar.h"
+#include "widgets/capacitybar.h"
 
-#include "controls/imagebutton.h"
+#include "widgets/imagebutton.h"
 
 #include <QLinearGradient>
 #include <QPainter>

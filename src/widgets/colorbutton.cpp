@@ -1,4 +1,4 @@
-#include "controls/colorbutton.h"
+#include "widgets/colorbutton.h"
 
 #include <QPainter>
 #include <cstdlib>

@@ -1,4 +1,4 @@
-#include "kits/countdownbox.h"
+#include "widgets/countdownbox.h"
 
 #include "platform/uiservices.h"
 

@@ -1,4 +1,4 @@
-#include "controls/dialogunits.h"
+#include "widgets/dialogunits.h"
 
 #include <QAbstractButton>
 #include <QFontInfo>

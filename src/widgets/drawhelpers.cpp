@@ -1,4 +1,4 @@
-#include "controls/drawhelpers.h"
+#include "widgets/drawhelpers.h"
 
 #include "platform/crtrand.h"
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "controls/palettedib.h"
+#include "widgets/palettedib.h"
 
 #include <QColor>
 #include <QImage>

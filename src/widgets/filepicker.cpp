@@ -1,4 +1,4 @@
-#include "controls/filepicker.h"
+#include "widgets/filepicker.h"
 
 #include "platform/uiservices.h"
 

@@ -1,7 +1,7 @@
-#include "controls/foldertree.h"
+#include "widgets/foldertree.h"
 
-#include "controls/bitmapresource.h"
 #include "platform/nameorder.h"
+#include "widgets/bitmapresource.h"
 
 #include <QDir>
 #include <QDirIterator>

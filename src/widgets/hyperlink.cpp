@@ -1,7 +1,7 @@
-#include "controls/hyperlink.h"
+#include "widgets/hyperlink.h"
 
-#include "controls/bitmapresource.h"
 #include "platform/uiservices.h"
+#include "widgets/bitmapresource.h"
 
 #include <QApplication>
 #include <QDesktopServices>

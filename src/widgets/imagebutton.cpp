@@ -1,8 +1,8 @@
-#include "controls/imagebutton.h"
+#include "widgets/imagebutton.h"
 
-#include "controls/bitmapresource.h"
 #include "platform/posting.h"
 #include "platform/usermessages.h"
+#include "widgets/bitmapresource.h"
 
 #include <QApplication>
 #include <QMouseEvent>

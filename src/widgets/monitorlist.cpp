@@ -1,4 +1,4 @@
-#include "controls/monitorlist.h"
+#include "widgets/monitorlist.h"
 
 #include <QGuiApplication>
 #include <QWidget>

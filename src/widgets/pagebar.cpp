@@ -1,6 +1,6 @@
-#include "controls/pagebar.h"
+#include "widgets/pagebar.h"
 
-#include "controls/bitmapresource.h"
+#include "widgets/bitmapresource.h"
 
 #include <QMouseEvent>
 

@@ -2,7 +2,7 @@
 
 #include "resourceids.h"
 
-#include "controls/imagebutton.h"
+#include "widgets/imagebutton.h"
 
 #include <QPointer>
 #include <vector>

@@ -1,4 +1,4 @@
-#include "controls/pagetab.h"
+#include "widgets/pagetab.h"
 
 #include <QAbstractButton>
 #include <QApplication>

@@ -1,4 +1,4 @@
-#include "controls/palettedib.h"
+#include "widgets/palettedib.h"
 
 #include <QPainter>
 #include <QSaveFile>

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "controls/dialogunits.h"
-#include "controls/messagewindow.h"
+#include "platform/messagewindow.h"
+#include "widgets/dialogunits.h"
 
 #include <QRect>
 

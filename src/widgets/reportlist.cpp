@@ -1,6 +1,6 @@
-#include "kits/reportlist.h"
+#include "widgets/reportlist.h"
 
-#include "kits/textfit.h"
+#include "widgets/textfit.h"
 
 #include <QApplication>
 #include <QComboBox>

@@ -1,4 +1,4 @@
-#include "kits/richtooltip.h"
+#include "widgets/richtooltip.h"
 
 #include <QAbstractScrollArea>
 #include <QEvent>

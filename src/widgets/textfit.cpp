@@ -1,4 +1,4 @@
-#include "kits/textfit.h"
+#include "widgets/textfit.h"
 
 #include <QAbstractItemView>
 #include <QComboBox>

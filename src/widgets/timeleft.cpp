@@ -1,6 +1,6 @@
-#include "controls/timeleft.h"
+#include "widgets/timeleft.h"
 
-#include "controls/bitmapresource.h"
+#include "widgets/bitmapresource.h"
 
 #include <QCoreApplication>
 #include <QDateTime>

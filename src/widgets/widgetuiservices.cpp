@@ -1,7 +1,7 @@
-#include "controls/widgetuiservices.h"
+#include "widgets/widgetuiservices.h"
 
-#include "kits/countdownbox.h"
 #include "imagekit/fontmapping.h"
+#include "widgets/countdownbox.h"
 
 #include <QApplication>
 #include <QColorDialog>

@@ -1,9 +1,9 @@
 // The two preview areas: stills, clip rectangles, the 16:9 frames, the slideshow preview's music,
 // the default picture and the tool tip.
 #include "model/audiofileinfo.h"
+#include "preview/slideshowpreviewstatic.h"
+#include "preview/transitionpreviewstatic.h"
 #include "previewtestkit.h"
-#include "render/ui/slideshowpreviewstatic.h"
-#include "render/ui/transitionpreviewstatic.h"
 
 #include <QCursor>
 #include <QElapsedTimer>

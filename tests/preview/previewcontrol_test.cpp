@@ -1,8 +1,8 @@
 // The one preview thread: starts, stops, quick successions, the random effect and the request's
 // life.
 #include "platform/crtrand.h"
+#include "preview/transitionpreviewstatic.h"
 #include "previewtestkit.h"
-#include "render/ui/transitionpreviewstatic.h"
 
 #include <QTimer>
 #include <random>

@@ -1,8 +1,8 @@
 // Both preview areas, with their stills and in the middle of a preview, as PNG files under
 // <build>/gallery for a person to look at.
+#include "preview/slideshowpreviewstatic.h"
+#include "preview/transitionpreviewstatic.h"
 #include "previewtestkit.h"
-#include "render/ui/slideshowpreviewstatic.h"
-#include "render/ui/transitionpreviewstatic.h"
 #include "support/gallerydir.h"
 
 using namespace previewtest;

@@ -3,17 +3,18 @@
 // The preview tests' world: one QApplication, the project document over the program folder (its
 // sample pictures), a music backend that records what it plays, and a main window that stops the
 // music as the program's main dialog does.
-#include "controls/messagewindow.h"
 #include "imagekit/ximage.h"
 #include "model/musicpreview.h"
 #include "model/projectdocument.h"
 #include "model/recordingmusic.h"
 #include "model/transitionnames.h"
+#include "platform/messagewindow.h"
 #include "platform/usermessages.h"
+#include "platform/windowroles.h"
+#include "preview/previewarea.h"
+#include "preview/previewargs.h"
+#include "preview/previewcontrol.h"
 #include "render/rendertestkit.h"
-#include "render/ui/previewarea.h"
-#include "render/ui/previewargs.h"
-#include "render/ui/previewcontrol.h"
 #include "support/picturefile.h"
 
 #include <QApplication>

@@ -1,7 +1,7 @@
 // The slideshow area's still is drawn again only when what it shows changed: another picture,
 // the same file rewritten, a file that appeared, or another clip.
+#include "preview/slideshowpreviewstatic.h"
 #include "previewtestkit.h"
-#include "render/ui/slideshowpreviewstatic.h"
 
 #include <QFile>
 #include <QThread>

@@ -1,5 +1,5 @@
-#include "controls/balloontip.h"
 #include "recordingui.h"
+#include "widgets/balloontip.h"
 
 #include <QImage>
 #include <QTest>

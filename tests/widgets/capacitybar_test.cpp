@@ -1,4 +1,4 @@
-#include "controls/capacitybar.h"
+#include "widgets/capacitybar.h"
 #include "widgettestapp.h"
 
 #include <gtest/gtest.h>

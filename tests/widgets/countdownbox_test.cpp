@@ -1,6 +1,6 @@
-#include "kits/countdownbox.h"
 #include "kitstestapp.h"
 #include "platform/uiservices.h"
+#include "widgets/countdownbox.h"
 
 #include <QPushButton>
 #include <QTest>

@@ -1,4 +1,4 @@
-#include "controls/dialogunits.h"
+#include "widgets/dialogunits.h"
 #include "widgettestapp.h"
 
 #include <gtest/gtest.h>

@@ -1,7 +1,7 @@
-#include "controls/drawhelpers.h"
-#include "controls/monitorlist.h"
-#include "controls/palettedib.h"
 #include "platform/crtrand.h"
+#include "widgets/drawhelpers.h"
+#include "widgets/monitorlist.h"
+#include "widgets/palettedib.h"
 #include "widgettestapp.h"
 
 #include <QDir>

@@ -1,7 +1,7 @@
-#include "controls/filepicker.h"
-#include "controls/foldertree.h"
-#include "controls/pagetab.h"
 #include "recordingui.h"
+#include "widgets/filepicker.h"
+#include "widgets/foldertree.h"
+#include "widgets/pagetab.h"
 
 #include <QDir>
 #include <QFile>

@@ -1,16 +1,16 @@
 // Grabs every control in each of its states into PNG files under <build>/gallery, for a person to
 // look at. Each file is named <control>_<state>.png.
-#include "controls/bitmapresource.h"
-#include "controls/capacitybar.h"
-#include "controls/colorbutton.h"
-#include "controls/drawhelpers.h"
-#include "controls/imagebutton.h"
-#include "controls/pagebar.h"
-#include "controls/timeleft.h"
 #include "platform/crtrand.h"
 #include "skin/skinlibrary.h"
-#include "widgettestapp.h"
 #include "support/gallerydir.h"
+#include "widgets/bitmapresource.h"
+#include "widgets/capacitybar.h"
+#include "widgets/colorbutton.h"
+#include "widgets/drawhelpers.h"
+#include "widgets/imagebutton.h"
+#include "widgets/pagebar.h"
+#include "widgets/timeleft.h"
+#include "widgettestapp.h"
 
 #include <QDir>
 #include <QMouseEvent>

@@ -1,12 +1,12 @@
 // Grabs the balloon tip, hyperlink, folder tree, page tab and splash in their states into
 // <build>/gallery/<control>_<state>.png, for a person to look at.
-#include "controls/balloontip.h"
-#include "controls/foldertree.h"
-#include "controls/hyperlink.h"
-#include "controls/pagetab.h"
-#include "controls/sparecontrols.h"
 #include "recordingui.h"
+#include "spare/sparecontrols.h"
 #include "support/gallerydir.h"
+#include "widgets/balloontip.h"
+#include "widgets/foldertree.h"
+#include "widgets/hyperlink.h"
+#include "widgets/pagetab.h"
 
 #include <QDir>
 #include <QLabel>

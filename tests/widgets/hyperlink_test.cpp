@@ -1,5 +1,5 @@
-#include "controls/hyperlink.h"
 #include "recordingui.h"
+#include "widgets/hyperlink.h"
 
 #include <QTest>
 #include <gtest/gtest.h>

@@ -1,7 +1,7 @@
-#include "controls/colorbutton.h"
-#include "controls/imagebutton.h"
 #include "platform/posting.h"
 #include "platform/usermessages.h"
+#include "widgets/colorbutton.h"
+#include "widgets/imagebutton.h"
 #include "widgettestapp.h"
 
 #include <QLineEdit>

@@ -1,5 +1,5 @@
-#include "controls/bitmapresource.h"
-#include "controls/pagebar.h"
+#include "widgets/bitmapresource.h"
+#include "widgets/pagebar.h"
 #include "widgettestapp.h"
 
 #include <QFile>

@@ -1,5 +1,5 @@
-#include "controls/pagetab.h"
 #include "recordingui.h"
+#include "widgets/pagetab.h"
 
 #include <QLineEdit>
 #include <QPushButton>

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "controls/bitmapresource.h"
 #include "platform/uiservices.h"
+#include "widgets/bitmapresource.h"
 
 #include <QApplication>
 #include <QCoreApplication>

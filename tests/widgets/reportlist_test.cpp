@@ -1,5 +1,5 @@
-#include "kits/reportlist.h"
 #include "kitstestapp.h"
+#include "widgets/reportlist.h"
 
 #include <QComboBox>
 #include <QLineEdit>

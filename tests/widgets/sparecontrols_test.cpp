@@ -1,5 +1,5 @@
-#include "controls/sparecontrols.h"
 #include "recordingui.h"
+#include "spare/sparecontrols.h"
 
 #include <QDir>
 #include <QFile>

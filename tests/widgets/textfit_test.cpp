@@ -1,6 +1,6 @@
-#include "kits/reportlist.h"
-#include "kits/textfit.h"
 #include "kitstestapp.h"
+#include "widgets/reportlist.h"
+#include "widgets/textfit.h"
 
 #include <QAbstractItemView>
 #include <QComboBox>

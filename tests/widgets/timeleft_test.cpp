@@ -1,5 +1,5 @@
-#include "controls/bitmapresource.h"
-#include "controls/timeleft.h"
+#include "widgets/bitmapresource.h"
+#include "widgets/timeleft.h"
 #include "widgettestapp.h"
 
 #include <QThread>

@@ -1,5 +1,5 @@
-#include "kits/richtooltip.h"
 #include "kitstestapp.h"
+#include "widgets/richtooltip.h"
 
 #include <QHelpEvent>
 #include <QTemporaryDir>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "controls/bitmapresource.h"
+#include "widgets/bitmapresource.h"
 
 #include <QApplication>
 #include <QImage>

@@ -1,5 +1,5 @@
-#include "controls/widgetuiservices.h"
 #include "recordingui.h"
+#include "widgets/widgetuiservices.h"
 
 #include <QColorDialog>
 #include <QDir>

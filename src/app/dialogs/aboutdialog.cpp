@@ -1,12 +1,12 @@
-#include "app/aboutdialog.h"
+#include "app/dialogs/aboutdialog.h"
 
 #include "app/appsettings.h"
-#include "controls/dialogunits.h"
-#include "controls/hyperlink.h"
-#include "controls/messagewindow.h"
-#include "controls/placecontrol.h"
+#include "platform/messagewindow.h"
 #include "resourceids.h"
 #include "skin/skinlibrary.h"
+#include "widgets/dialogunits.h"
+#include "widgets/hyperlink.h"
+#include "widgets/placecontrol.h"
 
 #include <QLabel>
 #include <QPushButton>

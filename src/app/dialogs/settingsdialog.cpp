@@ -1,12 +1,13 @@
-#include "app/settingsdialog.h"
+#include "app/dialogs/settingsdialog.h"
 
-#include "controls/dialogunits.h"
-#include "controls/filepicker.h"
-#include "controls/messagewindow.h"
-#include "controls/placecontrol.h"
 #include "model/projectdocument.h"
 #include "model/transitionnames.h"
+#include "platform/messagewindow.h"
+#include "platform/windowroles.h"
 #include "resourceids.h"
+#include "widgets/dialogunits.h"
+#include "widgets/filepicker.h"
+#include "widgets/placecontrol.h"
 
 #include <QCheckBox>
 #include <QComboBox>

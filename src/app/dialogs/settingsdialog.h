@@ -1,6 +1,6 @@
 #pragma once
 
-#include "controls/pagetab.h"
+#include "widgets/pagetab.h"
 
 #include <QDialog>
 

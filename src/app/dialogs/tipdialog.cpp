@@ -1,13 +1,13 @@
-#include "app/tipdialog.h"
+#include "app/dialogs/tipdialog.h"
 
 #include "app/appsettings.h"
-#include "controls/bitmapresource.h"
-#include "controls/dialogunits.h"
-#include "controls/messagewindow.h"
-#include "controls/placecontrol.h"
 #include "platform/apppath.h"
+#include "platform/messagewindow.h"
 #include "platform/uiservices.h"
 #include "resourceids.h"
+#include "widgets/bitmapresource.h"
+#include "widgets/dialogunits.h"
+#include "widgets/placecontrol.h"
 
 #include <QCheckBox>
 #include <QFileInfo>

@@ -1,4 +1,4 @@
-#include "app/dragformats.h"
+#include "app/shared/dragformats.h"
 
 #include <QCoreApplication>
 #include <QDrag>

@@ -1,10 +1,11 @@
-#include "app/projecttree.h"
+#include "app/shared/projecttree.h"
 
-#include "controls/bitmapresource.h"
-#include "controls/dialogunits.h"
-#include "kits/richtooltip.h"
 #include "model/projectdocument.h"
+#include "platform/windowroles.h"
 #include "resourceids.h"
+#include "widgets/bitmapresource.h"
+#include "widgets/dialogunits.h"
+#include "widgets/richtooltip.h"
 
 #include <QLineEdit>
 #include <QMenu>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "controls/messagewindow.h"
+#include "platform/messagewindow.h"
 
 #include <QPersistentModelIndex>
 #include <QTreeWidget>

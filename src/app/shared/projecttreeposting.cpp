@@ -1,6 +1,7 @@
-#include "app/projecttreeposting.h"
+#include "app/shared/projecttreeposting.h"
 
-#include "controls/messagewindow.h"
+#include "platform/messagewindow.h"
+#include "platform/windowroles.h"
 
 #include <QWidget>
 

@@ -1,6 +1,7 @@
 #pragma once
 
-#include "controls/messagewindow.h"
+#include "platform/messagewindow.h"
+#include "platform/windowroles.h"
 
 #include <cstdint>
 

@@ -1,4 +1,4 @@
-#include "app/transitiondialogs/transitiondialogs.h"
+#include "app/dialogs/transitiondialogs/transitiondialogs.h"
 
 #include <iterator>
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/transitiondialogs/transitionsettingsdialog.h"
+#include "app/dialogs/transitiondialogs/transitionsettingsdialog.h"
 #include "model/transitionparam.h"
 
 #include <memory>

@@ -1,4 +1,4 @@
-#include "app/transitiondialogs/transitiondialogtable.h"
+#include "app/dialogs/transitiondialogs/transitiondialogtable.h"
 
 #include "model/transitionparam.h"
 #include "resourceids.h"

@@ -1,9 +1,9 @@
-#include "app/transitiondialogs/transitionsettingsdialog.h"
+#include "app/dialogs/transitiondialogs/transitionsettingsdialog.h"
 
-#include "controls/dialogunits.h"
-#include "controls/messagewindow.h"
-#include "controls/placecontrol.h"
 #include "model/transitionparam.h"
+#include "platform/messagewindow.h"
+#include "widgets/dialogunits.h"
+#include "widgets/placecontrol.h"
 
 #include <QButtonGroup>
 #include <QComboBox>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/transitiondialogs/transitiondialogtable.h"
+#include "app/dialogs/transitiondialogs/transitiondialogtable.h"
 
 #include <QDialog>
 #include <utility>

@@ -1,4 +1,4 @@
-#include "app/effectcovers.h"
+#include "app/pages/effects/effectcovers.h"
 
 #include "model/effectset.h"
 #include "model/transitionparam.h"

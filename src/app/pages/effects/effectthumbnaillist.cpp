@@ -1,13 +1,13 @@
-#include "app/effectthumbnaillist.h"
+#include "app/pages/effects/effectthumbnaillist.h"
 
-#include "app/dragformats.h"
-#include "app/effectcovers.h"
-#include "controls/dialogunits.h"
-#include "controls/messagewindow.h"
+#include "app/pages/effects/effectcovers.h"
+#include "app/shared/dragformats.h"
 #include "model/projectdocument.h"
 #include "model/slideimageitem.h"
 #include "model/transitiontypes.h"
+#include "platform/messagewindow.h"
 #include "resourceids.h"
+#include "widgets/dialogunits.h"
 
 #include <QApplication>
 #include <QDrag>

@@ -1,9 +1,9 @@
-#include "app/imageline.h"
+#include "app/pages/effects/imageline.h"
 
-#include "app/numericinplaceedit.h"
-#include "controls/messagewindow.h"
+#include "app/pages/effects/numericinplaceedit.h"
 #include "model/projectdocument.h"
 #include "model/transitionnames.h"
+#include "platform/messagewindow.h"
 #include "platform/posting.h"
 #include "platform/usermessages.h"
 #include "resourceids.h"

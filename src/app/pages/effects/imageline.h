@@ -1,7 +1,7 @@
 #pragma once
 
-#include "app/numericinplaceedit.h"
-#include "app/storyboardcell.h"
+#include "app/pages/effects/numericinplaceedit.h"
+#include "app/pages/effects/storyboardcell.h"
 
 #include <QImage>
 #include <QPointer>

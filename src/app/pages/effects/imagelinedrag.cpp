@@ -1,6 +1,6 @@
 // The storyboard's drags: its own pictures reordered, transitions dropped from the effect list.
-#include "app/dragformats.h"
-#include "app/imageline.h"
+#include "app/pages/effects/imageline.h"
+#include "app/shared/dragformats.h"
 #include "model/projectdocument.h"
 
 #include <QCursor>

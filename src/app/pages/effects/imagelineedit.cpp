@@ -1,8 +1,8 @@
 // The storyboard's in-place time editors and its right-press menus.
-#include "app/imageline.h"
-#include "app/numericinplaceedit.h"
-#include "controls/messagewindow.h"
+#include "app/pages/effects/imageline.h"
+#include "app/pages/effects/numericinplaceedit.h"
 #include "model/projectdocument.h"
+#include "platform/messagewindow.h"
 #include "platform/textnum.h"
 #include "resourceids.h"
 

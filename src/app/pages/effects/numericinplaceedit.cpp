@@ -1,4 +1,4 @@
-#include "app/numericinplaceedit.h"
+#include "app/pages/effects/numericinplaceedit.h"
 
 #include <QKeyEvent>
 

@@ -1,6 +1,6 @@
-#include "app/storyboardcell.h"
+#include "app/pages/effects/storyboardcell.h"
 
-#include "app/effectcovers.h"
+#include "app/pages/effects/effectcovers.h"
 #include "model/slideimageitem.h"
 
 #include <QPainter>

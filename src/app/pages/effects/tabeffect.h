@@ -1,8 +1,8 @@
 #pragma once
 
-#include "app/imageline.h"
-#include "controls/messagewindow.h"
-#include "render/ui/previewargs.h"
+#include "app/pages/effects/imageline.h"
+#include "platform/messagewindow.h"
+#include "preview/previewargs.h"
 
 #include <QWidget>
 #include <span>

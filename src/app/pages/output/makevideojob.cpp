@@ -1,4 +1,4 @@
-#include "render/ui/makevideojob.h"
+#include "app/pages/output/makevideojob.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "render/ui/outputdrive.h"
+#include "app/pages/output/outputdrive.h"
 
 #include <QDir>
 #include <QFileInfo>

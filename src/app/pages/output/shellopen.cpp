@@ -1,4 +1,4 @@
-#include "render/ui/shellopen.h"
+#include "app/pages/output/shellopen.h"
 
 #include "model/log.h"
 

@@ -1,17 +1,18 @@
-#include "render/ui/tabburn.h"
+#include "app/pages/output/tabburn.h"
 
-#include "controls/dialogunits.h"
-#include "controls/filepicker.h"
-#include "controls/imagebutton.h"
-#include "controls/timeleft.h"
-#include "kits/reportlist.h"
-#include "kits/textfit.h"
+#include "app/pages/output/makevideojob.h"
+#include "app/pages/output/outputdrive.h"
 #include "model/projectdocument.h"
 #include "platform/uiservices.h"
-#include "render/ui/makevideojob.h"
-#include "render/ui/outputdrive.h"
+#include "platform/windowroles.h"
 #include "resourceids.h"
 #include "skin/skinlibrary.h"
+#include "widgets/dialogunits.h"
+#include "widgets/filepicker.h"
+#include "widgets/imagebutton.h"
+#include "widgets/reportlist.h"
+#include "widgets/textfit.h"
+#include "widgets/timeleft.h"
 
 #include <QCheckBox>
 #include <QComboBox>

@@ -1,14 +1,15 @@
 // The output page's make-video run: the worker, its progress, cancel, the result and the power-off.
-#include "render/ui/tabburn.h"
+#include "app/pages/output/tabburn.h"
 
-#include "controls/imagebutton.h"
-#include "controls/timeleft.h"
+#include "app/pages/output/makevideojob.h"
+#include "app/pages/output/shellopen.h"
 #include "model/log.h"
 #include "model/projectdocument.h"
 #include "platform/poweroff.h"
 #include "platform/uiservices.h"
-#include "render/ui/makevideojob.h"
-#include "render/ui/shellopen.h"
+#include "platform/windowroles.h"
+#include "widgets/imagebutton.h"
+#include "widgets/timeleft.h"
 
 #include <QCheckBox>
 #include <QLabel>

@@ -1,6 +1,6 @@
-#include "app/folderimport.h"
+#include "app/pages/photos/folderimport.h"
 
-#include "app/thumbnailworker.h"
+#include "app/pages/photos/thumbnailworker.h"
 #include "imagekit/ximage.h"
 #include "model/audiolength.h"
 #include "model/folderops.h"

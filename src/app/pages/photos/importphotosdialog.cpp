@@ -1,9 +1,9 @@
-#include "app/importphotosdialog.h"
+#include "app/pages/photos/importphotosdialog.h"
 
-#include "controls/dialogunits.h"
-#include "controls/messagewindow.h"
-#include "controls/placecontrol.h"
+#include "platform/messagewindow.h"
 #include "resourceids.h"
+#include "widgets/dialogunits.h"
+#include "widgets/placecontrol.h"
 
 #include <QPushButton>
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "controls/foldertree.h"
+#include "widgets/foldertree.h"
 
 #include <QDialog>
 #include <QStringList>

@@ -1,9 +1,10 @@
-#include "app/photothumbnaillist.h"
+#include "app/pages/photos/photothumbnaillist.h"
 
-#include "app/dragformats.h"
-#include "controls/messagewindow.h"
+#include "app/shared/dragformats.h"
 #include "model/projectdocument.h"
+#include "platform/messagewindow.h"
 #include "platform/posting.h"
+#include "platform/windowroles.h"
 #include "resourceids.h"
 
 #include <QApplication>

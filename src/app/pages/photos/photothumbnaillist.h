@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/thumbnailworker.h"
+#include "app/pages/photos/thumbnailworker.h"
 
 #include <QListWidget>
 #include <QPixmap>

@@ -1,6 +1,6 @@
 // The photo list's reordering by drag and drop, with its insertion line and edge auto-scroll.
-#include "app/dragformats.h"
-#include "app/photothumbnaillist.h"
+#include "app/pages/photos/photothumbnaillist.h"
+#include "app/shared/dragformats.h"
 #include "model/projectdocument.h"
 
 #include <QDrag>

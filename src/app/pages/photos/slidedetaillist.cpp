@@ -1,10 +1,10 @@
-#include "app/slidedetaillist.h"
+#include "app/pages/photos/slidedetaillist.h"
 
-#include "controls/dialogunits.h"
 #include "model/slideshow.h"
 #include "model/transitionnames.h"
 #include "model/transitionparam.h"
 #include "model/transitiontypes.h"
+#include "widgets/dialogunits.h"
 
 #include <QDateTime>
 #include <QFileIconProvider>

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "controls/balloontip.h"
-#include "controls/messagewindow.h"
+#include "platform/messagewindow.h"
+#include "widgets/balloontip.h"
 
 #include <QPointer>
 #include <QStringList>

@@ -1,8 +1,8 @@
 // The photos page's commands on slideshows and pictures.
-#include "app/photothumbnaillist.h"
-#include "app/projecttree.h"
-#include "app/slidedetaillist.h"
-#include "app/tabphotos.h"
+#include "app/pages/photos/photothumbnaillist.h"
+#include "app/pages/photos/slidedetaillist.h"
+#include "app/pages/photos/tabphotos.h"
+#include "app/shared/projecttree.h"
 #include "editor/modifydialog.h"
 #include "model/projectdocument.h"
 #include "model/refusedfiles.h"

@@ -1,4 +1,4 @@
-#include "app/thumbnailworker.h"
+#include "app/pages/photos/thumbnailworker.h"
 
 #include "model/slideimageitem.h"
 

@@ -1,8 +1,8 @@
-#include "app/musictracklist.h"
+#include "app/pages/structure/musictracklist.h"
 
-#include "controls/dialogunits.h"
 #include "model/projectdocument.h"
 #include "platform/uiservices.h"
+#include "widgets/dialogunits.h"
 
 namespace {
 enum MusicColumn : int

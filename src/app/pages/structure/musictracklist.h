@@ -1,6 +1,6 @@
 #pragma once
 
-#include "kits/reportlist.h"
+#include "widgets/reportlist.h"
 
 #include <memory>
 #include <vector>

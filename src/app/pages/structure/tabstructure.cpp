@@ -1,14 +1,15 @@
-#include "app/tabstructure.h"
+#include "app/pages/structure/tabstructure.h"
 
-#include "app/musictracklist.h"
-#include "app/projecttree.h"
-#include "controls/dialogunits.h"
-#include "controls/imagebutton.h"
+#include "app/pages/structure/musictracklist.h"
+#include "app/shared/projecttree.h"
 #include "model/projectdocument.h"
-#include "render/ui/previewcontrol.h"
-#include "render/ui/slideshowpreviewstatic.h"
+#include "platform/windowroles.h"
+#include "preview/previewcontrol.h"
+#include "preview/slideshowpreviewstatic.h"
 #include "resourceids.h"
 #include "skin/skinlibrary.h"
+#include "widgets/dialogunits.h"
+#include "widgets/imagebutton.h"
 
 #include <QGroupBox>
 #include <QKeyEvent>

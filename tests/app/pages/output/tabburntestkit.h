@@ -3,18 +3,19 @@
 // The output page's test world: one QApplication, g_Project over a scratch program folder (or the
 // real one for real runs), recorded messages, power-off and folder opening, a main window that
 // records what the page posts, and a scripted job in place of the make-video run.
-#include "controls/messagewindow.h"
-#include "controls/recordingui.h"
-#include "controls/timeleft.h"
-#include "kits/reportlist.h"
+#include "app/pages/output/makevideojob.h"
+#include "app/pages/output/outputdrive.h"
+#include "app/pages/output/shellopen.h"
+#include "app/pages/output/tabburn.h"
 #include "model/projectdocument.h"
+#include "platform/messagewindow.h"
 #include "platform/poweroff.h"
-#include "render/ui/makevideojob.h"
-#include "render/ui/outputdrive.h"
-#include "render/ui/shellopen.h"
-#include "render/ui/tabburn.h"
+#include "platform/windowroles.h"
 #include "resourceids.h"
 #include "support/mediaprobe.h"
+#include "widgets/recordingui.h"
+#include "widgets/reportlist.h"
+#include "widgets/timeleft.h"
 
 #include <QCheckBox>
 #include <QComboBox>
