@@ -26,6 +26,9 @@
 
 namespace {
 
+// A window manager on a loaded machine can take longer than the default 5 s to map a window.
+constexpr int kExposeMs = 30000;
+
 CXvfbDisplay* g_pDisplay = nullptr;
 
 // Answers every box with OK.
@@ -143,7 +146,7 @@ TEST_P(DialogKeys, EscapeAndReturnEndEveryDialog)
         for (const char* key : {"Escape", "Return"}) {
             std::unique_ptr<QDialog> dialog = MakeDialog(kind);
             dialog->open();
-            ASSERT_TRUE(QTest::qWaitForWindowExposed(dialog.get()));
+            ASSERT_TRUE(QTest::qWaitForWindowExposed(dialog.get(), kExposeMs));
             SendKeys(dialog.get(), {"key", key});
             EXPECT_TRUE(Closed(*dialog)) << kind.toStdString() << " " << key << ", focus on " << FocusName();
             dialog->done(QDialog::Rejected);
@@ -157,7 +160,7 @@ TEST_P(DialogKeys, TextTypedIntoTheEditorsTextBoxArrives)
     CModifyDialog dialog;
     dialog.SetPicture(g_Project.GetSlideshow(0)->GetImage(0), 0);
     dialog.open();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(&dialog));
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&dialog, kExposeMs));
     RunXdotool(g_pDisplay->Display(), {"windowactivate", "--sync", QString::number(dialog.winId())});
     QTest::qWait(150);
     QTabBar* tabs = dialog.Tabs()->TabBar();
