@@ -2,6 +2,7 @@
 
 #include "controls/bitmapresource.h"
 #include "controls/dialogunits.h"
+#include "imagekit/ximage.h"
 #include "kits/richtooltip.h"
 #include "model/projectdocument.h"
 #include "resourceids.h"
@@ -28,7 +29,7 @@ struct CTreeMenuEntry
     int m_nId;
     const char* m_pszText;
 };
-// Popup 2 of menu 140 (the project node) and popup 4 (a slideshow node).
+// The project node's popup menu, then a slideshow node's.
 constexpr CTreeMenuEntry ProjectNodeMenu[] = {
     {ID_TREE_SAVE_PROJECT, "Save Project"},
     {ID_TREE_LOAD_PROJECT, "Load Project"},

@@ -5,6 +5,7 @@
 #include "editor/canvastextitem.h"
 #include "editor/modifydialog.h"
 #include "editor/pictureeditcanvas.h"
+#include "imagekit/ximage.h"
 #include "platform/uiservices.h"
 
 #include <QPlainTextEdit>

@@ -14,6 +14,7 @@
 #include "render/ui/previewcontrol.h"
 #include "render/ui/transitionpreviewstatic.h"
 #include "resourceids.h"
+#include "support/picturefile.h"
 
 #include <QComboBox>
 #include <QDir>
@@ -110,11 +111,7 @@ protected:
     }
     QString Picture(const QString& name) const
     {
-        const QString path = m_dir.path() + "/" + name;
-        QImage picture(64, 48, QImage::Format_RGB32);
-        picture.fill(Qt::green);
-        EXPECT_TRUE(picture.save(path));
-        return path;
+        return WriteColourPicture(m_dir.path() + "/" + name, Qt::green, 64, 48);
     }
 
     QTemporaryDir m_dir;
@@ -123,7 +120,7 @@ protected:
     CProjectDocument m_doc;
     CRecordingWindow m_main;
     CProjectStructureTree* m_tree = nullptr;
-    std::shared_ptr<CRecordingUi> m_ui = std::make_shared<CRecordingUi>();
+    std::shared_ptr<CFakeUi> m_ui = std::make_shared<CFakeUi>();
 };
 
 QStringList Entries(QComboBox* combo)
@@ -292,7 +289,7 @@ TEST_F(EffectSettings, TimingPagePlacesItsControls)
 
 TEST_F(EffectSettings, TimingPageWithoutSlideshowsDoesNothing)
 {
-    m_ui->openAnswer = {m_dir.path() + "/song.mp3"};
+    m_ui->m_openAnswer = {m_dir.path() + "/song.mp3"};
     CSlideshowTimingPage page(nullptr, m_doc);
     page.show();
     page.Refresh();
@@ -382,7 +379,7 @@ TEST_F(EffectSettings, TimingPageKeepsSlideshowZerosMusic)
     EXPECT_EQ(names(), QStringList({"a.mp3", "b.mp3"}));
     EXPECT_EQ(first.GetAudioCount(), 2);
 
-    m_ui->openAnswer = {MusicFile("song.mp3")};
+    m_ui->m_openAnswer = {MusicFile("song.mp3")};
     Click(&page, IDC_TIMING_ADD);
     EXPECT_EQ(first.GetAudioCount(), 3);
     EXPECT_EQ(names().back(), "song.mp3");

@@ -1,3 +1,4 @@
+#include "imagekit/ximage.h"
 #include "kits/richtooltip.h"
 #include "kitstestapp.h"
 
