@@ -53,7 +53,8 @@ public:
     static int NodeCountOf(const QTreeWidgetItem* node);
     static int NodeDurationOf(const QTreeWidgetItem* node);
 
-    // The popup of a node kind (the project node's or a slideshow node's); each action's objectName is its command id.
+    // The popup of a node kind (the project node's or a slideshow node's); each action's objectName is its
+    // command id.
     QMenu* CreatePopupMenu(int kind, QWidget* parent);
     // A popup command by its id; false for an id the tree does not handle.
     bool RunCommand(int id);

@@ -1,8 +1,8 @@
 #include "controls/widgetuiservices.h"
 
-#include "kits/countdownbox.h"
 #include "imagekit/fontmapping.h"
 #include "imagekit/ximage.h"
+#include "kits/countdownbox.h"
 
 #include <QApplication>
 #include <QColorDialog>

@@ -10,8 +10,8 @@
 #include "model/projectdocument.h"
 #include "model/projectnotify.h"
 #include "platform/uiservices.h"
-#include "support/fakeui.h"
 #include "skin/skinlibrary.h"
+#include "support/fakeui.h"
 #include "support/picturefile.h"
 #include "uiwait.h"
 

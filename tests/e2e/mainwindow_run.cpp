@@ -4,7 +4,6 @@
 #include "app/importphotosdialog.h"
 #include "app/maindialog.h"
 #include "app/photothumbnaillist.h"
-#include "support/fakeui.h"
 #include "app/slideapp.h"
 #include "app/tabeffect.h"
 #include "app/tabphotos.h"
@@ -18,9 +17,10 @@
 #include "render/ui/shellopen.h"
 #include "render/ui/tabburn.h"
 #include "resourceids.h"
+#include "support/fakeui.h"
+#include "support/gallerydir.h"
 #include "support/mediaprobe.h"
 #include "support/picturefile.h"
-#include "support/gallerydir.h"
 
 #include <QAbstractButton>
 #include <QAction>

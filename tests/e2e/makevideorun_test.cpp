@@ -246,7 +246,8 @@ TEST(MakeVideoRunFaults, FullDiskWhileTwoEncodeAtOnce)
     QDir().mkpath(small);
     if (::mount("tmpfs", QFile::encodeName(small).constData(), "tmpfs", 0, "size=640k") != 0)
         GTEST_SKIP() << "cannot mount a small file system here";
-    const QString picture = WriteNoisyPicture(dir + "/a.jpg", 1), other = WriteNoisyPicture(dir + "/b.jpg", 2);
+    const QString picture = WriteNoisyPicture(dir + "/a.jpg", 1),
+                  other = WriteNoisyPicture(dir + "/b.jpg", 2);
     CMakeVideoRequest request = RequestFor(small, dir + "/temp", {picture, other, picture, other},
                                            {small + "/v0.mpg", small + "/v1.mpg"});
     request.m_nParallel = 2;

@@ -96,10 +96,13 @@ int CRandomUi::AnswerBox(const CAsked& asked)
     // Closing: yes to quit or stop, no to saving, OK to the rest.
     if (m_bClosing) {
         const bool question = buttons == kMbYesNoCancel || buttons == kMbYesNo;
-        answer = !question ? offered.front() : asked.m_strText.contains(QLatin1String("save"), Qt::CaseInsensitive) ? kIdNo : kIdYes;
+        answer = !question                                                              ? offered.front()
+                 : asked.m_strText.contains(QLatin1String("save"), Qt::CaseInsensitive) ? kIdNo
+                                                                                        : kIdYes;
     }
     static const char* names[] = {"", "OK", "Cancel", "", "", "", "Yes", "No"};
-    m_trail.Write(QStringLiteral("ui box %1 %2 -> %3").arg(Quote(asked.m_strCaption), Quote(asked.m_strText), names[answer]));
+    m_trail.Write(QStringLiteral("ui box %1 %2 -> %3")
+                      .arg(Quote(asked.m_strCaption), Quote(asked.m_strText), names[answer]));
     return answer;
 }
 
@@ -135,8 +138,9 @@ QString CRandomUi::AnswerSave(const CDialogAsked& asked)
         const QStringList extensions = FilterExtensions(asked.m_strFilter);
         if (Pick(2) && !extensions.isEmpty()) chosen += QLatin1Char('.') + extensions.first();
     }
-    m_trail.Write(QStringLiteral("ui save in %1 -> %2")
-                      .arg(Quote(asked.m_strFolder), chosen.isEmpty() ? QStringLiteral("dismissed") : chosen));
+    m_trail.Write(
+        QStringLiteral("ui save in %1 -> %2")
+            .arg(Quote(asked.m_strFolder), chosen.isEmpty() ? QStringLiteral("dismissed") : chosen));
     return chosen;
 }
 
@@ -146,8 +150,9 @@ QString CRandomUi::AnswerFolder(const CDialogAsked& asked)
     QString chosen;
     if (!m_bClosing && !m_fixtures.m_folders.isEmpty() && Pick(3) != 0)
         chosen = m_fixtures.m_folders[Pick(int(m_fixtures.m_folders.size()))];
-    m_trail.Write(QStringLiteral("ui folder from %1 -> %2")
-                      .arg(Quote(asked.m_strFolder), chosen.isEmpty() ? QStringLiteral("dismissed") : chosen));
+    m_trail.Write(
+        QStringLiteral("ui folder from %1 -> %2")
+            .arg(Quote(asked.m_strFolder), chosen.isEmpty() ? QStringLiteral("dismissed") : chosen));
     return chosen;
 }
 

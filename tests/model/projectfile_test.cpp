@@ -686,7 +686,8 @@ TEST_F(ProjectFileTest, FifosAreRefusedLikeUnreadableFilesWithoutBlocking)
                 outcome.loaded = m_lastLoad;
                 // The project's own refusal names its reason, which differs.
                 outcome.messages =
-                    m_ui->Texts().replaceInStrings(path, "PATH")
+                    m_ui->Texts()
+                        .replaceInStrings(path, "PATH")
                         .replaceInStrings(QRegularExpression("^(Cannot open the project file 'PATH': ).*"),
                                           "\\1REASON");
                 for (auto& show : doc->m_slideshows) {

@@ -12,8 +12,8 @@
 #include <optional>
 #include <vector>
 
-// Answers the UI services without blocking and records every box and dialog asked (thread-safe). A box with OK
-// alone is answered OK; a question (and the countdown box) takes the next scripted answer, then
+// Answers the UI services without blocking and records every box and dialog asked (thread-safe). A box with
+// OK alone is answered OK; a question (and the countdown box) takes the next scripted answer, then
 // m_nUnscripted. File and folder dialogs give the names set; font and colour dialogs the choice
 // set, or cancel when none is.
 class CFakeUi : public IUiServices
@@ -105,8 +105,14 @@ public:
     QStringList OpenFolders() const { return OpenDialogs(&CDialogAsked::m_strFolder); }
     QStringList OpenFilters() const { return OpenDialogs(&CDialogAsked::m_strFilter); }
     // The last open or save dialog, and the last folder dialog; all empty when none was asked.
-    CDialogAsked LastFileDialog() const { return Last([](EDialog kind) { return kind != EDialog::Folder; }); }
-    CDialogAsked LastFolderDialog() const { return Last([](EDialog kind) { return kind == EDialog::Folder; }); }
+    CDialogAsked LastFileDialog() const
+    {
+        return Last([](EDialog kind) { return kind != EDialog::Folder; });
+    }
+    CDialogAsked LastFolderDialog() const
+    {
+        return Last([](EDialog kind) { return kind == EDialog::Folder; });
+    }
 
     static std::shared_ptr<CFakeUi> Install()
     {

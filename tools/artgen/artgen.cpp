@@ -700,7 +700,8 @@ QImage TreeImage(int id)
     return Keyed(image, Qt::white, false); // no key colour: the tree's own white shows
 }
 
-// The program's icon (IDI_MAIN_ICON): a photograph leaning on a film strip, on a rounded blue tile; drawn at each size.
+// The program's icon (IDI_MAIN_ICON): a photograph leaning on a film strip, on a rounded blue tile; drawn at
+// each size.
 QImage AppIcon(int size)
 {
     QImage image = Canvas(size, size);
@@ -802,7 +803,8 @@ bool SaveButtonArt()
 
 } // namespace
 
-// The tip dialog's bulb (IDB_TIP_BULB): a light bulb on white; the dialog fills the white around it with its shadow colour.
+// The tip dialog's bulb (IDB_TIP_BULB): a light bulb on white; the dialog fills the white around it with its
+// shadow colour.
 QImage TipBulb()
 {
     QImage image(34, 47, QImage::Format_RGB32);
