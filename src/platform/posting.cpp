@@ -1,5 +1,7 @@
 #include "platform/posting.h"
 
+#include "platform/handoffsync.h"
+
 #include <QCoreApplication>
 
 CUserMessageEvent::CUserMessageEvent(int message, intptr_t wParam, intptr_t lParam)
@@ -7,10 +9,18 @@ CUserMessageEvent::CUserMessageEvent(int message, intptr_t wParam, intptr_t lPar
 {
 }
 
+// A message posted from a worker may be dropped unread (its window gone): the queue still handed it over.
+CUserMessageEvent::~CUserMessageEvent()
+{
+    HandoffAcquire(this);
+}
+
 void PostUserMessage(QObject* target, int message, intptr_t wParam, intptr_t lParam)
 {
     if (!target) return;
-    QCoreApplication::postEvent(target, new CUserMessageEvent(message, wParam, lParam));
+    auto* event = new CUserMessageEvent(message, wParam, lParam);
+    HandoffRelease(event);
+    QCoreApplication::postEvent(target, event);
 }
 
 bool SendUserMessage(QObject* target, int message, intptr_t wParam, intptr_t lParam)
@@ -22,6 +32,9 @@ bool SendUserMessage(QObject* target, int message, intptr_t wParam, intptr_t lPa
 
 const CUserMessageEvent* CUserMessageEvent::From(const QEvent* event)
 {
+    // Every event is looked at here before it is read: a message made on another thread was
+    // handed over by the event queue.
+    HandoffAcquire(event);
     // Every private message is a user event type; other user events are not ours.
     if (!event || event->type() < QEvent::User || event->type() > QEvent::MaxUser) return nullptr;
     return dynamic_cast<const CUserMessageEvent*>(event);

@@ -9,6 +9,7 @@ class CUserMessageEvent : public QEvent
 {
 public:
     CUserMessageEvent(int message, intptr_t wParam, intptr_t lParam);
+    ~CUserMessageEvent() override;
     int Message() const { return m_nMessage; }
     intptr_t WParam() const { return m_wParam; }
     intptr_t LParam() const { return m_lParam; }
