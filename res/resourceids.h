@@ -83,7 +83,7 @@ constexpr int IDC_MAIN_UPDATE_LINK = 1341;
 constexpr int IDC_MAIN_DONATION_LINK = 1342;
 constexpr int IDB_MAIN_OPEN = 215;
 constexpr int IDB_MAIN_SAVE = 216;
-// Menu 130: popup 0 "Project", popup 1 "Help".
+// The main window's menu bar: popup 0 "Project", popup 1 "Help".
 constexpr int IDR_MAIN_MENU = 130;
 constexpr int ID_PROJECT_NEW = 32771;
 constexpr int ID_PROJECT_OPEN = 32772;
@@ -162,7 +162,8 @@ constexpr int IDB_PHOTOS_HIDE_NAMES_PRESSED = 286;
 constexpr int IDB_PHOTOS_EDIT_HOVER = 291;
 constexpr int IDB_PHOTOS_EDIT_NORMAL = 289;
 constexpr int IDB_PHOTOS_EDIT_PRESSED = 290;
-// Menu 140: popup 0 "Picture Rearrange", 1 "Thumbnail Size", 5 "Display Mode", 6 "Thumbnail popup menu".
+// The photos page's popups in IDR_TREE_MENU: 0 "Picture Rearrange", 1 "Thumbnail Size", 5 "Display Mode",
+// 6 "Thumbnail popup menu".
 constexpr int ID_PHOTOS_NAME_ASCENDING = 32780;
 constexpr int ID_PHOTOS_NAME_DESCENDING = 32781;
 constexpr int ID_PHOTOS_DATE_ASCENDING = 32782;
@@ -467,7 +468,7 @@ constexpr int IDC_TIP_STARTUP = 1145;
 constexpr int IDC_TIP_BULB = 1146;
 
 // Menus and their commands.
-constexpr int IDR_TREE_MENU = 140; // popup 2: the project node, popup 4: a slideshow node
+constexpr int IDR_TREE_MENU = 140; // also the project node's popup (2) and a slideshow node's (4)
 constexpr int ID_TREE_EDIT_CAPTURE = 32789;
 constexpr int ID_TREE_ADD_SLIDESHOW = 32790;
 constexpr int ID_TREE_DEL_ALL_SLIDESHOW = 32791;

@@ -208,8 +208,8 @@ int main(int argc, char** argv)
     o.app = QDir::cleanPath(QFileInfo(o.app).absoluteFilePath());
     if (o.music.isEmpty() && !o.pictures.isEmpty()) o.music << o.app + "/menu_pic/default.mp3";
     if (o.log) {
-        SetMusicLogWriter(&PrintLog);
-        SetEncoderLogWriter(&PrintLog);
+        g_MusicLog.SetWriter(&PrintLog);
+        g_EncoderLog.SetWriter(&PrintLog);
     }
     const QString out = QDir::cleanPath(QFileInfo(o.out).absoluteFilePath());
     QDir().mkpath(out);

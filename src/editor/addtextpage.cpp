@@ -3,6 +3,7 @@
 #include "editor/canvastextitem.h"
 #include "editor/modifydialog.h"
 #include "editor/pictureeditcanvas.h"
+#include "imagekit/ximage.h"
 #include "platform/messagewindow.h"
 #include "platform/uiservices.h"
 #include "widgets/colorbutton.h"

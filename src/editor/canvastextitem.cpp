@@ -1,6 +1,7 @@
 #include "editor/canvastextitem.h"
 
 #include "imagekit/fontmapping.h"
+#include "imagekit/ximage.h"
 
 #include <QFontMetrics>
 #include <QPainter>
@@ -67,16 +68,6 @@ int OneLineWidth(QString text, const QFont& font)
     return QFontMetrics(font).horizontalAdvance(text);
 }
 } // namespace
-
-QColor ColorFromColorRef(uint32_t colorRef)
-{
-    return QColor(int(colorRef & 0xFF), int((colorRef >> 8) & 0xFF), int((colorRef >> 16) & 0xFF));
-}
-
-uint32_t ColorRefFromColor(const QColor& color)
-{
-    return uint32_t(color.red()) | (uint32_t(color.green()) << 8) | (uint32_t(color.blue()) << 16);
-}
 
 CLogFont DefaultTextLogFont()
 {

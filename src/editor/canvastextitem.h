@@ -8,10 +8,6 @@
 #include <QString>
 #include <cstdint>
 
-// COLORREF (0x00BBGGRR) and QColor.
-QColor ColorFromColorRef(uint32_t colorRef);
-uint32_t ColorRefFromColor(const QColor& color);
-
 // "Arial", height 16, weight 400, DEFAULT_CHARSET, every other field 0.
 CLogFont DefaultTextLogFont();
 

@@ -31,7 +31,7 @@ bool CTransformPage::OnCommand(int id, int code)
         {IDC_TRANSFORM_CROP, &CTransformPage::OnCrop},
         {IDC_TRANSFORM_CROP_FRAME, &CTransformPage::OnCropFrame},
         {IDC_TRANSFORM_SCREEN_RATIO, &CTransformPage::OnScreenRatio},
-        {IDC_MODIFY_PREVIOUS, &CTransformPage::OnNothing}, // 1107: no such control on this page
+        {IDC_MODIFY_PREVIOUS, &CTransformPage::OnNothing}, // no such control on this page
     };
     return Dispatch<CTransformPage>(table, id, code);
 }

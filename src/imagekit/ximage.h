@@ -2,6 +2,7 @@
 
 #include "imagekit/imageformat.h"
 
+#include <QColor>
 #include <QImage>
 #include <QSize>
 #include <QString>
@@ -23,6 +24,16 @@ struct RGBQUAD
 inline RGBQUAD MakeRgbQuad(int r, int g, int b, int a = 0)
 {
     return RGBQUAD{uint8_t(b), uint8_t(g), uint8_t(r), uint8_t(a)};
+}
+
+// A COLORREF (0x00BBGGRR, as project files and the colour dialog keep it) and QColor.
+inline QColor ColorFromColorRef(uint32_t colorRef)
+{
+    return QColor(int(colorRef & 0xFF), int((colorRef >> 8) & 0xFF), int((colorRef >> 16) & 0xFF));
+}
+inline uint32_t ColorRefFromColor(const QColor& color)
+{
+    return uint32_t(color.red()) | (uint32_t(color.green()) << 8) | (uint32_t(color.blue()) << 16);
 }
 
 // How Mix combines a source pixel s with this image's pixel d.

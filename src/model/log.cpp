@@ -61,3 +61,11 @@ void WriteLog(const char* message)
 {
     WriteLog(std::string(message ? message : ""));
 }
+
+void CLogHook::Write(const QString& line) const
+{
+    if (Writer writer = m_writer.load())
+        writer(line);
+    else
+        WriteLog(line);
+}

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <atomic>
 #include <string>
 
 // The log file lines go to (CAppPaths::m_strLogFile); nothing is written while it is empty.
@@ -14,3 +15,16 @@ QString LogFile();
 void WriteLog(const QString& message);
 void WriteLog(const char* message);
 void WriteLog(const std::string& message);
+
+// One part's log lines (the music code's, the encoder driver's): they go to the program log
+// (WriteLog) unless a writer is set (tests, tools). Safe from any thread.
+class CLogHook
+{
+public:
+    using Writer = void (*)(const QString& line);
+    void SetWriter(Writer writer) { m_writer = writer; }
+    void Write(const QString& line) const;
+
+private:
+    std::atomic<Writer> m_writer{nullptr};
+};

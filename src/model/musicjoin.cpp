@@ -28,17 +28,17 @@ int ConvertAll(const std::vector<CMusicJoinItem>& list, const QString& appFolder
     for (const CMusicJoinItem& item : list) {
         CModule module;
         if (!module.Load(SonrelPath(appFolder))) {
-            MusicLog("Load audio converter module error");
+            g_MusicLog.Write("Load audio converter module error");
             return 1;
         }
-        MusicLog("Load audio converter module ok");
+        g_MusicLog.Write("Load audio converter module ok");
         int r = 0;
         if (auto convert = module.Function<PFN_Sonrel>("Sonrel")) {
-            MusicLog(QString("convering mp3 file %1").arg(item.m_strOriginalPath));
+            g_MusicLog.Write(QString("convering mp3 file %1").arg(item.m_strOriginalPath));
             const SonrelStop stopArg{&CStopToken::Ask, const_cast<CStopToken*>(stop)};
             r = convert(QFile::encodeName(item.m_strOriginalPath).constData(),
                         QFile::encodeName(item.m_strMp2File).constData(), &stopArg);
-            MusicLog(QString("converted mp3 file resault: %1").arg(r));
+            g_MusicLog.Write(QString("converted mp3 file resault: %1").arg(r));
         }
         module.Unload();
         if (r != 0) return r;
@@ -65,7 +65,7 @@ bool AppendFile(QFile& joined, const QString& path)
 int JoinAll(const std::vector<CMusicJoinItem>& list, const QString& joinedPath,
             const CMusicJoinSettings& settings, const CStopToken* stop)
 {
-    MusicLog("begin join all mp2 file");
+    g_MusicLog.Write("begin join all mp2 file");
     // A converted file at the joined path would be emptied by the join and then deleted with the
     // converted files: the track would be lost.
     for (const CMusicJoinItem& item : list) {
@@ -94,7 +94,7 @@ int JoinAll(const std::vector<CMusicJoinItem>& list, const QString& joinedPath,
     if (joined.error() != QFileDevice::NoError) return 1;
     for (const CMusicJoinItem& item : list)
         QFile::remove(item.m_strMp2File);
-    MusicLog("end join all mp2 file");
+    g_MusicLog.Write("end join all mp2 file");
     return 0;
 }
 

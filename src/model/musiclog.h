@@ -1,8 +1,6 @@
 #pragma once
 
-#include <QString>
+#include "model/log.h"
 
-// Where the music code's log lines go: the program log (WriteLog), unless a writer is set (tests, tools).
-using MusicLogWriter = void (*)(const QString& line);
-void SetMusicLogWriter(MusicLogWriter writer);
-void MusicLog(const QString& line);
+// Where the music code's log lines go.
+extern CLogHook g_MusicLog;

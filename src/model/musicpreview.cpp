@@ -19,11 +19,11 @@ bool CMusicPreview::CreatePlayer()
 {
     m_pPlayer = m_pBackend ? m_pBackend->CreatePlayer() : nullptr;
     if (!m_pPlayer) {
-        MusicLog("Init IID_IGraphBuilder failed!");
+        g_MusicLog.Write("Init IID_IGraphBuilder failed!");
         m_bMusicPlaying = 0;
         return false;
     }
-    MusicLog("Init audio player module ok!");
+    g_MusicLog.Write("Init audio player module ok!");
     return true;
 }
 
@@ -58,14 +58,14 @@ void CMusicPreview::OnLoaded(unsigned generation, bool playable)
 
 void CMusicPreview::EndOnFailure()
 {
-    MusicLog("Render file failed, there is no need audio player module installed!");
+    g_MusicLog.Write("Render file failed, there is no need audio player module installed!");
     m_pPlayer.reset();
     m_bMusicPlaying = 0;
 }
 
 void CMusicPreview::Play()
 {
-    MusicLog("Render file ok!");
+    g_MusicLog.Write("Render file ok!");
     const int ms = int(std::clamp(m_pPlayer->DurationMs(), 1LL, (long long)INT_MAX));
     m_pPlayer->Play();
     m_pBackend->StartTimer(ms, [this] { MusicPreviewTimerProc(); });

@@ -65,7 +65,7 @@ void WriteDriverLog(const CEncodeArgs& args, const QString& line)
     if (args.m_pLog)
         args.m_pLog->Encoder(line);
     else
-        EncoderLog(line);
+        g_EncoderLog.Write(line);
 }
 
 // In one arg call, so that a "%1" in a file name is never read as a placeholder.

@@ -43,7 +43,7 @@ struct CEncodeArgs
     QString m_strVideoFile;               // the slideshow's video file
     QString m_strAudioFile;               // the joined MP2 track
     QStringList* m_pUnreadable = nullptr; // may be null: collects the pictures that could not be read
-    CDeferredLog* m_pLog = nullptr;       // may be null: the driver's lines go to EncoderLog at once
+    CDeferredLog* m_pLog = nullptr;       // may be null: the driver's lines go to g_EncoderLog at once
 };
 
 // The thirteen arguments of initEncoder, as texts.

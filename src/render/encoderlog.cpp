@@ -2,29 +2,12 @@
 
 #include "model/log.h"
 
-#include <atomic>
-
-namespace {
-std::atomic<EncoderLogWriter> g_pfnEncoderLogWriter{nullptr};
-}
-
-void SetEncoderLogWriter(EncoderLogWriter writer)
-{
-    g_pfnEncoderLogWriter = writer;
-}
-
-void EncoderLog(const QString& line)
-{
-    if (EncoderLogWriter writer = g_pfnEncoderLogWriter.load())
-        writer(line);
-    else
-        WriteLog(line);
-}
+CLogHook g_EncoderLog;
 
 void CDeferredLog::Write(bool encoder, const QString& line)
 {
     if (encoder)
-        EncoderLog(line);
+        g_EncoderLog.Write(line);
     else
         WriteLog(line);
 }

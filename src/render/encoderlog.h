@@ -1,17 +1,17 @@
 #pragma once
 
+#include "model/log.h"
+
 #include <QString>
 #include <mutex>
 #include <vector>
 
-// Where the encoder driver's log lines go: the program log (WriteLog), unless a writer is set (tests, tools).
-using EncoderLogWriter = void (*)(const QString& line);
-void SetEncoderLogWriter(EncoderLogWriter writer);
-void EncoderLog(const QString& line);
+// Where the encoder driver's log lines go.
+extern CLogHook g_EncoderLog;
 
 // One slideshow's log lines while several slideshows encode at once: held until the run lets them
 // out, so that the log reads as if the slideshows had been made one after another. Each line keeps
-// its destination: the encoder driver's lines go to EncoderLog, the run's own to WriteLog.
+// its destination: the encoder driver's lines go to g_EncoderLog, the run's own to WriteLog.
 // Thread-safe: the encode adds lines on its thread, the run releases or drops them on its own.
 class CDeferredLog
 {

@@ -10,9 +10,9 @@
 enum FolderCheckState : int
 {
     kFolderStateNone = 0,      // no check box
-    kFolderStateUnchecked = 1, // bitmap 225
-    kFolderStateChecked = 2,   // bitmap 226
-    kFolderStateGrey = 3,      // bitmap 227: not selectable (virtual folders)
+    kFolderStateUnchecked = 1, // an empty box
+    kFolderStateChecked = 2,   // a ticked box
+    kFolderStateGrey = 3,      // a grey box: not selectable (virtual folders)
 };
 
 // One folder of the namespace under the Desktop root. An empty path is a virtual folder: the
@@ -37,7 +37,7 @@ class CShellFolderTree : public QTreeWidget
     Q_OBJECT
 public:
     static constexpr int kStateIconSize = 16;
-    // Bitmaps 225, 226 and 227: the unchecked, checked and grey check boxes.
+    // The check box of state s is the bitmap kStateBitmapBase + s.
     static constexpr int kStateBitmapBase = 224;
 
     explicit CShellFolderTree(QWidget* parent = nullptr);

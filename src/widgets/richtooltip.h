@@ -10,11 +10,6 @@
 #include <vector>
 
 // A Windows colour value (0x00BBGGRR) as a colour.
-inline QColor ColorFromColorRef(unsigned int colorRef)
-{
-    return QColor(colorRef & 0xFF, (colorRef >> 8) & 0xFF, (colorRef >> 16) & 0xFF);
-}
-
 // What one rich tooltip shows: a bold header, a body with an optional picture on its left and a
 // footer, on a vertical gradient of three colours.
 struct CRichToolTipInfo

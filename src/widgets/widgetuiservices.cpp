@@ -1,6 +1,7 @@
 #include "widgets/widgetuiservices.h"
 
 #include "imagekit/fontmapping.h"
+#include "imagekit/ximage.h"
 #include "widgets/countdownbox.h"
 
 #include <QApplication>
@@ -112,9 +113,8 @@ bool CWidgetUiServices::GetFont(CFontChoice& font)
 
 bool CWidgetUiServices::GetColor(uint32_t& colorRef)
 {
-    const QColor initial(int(colorRef & 0xFF), int((colorRef >> 8) & 0xFF), int((colorRef >> 16) & 0xFF));
-    const QColor chosen = QColorDialog::getColor(initial, Owner());
+    const QColor chosen = QColorDialog::getColor(ColorFromColorRef(colorRef), Owner());
     if (!chosen.isValid()) return false;
-    colorRef = uint32_t(chosen.red()) | (uint32_t(chosen.green()) << 8) | (uint32_t(chosen.blue()) << 16);
+    colorRef = ColorRefFromColor(chosen);
     return true;
 }

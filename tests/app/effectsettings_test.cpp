@@ -13,6 +13,7 @@
 #include "resourceids.h"
 #include "spare/effectsettingdialog.h"
 #include "spare/slideshowtimingpage.h"
+#include "support/picturefile.h"
 #include "widgets/imagebutton.h"
 #include "widgets/recordingui.h"
 
@@ -111,11 +112,7 @@ protected:
     }
     QString Picture(const QString& name) const
     {
-        const QString path = m_dir.path() + "/" + name;
-        QImage picture(64, 48, QImage::Format_RGB32);
-        picture.fill(Qt::green);
-        EXPECT_TRUE(picture.save(path));
-        return path;
+        return WriteColourPicture(m_dir.path() + "/" + name, Qt::green, 64, 48);
     }
 
     QTemporaryDir m_dir;
@@ -124,7 +121,7 @@ protected:
     CProjectDocument m_doc;
     CRecordingWindow m_main;
     CProjectStructureTree* m_tree = nullptr;
-    std::shared_ptr<CRecordingUi> m_ui = std::make_shared<CRecordingUi>();
+    std::shared_ptr<CFakeUi> m_ui = std::make_shared<CFakeUi>();
 };
 
 QStringList Entries(QComboBox* combo)
@@ -293,7 +290,7 @@ TEST_F(EffectSettings, TimingPagePlacesItsControls)
 
 TEST_F(EffectSettings, TimingPageWithoutSlideshowsDoesNothing)
 {
-    m_ui->openAnswer = {m_dir.path() + "/song.mp3"};
+    m_ui->m_openAnswer = {m_dir.path() + "/song.mp3"};
     CSlideshowTimingPage page(nullptr, m_doc);
     page.show();
     page.Refresh();
@@ -383,7 +380,7 @@ TEST_F(EffectSettings, TimingPageKeepsSlideshowZerosMusic)
     EXPECT_EQ(names(), QStringList({"a.mp3", "b.mp3"}));
     EXPECT_EQ(first.GetAudioCount(), 2);
 
-    m_ui->openAnswer = {MusicFile("song.mp3")};
+    m_ui->m_openAnswer = {MusicFile("song.mp3")};
     Click(&page, IDC_TIMING_ADD);
     EXPECT_EQ(first.GetAudioCount(), 3);
     EXPECT_EQ(names().back(), "song.mp3");

@@ -37,7 +37,7 @@ TEST_F(CMainDialogTest, ControlsSitWhereTheWindowPutsThem)
     CMainDialog& dialog = Dialog();
     EXPECT_EQ(dialog.size(), QSize(852, 582));
     EXPECT_EQ(dialog.windowTitle(), QStringLiteral("Tavin Morvane"));
-    EXPECT_EQ(dialog.windowIcon().availableSizes().size(), 4u) << "icon 128 at its four sizes";
+    EXPECT_EQ(dialog.windowIcon().availableSizes().size(), 4u) << "the main icon at its four sizes";
     const struct
     {
         int id;
@@ -136,8 +136,8 @@ TEST_F(CMainDialogTest, SaveAsNamesTheFileAndAlwaysWrites)
             EXPECT_FALSE(QFileInfo::exists(m_ui->m_strSaveAnswer)) << c.chosen;
         }
     }
-    EXPECT_EQ(m_ui->m_strLastFilter, QStringLiteral("Project Files (*.prg)"));
-    EXPECT_EQ(m_ui->m_strLastFolder, g_Project.m_paths.m_strAppFolder);
+    EXPECT_EQ(m_ui->LastFileDialog().m_strFilter, QStringLiteral("Project Files (*.prg)"));
+    EXPECT_EQ(m_ui->LastFileDialog().m_strFolder, g_Project.m_paths.m_strAppFolder);
     // A cancelled dialog changes nothing.
     m_ui->m_strSaveAnswer.clear();
     const QString before = g_Project.m_paths.m_strProjectFile;
@@ -868,7 +868,7 @@ TEST_F(CMainDialogTest, CloseDuringARunStopsItFirst)
     PostToWindow(kMainDialogWindow, UM_LOAD_PROJECT);
     PostToWindow(kMainDialogWindow, UM_SAVE_PROJECT);
     Settle();
-    EXPECT_TRUE(m_ui->m_strLastFilter.isEmpty()) << "no file dialog during the run";
+    EXPECT_TRUE(m_ui->LastFileDialog().m_strFilter.isEmpty()) << "no file dialog during the run";
 
     m_ui->m_answers = {kIdNo};
     QTest::keyClick(&dialog, Qt::Key_Escape);
@@ -890,7 +890,7 @@ TEST_F(CMainDialogTest, CloseDuringARunStopsItFirst)
     dialog.OnCommand(ID_PROJECT_NEW);
     dialog.OnOpenProject();
     EXPECT_EQ(m_ui->Texts(), QStringList{"Do you want to stop making DVD"});
-    EXPECT_TRUE(m_ui->m_strLastFilter.isEmpty());
+    EXPECT_TRUE(m_ui->LastFileDialog().m_strFilter.isEmpty());
     ASSERT_TRUE(WaitUntil([&] { return !dialog.isVisible(); }, 20000)) << "the pending close ends";
     EXPECT_FALSE(dialog.OutputPage().IsMakingVideo()) << "the worker has ended before the window";
     EXPECT_FALSE(dialog.IsClosePending());
@@ -943,7 +943,7 @@ TEST_P(MainDialogDuringImport, ProjectCommandsWaitForTheImport)
     QStringList asked = m_ui->Texts();
     asked.removeIf([](const QString& text) { return !text.startsWith(QStringLiteral("Do you want")); });
     EXPECT_EQ(asked, c.m_asked);
-    EXPECT_TRUE(m_ui->m_strLastFilter.isEmpty()) << "no file dialog during the import";
+    EXPECT_TRUE(m_ui->LastFileDialog().m_strFilter.isEmpty()) << "no file dialog during the import";
     EXPECT_EQ(dialog.PhotosPage().IsImporting(), c.m_bImportGoesOn);
     const int slideshows = g_Project.GetSlideshowCount();
     ASSERT_TRUE(WaitUntil([&] { return !dialog.PhotosPage().IsImporting(); }, 60000));

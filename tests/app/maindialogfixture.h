@@ -10,8 +10,8 @@
 #include "model/projectdocument.h"
 #include "model/projectnotify.h"
 #include "platform/uiservices.h"
-#include "scriptedui.h"
 #include "skin/skinlibrary.h"
+#include "support/fakeui.h"
 #include "support/picturefile.h"
 #include "uiwait.h"
 
@@ -161,7 +161,7 @@ protected:
     }
 
     QString m_strFolder;
-    std::shared_ptr<CScriptedUi> m_ui = std::make_shared<CScriptedUi>();
+    std::shared_ptr<CFakeUi> m_ui = std::make_shared<CFakeUi>(kIdCancel);
     QStringList m_helpOpened;
     std::unique_ptr<CMainDialog> m_pDialog;
 };

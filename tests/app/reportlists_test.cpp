@@ -127,10 +127,10 @@ TEST_F(MusicTrackListTest, DeleteRemovesTheSelectedFileButNeverTheLast)
     ClickRow(m_list, 1);
     m_list.DeleteAudioTrack();
     EXPECT_EQ(Music().GetAudioCount(), 1);
-    EXPECT_TRUE(m_ui->m_messages.isEmpty());
+    EXPECT_TRUE(m_ui->Texts().isEmpty());
     ClickRow(m_list, 0);
     m_list.DeleteAudioTrack();
-    EXPECT_EQ(m_ui->m_messages, QStringList{"This is last audio, you can not delete it!"});
+    EXPECT_EQ(m_ui->Texts(), QStringList{"This is last audio, you can not delete it!"});
     EXPECT_EQ(Music().GetAudioCount(), 1);
     EXPECT_EQ(m_list.RowCount(), 1);
 }
@@ -153,7 +153,7 @@ TEST_F(MusicTrackListTest, AddTakesTheDialogsFilesAndNothingWithoutSlideshows)
     m_ui->m_openAnswer = {QStringLiteral("/music/notes.txt")}; // not a music file
     m_list.AddAudioTrack();
     EXPECT_EQ(m_list.RowCount(), 3);
-    EXPECT_EQ(m_ui->m_dialogFolders.size(), 1);
+    EXPECT_EQ(m_ui->OpenFolders().size(), 1);
 
     m_doc.RemoveAllSlideshows();
     m_list.FillAudioTrackList();
@@ -162,9 +162,9 @@ TEST_F(MusicTrackListTest, AddTakesTheDialogsFilesAndNothingWithoutSlideshows)
     m_list.DeleteAudioTrack();
     ClickRow(m_list, 0);
     EXPECT_FALSE(m_list.PlaySelectedTrack());
-    EXPECT_EQ(m_ui->m_dialogFolders.size(), 1);
+    EXPECT_EQ(m_ui->OpenFolders().size(), 1);
     // The file of another type is named, once.
-    EXPECT_EQ(m_ui->m_messages,
+    EXPECT_EQ(m_ui->Texts(),
               QStringList{"file:'/music/notes.txt' is not a legal mp3 file, so it will not be added!"});
 }
 

@@ -561,7 +561,7 @@ TEST_F(TabEffectTest, TransitionCustomNeedsAListSelection)
 {
     InstallTransitionSettingsDialogs();
     QTest::mouseClick(Control<QAbstractButton>(IDC_EFFECT_TRANSITION_CUSTOM), Qt::LeftButton);
-    ASSERT_EQ(m_ui->m_messages, QStringList{"No select Transtion Effect in list!"});
+    ASSERT_EQ(m_ui->Texts(), QStringList{"No select Transtion Effect in list!"});
 
     ClickEffect(1 + TRANSITION_ZOOM);
     StopPreview();
@@ -579,7 +579,7 @@ TEST_F(TabEffectTest, TransitionCustomNeedsAListSelection)
     QTest::mouseClick(Control<QAbstractButton>(IDC_EFFECT_TRANSITION_CUSTOM), Qt::LeftButton);
     timer.stop();
     EXPECT_EQ(opened, "Transition Zoom Setting");
-    EXPECT_EQ(m_ui->m_messages.size(), 1);
+    EXPECT_EQ(m_ui->Texts().size(), 1);
 }
 
 TEST_F(TabEffectTest, PageWithAProjectRendersToTheGallery)

@@ -48,18 +48,6 @@ protected:
     }
 };
 
-// Answers every box with the answer set and records the texts (the fixture's recorder).
-class CAnsweringUi : public CProjectRecordingUi
-{
-public:
-    int MessageBox(const QString& text, const QString& caption, int buttons, int icon) override
-    {
-        CProjectRecordingUi::MessageBox(text, caption, buttons, icon);
-        return m_nAnswer;
-    }
-    int m_nAnswer = kIdOk;
-};
-
 class PhotosPageTest : public CViewsTest
 {
 protected:
@@ -125,7 +113,7 @@ protected:
     QStringList MessagesLike(const QString& start) const
     {
         QStringList found;
-        for (const QString& text : m_answers->m_messages)
+        for (const QString& text : m_answers->Texts())
             if (text.startsWith(start)) found << text;
         return found;
     }
@@ -146,7 +134,7 @@ protected:
     }
     QString Folder(const QString& name) const { return m_dir.path() + QStringLiteral("/pics/") + name; }
 
-    std::shared_ptr<CAnsweringUi> m_answers = std::make_shared<CAnsweringUi>();
+    std::shared_ptr<CFakeUi> m_answers = std::make_shared<CFakeUi>();
     CRecordingParent m_main;
     CMessageLog m_mainLog{&m_main};
     CTabPhotos* m_page = nullptr;
@@ -294,7 +282,7 @@ TEST_F(PhotosPageTest, UnusablePicturesAreNamedInOneMessageAndLogged)
     const QString log = m_dir.path() + "/log.txt";
     for (const auto& c : commands) {
         m_doc.RemoveAllSlideshows();
-        m_answers->m_messages.clear();
+        m_answers->m_asked.clear();
         QFile::remove(log);
         m_answers->m_openAnswer = {Picture(QString("good/%1.jpg").arg(c.name))};
         for (const CHostileFile& file : hostile)
@@ -308,7 +296,7 @@ TEST_F(PhotosPageTest, UnusablePicturesAreNamedInOneMessageAndLogged)
         SetLogFile(QString());
         EXPECT_EQ(c.added(), 1) << c.name;
         const QStringList told = MessagesLike("6 picture files could not be loaded and were skipped!");
-        ASSERT_EQ(told.size(), 1) << c.name << ": " << m_answers->m_messages.join(" | ").toStdString();
+        ASSERT_EQ(told.size(), 1) << c.name << ": " << m_answers->Texts().join(" | ").toStdString();
         QFile file(log);
         ASSERT_TRUE(file.open(QIODevice::ReadOnly));
         const QString logged = QString::fromUtf8(file.readAll());
@@ -379,7 +367,7 @@ TEST_F(PhotosPageTest, CancelledFileDialogChangesAndPostsNothing)
     m_answers->m_openAnswer.clear();
     ClickButton(IDC_PHOTOS_ADD_PICTURE);
     QCoreApplication::processEvents();
-    EXPECT_EQ(m_answers->m_dialogFolders.size(), 1);
+    EXPECT_EQ(m_answers->OpenFolders().size(), 1);
     EXPECT_EQ(slideshow.GetImageCount(), 2);
     EXPECT_EQ(List().count(), 2);
     EXPECT_EQ(m_doc.m_bModified, modified);
@@ -451,10 +439,10 @@ TEST_F(PhotosPageTest, RotateInTheDetailViewReportsOnlyTheLeftTurn)
     m_page->DetailList().SelectRow(1);
     CSlideImageItem& picture = *slideshow.GetImage(1);
     ClickButton(IDC_PHOTOS_ROTATE_LEFT);
-    EXPECT_EQ(m_answers->m_messages, QStringList{"Rotate successful!"});
+    EXPECT_EQ(m_answers->Texts(), QStringList{"Rotate successful!"});
     EXPECT_EQ(QImage(picture.m_strTempFile).size(), QSize(48, 64));
     ClickButton(IDC_PHOTOS_ROTATE_RIGHT);
-    EXPECT_EQ(m_answers->m_messages, QStringList{"Rotate successful!"});
+    EXPECT_EQ(m_answers->Texts(), QStringList{"Rotate successful!"});
     EXPECT_EQ(QImage(picture.m_strTempFile).size(), QSize(64, 48));
     ASSERT_EQ(picture.m_editRecords.GetCount(), 2);
     EXPECT_EQ(picture.m_editRecords.GetAt(0)->m_nKind, kEditRotateLeft90);
@@ -463,7 +451,7 @@ TEST_F(PhotosPageTest, RotateInTheDetailViewReportsOnlyTheLeftTurn)
     // A turn that cannot be made is neither stored nor reported.
     picture.m_strTempFile = File("pics/turn/broken.jpg", "no picture");
     ClickButton(IDC_PHOTOS_ROTATE_LEFT);
-    EXPECT_EQ(m_answers->m_messages.size(), 1);
+    EXPECT_EQ(m_answers->Texts().size(), 1);
     EXPECT_EQ(picture.m_editRecords.GetCount(), 2);
 }
 
@@ -475,7 +463,7 @@ TEST_F(PhotosPageTest, RotateTwoThumbnailsMakesBothAgain)
     Select({0, 2});
     ClickButton(IDC_PHOTOS_ROTATE_RIGHT);
     ASSERT_TRUE(WaitIdle());
-    EXPECT_TRUE(m_answers->m_messages.isEmpty());
+    EXPECT_TRUE(m_answers->Texts().isEmpty());
     for (int i : {0, 2}) {
         // Now upright: letterboxed with white at the sides.
         ASSERT_TRUE(slideshow.GetImage(i)->HasThumbnail());
@@ -602,12 +590,12 @@ TEST_F(PhotosPageTest, DeleteSlideshowAsksFirst)
     ShowSlideshow("b", 1);
     // The tree marks the shown slideshow; the user picks the other one.
     m_page->ProjectTree().setCurrentItem(m_page->ProjectTree().SlideshowNode(0));
-    m_answers->m_nAnswer = kIdNo;
+    m_answers->m_nUnscripted = kIdNo;
     ClickButton(IDC_PHOTOS_DELETE_SLIDESHOW);
     EXPECT_EQ(SlideshowNames(), (QStringList{"a", "b"}));
-    EXPECT_EQ(m_answers->m_messages, QStringList{"Do you want really want to del this slideshow?"});
-    EXPECT_EQ(m_answers->m_captions, QStringList{"Query"});
-    m_answers->m_nAnswer = kIdYes;
+    EXPECT_EQ(m_answers->Texts(), QStringList{"Do you want really want to del this slideshow?"});
+    EXPECT_EQ(m_answers->Captions(), QStringList{"Query"});
+    m_answers->m_nUnscripted = kIdYes;
     PostUserMessage(m_page, UM_DELETE_SLIDESHOW);
     QCoreApplication::processEvents();
     EXPECT_EQ(SlideshowNames(), QStringList{"b"});
@@ -719,7 +707,7 @@ TEST_F(PhotosImportTest, FoldersWithoutPicturesChangeNothing)
     Import({Folder("none"), Folder("missing")});
     EXPECT_TRUE(SlideshowNames().isEmpty());
     EXPECT_EQ(m_mainLog.Count(UM_PROJECT_CHANGED), 0);
-    EXPECT_TRUE(m_answers->m_messages.isEmpty());
+    EXPECT_TRUE(m_answers->Texts().isEmpty());
 }
 
 TEST_F(PhotosImportTest, SameShortNameGetsAPlus)

@@ -18,6 +18,7 @@
 #include "preview/slideshowpreviewstatic.h"
 #include "resourceids.h"
 #include "skin/skinlibrary.h"
+#include "support/fakeui.h"
 #include "support/hostilefiles.h"
 #include "support/picturefile.h"
 #include "widgets/imagebutton.h"
@@ -36,33 +37,6 @@ constexpr int kMusicButtonIds[6] = {IDC_MUSIC_ADD,  IDC_MUSIC_DELETE, IDC_MUSIC_
 constexpr int kPreviewButtonIds[2] = {IDC_PREVIEW_SLIDESHOW, IDC_STOP_PREVIEW};
 
 CMusicRecord g_music;
-
-// Answers the file dialog from a script and records how it was asked.
-class CPageUi : public IUiServices
-{
-public:
-    int MessageBox(const QString& text, const QString&, int, int) override
-    {
-        m_messages.append(text);
-        return kIdOk;
-    }
-    QStringList GetOpenFileNames(const QString&, const QString&, const QString& filter,
-                                 bool multiple) override
-    {
-        m_filters.append(filter);
-        m_bMultiple = multiple;
-        if (m_whileOpen) m_whileOpen();
-        return m_openAnswer;
-    }
-    QString GetSaveFileName(const QString&, const QString&, const QString&) override { return {}; }
-    QString GetFolder(const QString&, const QString&) override { return {}; }
-
-    QStringList m_messages;
-    QStringList m_filters;
-    bool m_bMultiple = false;
-    QStringList m_openAnswer;
-    std::function<void()> m_whileOpen;
-};
 
 // Stands in for the main dialog: stops the music at the end of a slideshow preview.
 class CStopAudioWindow : public CMessageWindow<CStopAudioWindow, QObject>
@@ -191,7 +165,7 @@ protected:
     }
 
     QTemporaryDir m_dir = MakeTestDir();
-    std::shared_ptr<CPageUi> m_ui = std::make_shared<CPageUi>();
+    std::shared_ptr<CFakeUi> m_ui = std::make_shared<CFakeUi>();
     CStopAudioWindow m_main;
     QWidget m_host;
     CTabStructure* m_page = nullptr;
@@ -388,7 +362,7 @@ TEST_F(TabStructureTest, AddTakesMusicFromTheFileDialog)
 {
     ShowPage();
     Click(IDC_MUSIC_ADD);
-    EXPECT_TRUE(m_ui->m_filters.isEmpty()) << "no slideshow";
+    EXPECT_TRUE(m_ui->OpenFilters().isEmpty()) << "no slideshow";
 
     AddSlideshow("show", {0xffff0000});
     AddMusic("song0.mp3", 60);
@@ -396,8 +370,8 @@ TEST_F(TabStructureTest, AddTakesMusicFromTheFileDialog)
     const QString song = MusicFile("theme.len95.mp3");
     m_ui->m_openAnswer = {};
     Click(IDC_MUSIC_ADD);
-    EXPECT_EQ(m_ui->m_filters, QStringList{"All Support Files (*.mp3 *.mp2 *.wav)"});
-    EXPECT_TRUE(m_ui->m_bMultiple);
+    EXPECT_EQ(m_ui->OpenFilters(), QStringList{"All Support Files (*.mp3 *.mp2 *.wav)"});
+    EXPECT_TRUE(m_ui->LastFileDialog().m_bMultiple);
     EXPECT_EQ(Column(1), QStringList{"song0.mp3"}) << "cancelled";
     EXPECT_EQ(g_Project.GetSlideshow(0)->GetAudioCount(), 1);
 
@@ -413,7 +387,7 @@ TEST_F(TabStructureTest, AddTakesMusicFromTheFileDialog)
     EXPECT_EQ(Column(2), (QStringList{"00:00:00", "00:01:00"}));
     EXPECT_EQ(Column(3), (QStringList{"00:01:00", "00:01:35"}));
     // Refused files, of another type too, are named in one box.
-    EXPECT_EQ(m_ui->m_messages,
+    EXPECT_EQ(m_ui->Texts(),
               QStringList{"file:'" + m_dir.path() +
                           "/music/notes.txt' is not a legal mp3 file, so it will not be added!\n"
                           "file:'" +
@@ -438,9 +412,9 @@ TEST_F(TabStructureTest, UnusableMusicIsNamedInOneMessageAndLogged)
     }
     SetLogFile(QString());
     EXPECT_EQ(Column(1), QStringList{"song.len30.mp3"});
-    ASSERT_EQ(m_ui->m_messages.size(), 1);
-    const QStringList lines = m_ui->m_messages[0].split('\n');
-    ASSERT_EQ(lines.size(), int(hostile.size())) << m_ui->m_messages[0].toStdString();
+    ASSERT_EQ(m_ui->Texts().size(), 1);
+    const QStringList lines = m_ui->Texts()[0].split('\n');
+    ASSERT_EQ(lines.size(), int(hostile.size())) << m_ui->Texts()[0].toStdString();
     QFile file(log);
     ASSERT_TRUE(file.open(QIODevice::ReadOnly));
     const QString logged = QString::fromUtf8(file.readAll());
@@ -477,7 +451,7 @@ TEST_F(TabStructureTest, DelRemovesTheSelectedFileButNotTheLast)
     EXPECT_EQ(Column(2), QStringList{"00:00:00"});
     ClickRow(0);
     Click(IDC_MUSIC_DELETE);
-    EXPECT_EQ(m_ui->m_messages, QStringList{"This is last audio, you can not delete it!"});
+    EXPECT_EQ(m_ui->Texts(), QStringList{"This is last audio, you can not delete it!"});
     EXPECT_EQ(g_Project.GetSlideshow(0)->GetAudioCount(), 1);
 }
 

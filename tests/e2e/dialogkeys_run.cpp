@@ -12,6 +12,8 @@
 #include "platform/uiservices.h"
 #include "programrun.h"
 #include "resourceids.h"
+#include "support/fakeui.h"
+#include "support/picturefile.h"
 
 #include <QApplication>
 #include <QDir>
@@ -30,21 +32,6 @@ namespace {
 constexpr int kExposeMs = 30000;
 
 CXvfbDisplay* g_pDisplay = nullptr;
-
-// Answers every box with OK.
-class COkUi : public IUiServices
-{
-public:
-    int MessageBox(const QString& text, const QString&, int, int) override
-    {
-        m_messages << text;
-        return kIdOk;
-    }
-    QStringList GetOpenFileNames(const QString&, const QString&, const QString&, bool) override { return {}; }
-    QString GetSaveFileName(const QString&, const QString&, const QString&) override { return {}; }
-    QString GetFolder(const QString&, const QString&) override { return {}; }
-    QStringList m_messages;
-};
 
 // Runs with the bare server, then with a window manager on it (when one is installed).
 class DialogKeys : public testing::TestWithParam<const char*>
@@ -66,11 +53,7 @@ protected:
         g_Project.m_defaultSetting.SetFolders(g_Project.m_paths.m_strWorkingFolder);
         ASSERT_EQ(g_Project.AddSlideshow(QStringLiteral("Show")), 0);
         const QString picture = m_dir.path() + QStringLiteral("/pic.jpg");
-        QImage image(640, 480, QImage::Format_RGB32);
-        image.fill(QColor(80, 140, 200));
-        CxImage kit;
-        kit.CreateFromQImage(image);
-        ASSERT_TRUE(kit.Save(picture, IMAGE_FORMAT_JPEG));
+        WriteColourPicture(picture, QColor(80, 140, 200), 640, 480);
         ASSERT_EQ(g_Project.GetSlideshow(0)->AddImage(picture, g_Project.m_defaultSetting), 0);
         g_Project.m_nCurSlideshow = 0;
     }
@@ -125,7 +108,7 @@ protected:
     }
 
     QTemporaryDir m_dir;
-    std::shared_ptr<COkUi> m_ui = std::make_shared<COkUi>();
+    std::shared_ptr<CFakeUi> m_ui = std::make_shared<CFakeUi>();
     QProcess m_wm;
 };
 

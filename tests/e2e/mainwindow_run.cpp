@@ -9,7 +9,6 @@
 #include "app/pages/photos/photothumbnaillist.h"
 #include "app/pages/photos/tabphotos.h"
 #include "app/pages/structure/tabstructure.h"
-#include "app/scriptedui.h"
 #include "app/slideapp.h"
 #include "app/uiwait.h"
 #include "editor/editordriver.h"
@@ -17,8 +16,10 @@
 #include "model/projectdocument.h"
 #include "programrun.h"
 #include "resourceids.h"
+#include "support/fakeui.h"
 #include "support/gallerydir.h"
 #include "support/mediaprobe.h"
+#include "support/picturefile.h"
 #include "widgets/foldertree.h"
 
 #include <QAbstractButton>
@@ -44,7 +45,7 @@ constexpr int kStepMs = 30000;
 class CUserSession
 {
 public:
-    CUserSession(CMainDialog& dialog, CScriptedUi& ui, const CProgramSandbox& sandbox)
+    CUserSession(CMainDialog& dialog, CFakeUi& ui, const CProgramSandbox& sandbox)
         : m_dialog(dialog), m_ui(ui), m_sandbox(sandbox)
     {
     }
@@ -92,7 +93,7 @@ public:
     }
 
     CMainDialog& m_dialog;
-    CScriptedUi& m_ui;
+    CFakeUi& m_ui;
     const CProgramSandbox& m_sandbox;
 };
 
@@ -121,15 +122,6 @@ void OnNextPopup(int id)
             menu->close();
             FAIL() << "no item " << id;
         });
-}
-
-QString PictureFile(const QString& path, QColor colour, int w = 320, int h = 240)
-{
-    QDir().mkpath(QFileInfo(path).absolutePath());
-    QImage image(w, h, QImage::Format_RGB32);
-    image.fill(colour);
-    EXPECT_TRUE(image.save(path, "JPEG", 95)) << path.toStdString();
-    return path;
 }
 
 // Everything of the project a save and an open must keep, as text.
@@ -209,21 +201,21 @@ struct CRunRecord
 
 void BuildTheProject(CUserSession& user)
 {
-    CScriptedUi& ui = user.m_ui;
+    CFakeUi& ui = user.m_ui;
     CTabPhotos& photos = user.m_dialog.PhotosPage();
     const QString pictures = user.m_sandbox.Root() + QStringLiteral("/pictures");
     // A slideshow from three picture files chosen in the file dialog.
-    ui.m_openAnswer = {PictureFile(pictures + "/files/blue.jpg", QColor(30, 60, 200)),
-                       PictureFile(pictures + "/files/orange.jpg", QColor(240, 150, 30), 320, 180),
-                       PictureFile(pictures + "/files/green.jpg", QColor(40, 170, 60))};
+    ui.m_openAnswer = {WriteColourPicture(pictures + "/files/blue.jpg", QColor(30, 60, 200), 320, 240),
+                       WriteColourPicture(pictures + "/files/orange.jpg", QColor(240, 150, 30), 320, 180),
+                       WriteColourPicture(pictures + "/files/green.jpg", QColor(40, 170, 60), 320, 240)};
     user.Click(IDC_PHOTOS_ADD_SLIDESHOW, &photos);
     ASSERT_TRUE(WaitUntil([] { return g_Project.GetSlideshowCount() == 1; }, kStepMs));
     ASSERT_EQ(g_Project.GetSlideshow(0)->GetImageCount(), 3);
     user.Shot(QStringLiteral("1-slideshow-from-files"));
 
     // A folder imported as a second slideshow, ticked in the import dialog.
-    PictureFile(pictures + "/trip/a.jpg", QColor(200, 200, 200));
-    PictureFile(pictures + "/trip/b.jpg", QColor(120, 40, 140));
+    WriteColourPicture(pictures + "/trip/a.jpg", QColor(200, 200, 200), 320, 240);
+    WriteColourPicture(pictures + "/trip/b.jpg", QColor(120, 40, 140), 320, 240);
     OnNextModal<CImportPhotosDialog>([pictures](CImportPhotosDialog& dialog) {
         CShellFolderTree* tree = dialog.FolderTree();
         tree->SetDesktopEntries(
@@ -309,7 +301,7 @@ void BuildTheProject(CUserSession& user)
 
 void SaveNewAndOpen(CUserSession& user, CRunRecord& record)
 {
-    CScriptedUi& ui = user.m_ui;
+    CFakeUi& ui = user.m_ui;
     const QString chosen = user.m_sandbox.Root() + QStringLiteral("/projects/holiday");
     QDir().mkpath(QFileInfo(chosen).absolutePath());
     ui.m_strSaveAnswer = chosen;
@@ -410,7 +402,7 @@ TEST(MainWindowRun, AUserBuildsSavesOpensAndMakesVideos)
         qputenv(name, env.value(QString::fromLatin1(name)).toLocal8Bit());
     qunsetenv("WAYLAND_DISPLAY");
 
-    auto ui = std::make_shared<CScriptedUi>();
+    auto ui = std::make_shared<CFakeUi>(kIdCancel);
     CRunRecord record;
     SetOpenFolderHook([&record](const QString& folder) {
         record.m_openedFolders << folder;

@@ -5,6 +5,7 @@
 #include "render/makevideorun.h"
 #include "support/deadrun.h"
 #include "support/mediaprobe.h"
+#include "support/picturefile.h"
 
 #include <QDir>
 #include <QFile>
@@ -31,21 +32,6 @@ bool WriteAll(const QString& path, const QByteArray& bytes)
 {
     QFile file(path);
     return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size();
-}
-
-// A small noisy JPEG (noise keeps it from compressing to nothing).
-QString MakePicture(const QString& path, int seed)
-{
-    QImage image(96, 64, QImage::Format_RGB32);
-    unsigned v = unsigned(seed) * 2654435761u;
-    for (int y = 0; y < image.height(); ++y) {
-        for (int x = 0; x < image.width(); ++x) {
-            v = v * 1103515245u + 12345u;
-            image.setPixel(x, y, qRgb(int(v >> 24), (x * 4 + seed * 40) & 255, (y * 4) & 255));
-        }
-    }
-    EXPECT_TRUE(image.save(path, "JPG", 90));
-    return path;
 }
 
 // One slideshow per video file, each of the given pictures shown one second.
@@ -93,8 +79,8 @@ QStringList FilesIn(const QString& dir)
 TEST(MakeVideoRunFaults, TruncatedPictureIsLoggedAndListed)
 {
     const QString dir = TestTempFolder("run_truncated");
-    const QString a = MakePicture(dir + "/a.jpg", 1), b = MakePicture(dir + "/b.jpg", 2),
-                  c = MakePicture(dir + "/c.jpg", 3);
+    const QString a = WriteNoisyPicture(dir + "/a.jpg", 1), b = WriteNoisyPicture(dir + "/b.jpg", 2),
+                  c = WriteNoisyPicture(dir + "/c.jpg", 3);
     const QByteArray whole = ReadAll(b);
     ASSERT_TRUE(WriteAll(dir + "/cut.jpg", whole.left(whole.size() / 2)));
     SetLogFile(dir + "/run.log");
@@ -130,7 +116,7 @@ TEST(MakeVideoRunFaults, UserFileNamedLikeTheJoinedTrackStays)
     const QByteArray mine = "my own recording, not a working file";
     ASSERT_TRUE(WriteAll(temp + "/show.mp2", mine));
     ASSERT_TRUE(WriteAll(temp + "/default.mp2", mine + " either"));
-    const QString picture = MakePicture(dir + "/a.jpg", 1);
+    const QString picture = WriteNoisyPicture(dir + "/a.jpg", 1);
 
     CMakeVideoRequest request = RequestFor(dir, temp, {picture}, {dir + "/out.mpg"});
     // The music's conversion is a working file too.
@@ -157,7 +143,7 @@ TEST(MakeVideoRunFaults, FullDiskKeepsNoVideo)
     QDir().mkpath(small);
     if (::mount("tmpfs", QFile::encodeName(small).constData(), "tmpfs", 0, "size=96k") != 0)
         GTEST_SKIP() << "cannot mount a small file system here";
-    const QString picture = MakePicture(dir + "/a.jpg", 1);
+    const QString picture = WriteNoisyPicture(dir + "/a.jpg", 1);
     CMakeVideoRun run(RequestFor(small, dir + "/temp", {picture, picture, picture}, {small + "/full.mpg"}));
     const CMakeVideoResult result = run.Run();
     const QStringList left = FilesIn(small);
@@ -175,7 +161,7 @@ TEST(MakeVideoRunFaults, FullDiskKeepsNoVideo)
 TEST(MakeVideoRunFaults, StoppedSlideshowLeavesNoFinalFile)
 {
     const QString dir = TestTempFolder("run_stopped");
-    const QString picture = MakePicture(dir + "/a.jpg", 1);
+    const QString picture = WriteNoisyPicture(dir + "/a.jpg", 1);
     CMakeVideoRequest request = RequestFor(dir, dir + "/temp", {picture, picture},
                                            {dir + "/v0.mpg", dir + "/v1.mpg", dir + "/v2.mpg"});
     request.m_nParallel = 1; // one after another; several at once: tests/render/parallelrun_test.cpp
@@ -198,7 +184,7 @@ TEST(MakeVideoRunFaults, StoppedSlideshowLeavesNoFinalFile)
 TEST(MakeVideoRunFaults, SecondRunOnOneTempFolderRefuses)
 {
     const QString dir = TestTempFolder("run_twice");
-    const QString picture = MakePicture(dir + "/a.jpg", 1);
+    const QString picture = WriteNoisyPicture(dir + "/a.jpg", 1);
     CMakeVideoRun first(RequestFor(dir, dir + "/temp", {picture, picture}, {dir + "/first.mpg"}));
     CMakeVideoRun second(RequestFor(dir, dir + "/temp", {picture}, {dir + "/second.mpg"}));
     CMakeVideoResult refused;
@@ -226,7 +212,7 @@ TEST(MakeVideoRunFaults, SecondRunOnOneTempFolderRefuses)
 TEST(MakeVideoRunFaults, TwoAtOnceMakeTheFilesOneAfterAnotherMakes)
 {
     const QString dir = TestTempFolder("run_two_at_once");
-    const QString a = MakePicture(dir + "/a.jpg", 1), b = MakePicture(dir + "/b.jpg", 2);
+    const QString a = WriteNoisyPicture(dir + "/a.jpg", 1), b = WriteNoisyPicture(dir + "/b.jpg", 2);
     const QStringList videos = {dir + "/v0.mpg", dir + "/v1.mpg"};
     CMakeVideoRequest request = RequestFor(dir, dir + "/temp", {a, b, a}, videos);
     request.m_slideshows[1].m_show.m_pictures.pop_back();
@@ -260,7 +246,8 @@ TEST(MakeVideoRunFaults, FullDiskWhileTwoEncodeAtOnce)
     QDir().mkpath(small);
     if (::mount("tmpfs", QFile::encodeName(small).constData(), "tmpfs", 0, "size=640k") != 0)
         GTEST_SKIP() << "cannot mount a small file system here";
-    const QString picture = MakePicture(dir + "/a.jpg", 1), other = MakePicture(dir + "/b.jpg", 2);
+    const QString picture = WriteNoisyPicture(dir + "/a.jpg", 1),
+                  other = WriteNoisyPicture(dir + "/b.jpg", 2);
     CMakeVideoRequest request = RequestFor(small, dir + "/temp", {picture, other, picture, other},
                                            {small + "/v0.mpg", small + "/v1.mpg"});
     request.m_nParallel = 2;
@@ -302,7 +289,7 @@ TEST(MakeVideoRunFaults, ARunAfterAKilledOneRemovesWhatThatRunLeft)
     ASSERT_EQ(left, (QStringList{temp + "/show.mp2", dir + "/out.part.mpg"}));
     ASSERT_TRUE(WriteAll(temp + "/recording.mp2", "mine"));
     ASSERT_TRUE(WriteAll(dir + "/old.part.mpg", "mine too"));
-    const QString picture = MakePicture(dir + "/a.jpg", 1);
+    const QString picture = WriteNoisyPicture(dir + "/a.jpg", 1);
     SetLogFile(dir + "/run.log");
     CMakeVideoRun run(RequestFor(dir, temp, {picture}, {dir + "/out.mpg"}));
     const CMakeVideoResult result = run.Run();

@@ -74,9 +74,9 @@ int CRandomUi::Pick(int n)
     return std::uniform_int_distribution<int>(0, n - 1)(m_rng);
 }
 
-int CRandomUi::MessageBox(const QString& text, const QString& caption, int buttons, int icon)
+int CRandomUi::AnswerBox(const CAsked& asked)
 {
-    (void)icon;
+    const int buttons = asked.m_nButtons;
     std::lock_guard lock(m_mutex);
     std::vector<int> offered;
     switch (buttons) {
@@ -96,18 +96,20 @@ int CRandomUi::MessageBox(const QString& text, const QString& caption, int butto
     // Closing: yes to quit or stop, no to saving, OK to the rest.
     if (m_bClosing) {
         const bool question = buttons == kMbYesNoCancel || buttons == kMbYesNo;
-        answer = !question ? offered.front() : text.contains(QLatin1String("save"), Qt::CaseInsensitive) ? kIdNo : kIdYes;
+        answer = !question                                                              ? offered.front()
+                 : asked.m_strText.contains(QLatin1String("save"), Qt::CaseInsensitive) ? kIdNo
+                                                                                        : kIdYes;
     }
     static const char* names[] = {"", "OK", "Cancel", "", "", "", "Yes", "No"};
-    m_trail.Write(QStringLiteral("ui box %1 %2 -> %3").arg(Quote(caption), Quote(text), names[answer]));
+    m_trail.Write(QStringLiteral("ui box %1 %2 -> %3")
+                      .arg(Quote(asked.m_strCaption), Quote(asked.m_strText), names[answer]));
     return answer;
 }
 
-QStringList CRandomUi::GetOpenFileNames(const QString&, const QString& folder, const QString& filter,
-                                        bool multiple)
+QStringList CRandomUi::AnswerOpen(const CDialogAsked& asked)
 {
     std::lock_guard lock(m_mutex);
-    const QStringList extensions = FilterExtensions(filter);
+    const QStringList extensions = FilterExtensions(asked.m_strFilter);
     QStringList candidates;
     for (const QStringList* list : {&m_fixtures.m_pictures, &m_fixtures.m_music})
         for (const QString& file : *list)
@@ -116,48 +118,45 @@ QStringList CRandomUi::GetOpenFileNames(const QString&, const QString& folder, c
         if (extensions.contains(saved.suffix().toLower())) candidates << saved.absoluteFilePath();
     QStringList chosen;
     if (!m_bClosing && !candidates.isEmpty() && Pick(4) != 0) {
-        const int count = multiple ? 1 + Pick(int(candidates.size())) : 1;
+        const int count = asked.m_bMultiple ? 1 + Pick(int(candidates.size())) : 1;
         for (int i = 0; i < count; ++i)
             chosen << candidates[Pick(int(candidates.size()))];
         chosen.removeDuplicates();
     }
     m_trail.Write(QStringLiteral("ui open in %1 %2 -> %3")
-                      .arg(Quote(folder), Quote(filter.left(40)),
+                      .arg(Quote(asked.m_strFolder), Quote(asked.m_strFilter.left(40)),
                            chosen.isEmpty() ? QStringLiteral("dismissed") : chosen.join(QLatin1Char(' '))));
     return chosen;
 }
 
-QString CRandomUi::GetSaveFileName(const QString&, const QString& folder, const QString& filter)
+QString CRandomUi::AnswerSave(const CDialogAsked& asked)
 {
     std::lock_guard lock(m_mutex);
     QString chosen;
     if (!m_bClosing && Pick(4) != 0) {
         chosen = QDir(m_fixtures.m_strProjectFolder).filePath(QStringLiteral("project%1").arg(Pick(4)));
-        const QStringList extensions = FilterExtensions(filter);
+        const QStringList extensions = FilterExtensions(asked.m_strFilter);
         if (Pick(2) && !extensions.isEmpty()) chosen += QLatin1Char('.') + extensions.first();
     }
-    m_trail.Write(QStringLiteral("ui save in %1 -> %2")
-                      .arg(Quote(folder), chosen.isEmpty() ? QStringLiteral("dismissed") : chosen));
+    m_trail.Write(
+        QStringLiteral("ui save in %1 -> %2")
+            .arg(Quote(asked.m_strFolder), chosen.isEmpty() ? QStringLiteral("dismissed") : chosen));
     return chosen;
 }
 
-QString CRandomUi::GetFolder(const QString&, const QString& folder)
+QString CRandomUi::AnswerFolder(const CDialogAsked& asked)
 {
     std::lock_guard lock(m_mutex);
     QString chosen;
     if (!m_bClosing && !m_fixtures.m_folders.isEmpty() && Pick(3) != 0)
         chosen = m_fixtures.m_folders[Pick(int(m_fixtures.m_folders.size()))];
-    m_trail.Write(QStringLiteral("ui folder from %1 -> %2")
-                      .arg(Quote(folder), chosen.isEmpty() ? QStringLiteral("dismissed") : chosen));
+    m_trail.Write(
+        QStringLiteral("ui folder from %1 -> %2")
+            .arg(Quote(asked.m_strFolder), chosen.isEmpty() ? QStringLiteral("dismissed") : chosen));
     return chosen;
 }
 
-int CRandomUi::CountdownMessageBox(const QString& text, const QString& caption, int)
-{
-    return MessageBox(text, caption, kMbOkCancel, kMbIconWarning);
-}
-
-bool CRandomUi::GetFont(CFontChoice& font)
+bool CRandomUi::AnswerFont(CFontChoice& font)
 {
     std::lock_guard lock(m_mutex);
     const bool ok = !m_bClosing && Pick(2);
@@ -174,7 +173,7 @@ bool CRandomUi::GetFont(CFontChoice& font)
     return ok;
 }
 
-bool CRandomUi::GetColor(uint32_t& colorRef)
+bool CRandomUi::AnswerColor(uint32_t& colorRef)
 {
     std::lock_guard lock(m_mutex);
     const bool ok = !m_bClosing && Pick(2);

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/uiservices.h"
+#include "support/fakeui.h"
 
 #include <QElapsedTimer>
 #include <QObject>
@@ -44,19 +45,19 @@ struct CRandomFixtures
 // Answers every box and file dialog at random from the seed: a button the box offers, a few
 // fixture files the filter takes or nothing (dismissed), a project name in the project folder.
 // Once the run is closing it dismisses, declines saving and says yes to quitting.
-class CRandomUi : public IUiServices
+class CRandomUi : public CFakeUi
 {
 public:
     CRandomUi(unsigned seed, CRandomFixtures fixtures, CActionTrail& trail);
-    int MessageBox(const QString& text, const QString& caption, int buttons, int icon) override;
-    QStringList GetOpenFileNames(const QString& title, const QString& folder, const QString& filter,
-                                 bool multiple) override;
-    QString GetSaveFileName(const QString& title, const QString& folder, const QString& filter) override;
-    QString GetFolder(const QString& title, const QString& folder) override;
-    int CountdownMessageBox(const QString& text, const QString& caption, int seconds) override;
-    bool GetFont(CFontChoice& font) override;
-    bool GetColor(uint32_t& colorRef) override;
     void SetClosing() { m_bClosing = true; }
+
+protected:
+    int AnswerBox(const CAsked& asked) override;
+    QStringList AnswerOpen(const CDialogAsked& asked) override;
+    QString AnswerSave(const CDialogAsked& asked) override;
+    QString AnswerFolder(const CDialogAsked& asked) override;
+    bool AnswerFont(CFontChoice& font) override;
+    bool AnswerColor(uint32_t& colorRef) override;
 
 private:
     int Pick(int n);

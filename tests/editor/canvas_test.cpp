@@ -14,7 +14,7 @@ class EditCanvas : public ::testing::Test
 protected:
     void SetUp() override
     {
-        ui = CRecordingUi::Install();
+        ui = CFakeUi::Install();
         dir = MakeEditorTestDir();
     }
     void TearDown() override { SetUiServices(nullptr); }
@@ -43,7 +43,7 @@ protected:
         return QRect(QPoint(f.Left(), f.Top()), QPoint(f.Right(), f.Bottom()));
     }
 
-    std::shared_ptr<CRecordingUi> ui;
+    std::shared_ptr<CFakeUi> ui;
     std::unique_ptr<QTemporaryDir> dir;
 };
 
@@ -75,7 +75,7 @@ TEST_F(EditCanvas, FitTable)
         EXPECT_EQ(Frame(*h.canvas), QRect(QPoint(0, 0), QPoint(c.window.width(), c.window.height())));
         EXPECT_TRUE(h.canvas->GetEditingMode());
     }
-    EXPECT_TRUE(ui->messages.isEmpty());
+    EXPECT_TRUE(ui->Texts().isEmpty());
 }
 
 TEST_F(EditCanvas, APictureThatCannotBeLoadedKeepsTheOneShown)
@@ -88,9 +88,9 @@ TEST_F(EditCanvas, APictureThatCannotBeLoadedKeepsTheOneShown)
     file.write("not a picture");
     file.close();
     EXPECT_FALSE(h.canvas->LoadPicture(broken));
-    ASSERT_EQ(ui->messages.size(), 1);
-    EXPECT_EQ(ui->messages[0].text, "Can not load file " + broken);
-    EXPECT_EQ(ui->messages[0].icon, kMbIconInformation);
+    ASSERT_EQ(ui->Texts().size(), 1);
+    EXPECT_EQ(ui->Texts()[0], "Can not load file " + broken);
+    EXPECT_EQ(ui->m_asked[0].m_nIcon, kMbIconInformation);
     EXPECT_EQ(h.canvas->FullPicture().GetWidth(), 3000);
     EXPECT_EQ(h.canvas->geometry(), QRect(20, 40, 660, 440));
 }
@@ -269,7 +269,7 @@ TEST(EditCanvasReplay, TitlesAndStoredEditsComeBackOnLoading)
     EXPECT_EQ(GetPictureTitle("a.b.png"), "ang");
     EXPECT_EQ(GetPictureTitle("/photos/noext"), "noext");
 
-    auto ui = CRecordingUi::Install();
+    auto ui = CFakeUi::Install();
     auto dir = MakeEditorTestDir();
     const QString source = SavePicture(dir->path(), "beach.jpg", 3000, 2000);
     const QString decoration = SaveDecoration(dir->path(), "star.png", Qt::yellow);

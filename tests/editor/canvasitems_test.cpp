@@ -21,7 +21,7 @@ class CanvasItems : public ::testing::Test
 protected:
     void SetUp() override
     {
-        ui = CRecordingUi::Install();
+        ui = CFakeUi::Install();
         dir = MakeEditorTestDir();
         red = SaveDecoration(dir->path(), "red.png", QColor(220, 40, 40));
         blue = SaveDecoration(dir->path(), "blue.png", QColor(40, 80, 220));
@@ -48,7 +48,7 @@ protected:
         EXPECT_TRUE(h.host->grab().save(kEditorGalleryDir + "/" + name + ".png"));
     }
 
-    std::shared_ptr<CRecordingUi> ui;
+    std::shared_ptr<CFakeUi> ui;
     std::unique_ptr<QTemporaryDir> dir;
     QString red, blue;
 };
@@ -99,7 +99,7 @@ TEST_F(CanvasItems, DecorationGrid)
     EXPECT_EQ(At(h, 10), QPoint(5, 65));
     EXPECT_EQ(h.canvas->Items()[10]->cx, 60);
     EXPECT_TRUE(h.canvas->IsDecorationAdded());
-    EXPECT_TRUE(ui->messages.isEmpty());
+    EXPECT_TRUE(ui->Texts().isEmpty());
 }
 
 TEST_F(CanvasItems, NarrowPicturesUseOneColumn)
@@ -148,8 +148,8 @@ TEST_F(CanvasItems, AnUnreadableDecorationIsSkippedWithAMessage)
     h.canvas->AddDecorationAtGrid(red);
     ASSERT_EQ(h.canvas->Items().size(), 1u);
     EXPECT_EQ(At(h, 0), QPoint(5 + 3 * 65, 0)) << "the failed ones still counted";
-    ASSERT_EQ(ui->messages.size(), 2);
-    EXPECT_EQ(ui->messages[0].text, "Can not load file " + broken);
+    ASSERT_EQ(ui->Texts().size(), 2);
+    EXPECT_EQ(ui->Texts()[0], "Can not load file " + broken);
 }
 
 TEST_F(CanvasItems, DecorationsLeaveTheirBlackAndTransparentPixelsOut)
@@ -362,11 +362,11 @@ TEST_F(CanvasItems, OverlapCheckAfterSave)
     h.canvas->AddTextAtGrid("three", DefaultTextLogFont()); // (274, 300)
     h.canvas->SetEditingMode(false);
     h.Click({150, 305});
-    EXPECT_TRUE(ui->messages.isEmpty());
+    EXPECT_TRUE(ui->Texts().isEmpty());
     // Item 2 dragged onto item 1, then a click: the check finds it.
     h.Drag({150, 305}, {{100, 305}, {80, 305}});
-    ASSERT_EQ(ui->messages.size(), 1);
-    EXPECT_EQ(ui->messages[0].text, "Button 1 overlap with other buttons!");
+    ASSERT_EQ(ui->Texts().size(), 1);
+    EXPECT_EQ(ui->Texts()[0], "Button 1 overlap with other buttons!");
     EXPECT_EQ(h.canvas->GetState(), CPictureEditCanvas::kStateMoveItems);
     const QPoint before = At(h, 1);
     h.Move({90, 310});
@@ -377,13 +377,13 @@ TEST_F(CanvasItems, OverlapCheckAfterSave)
     Open(apart);
     for (int i = 0; i < 8; ++i)
         apart.canvas->AddTextAtGrid("x", DefaultTextLogFont());
-    ui->messages.clear();
+    ui->m_asked.clear();
     EXPECT_FALSE(apart.canvas->CheckButtonOverlap());
-    EXPECT_TRUE(ui->messages.isEmpty());
+    EXPECT_TRUE(ui->Texts().isEmpty());
     apart.canvas->AddTextItem("link", DefaultTextLogFont(), 0, 550, 415, 60, 20, 400, 0);
     EXPECT_TRUE(apart.canvas->CheckButtonOverlap());
-    ASSERT_EQ(ui->messages.size(), 1);
-    EXPECT_EQ(ui->messages.back().text, "Button 9 overlap with button NEXT!");
+    ASSERT_EQ(ui->Texts().size(), 1);
+    EXPECT_EQ(ui->Texts().back(), "Button 9 overlap with button NEXT!");
 
     // More than a page: items 31 and on are walked against the PREVIOUS zone.
     CCanvasHost full;
@@ -393,10 +393,10 @@ TEST_F(CanvasItems, OverlapCheckAfterSave)
     full.canvas->AddDecorationAtGrid(red);
     full.canvas->AddDecoration(red, 560, 400, 40, 40);
     ASSERT_EQ(full.canvas->Items().size(), 32u);
-    ui->messages.clear();
+    ui->m_asked.clear();
     EXPECT_TRUE(full.canvas->CheckButtonOverlap());
-    ASSERT_EQ(ui->messages.size(), 1);
-    EXPECT_EQ(ui->messages.back().text, "Button 32 overlap with button PREVIOUS!");
+    ASSERT_EQ(ui->Texts().size(), 1);
+    EXPECT_EQ(ui->Texts().back(), "Button 32 overlap with button PREVIOUS!");
 }
 
 TEST_F(CanvasItems, RemoveAllKeepsTheCounters)

@@ -13,20 +13,6 @@
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
-// Message boxes answered in order from `answers` (OK when none is left); every question recorded.
-class CAnsweringUi : public CRecordingUi
-{
-public:
-    QList<int> answers;
-    QStringList asked;
-    int MessageBox(const QString& text, const QString& caption, int buttons, int icon) override
-    {
-        CRecordingUi::MessageBox(text, caption, buttons, icon);
-        asked.append(text);
-        return answers.isEmpty() ? kIdOk : answers.takeFirst();
-    }
-};
-
 // A w x h picture with a diagonal colour gradient and a few bars, so crops and turns show.
 inline QImage PatternImage(int w, int h)
 {
@@ -53,15 +39,15 @@ inline CFontChoice MakeFontChoice(const QString& face, int height, int weight, b
 }
 
 // The AddText page's Font and colour buttons, the dialogs answered by the UI services.
-inline void ChooseFont(CEditorDriver& drive, CRecordingUi& ui, const CFontChoice& font)
+inline void ChooseFont(CEditorDriver& drive, CFakeUi& ui, const CFontChoice& font)
 {
-    ui.fontAnswer = font;
+    ui.m_fontAnswer = font;
     drive.ClickPageButton(1, IDC_ADDTEXT_FONT);
 }
 
-inline void ChooseColour(CEditorDriver& drive, CRecordingUi& ui, uint32_t colorRef)
+inline void ChooseColour(CEditorDriver& drive, CFakeUi& ui, uint32_t colorRef)
 {
-    ui.colorAnswer = colorRef;
+    ui.m_colorAnswer = colorRef;
     drive.ClickPageButton(1, IDC_TEXT_COLOR_BUTTON);
 }
 
@@ -81,7 +67,7 @@ protected:
         QDir().mkpath(g_Project.m_paths.m_strWorkingFolder + QStringLiteral("/temp"));
         g_Project.m_defaultSetting.SetFolders(g_Project.m_paths.m_strWorkingFolder);
         g_Project.m_paths.m_nAspectRatio = 0;
-        m_ui = std::make_shared<CAnsweringUi>();
+        m_ui = std::make_shared<CFakeUi>();
         SetUiServices(m_ui);
     }
     void TearDown() override
@@ -115,5 +101,5 @@ protected:
 
     QTemporaryDir m_dir;
     QString m_app;
-    std::shared_ptr<CAnsweringUi> m_ui;
+    std::shared_ptr<CFakeUi> m_ui;
 };

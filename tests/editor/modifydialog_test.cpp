@@ -183,10 +183,10 @@ TEST_P(SaveQuestion, AnswersDecideWhatIsKept)
     dialog.SetPicture(first, 0);
     dialog.show();
     ASSERT_TRUE(dialog.Canvas().GetEditingMode());
-    m_ui->answers = c.answers;
+    m_ui->m_answers.assign(c.answers.begin(), c.answers.end());
     CEditorDriver drive(dialog);
     c.steps(drive, dialog);
-    EXPECT_EQ(m_ui->asked, c.expectedAsked);
+    EXPECT_EQ(m_ui->Texts(), c.expectedAsked);
     EXPECT_EQ(dialog.isVisible(), c.expectedOpen);
     EXPECT_EQ(dialog.PictureIndex(), c.expectedIndex);
     if (c.check) c.check(dialog, *first);
@@ -306,15 +306,15 @@ TEST_F(ModifyDialog, AddTextPageFontAndTextGoToTheSelectedItem)
     EXPECT_EQ(text->GetText(), QStringLiteral("Beach"));
 
     ChooseFont(drive, *m_ui, MakeFontChoice(QStringLiteral("Courier New"), -24, 700));
-    ASSERT_TRUE(m_ui->lastFontAsked);
-    EXPECT_EQ(m_ui->lastFontAsked->face, QStringLiteral("Arial"));
-    EXPECT_EQ(m_ui->lastFontAsked->height, 16);
+    ASSERT_TRUE(m_ui->m_lastFontAsked);
+    EXPECT_EQ(m_ui->m_lastFontAsked->face, QStringLiteral("Arial"));
+    EXPECT_EQ(m_ui->m_lastFontAsked->height, 16);
     EXPECT_EQ(text->LogFont().lfFaceName, QStringLiteral("Courier New"));
     EXPECT_EQ(text->LogFont().lfHeight, -24);
     EXPECT_EQ(text->LogFont().lfWeight, 700);
 
     // A cancelled colour dialog changes nothing.
-    m_ui->colorAnswer.reset();
+    m_ui->m_colorAnswer.reset();
     drive.ClickPageButton(1, IDC_TEXT_COLOR_BUTTON);
     EXPECT_EQ(text->GetColor(), 0u);
     drive.ClickPageButton(1, IDC_ADDTEXT_DELETE);

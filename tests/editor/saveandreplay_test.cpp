@@ -194,12 +194,12 @@ TEST_F(SaveAndReplay, FailedWriteKeepsTheWorkingCopyAndTheStoredEdits)
     dialog.show();
     CEditorDriver drive(dialog);
     drive.AddText();
-    m_ui->asked.clear();
+    m_ui->m_asked.clear();
     drive.ClickDialogButton(IDC_MODIFY_SAVE);
 
-    ASSERT_EQ(m_ui->asked.size(), 1);
-    EXPECT_TRUE(m_ui->asked[0].startsWith(QStringLiteral("Can not save file")))
-        << m_ui->asked[0].toStdString();
+    ASSERT_EQ(m_ui->Texts().size(), 1);
+    EXPECT_TRUE(m_ui->Texts()[0].startsWith(QStringLiteral("Can not save file")))
+        << m_ui->Texts()[0].toStdString();
     EXPECT_EQ(picture->m_strTempFile, workingCopy);
     EXPECT_EQ(Kinds(*picture), std::vector<int>{kEditCrop});
     EXPECT_EQ(picture->m_bEdited, 0);
@@ -208,10 +208,10 @@ TEST_F(SaveAndReplay, FailedWriteKeepsTheWorkingCopyAndTheStoredEdits)
     EXPECT_TRUE(dialog.Canvas().GetEditingMode());
 
     // Leaving asks the save question; a Yes whose write fails keeps the dialog open.
-    m_ui->asked.clear();
-    m_ui->answers = {kIdYes};
+    m_ui->m_asked.clear();
+    m_ui->m_answers = {kIdYes};
     QTest::keyClick(&dialog, Qt::Key_Escape);
-    EXPECT_EQ(m_ui->asked.size(), 2);
+    EXPECT_EQ(m_ui->Texts().size(), 2);
     EXPECT_TRUE(dialog.isVisible());
     dialog.OnCancelButton();
 }

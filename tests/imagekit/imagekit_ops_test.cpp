@@ -302,4 +302,14 @@ TEST(Limits, OversizedBuffersAreRefused)
     EXPECT_FALSE(image.CreateBuffer(0, 5, 24));
     EXPECT_TRUE(image.CreateBuffer(4000, 3000, 24));
 }
+// COLORREF keeps red in the low byte: the tooltip colours, the text colour of the editor and the
+// colour dialog all read and write it this way.
+TEST(ColorRef, LowByteIsRedBothWays)
+{
+    EXPECT_EQ(ColorFromColorRef(0xEFDACA), QColor(0xCA, 0xDA, 0xEF));
+    EXPECT_EQ(ColorFromColorRef(0xFF0000FF), QColor(0xFF, 0, 0)) << "the top byte is ignored";
+    EXPECT_EQ(ColorRefFromColor(QColor(0x12, 0x34, 0x56)), 0x563412u);
+    for (uint32_t colorRef : {0x000000u, 0xFFFFFFu, 0x4C4C4Cu, 0xFBF6F2u, 0x010203u})
+        EXPECT_EQ(ColorRefFromColor(ColorFromColorRef(colorRef)), colorRef);
+}
 } // namespace

@@ -52,11 +52,11 @@ TEST_F(AudioLength, MusicOfLengthZeroIsRefusedWithTheMessage)
     m_doc.m_paths.m_strAppFolder = m_dir.path();
     EXPECT_EQ(show.AddAudioFile(m_dir.path() + "/music/missing.mp3", m_doc.m_paths.m_strWorkingFolder), 0);
     EXPECT_EQ(show.GetAudioCount(), 2);
-    ASSERT_EQ(m_ui->m_messages.size(), 2);
-    m_ui->m_messages.removeLast();
+    ASSERT_EQ(m_ui->Texts().size(), 2);
+    m_ui->m_asked.pop_back();
     ASSERT_EQ(show.GetAudioCount(), 2);
-    ASSERT_EQ(m_ui->m_messages.size(), 1);
-    EXPECT_EQ(m_ui->m_messages[0], "file:'" + empty + "' is not a legal mp3 file, so it will not be added!");
+    ASSERT_EQ(m_ui->Texts().size(), 1);
+    EXPECT_EQ(m_ui->Texts()[0], "file:'" + empty + "' is not a legal mp3 file, so it will not be added!");
     EXPECT_EQ(show.GetAudio(0)->m_nStartTime, 0);
     EXPECT_EQ(show.GetAudio(1)->m_nStartTime, 30);
     EXPECT_EQ(show.GetAudio(1)->m_strDuration, "00:00:12");

@@ -15,10 +15,10 @@ namespace {
 
 const QString FakeFolder = QString(TM_BINARY_DIR) + "/test-modules/fakesonrel";
 
-std::vector<QString> g_MusicLog;
+std::vector<QString> g_musicLines;
 void KeepMusicLog(const QString& line)
 {
-    g_MusicLog.push_back(line);
+    g_musicLines.push_back(line);
 }
 
 QString TempFolder(const QString& name)
@@ -52,10 +52,10 @@ protected:
         m_settings.m_strSilentAudio = m_strDir + "/silent.mp2";
         ASSERT_TRUE(WriteText(m_settings.m_strSilentAudio, "S"));
         m_strJoined = m_strDir + "/joined.mp2";
-        g_MusicLog.clear();
-        SetMusicLogWriter(&KeepMusicLog);
+        g_musicLines.clear();
+        g_MusicLog.SetWriter(&KeepMusicLog);
     }
-    void TearDown() override { SetMusicLogWriter(nullptr); }
+    void TearDown() override { g_MusicLog.SetWriter(nullptr); }
 
     // A music file whose "conversion" is its own content; name steers the stand-in module.
     CMusicJoinItem Music(const QString& name, const QByteArray& content, int seconds)
@@ -145,13 +145,13 @@ TEST_F(MusicJoinTest, LogsEveryStep)
     const std::vector<QString> expected = {
         "Load audio converter module ok", "convering mp3 file " + a.m_strOriginalPath,
         "converted mp3 file resault: 0", "begin join all mp2 file", "end join all mp2 file"};
-    EXPECT_EQ(g_MusicLog, expected);
+    EXPECT_EQ(g_musicLines, expected);
 }
 
 // Without a writer of its own the lines go to the program log.
 TEST_F(MusicJoinTest, LinesReachTheProgramLog)
 {
-    SetMusicLogWriter(nullptr);
+    g_MusicLog.SetWriter(nullptr);
     const QString log = m_strDir + "/log.txt";
     SetLogFile(log);
     m_settings.m_strAppFolder = m_strDir + "/nomodule";
@@ -169,7 +169,7 @@ TEST_F(MusicJoinTest, ModuleFailureCodeIsPassedOnUnchanged)
     EXPECT_TRUE(QFile::exists(list[0].m_strMp2File));  // earlier conversions stay
     EXPECT_FALSE(QFile::exists(list[2].m_strMp2File)); // the run stopped at the failing file
     EXPECT_FALSE(QFile::exists(m_strJoined));
-    EXPECT_EQ(g_MusicLog.back(), "converted mp3 file resault: 77");
+    EXPECT_EQ(g_musicLines.back(), "converted mp3 file resault: 77");
 }
 
 TEST_F(MusicJoinTest, CancelAfterAConversionGivesTwo)
@@ -216,7 +216,7 @@ TEST_F(MusicJoinTest, FailuresGiveOne)
     // No module.
     m_settings.m_strAppFolder = m_strDir + "/nomodule";
     EXPECT_EQ(Join({a}), 1);
-    EXPECT_EQ(g_MusicLog.back(), "Load audio converter module error");
+    EXPECT_EQ(g_musicLines.back(), "Load audio converter module error");
     m_settings.m_strAppFolder = FakeFolder;
     // An MP2 the module did not write.
     EXPECT_EQ(Join({Music("b.skip", "B", 5)}), 1);

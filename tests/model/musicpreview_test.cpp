@@ -23,9 +23,9 @@ protected:
         m_pPreview = std::make_unique<CMusicPreview>(std::make_unique<CRecordingMusicBackend>(m_music),
                                                      [this] { return m_bLoop; });
         g_Log.clear();
-        SetMusicLogWriter([](const QString& line) { g_Log.push_back(line); });
+        g_MusicLog.SetWriter([](const QString& line) { g_Log.push_back(line); });
     }
-    void TearDown() override { SetMusicLogWriter(nullptr); }
+    void TearDown() override { g_MusicLog.SetWriter(nullptr); }
 
     // The current file has ended.
     void FireTimer() { ASSERT_TRUE(m_music.FireTimer()) << "no timer running"; }

@@ -25,13 +25,13 @@ TEST_F(ProjectDocumentTest, AddSlideshowCutsRefusesAndStopsAtFifty)
     EXPECT_EQ(m_doc.AddSlideshow(""), 1);
     EXPECT_EQ(m_doc.AddSlideshow("a/b"), 1);
     EXPECT_EQ(m_doc.AddSlideshow(".."), 1);
-    EXPECT_TRUE(m_ui->m_messages.isEmpty());
+    EXPECT_TRUE(m_ui->Texts().isEmpty());
     for (int i = 1; i < 50; ++i)
         ASSERT_EQ(m_doc.AddSlideshow(QString("s%1").arg(i)), 0);
     m_doc.m_bModified = 0;
     EXPECT_EQ(m_doc.AddSlideshow("one more"), 1);
     EXPECT_EQ(m_doc.m_bModified, 1);
-    EXPECT_EQ(m_ui->m_messages, QStringList{"get to Max slideshow count 50!"});
+    EXPECT_EQ(m_ui->Texts(), QStringList{"get to Max slideshow count 50!"});
     EXPECT_EQ(m_doc.m_nCurSlideshow, 49);
     EXPECT_EQ(m_doc.m_slideshows[49]->GetListIndex(), 49);
 }
@@ -129,7 +129,7 @@ TEST_P(ProjectEstimate, SecondsTimesTheBitRates)
     EXPECT_EQ(m_doc.GetTotalFrames(), c.frames);
     EXPECT_EQ(m_doc.GetTotalSeconds(), c.seconds);
     EXPECT_FLOAT_EQ(m_doc.GetEstimatedSizeMB(), c.sizeMB);
-    EXPECT_EQ(m_ui->m_messages.size(), c.warned ? 1 : 0);
+    EXPECT_EQ(m_ui->Texts().size(), c.warned ? 1 : 0);
     EXPECT_EQ(m_doc.IsOverSizeLimit(), c.overLimit);
 }
 
@@ -174,7 +174,7 @@ TEST_F(ProjectDocumentTest, NewSlideshowFromPicturesPostsAndDropsAnEmptyOne)
     ASSERT_EQ(m_doc.GetSlideshowCount(), 1);
     EXPECT_EQ(m_doc.m_slideshows[0]->m_strName, "Slideshow_0");
     EXPECT_EQ(m_doc.m_slideshows[0]->GetImageCount(), 2);
-    EXPECT_EQ(m_ui->m_dialogFolders, QStringList{m_app});
+    EXPECT_EQ(m_ui->OpenFolders(), QStringList{m_app});
     EXPECT_EQ(m_doc.m_paths.m_strSearchPath, QFileInfo(b).absolutePath());
     const std::vector<ProjectNotification> tail(m_posted.end() - 3, m_posted.end());
     EXPECT_EQ(tail, (std::vector<ProjectNotification>{ProjectNotification::PictureListChanged,

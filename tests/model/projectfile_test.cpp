@@ -182,14 +182,14 @@ TEST_F(ProjectFileTest, ARichProjectLoadsBackEqualAndSavesTheSameBytes)
     const QString path = m_doc.m_paths.m_strProjectFile;
     ASSERT_TRUE(m_doc.SaveProject());
     EXPECT_EQ(m_doc.m_bModified, 0);
-    EXPECT_EQ(m_ui->m_messages.last(), "Save to '" + path + "' Success!");
+    EXPECT_EQ(m_ui->Texts().last(), "Save to '" + path + "' Success!");
     EXPECT_FALSE(m_doc.SaveProject()); // nothing changed since
     const QByteArray first = ReadAll(path);
 
-    m_ui->m_messages.clear();
+    m_ui->m_asked.clear();
     auto loaded = LoadInto(path);
     ASSERT_TRUE(m_lastLoad);
-    EXPECT_TRUE(m_ui->m_messages.isEmpty()) << m_ui->m_messages.join("\n").toStdString();
+    EXPECT_TRUE(m_ui->Texts().isEmpty()) << m_ui->Texts().join("\n").toStdString();
     EXPECT_EQ(loaded->m_bModified, 1);
     ExpectSameProject(m_doc, *loaded);
 
@@ -254,7 +254,7 @@ TEST_F(ProjectFileTest, AFailedSaveKeepsTheOldFileAndTheModifiedFlag)
     m_doc.m_paths.m_strProjectFile = inside;
     EXPECT_FALSE(m_doc.SaveProject());
     EXPECT_EQ(m_doc.m_bModified, 1);
-    EXPECT_TRUE(m_ui->m_messages.filter("Success").isEmpty());
+    EXPECT_TRUE(m_ui->Texts().filter("Success").isEmpty());
     const QString notFolder = QString::fromLocal8Bit(std::strerror(ENOTDIR));
     EXPECT_EQ(m_doc.LastSaveError(), notFolder);
     SetLogFile(QString());
@@ -340,7 +340,7 @@ TEST_P(ProjectFileHostile, LoadsWhatCanBeLoaded)
     for (auto& show : doc->m_slideshows)
         pictures.push_back(show->GetImageCount());
     EXPECT_EQ(pictures, c.pictures);
-    EXPECT_EQ(m_ui->m_messages.size(), c.messages) << m_ui->m_messages.join("\n---\n").toStdString();
+    EXPECT_EQ(m_ui->Texts().size(), c.messages) << m_ui->Texts().join("\n---\n").toStdString();
     for (auto& show : doc->m_slideshows)
         for (auto& picture : show->m_images)
             EXPECT_TRUE(picture->m_setting.m_effect.m_pTransition);
@@ -585,8 +585,8 @@ TEST_F(ProjectFileTest, WhatWasSkippedIsLoggedAndToldOnce)
                                                                      Show("", Pic(a))))));
     SetLogFile(QString());
     EXPECT_TRUE(m_lastLoad);
-    ASSERT_EQ(m_ui->m_messages.size(), 1);
-    EXPECT_TRUE(m_ui->m_messages[0].contains("could not be loaded"));
+    ASSERT_EQ(m_ui->Texts().size(), 1);
+    EXPECT_TRUE(m_ui->Texts()[0].contains("could not be loaded"));
     QFile file(log);
     ASSERT_TRUE(file.open(QIODevice::ReadOnly));
     const QString text = QString::fromUtf8(file.readAll());
@@ -611,7 +611,7 @@ TEST_F(ProjectFileTest, ATruncatedFileLogsTheParseErrorAndItsLine)
     SetLogFile(QString());
     EXPECT_FALSE(m_lastLoad);
     EXPECT_EQ(doc->GetSlideshowCount(), 0);
-    EXPECT_EQ(m_ui->m_messages,
+    EXPECT_EQ(m_ui->Texts(),
               (QStringList{
                   QString("can not set Doc!\n%1: Element tag not found at line %2").arg(path).arg(lastLine),
                   QString("can not set Doc!\n%1: the file is empty").arg(m_dir.path() + "/empty.prg")}));
@@ -679,14 +679,15 @@ TEST_F(ProjectFileTest, FifosAreRefusedLikeUnreadableFilesWithoutBlocking)
         auto load = [&](const QString& path) {
             Outcome outcome;
             ExpectNoHang(fifo, [&] {
-                m_ui->m_messages.clear();
+                m_ui->m_asked.clear();
                 const QString project =
                     c.text ? File("f.prg", QByteArray::fromStdString(c.text(path))) : path;
                 auto doc = LoadInto(project);
                 outcome.loaded = m_lastLoad;
                 // The project's own refusal names its reason, which differs.
                 outcome.messages =
-                    m_ui->m_messages.replaceInStrings(path, "PATH")
+                    m_ui->Texts()
+                        .replaceInStrings(path, "PATH")
                         .replaceInStrings(QRegularExpression("^(Cannot open the project file 'PATH': ).*"),
                                           "\\1REASON");
                 for (auto& show : doc->m_slideshows) {
@@ -771,7 +772,7 @@ TEST_F(ProjectFileTest, FilesThatAreNoProjectChangeNothing)
     }
     for (const Case& c : cases) {
         for (const bool oneStep : {false, true}) {
-            m_ui->m_messages.clear();
+            m_ui->m_asked.clear();
             bool read = true;
             {
                 const CHangGuard guard({cases[0].path});
@@ -785,9 +786,9 @@ TEST_F(ProjectFileTest, FilesThatAreNoProjectChangeNothing)
                 }
             }
             EXPECT_FALSE(read) << c.name;
-            ASSERT_EQ(m_ui->m_messages.size(), 1) << c.name;
-            EXPECT_TRUE(m_ui->m_messages[0].contains(c.path)) << m_ui->m_messages[0].toStdString();
-            EXPECT_TRUE(m_ui->m_messages[0].contains(c.reason)) << m_ui->m_messages[0].toStdString();
+            ASSERT_EQ(m_ui->Texts().size(), 1) << c.name;
+            EXPECT_TRUE(m_ui->Texts()[0].contains(c.path)) << m_ui->Texts()[0].toStdString();
+            EXPECT_TRUE(m_ui->Texts()[0].contains(c.reason)) << m_ui->Texts()[0].toStdString();
             ASSERT_EQ(m_doc.GetSlideshowCount(), 1) << c.name;
             EXPECT_EQ(m_doc.m_slideshows[0].get(), &kept) << c.name;
             EXPECT_EQ(kept.GetImageCount(), 1) << c.name;
@@ -796,7 +797,7 @@ TEST_F(ProjectFileTest, FilesThatAreNoProjectChangeNothing)
         }
     }
     // Text that parses but is no project tells the user why, as unparsable text does.
-    EXPECT_TRUE(m_ui->m_messages[0].startsWith("can not set Doc!\n")) << m_ui->m_messages[0].toStdString();
+    EXPECT_TRUE(m_ui->Texts()[0].startsWith("can not set Doc!\n")) << m_ui->Texts()[0].toStdString();
 }
 
 } // namespace

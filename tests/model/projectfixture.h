@@ -4,6 +4,7 @@
 #include "model/projectdocument.h"
 #include "model/projectnotify.h"
 #include "platform/uiservices.h"
+#include "support/fakeui.h"
 #include "support/picturefile.h"
 #include "testtmp.h"
 
@@ -14,32 +15,6 @@
 #include <gtest/gtest.h>
 #include <memory>
 #include <vector>
-
-// Answers every box with OK and every file dialog from a script, and records what was asked.
-class CProjectRecordingUi : public IUiServices
-{
-public:
-    int MessageBox(const QString& text, const QString& caption, int, int icon) override
-    {
-        m_messages.append(text);
-        m_captions.append(caption);
-        m_icons.push_back(icon);
-        return kIdOk;
-    }
-    QStringList GetOpenFileNames(const QString&, const QString& folder, const QString&, bool) override
-    {
-        m_dialogFolders.append(folder);
-        return m_openAnswer;
-    }
-    QString GetSaveFileName(const QString&, const QString&, const QString&) override { return {}; }
-    QString GetFolder(const QString&, const QString&) override { return {}; }
-
-    QStringList m_messages;
-    QStringList m_captions;
-    std::vector<int> m_icons;
-    QStringList m_dialogFolders;
-    QStringList m_openAnswer;
-};
 
 // A project document in a scratch program folder, with recorded questions and messages.
 class CProjectTest : public testing::Test
@@ -86,7 +61,7 @@ protected:
     QTemporaryDir m_dir = MakeTestDir();
     QString m_app;
     CProjectDocument m_doc;
-    std::shared_ptr<CProjectRecordingUi> m_ui = std::make_shared<CProjectRecordingUi>();
+    std::shared_ptr<CFakeUi> m_ui = std::make_shared<CFakeUi>();
     std::vector<ProjectNotification> m_posted;
 };
 

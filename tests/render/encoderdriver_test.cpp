@@ -72,7 +72,7 @@ protected:
         m_pState = get();
         *m_pState = RecorderState{};
         g_LogLines.clear();
-        SetEncoderLogWriter(&KeepLogLine);
+        g_EncoderLog.SetWriter(&KeepLogLine);
         m_profile = Profile("mpeg2video", "160x120", "6000", "25", "mp2", "224", "48000", "2");
         m_show = TwoPictureSlideshow(1, 1);
         m_args.m_pSlideshow = &m_show;
@@ -81,7 +81,7 @@ protected:
         m_args.m_strVideoFile = "/out/Slideshow 1.mpg";
         m_args.m_strAudioFile = "/work/temp/joined.mp2";
     }
-    void TearDown() override { SetEncoderLogWriter(nullptr); }
+    void TearDown() override { g_EncoderLog.SetWriter(nullptr); }
 
     std::string Text(RecordedText t) const { return m_pState->texts[t]; }
     std::string Order() const { return std::string(m_pState->order, m_pState->orderLength); }
@@ -221,7 +221,7 @@ TEST_F(EncoderDriverTest, PlaceholdersInFileNamesAreNotExpanded)
 
 TEST_F(EncoderDriverTest, WithoutAWriterLinesReachTheProgramLog)
 {
-    SetEncoderLogWriter(nullptr);
+    g_EncoderLog.SetWriter(nullptr);
     const QString log = QString(TM_BINARY_DIR) + "/test-modules/driverlog.txt";
     QFile::remove(log);
     SetLogFile(log);

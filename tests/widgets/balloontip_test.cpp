@@ -13,7 +13,7 @@ protected:
     void SetUp() override
     {
         EnsureApplication();
-        m_ui = CRecordingUi::Install();
+        m_ui = CFakeUi::Install();
     }
     void TearDown() override
     {
@@ -33,7 +33,7 @@ protected:
     {
         return CBalloonTip::Show(x, y, 130, 100, text, Font(), seconds, down);
     }
-    std::shared_ptr<CRecordingUi> m_ui;
+    std::shared_ptr<CFakeUi> m_ui;
 };
 
 TEST_F(BalloonTip, WindowSitsSoThatThePointerTipIsTheAnchor)
@@ -159,8 +159,8 @@ TEST_F(BalloonTip, PaintsYellowBodyBlackFrameAndRedText)
 TEST_F(BalloonTip, NoShapeToShowIsReportedAndNothingStays)
 {
     EXPECT_EQ(CBalloonTip::Show(10, 10, 0, 0, "x", Font(), 5, true), nullptr);
-    ASSERT_EQ(m_ui->messages.size(), 1);
-    EXPECT_EQ(m_ui->messages[0].text, "ERROR in Combining Region");
+    ASSERT_EQ(m_ui->Texts().size(), 1);
+    EXPECT_EQ(m_ui->Texts()[0], "ERROR in Combining Region");
     EXPECT_FALSE(CBalloonTip::IsShowing());
     QPointer<CBalloonTip> next = ShowAt(300, 300);
     EXPECT_TRUE(next);

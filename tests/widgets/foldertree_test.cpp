@@ -244,10 +244,10 @@ protected:
     void SetUp() override
     {
         EnsureApplication();
-        m_ui = CRecordingUi::Install();
+        m_ui = CFakeUi::Install();
     }
     void TearDown() override { SetUiServices(nullptr); }
-    std::shared_ptr<CRecordingUi> m_ui;
+    std::shared_ptr<CFakeUi> m_ui;
 };
 
 TEST_F(FolderPicker, BrowseStartsAtTheCurrentFolderAndCancelChangesNothing)
@@ -257,14 +257,14 @@ TEST_F(FolderPicker, BrowseStartsAtTheCurrentFolderAndCancelChangesNothing)
     const int flags = CFileFolderPicker::kBifReturnOnlyFsDirs | CFileFolderPicker::kBifReturnFsAncestors |
                       CFileFolderPicker::kBifNewDialogStyle;
     EXPECT_EQ(flags, 73);
-    m_ui->folderAnswer = tmp;
+    m_ui->m_strFolderAnswer = tmp;
     EXPECT_EQ(picker.BrowseForFolder("Please select a destination folder", "/start/here", flags, nullptr), 1);
-    EXPECT_EQ(m_ui->lastFolderTitle, "Please select a destination folder");
-    EXPECT_EQ(m_ui->lastFolderStart, "/start/here");
+    EXPECT_EQ(m_ui->LastFolderDialog().m_strTitle, "Please select a destination folder");
+    EXPECT_EQ(m_ui->LastFolderDialog().m_strFolder, "/start/here");
     EXPECT_EQ(picker.GetFolderPath(), tmp);
 
     for (const QString& answer : {QString(), QString("/no/such/folder")}) {
-        m_ui->folderAnswer = answer;
+        m_ui->m_strFolderAnswer = answer;
         EXPECT_EQ(picker.BrowseForFolder("t", tmp, flags, nullptr), 2);
         EXPECT_EQ(picker.GetFolderPath(), tmp);
     }
@@ -278,7 +278,7 @@ TEST_F(FolderPicker, FileDialogResultsAndMultipleSelection)
     EXPECT_EQ(CFileFolderPicker::QtFilter("Pictures|*.jpg;*.png|All files|*.*||"),
               "Pictures (*.jpg *.png);;All files (*.*)");
     EXPECT_EQ(picker.DoModal(), 2);
-    m_ui->openAnswer = {"/photos/one.jpg", "/photos/two.tar.gz"};
+    m_ui->m_openAnswer = {"/photos/one.jpg", "/photos/two.tar.gz"};
     EXPECT_EQ(picker.DoModal(), 1);
     EXPECT_EQ(picker.GetPathName(), "/photos/one.jpg");
     EXPECT_EQ(picker.GetFileName(), "one.jpg");
@@ -288,10 +288,10 @@ TEST_F(FolderPicker, FileDialogResultsAndMultipleSelection)
     QStringList all;
     for (int pos = picker.GetStartPosition(); pos != -1;)
         all << picker.GetNextPathName(pos);
-    EXPECT_EQ(all, m_ui->openAnswer);
+    EXPECT_EQ(all, m_ui->m_openAnswer);
 
     CFileFolderPicker save(false, "prg", QString(), 0, QString(), nullptr);
-    m_ui->openAnswer = {"/projects/holiday"};
+    m_ui->m_strSaveAnswer = "/projects/holiday";
     EXPECT_EQ(save.DoModal(), 1);
     EXPECT_EQ(save.GetPathName(), "/projects/holiday.prg");
 }

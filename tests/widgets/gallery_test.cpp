@@ -322,7 +322,7 @@ TEST_F(Gallery, DrawingHelpers)
         helper.FillEffect(fills, type, QRect(type * 64 + 2, 2, 60, 36), QColor(0x2f, 0x6e, 0xb8),
                           QColor(0xe8, 0xf0, 0xfa), QColor(0x10, 0x2a, 0x4a), 12, 10);
     EXPECT_TRUE(fills.save(kGalleryDir + "/drawhelpers_fills_0_to_15.png"));
-    QImage sprite = LoadBitmapResource(183);
+    QImage sprite = LoadBitmapResource(IDB_PHOTOS_ADD_HOVER);
     QImage shadows(200, 40, QImage::Format_RGB32);
     shadows.fill(QColor(0xee, 0xf2, 0xf7));
     helper.DrawBitmap(shadows, 5, 5, 25, 25, sprite, true, kMagentaKey, 0, false, 0, 0, 0, 0, Qt::black);

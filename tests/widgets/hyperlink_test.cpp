@@ -12,7 +12,7 @@ protected:
     void SetUp() override
     {
         EnsureApplication();
-        m_ui = CRecordingUi::Install();
+        m_ui = CFakeUi::Install();
         CHyperlinkStatic::SetUrlOpener([this](const QUrl& url) {
             m_opened.append(url);
             return m_bOpenerSucceeds;
@@ -23,7 +23,7 @@ protected:
         CHyperlinkStatic::SetUrlOpener({});
         SetUiServices(nullptr);
     }
-    std::shared_ptr<CRecordingUi> m_ui;
+    std::shared_ptr<CFakeUi> m_ui;
     QList<QUrl> m_opened;
     bool m_bOpenerSucceeds = true;
 };
@@ -80,16 +80,16 @@ TEST_F(Hyperlink, ClickOpensAndShowsVisitedFailedOpenWarnsAndStaysUnvisited)
     EXPECT_TRUE(link.GetVisited());
     EXPECT_FALSE(link.IsHovered());
     EXPECT_EQ(link.CurrentTextColor(), QColor(85, 26, 139));
-    EXPECT_TRUE(m_ui->messages.isEmpty());
+    EXPECT_TRUE(m_ui->Texts().isEmpty());
 
     m_bOpenerSucceeds = false;
     CHyperlinkStatic other(nullptr, "Update", "https://example.com/update");
     other.show();
     QTest::mouseClick(&other, Qt::LeftButton, {}, other.rect().center());
     EXPECT_FALSE(other.GetVisited());
-    ASSERT_EQ(m_ui->messages.size(), 1);
-    EXPECT_EQ(m_ui->messages[0].text, CHyperlinkStatic::OpenErrorText(31));
-    EXPECT_EQ(m_ui->messages[0].icon, kMbIconWarning);
+    ASSERT_EQ(m_ui->Texts().size(), 1);
+    EXPECT_EQ(m_ui->Texts()[0], CHyperlinkStatic::OpenErrorText(31));
+    EXPECT_EQ(m_ui->m_asked[0].m_nIcon, kMbIconWarning);
 
     // A refused target is reported the same way and never reaches the opener.
     m_opened.clear();
@@ -97,7 +97,7 @@ TEST_F(Hyperlink, ClickOpensAndShowsVisitedFailedOpenWarnsAndStaysUnvisited)
     refused.show();
     QTest::mouseClick(&refused, Qt::LeftButton, {}, refused.rect().center());
     EXPECT_TRUE(m_opened.isEmpty());
-    EXPECT_EQ(m_ui->messages.size(), 2);
+    EXPECT_EQ(m_ui->Texts().size(), 2);
 }
 
 TEST_F(Hyperlink, TextAndTargetFillEachOther)
@@ -114,7 +114,7 @@ TEST_F(Hyperlink, TextAndTargetFillEachOther)
     empty.show();
     QTest::mouseClick(&empty, Qt::LeftButton, {}, QPoint(5, 5));
     EXPECT_TRUE(m_opened.isEmpty());
-    EXPECT_TRUE(m_ui->messages.isEmpty());
+    EXPECT_TRUE(m_ui->Texts().isEmpty());
 
     fromText.SetTargetUrl("https://example.com/c");
     EXPECT_EQ(fromText.toolTip(), "https://example.com/c");

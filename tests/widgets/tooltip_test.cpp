@@ -1,3 +1,4 @@
+#include "imagekit/ximage.h"
 #include "kitstestapp.h"
 #include "widgets/richtooltip.h"
 

@@ -236,7 +236,7 @@ QImage CheckState(int state)
     return image;
 }
 
-// Cursor 184: a pointing hand, hot spot at the fingertip (6, 1).
+// The hand cursor (IDC_HAND_CURSOR): a pointing hand, hot spot at the fingertip (6, 1).
 QImage HandCursor()
 {
     QImage image(32, 32, QImage::Format_ARGB32_Premultiplied);
@@ -278,8 +278,8 @@ QImage HandCursor()
 // Image-button art. Anti-aliased edges are blended onto the colour of the window the button sits on
 // (its "matte"); only fully uncovered pixels become the magenta key, so no pink fringe shows.
 // One double-headed arrow through the centre of a 32 x 32 cursor at the angle (degrees), or two
-// crossed ones: cursors 148 (four-way), 220 (top-left to bottom-right), 221 (horizontal),
-// 222 (vertical), 223 (top-right to bottom-left). Hot spot in the centre.
+// crossed ones: the move and size cursors (IDC_MOVE_CURSOR, IDC_SIZE_NWSE_CURSOR, IDC_SIZE_WE_CURSOR,
+// IDC_SIZE_NS_CURSOR, IDC_SIZE_NESW_CURSOR). Hot spot in the centre.
 QImage SizeCursor(std::initializer_list<double> angles)
 {
     QImage image(32, 32, QImage::Format_ARGB32_Premultiplied);
@@ -700,7 +700,8 @@ QImage TreeImage(int id)
     return Keyed(image, Qt::white, false); // no key colour: the tree's own white shows
 }
 
-// Icon 128: a photograph leaning on a film strip, on a rounded blue tile; drawn at each size.
+// The program's icon (IDI_MAIN_ICON): a photograph leaning on a film strip, on a rounded blue tile; drawn at
+// each size.
 QImage AppIcon(int size)
 {
     QImage image = Canvas(size, size);
@@ -802,7 +803,8 @@ bool SaveButtonArt()
 
 } // namespace
 
-// Tip dialog 1146: a light bulb on white; the dialog fills the white around it with its shadow colour.
+// The tip dialog's bulb (IDB_TIP_BULB): a light bulb on white; the dialog fills the white around it with its
+// shadow colour.
 QImage TipBulb()
 {
     QImage image(34, 47, QImage::Format_RGB32);

@@ -66,7 +66,7 @@ QString ProjectFileWithExtension(const QString& chosen)
     return QFileInfo(chosen).suffix() == QLatin1String("prg") ? chosen : chosen + QStringLiteral(".prg");
 }
 
-// Icon 128, drawn at several sizes into one picture set.
+// The program's icon (IDI_MAIN_ICON), drawn at several sizes into one picture set.
 QIcon MainIcon()
 {
     QIcon icon;

@@ -17,7 +17,7 @@ class CTabStructure;
 class QMenu;
 
 // The main window: the four pages (one shown at a time through the page bar), the project and
-// help commands of menu 130, the capacity bar with the estimated output size, and the hub of the
+// help commands of its menu bar, the capacity bar with the estimated output size, and the hub of the
 // private messages that pages and workers post to it. Runs modally for the whole program. UI
 // thread only.
 class CMainDialog : public CMessageWindow<CMainDialog, QDialog>
@@ -42,7 +42,7 @@ public:
     explicit CMainDialog(QWidget* parent = nullptr);
     ~CMainDialog() override;
     static std::span<const CMessageEntry<CMainDialog>> MessageTable();
-    // Popup 0 "Project" and popup 1 "Help" of menu 130.
+    // The menu bar's two menus by index: 0 "Project", 1 "Help".
     static std::span<const CMenuItem> MenuItems(int popup);
     static const char* PopupTitle(int popup);
 

@@ -1,5 +1,6 @@
 #include "app/shared/projecttree.h"
 
+#include "imagekit/ximage.h"
 #include "model/projectdocument.h"
 #include "platform/windowroles.h"
 #include "resourceids.h"
@@ -29,7 +30,7 @@ struct CTreeMenuEntry
     int m_nId;
     const char* m_pszText;
 };
-// Popup 2 of menu 140 (the project node) and popup 4 (a slideshow node).
+// The project node's popup menu, then a slideshow node's.
 constexpr CTreeMenuEntry ProjectNodeMenu[] = {
     {ID_TREE_SAVE_PROJECT, "Save Project"},
     {ID_TREE_LOAD_PROJECT, "Load Project"},

@@ -53,7 +53,8 @@ public:
     static int NodeCountOf(const QTreeWidgetItem* node);
     static int NodeDurationOf(const QTreeWidgetItem* node);
 
-    // The popup of a node kind (menu 140, popup 2 or 4); each action's objectName is its command id.
+    // The popup of a node kind (the project node's or a slideshow node's); each action's objectName is its
+    // command id.
     QMenu* CreatePopupMenu(int kind, QWidget* parent);
     // A popup command by its id; false for an id the tree does not handle.
     bool RunCommand(int id);
@@ -81,5 +82,5 @@ private:
     QPersistentModelIndex m_editedNode; // invalid again once its node is gone
     bool m_bPopupEnabled = true;
     CRichToolTip* m_pToolTip = nullptr;
-    QIcon m_nodeIcons[3]; // bitmaps 229, 230, 231
+    QIcon m_nodeIcons[3]; // IDB_TREE_ROOT, IDB_TREE_SLIDESHOW, IDB_TREE_SPARE
 };

@@ -18,8 +18,8 @@ struct CMenuItem
 {
     int m_nId;
     const char* m_pszText;
-    bool m_bEffectMenu; // in sub-menu 0 "Image line effect"
-    bool m_bImageMenu;  // in sub-menu 1 "Image Line Image"
+    bool m_bEffectMenu; // in the "Image line effect" sub-menu (on a transition)
+    bool m_bImageMenu;  // in the "Image Line Image" sub-menu (on a picture)
 };
 constexpr CMenuItem StoryboardMenu[] = {
     {ID_STORYBOARD_EDIT_TRANSITION_TIME, "Edit transition duration", true, false},

@@ -24,7 +24,7 @@
 #include <utility>
 #include <vector>
 
-// One command of menu 271.
+// One command of the "Apply to ..." menus.
 struct CApplyCommand
 {
     int m_nSubMenu;
@@ -54,7 +54,7 @@ constexpr CPageLabel PageLabels[] = {
     {IDC_EFFECT_TRANSITION_TIME_LABEL, "Effect Duration:", {615, 262, 80, 24}},
 };
 
-// The sub-menus of menu 271, by what they apply.
+// The "Apply to ..." menus, by what they apply.
 enum ApplySubMenu : int
 {
     kApplyKind = 0,
@@ -63,7 +63,7 @@ enum ApplySubMenu : int
     kApplyTransitionTime = 3,
 };
 
-// The "Apply to ..." buttons with the sub-menu of menu 271 each opens.
+// The "Apply to ..." buttons with the menu each opens.
 struct CApplyButton
 {
     int m_nId;
@@ -78,7 +78,7 @@ constexpr CApplyButton ApplyButtons[] = {
     {IDC_EFFECT_APPLY_TRANSITION_TIME, "Apply to ...", {745, 262, 80, 24}, kApplyTransitionTime},
 };
 
-// Menu 271.
+// The "Apply to ..." menus' commands.
 constexpr CApplyCommand ApplyMenu[] = {
     {kApplyKind, ID_EFFECT_KIND_ALL, "Apply to all images", false},
     {kApplyKind, ID_EFFECT_KIND_SELECTED, "Apply to selected images", true},

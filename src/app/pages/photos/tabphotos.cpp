@@ -71,7 +71,7 @@ const QRect kTreeRect(8, 57, 202, 361);
 const QPoint kDurationPos(630, 19);
 const QSize kDurationSize(200, 14);
 
-// Menu 140's popups of this page.
+// The page's popup menus: the buttons' and the picture list's.
 struct CMenuEntry
 {
     int m_nId;

@@ -57,7 +57,8 @@ public:
 
     // -1 without slideshows, else 0: the view of the current mode shows the current slideshow.
     int RefillPictureList();
-    // Menu 140's popups by number (0, 1, 5, 6); each action's objectName is its command id.
+    // The page's popup menus by index: 0 "Picture Rearrange", 1 "Thumbnail Size", 5 "Display Mode",
+    // 6 the picture list's own; each action's objectName is its command id.
     QMenu* CreatePopupMenu(int popup, QWidget* parent);
     // A command of the page's buttons and menus by id; false for an id the page does not handle.
     bool RunCommand(int id);

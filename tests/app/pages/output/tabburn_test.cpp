@@ -59,7 +59,7 @@ TEST_P(BurnDiskTest, OutputAndTempDrivesAgainstTheEstimate)
     EXPECT_EQ(passed, QString(c.refusal).isEmpty());
     EXPECT_EQ(Create(page)->isEnabled(), passed);
     if (passed)
-        EXPECT_TRUE(m_ui->messages.isEmpty());
+        EXPECT_TRUE(m_ui->Texts().isEmpty());
     else
         EXPECT_EQ(MessageTexts(), QStringList{c.refusal});
     // A failed check leaves Create disabled until a check passes again.
@@ -262,7 +262,7 @@ TEST_F(BurnTest, CancelDuringMusicAndDuringAnEncode)
     AddSlideshow("s", 2, 3, 2);
     for (const bool encoding : {false, true}) {
         SCOPED_TRACE(encoding ? "encode" : "music");
-        m_ui->messages.clear();
+        m_ui->m_asked.clear();
         m_main.m_busy.clear();
         CTabBurn page(nullptr);
         page.FillAdvancedSettings();
@@ -316,7 +316,7 @@ TEST_F(BurnTest, MainWindowCancelReturnsWhenTheWorkerHasEnded)
     EXPECT_EQ(Create(page)->text(), "Create Video Files");
     EXPECT_TRUE(Create(page)->isEnabled());
     EXPECT_EQ(Status(page), "Ready to Sate");
-    EXPECT_TRUE(m_ui->messages.isEmpty());
+    EXPECT_TRUE(m_ui->Texts().isEmpty());
     page.CancelMakeVideo(); // idle: nothing to wait for
     ASSERT_TRUE(QTest::qWaitFor([&] { return m_main.m_busy.size() == 2; }, 1000));
     EXPECT_EQ(m_main.m_busy, (std::vector<intptr_t>{0, 1}));
@@ -402,7 +402,7 @@ TEST_P(BurnEndTest, ResultMessagesFolderAndPowerOff)
     SetUpProject("burn_end");
     AddSlideshow("s", 2, 3, 2);
     QFile::remove(g_Project.m_paths.m_strProjectFile);
-    m_ui->countdownAnswer = c.countdownAnswer;
+    m_ui->m_answers = {c.countdownAnswer};
     m_power->m_bRefuse = c.refusePowerOff;
     CJobScript script;
     script.m_result.m_nResult = c.result;
@@ -420,9 +420,9 @@ TEST_P(BurnEndTest, ResultMessagesFolderAndPowerOff)
     EXPECT_EQ(MessageTexts(), expected);
     EXPECT_EQ(m_power->m_nCalls, c.powerOffs);
     if (c.shutdown && c.result == 0)
-        EXPECT_EQ(m_ui->countdowns, std::vector<int>{10});
+        EXPECT_EQ(m_ui->m_countdowns, std::vector<int>{10});
     else
-        EXPECT_TRUE(m_ui->countdowns.empty());
+        EXPECT_TRUE(m_ui->m_countdowns.empty());
     // The project is saved before the power-off is asked for.
     EXPECT_EQ(QFile::exists(g_Project.m_paths.m_strProjectFile), c.powerOffs > 0);
     EXPECT_EQ(m_opened, c.opened ? QStringList{g_Project.m_defaultSetting.m_strOutputFolder} : QStringList{});

@@ -102,8 +102,8 @@ TEST_F(BurnTest, RealRunIntoAnUnwritableFolderFails)
     Click(Create(page));
     ASSERT_TRUE(WaitIdle(page, 60000));
     EXPECT_EQ(page.LastResult().m_nResult, 1);
-    ASSERT_FALSE(m_ui->messages.isEmpty());
-    EXPECT_EQ(m_ui->messages[0].text, "Make video files failed!");
+    ASSERT_FALSE(m_ui->Texts().isEmpty());
+    EXPECT_EQ(m_ui->Texts()[0], "Make video files failed!");
     EXPECT_TRUE(m_opened.isEmpty());
     EXPECT_EQ(ReadAll(output), "not a folder");
     EXPECT_FALSE(QFile::exists(m_dir + "/blocked/first.mpg"));
@@ -151,8 +151,8 @@ TEST_F(BurnTest, RealRunOntoAFullDiskFails)
     EXPECT_NE(result.m_nResult, 0);
     EXPECT_NE(result.m_nResult, 2);
     EXPECT_EQ(result.m_nFailedSlideshow, 1);
-    ASSERT_FALSE(m_ui->messages.isEmpty());
-    EXPECT_EQ(m_ui->messages[0].text, "Make video files failed!");
+    ASSERT_FALSE(m_ui->Texts().isEmpty());
+    EXPECT_EQ(m_ui->Texts()[0], "Make video files failed!");
     EXPECT_EQ(files, (QStringList{"filler", "first.mpg", "notes.txt"}));
     EXPECT_TRUE(first.m_bOk);
     EXPECT_EQ(g_Project.GetSlideshowCount(), 2);

@@ -13,6 +13,7 @@
 #include "platform/windowroles.h"
 #include "resourceids.h"
 #include "support/mediaprobe.h"
+#include "support/picturefile.h"
 #include "widgets/recordingui.h"
 #include "widgets/reportlist.h"
 #include "widgets/timeleft.h"
@@ -52,19 +53,6 @@ public:
 private:
     void OnBusy(intptr_t wParam, intptr_t) { m_busy.push_back(wParam); }
     void OnProjectChanged(intptr_t, intptr_t) { ++m_nProjectChanged; }
-};
-
-class CBurnUi : public CRecordingUi
-{
-public:
-    int CountdownMessageBox(const QString& text, const QString&, int seconds) override
-    {
-        countdowns.push_back(seconds);
-        messages.append({text, kMbIconWarning});
-        return countdownAnswer;
-    }
-    std::vector<int> countdowns;
-    int countdownAnswer = kIdOk;
 };
 
 // Never powers anything off: records the calls.
@@ -196,7 +184,7 @@ protected:
     }
     void SetUp() override
     {
-        m_ui = std::make_shared<CBurnUi>();
+        m_ui = std::make_shared<CFakeUi>();
         SetUiServices(m_ui);
         m_power = std::make_shared<CRecordingPowerOff>();
         SetPowerOffService(m_power);
@@ -230,11 +218,7 @@ protected:
     // A w x h picture file of one colour.
     QString Picture(const QString& name, QRgb colour, int w = 96, int h = 64)
     {
-        const QString path = m_dir + "/" + name + ".png";
-        QImage image(w, h, QImage::Format_RGB32);
-        image.fill(colour);
-        EXPECT_TRUE(image.save(path));
-        return path;
+        return WriteColourPicture(m_dir + "/" + name + ".png", QColor::fromRgb(colour), w, h);
     }
     // A slideshow of `pictures` pictures, each still `still` s with a transition of `transition` s.
     void AddSlideshow(const QString& name, int pictures, int still, int transition)
@@ -269,16 +253,10 @@ protected:
     {
         return QTest::qWaitFor([&] { return !page.IsMakingVideo() && !page.IsCancelling(); }, ms);
     }
-    QStringList MessageTexts() const
-    {
-        QStringList texts;
-        for (const auto& message : m_ui->messages)
-            texts.append(message.text);
-        return texts;
-    }
+    QStringList MessageTexts() const { return m_ui->Texts(); }
 
     QString m_dir;
-    std::shared_ptr<CBurnUi> m_ui;
+    std::shared_ptr<CFakeUi> m_ui;
     std::shared_ptr<CRecordingPowerOff> m_power;
     QStringList m_opened;
     CBurnMainWindow m_main;
