@@ -6,7 +6,6 @@
 #include <QEvent>
 #include <QObject>
 #include <QString>
-#include <cstdint>
 #include <span>
 #include <vector>
 
@@ -15,13 +14,6 @@ inline QString ControlObjectName(int id)
 {
     return QString::number(id);
 }
-
-// One row of a window class's table of private messages.
-template <class T> struct CMessageEntry
-{
-    int m_nMessage;
-    void (T::*m_pfnHandler)(intptr_t wParam, intptr_t lParam);
-};
 
 // Base of every window that receives private messages. The window class T declares one table,
 //     static std::span<const CMessageEntry<T>> MessageTable();
@@ -47,31 +39,13 @@ protected:
         if (const CUserMessageEvent* message = CUserMessageEvent::From(e)) {
             for (const CMessageEntry<T>& row : T::MessageTable()) {
                 if (row.m_nMessage != message->Message()) continue;
-                (static_cast<T*>(this)->*row.m_pfnHandler)(message->WParam(), message->LParam());
+                row.Dispatch(*static_cast<T*>(this), *message);
                 return true;
             }
         }
         return Base::event(e);
     }
 };
-
-// The windows that workers and other windows post to without holding them. Each registers itself
-// when created and is dropped when destroyed.
-enum WindowRole : int
-{
-    kMainDialogWindow = 0,
-    kPhotosPageWindow,
-    kEffectsPageWindow,
-    kStructurePageWindow,
-    kOutputPageWindow,
-    kWindowRoleCount,
-};
-// UI thread; a null window unregisters the role.
-void RegisterWindow(WindowRole role, QObject* window);
-// The registered window of a role, or null; UI thread.
-QObject* RegisteredWindow(WindowRole role);
-// Queues a message to the role's window from any thread; dropped when none is registered.
-void PostToWindow(WindowRole role, int message, intptr_t wParam = 0, intptr_t lParam = 0);
 
 // Who receives each private message, as the program's message table gives it. A row that is not
 // handled names a window that ignores the message.
