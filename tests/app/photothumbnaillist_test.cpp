@@ -144,7 +144,8 @@ TEST_F(PhotoListTest, WorkerDeliversInListOrderThenDone)
 TEST_F(PhotoListTest, SwitchingSlideshowStopsTheWorkerAndNothingLeaks)
 {
     CSlideshow& first = MakeSlideshow("first", 40, 1600, 1200, 0);
-    CSlideshow& second = MakeSlideshow("second", 6, 64, 48, 200);
+    // Big enough that its worker still runs when the fill returns, even on a loaded machine.
+    CSlideshow& second = MakeSlideshow("second", 6, 1600, 1200, 200);
     m_list->Fill(&first);
     ASSERT_TRUE(m_list->IsBusy());
     m_list->StopThumbnailWorker();
