@@ -142,8 +142,9 @@ template <UserMessage M> bool SendMessageTo(QObject* target)
     return SendUserMessage(target, M);
 }
 
-// One poster per message. "To the main dialog" and "to the photos page" go to the registered
-// window of that role; the others to the window the caller holds. Any thread.
+// One poster per message. Those without a target go to the registered window of their role (the
+// main dialog, the photos page); the others to the window the caller holds. Post... queues from
+// any thread; Send... delivers at once and is for the UI thread.
 inline void PostSkinButtonHover(QObject* parent, CSkinButton* button)
 {
     PostMessageTo<UM_SKIN_BUTTON_HOVER>(parent, button);
@@ -186,7 +187,6 @@ inline void PostCoverChanged() { PostMessageToRole<UM_COVER_CHANGED>(kMainDialog
 inline void PostDeletePictures(QObject* page) { PostMessageTo<UM_DELETE_PICTURES>(page); }
 inline void PostStoryboardChanged(QObject* page) { PostMessageTo<UM_STORYBOARD_CHANGED>(page); }
 inline void PostAspectChanged() { PostMessageToRole<UM_ASPECT_CHANGED>(kMainDialogWindow); }
-inline void PostStopAudioPreview() { PostMessageToRole<UM_STOP_AUDIO_PREVIEW>(kMainDialogWindow); }
 inline bool SendStopAudioPreview() { return SendMessageTo<UM_STOP_AUDIO_PREVIEW>(RegisteredWindow(kMainDialogWindow)); }
 inline void PostPreviewSelectedEffect(QObject* page) { PostMessageTo<UM_PREVIEW_SELECTED_EFFECT>(page); }
 inline void PostRemakeThumbnail(QObject* photosPage, int picture)
