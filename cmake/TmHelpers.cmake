@@ -1,8 +1,21 @@
-# tm_add_library(name SOURCES ... [LIBS ...]): one library per src/ folder.
+# tm_add_library(name SOURCES ... [FOLDERS ...] [LIBS ...]): one library per src/ folder (FOLDERS,
+# relative to src/, defaults to the calling folder). Its include root holds only links to its own
+# folders, so a target reaches "folder/file.h" only through its link list: a lower layer that
+# includes a higher one fails with "No such file".
 function(tm_add_library name)
-  cmake_parse_arguments(A "" "" "SOURCES;LIBS;PRIVATE_LIBS" ${ARGN})
+  cmake_parse_arguments(A "" "" "FOLDERS;SOURCES;LIBS;PRIVATE_LIBS" ${ARGN})
+  if(NOT A_FOLDERS)
+    cmake_path(RELATIVE_PATH CMAKE_CURRENT_SOURCE_DIR BASE_DIRECTORY ${CMAKE_SOURCE_DIR}/src
+      OUTPUT_VARIABLE A_FOLDERS)
+  endif()
+  set(root ${CMAKE_BINARY_DIR}/layers/${name})
+  foreach(folder ${A_FOLDERS})
+    cmake_path(GET folder PARENT_PATH parent)
+    file(MAKE_DIRECTORY ${root}/${parent})
+    file(CREATE_LINK ${CMAKE_SOURCE_DIR}/src/${folder} ${root}/${folder} SYMBOLIC)
+  endforeach()
   add_library(${name} STATIC ${A_SOURCES})
-  target_include_directories(${name} PUBLIC ${CMAKE_SOURCE_DIR}/src)
+  target_include_directories(${name} PUBLIC ${root})
   target_link_libraries(${name} PUBLIC ${A_LIBS} PRIVATE ${A_PRIVATE_LIBS})
 endfunction()
 

@@ -4,7 +4,7 @@
 //   pageswitch: the page bar clicked between the photos, effects and structure pages with a
 //          slideshow of many pictures loaded.
 // Usage: xvfb-run -a build/bench/mainwin/mainwin_bench [--runs 10] [--pictures 500]
-#include "app/maindialog.h"
+#include "app/mainwindow/maindialog.h"
 #include "app/slideapp.h"
 #include "model/projectdocument.h"
 #include "resourceids.h"

@@ -3,15 +3,15 @@
 // With ROUNDS, then the same project by turns without the page (the headless run) and through it:
 // wall and CPU time of each, and their ratios.
 // Usage: outputpage_bench [slideshows] [pictures per slideshow] [profile description prefix] [rounds]
+#include "app/pages/output/shellopen.h"
+#include "app/pages/output/tabburn.h"
 #include "common/headless.h"
-#include "controls/bitmapresource.h"
-#include "controls/messagewindow.h"
 #include "model/projectdocument.h"
+#include "platform/messagewindow.h"
 #include "platform/uiservices.h"
 #include "render/makevideorun.h"
-#include "render/ui/shellopen.h"
-#include "render/ui/tabburn.h"
 #include "resourceids.h"
+#include "widgets/bitmapresource.h"
 
 #include <QApplication>
 #include <QComboBox>

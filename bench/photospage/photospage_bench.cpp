@@ -8,9 +8,9 @@
 //
 // DISTINCT pictures of 4000 x 3000 are drawn into a temporary folder and hard-linked under COUNT
 // names; PROGRAM_DIR (the build's program folder by default) gives the default music and modules.
-#include "app/photothumbnaillist.h"
-#include "app/projecttree.h"
-#include "app/tabphotos.h"
+#include "app/pages/photos/photothumbnaillist.h"
+#include "app/pages/photos/tabphotos.h"
+#include "app/shared/projecttree.h"
 #include "common/headless.h"
 #include "imagekit/ximage.h"
 #include "model/projectdocument.h"

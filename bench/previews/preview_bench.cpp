@@ -7,10 +7,10 @@
 #include "model/recordingmusic.h"
 #include "model/transitionnames.h"
 #include "platform/crtrand.h"
-#include "render/ui/previewargs.h"
-#include "render/ui/previewcontrol.h"
-#include "render/ui/slideshowpreviewstatic.h"
-#include "render/ui/transitionpreviewstatic.h"
+#include "preview/previewargs.h"
+#include "preview/previewcontrol.h"
+#include "preview/slideshowpreviewstatic.h"
+#include "preview/transitionpreviewstatic.h"
 
 #include <QApplication>
 #include <QDir>

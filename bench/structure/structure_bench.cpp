@@ -7,16 +7,16 @@
 //   QT_QPA_PLATFORM=offscreen structure_bench PICTURE_DIR [PICTURES=500] [MUSIC=20] [ROUNDS=20]
 //
 // The pictures of the folder (*.jpg, name order) are linked under fresh names as often as needed.
-#include "app/musictracklist.h"
-#include "app/projecttree.h"
-#include "app/tabstructure.h"
+#include "app/pages/structure/musictracklist.h"
+#include "app/pages/structure/tabstructure.h"
+#include "app/shared/projecttree.h"
 #include "common/headless.h"
 #include "common/linkedpictures.h"
 #include "model/audiofileinfo.h"
 #include "model/projectdocument.h"
 #include "platform/posting.h"
 #include "platform/usermessages.h"
-#include "render/ui/slideshowpreviewstatic.h"
+#include "preview/slideshowpreviewstatic.h"
 
 #include <QApplication>
 #include <QDir>

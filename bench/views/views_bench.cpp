@@ -5,9 +5,9 @@
 //   QT_QPA_PLATFORM=offscreen views_bench PICTURE_DIR [LIST_COUNT=500] [STORYBOARD_COUNT=1000]
 //
 // The pictures of the folder (*.jpg, name order) are linked under fresh names as often as needed.
-#include "app/effectcovers.h"
-#include "app/imageline.h"
-#include "app/photothumbnaillist.h"
+#include "app/pages/effects/effectcovers.h"
+#include "app/pages/effects/imageline.h"
+#include "app/pages/photos/photothumbnaillist.h"
 #include "common/linkedpictures.h"
 #include "model/projectdocument.h"
 

@@ -3,9 +3,11 @@
 #include "tmmodules/tavinencoder.h"
 
 extern "C" {
+#include <libavutil/imgutils.h>
 #include <libavutil/opt.h>
 }
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 
@@ -24,6 +26,26 @@ bool IsH263Size(int width, int height)
 bool Carries(const AVOutputFormat* format, AVCodecID id)
 {
     return avformat_query_codec(format, id, FF_COMPLIANCE_NORMAL) != 0;
+}
+
+// The line width the MPEG encoders give their own pictures: 16 pixels of edge on each side, the
+// codec's alignment, then widened until every plane's line is a multiple of the library's stride
+// alignment (64 bytes in builds with AVX-512). A frame laid out so is taken by reference instead of
+// being copied once more; a guess that misses only costs that copy, never a byte of the output.
+int EncoderLineWidth(AVCodecContext* context)
+{
+    constexpr int kEdge = 16, kStrideAlign = 64;
+    int w = context->width + 2 * kEdge, h = context->height + 2 * kEdge;
+    int align[AV_NUM_DATA_POINTERS];
+    avcodec_align_dimensions2(context, &w, &h, align);
+    for (;; w += w & ~(w - 1)) {
+        int lines[4];
+        if (av_image_fill_linesizes(lines, context->pix_fmt, w) < 0) return 0;
+        bool aligned = true;
+        for (int line : lines)
+            aligned = aligned && line % kStrideAlign == 0;
+        if (aligned) return w;
+    }
 }
 
 } // namespace
@@ -47,12 +69,14 @@ AVFrame* CVideoTrack::WritableFrame()
     AVFrame* frame = av_frame_alloc();
     if (!frame) return nullptr;
     frame->format = AV_PIX_FMT_YUV420P;
-    frame->width = m_pContext->width;
+    // Allocated as wide as the encoder's own lines, then given the picture's width.
+    frame->width = std::max(m_nLineWidth, m_pContext->width);
     frame->height = m_pContext->height;
-    if (av_frame_get_buffer(frame, 0) < 0) {
+    if (av_frame_get_buffer(frame, kFrameAlign) < 0) {
         av_frame_free(&frame);
         return nullptr;
     }
+    frame->width = m_pContext->width;
     m_frames.push_back(frame);
     return frame;
 }
@@ -130,6 +154,7 @@ int CVideoTrack::Open(AVFormatContext* format, const EncoderChoice& choice, cons
     m_pStream->time_base = m_pContext->time_base;
     m_pStream->avg_frame_rate = settings.frameRate;
     m_pStream->r_frame_rate = settings.frameRate;
+    m_nLineWidth = EncoderLineWidth(m_pContext);
     return WritableFrame() ? TE_OK : TE_ERR_OUTPUT;
 }
 

@@ -39,7 +39,11 @@ private:
     AVFrame* WritableFrame();
 
     AVCodecContext* m_pContext = nullptr;
+    // Lines of the encoder's own width and alignment: the encoder then keeps a reference to the
+    // frame (until B-frame reordering lets it go) instead of copying it.
+    static constexpr int kFrameAlign = 64;
     std::vector<AVFrame*> m_frames; // ours; the encoder holds references to some
+    int m_nLineWidth = 0;
     AVPacket* m_pPacket = nullptr;
     AVStream* m_pStream = nullptr;
     int64_t m_nFrames = 0;

@@ -1,7 +1,8 @@
 #include "app/projectrouting.h"
 
-#include "controls/messagewindow.h"
 #include "model/projectnotify.h"
+#include "platform/messagewindow.h"
+#include "platform/windowroles.h"
 
 void RouteProjectNotifications()
 {

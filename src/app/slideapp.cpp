@@ -1,18 +1,18 @@
 #include "app/slideapp.h"
 
-#include "app/maindialog.h"
+#include "app/dialogs/transitiondialogs/transitiondialogs.h"
+#include "app/mainwindow/maindialog.h"
 #include "app/projectrouting.h"
-#include "app/transitiondialogs/transitiondialogs.h"
-#include "controls/bitmapresource.h"
-#include "controls/dialogunits.h"
-#include "controls/widgetuiservices.h"
 #include "model/log.h"
 #include "model/projectdocument.h"
 #include "model/projectnotify.h"
 #include "platform/apppath.h"
 #include "platform/uiservices.h"
-#include "render/ui/previewcontrol.h"
+#include "preview/previewcontrol.h"
 #include "skin/skinlibrary.h"
+#include "widgets/bitmapresource.h"
+#include "widgets/dialogunits.h"
+#include "widgets/widgetuiservices.h"
 
 #include <QApplication>
 #include <QDir>

@@ -1,12 +1,12 @@
 #include "editor/addimagepage.h"
 
-#include "controls/messagewindow.h"
 #include "editor/modifydialog.h"
 #include "editor/pictureeditcanvas.h"
 #include "imagekit/ximage.h"
-#include "kits/textfit.h"
 #include "model/projectdocument.h"
 #include "model/utilities.h"
+#include "platform/messagewindow.h"
+#include "widgets/textfit.h"
 
 #include <QComboBox>
 #include <QDir>

@@ -1,11 +1,11 @@
 #include "editor/addtextpage.h"
 
-#include "controls/colorbutton.h"
-#include "controls/messagewindow.h"
 #include "editor/canvastextitem.h"
 #include "editor/modifydialog.h"
 #include "editor/pictureeditcanvas.h"
+#include "platform/messagewindow.h"
 #include "platform/uiservices.h"
+#include "widgets/colorbutton.h"
 
 #include <QPlainTextEdit>
 #include <QSignalBlocker>

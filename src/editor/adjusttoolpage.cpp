@@ -1,9 +1,9 @@
 #include "editor/adjusttoolpage.h"
 
-#include "controls/messagewindow.h"
 #include "editor/modifydialog.h"
 #include "editor/pictureeditcanvas.h"
 #include "model/slideimageitem.h"
+#include "platform/messagewindow.h"
 
 #include <QLabel>
 #include <QSlider>

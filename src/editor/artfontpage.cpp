@@ -1,6 +1,6 @@
 #include "editor/artfontpage.h"
 
-#include "controls/messagewindow.h"
+#include "platform/messagewindow.h"
 
 #include <QLineEdit>
 #include <QListWidget>

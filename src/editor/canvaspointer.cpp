@@ -1,10 +1,10 @@
 // Selection and pointer handling of the editing canvas.
 #include "editor/pictureeditcanvas.h"
 
-#include "controls/bitmapresource.h"
 #include "model/projectdocument.h"
 #include "model/slideimageitem.h"
 #include "platform/uiservices.h"
+#include "widgets/bitmapresource.h"
 
 #include <QMouseEvent>
 #include <cstdlib>

@@ -1,6 +1,6 @@
 #include "editor/editorpage.h"
 
-#include "controls/messagewindow.h"
+#include "platform/messagewindow.h"
 
 #include <QAbstractButton>
 #include <QGroupBox>

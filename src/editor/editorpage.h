@@ -1,7 +1,7 @@
 #pragma once
 
-#include "controls/dialogunits.h"
-#include "controls/pagetab.h"
+#include "widgets/dialogunits.h"
+#include "widgets/pagetab.h"
 
 #include <span>
 

@@ -1,7 +1,5 @@
 #include "editor/modifydialog.h"
 
-#include "controls/messagewindow.h"
-#include "controls/placecontrol.h"
 #include "editor/addimagepage.h"
 #include "editor/addtextpage.h"
 #include "editor/adjusttoolpage.h"
@@ -12,7 +10,9 @@
 #include "imagekit/ximage.h"
 #include "model/projectdocument.h"
 #include "model/slideimageitem.h"
+#include "platform/messagewindow.h"
 #include "platform/uiservices.h"
+#include "widgets/placecontrol.h"
 
 #include <QKeyEvent>
 #include <QPushButton>

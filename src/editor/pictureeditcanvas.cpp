@@ -1,12 +1,12 @@
 // Loading, fitting, drawing and the geometric operations of the editing canvas.
 #include "editor/pictureeditcanvas.h"
 
-#include "controls/messagewindow.h"
 #include "editor/editedcopy.h"
 #include "editor/pendingedits.h"
 #include "imagekit/fontmapping.h"
 #include "model/projectdocument.h"
 #include "model/slideimageitem.h"
+#include "platform/messagewindow.h"
 #include "platform/uiservices.h"
 #include "resourceids.h"
 

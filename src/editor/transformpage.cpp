@@ -1,8 +1,8 @@
 #include "editor/transformpage.h"
 
-#include "controls/messagewindow.h"
 #include "editor/modifydialog.h"
 #include "editor/pictureeditcanvas.h"
+#include "platform/messagewindow.h"
 
 #include <QCheckBox>
 

@@ -1,23 +1,26 @@
 #include "platform/posting.h"
 
-#include <QCoreApplication>
-#include <QPointer>
-#include <mutex>
+#include "platform/handoffsync.h"
 
-namespace {
-std::mutex g_windowMutex;
-QPointer<QObject> g_windows[kWindowRoleCount];
-} // namespace
+#include <QCoreApplication>
 
 CUserMessageEvent::CUserMessageEvent(int message, intptr_t wParam, intptr_t lParam)
     : QEvent(TypeFor(message)), m_nMessage(message), m_wParam(wParam), m_lParam(lParam)
 {
 }
 
+// A message posted from a worker may be dropped unread (its window gone): the queue still handed it over.
+CUserMessageEvent::~CUserMessageEvent()
+{
+    HandoffAcquire(this);
+}
+
 void PostUserMessage(QObject* target, int message, intptr_t wParam, intptr_t lParam)
 {
     if (!target) return;
-    QCoreApplication::postEvent(target, new CUserMessageEvent(message, wParam, lParam));
+    auto* event = new CUserMessageEvent(message, wParam, lParam);
+    HandoffRelease(event);
+    QCoreApplication::postEvent(target, event);
 }
 
 bool SendUserMessage(QObject* target, int message, intptr_t wParam, intptr_t lParam)
@@ -29,29 +32,10 @@ bool SendUserMessage(QObject* target, int message, intptr_t wParam, intptr_t lPa
 
 const CUserMessageEvent* CUserMessageEvent::From(const QEvent* event)
 {
+    // Every event is looked at here before it is read: a message made on another thread was
+    // handed over by the event queue.
+    HandoffAcquire(event);
     // Every private message is a user event type; other user events are not ours.
     if (!event || event->type() < QEvent::User || event->type() > QEvent::MaxUser) return nullptr;
     return dynamic_cast<const CUserMessageEvent*>(event);
-}
-
-void RegisterWindow(WindowRole role, QObject* window)
-{
-    if (role < 0 || role >= kWindowRoleCount) return;
-    std::lock_guard<std::mutex> lock(g_windowMutex);
-    g_windows[role] = window;
-}
-
-QObject* RegisteredWindow(WindowRole role)
-{
-    if (role < 0 || role >= kWindowRoleCount) return nullptr;
-    std::lock_guard<std::mutex> lock(g_windowMutex);
-    return g_windows[role].data();
-}
-
-void PostToWindow(WindowRole role, int message, intptr_t wParam, intptr_t lParam)
-{
-    if (role < 0 || role >= kWindowRoleCount) return;
-    std::lock_guard<std::mutex> lock(g_windowMutex);
-    // The pointer is read under the lock; posting itself is thread-safe.
-    PostUserMessage(g_windows[role].data(), message, wParam, lParam);
 }

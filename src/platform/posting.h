@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/usermessages.h"
+#include "platform/windowroles.h"
 
 #include <QEvent>
 #include <QObject>
@@ -19,6 +20,7 @@ class CUserMessageEvent : public QEvent
 {
 public:
     CUserMessageEvent(int message, intptr_t wParam, intptr_t lParam);
+    ~CUserMessageEvent() override;
     int Message() const { return m_nMessage; }
     intptr_t WParam() const { return m_wParam; }
     intptr_t LParam() const { return m_lParam; }
@@ -38,24 +40,6 @@ void PostUserMessage(QObject* target, int message, intptr_t wParam = 0, intptr_t
 // Delivers a message at once on the calling (UI) thread, as a sent message; false when the target
 // is null.
 bool SendUserMessage(QObject* target, int message, intptr_t wParam = 0, intptr_t lParam = 0);
-
-// The windows that other windows post to without holding them. Each registers itself when created
-// and is dropped when destroyed.
-enum WindowRole : int
-{
-    kMainDialogWindow = 0,
-    kPhotosPageWindow,
-    kEffectsPageWindow,
-    kStructurePageWindow,
-    kOutputPageWindow,
-    kWindowRoleCount,
-};
-// UI thread; a null window unregisters the role.
-void RegisterWindow(WindowRole role, QObject* window);
-// The registered window of a role, or null; UI thread.
-QObject* RegisteredWindow(WindowRole role);
-// Queues a message to the role's window from any thread; dropped when none is registered.
-void PostToWindow(WindowRole role, int message, intptr_t wParam = 0, intptr_t lParam = 0);
 
 // What a message carries in its wParam; void for nothing.
 template <UserMessage M> struct CMessageArg

@@ -5,19 +5,21 @@
 
 namespace {
 
-int DepthFor(size_t slotBytes, int depth)
+int DepthFor(size_t slotBytes, int depth, size_t queueBytes)
 {
     if (depth > 0) return depth;
-    const size_t fit = slotBytes ? CEncodePipeline::kQueueBytes / slotBytes : 0;
+    const size_t fit = slotBytes ? queueBytes / slotBytes : 0;
     return int(std::clamp<size_t>(fit, 3, size_t(CEncodePipeline::kMaxDepth)));
 }
 
 } // namespace
 
-CEncodePipeline::CEncodePipeline(CFrameSink& target, int width, int height, QImage::Format format, int depth)
+CEncodePipeline::CEncodePipeline(CFrameSink& target, int width, int height, QImage::Format format, int depth,
+                                 size_t queueBytes)
     : m_target(target), m_nWidth(width), m_nHeight(height), m_format(format),
       m_nPrepared(target.PreparedSize()),
-      m_nDepth(DepthFor(m_nPrepared ? m_nPrepared : size_t(std::max(width, 1)) * std::max(height, 1) * 4, depth)),
+      m_nDepth(DepthFor(m_nPrepared ? m_nPrepared : size_t(std::max(width, 1)) * std::max(height, 1) * 4,
+                        depth, queueBytes)),
       m_nBatch(std::clamp(m_nDepth / 6, 1, 8))
 {
     // Reserved, so that a slot made later never moves one the encoder thread is reading.

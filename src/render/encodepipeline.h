@@ -26,8 +26,10 @@ public:
     static constexpr size_t kQueueBytes = size_t(24) << 20;
     static constexpr int kMaxDepth = 48;
 
-    // depth 0: as many slots as kQueueBytes holds (at least 3, at most kMaxDepth).
-    CEncodePipeline(CFrameSink& target, int width, int height, QImage::Format format, int depth = 0);
+    // depth 0: as many slots as queueBytes holds (at least 3, at most kMaxDepth); several encodes at
+    // once each take a share of kQueueBytes.
+    CEncodePipeline(CFrameSink& target, int width, int height, QImage::Format format, int depth = 0,
+                    size_t queueBytes = kQueueBytes);
     ~CEncodePipeline() override;
     CEncodePipeline(const CEncodePipeline&) = delete;
     CEncodePipeline& operator=(const CEncodePipeline&) = delete;
@@ -54,7 +56,7 @@ private:
     const QImage::Format m_format;
     const size_t m_nPrepared; // the target's PreparedSize
     int m_nDepth;
-    int m_nBatch; // frames a waiting side is woken for
+    int m_nBatch;                                 // frames a waiting side is woken for
     std::vector<QImage> m_slots;                  // copies of the frames, or
     std::vector<std::vector<uint8_t>> m_prepared; // what the target's Prepare made of them
     std::vector<int> m_free;                      // slot indices the render may fill

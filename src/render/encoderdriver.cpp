@@ -145,7 +145,8 @@ int RenderFrames(const CEncodeArgs& args, const CEncoderInitTexts& t, CModuleVid
                      args.m_pSlideshow ? args.m_pSlideshow->m_nTotalFrames : 0);
     CRenderSession session(kRenderEncode, t.m_nWidth, t.m_nHeight, &sink, stop, args.m_clrBackground);
     // Conversion and encoding run beside the render.
-    CEncodePipeline pipeline(sink, t.m_nWidth, t.m_nHeight, session.Frame().format());
+    CEncodePipeline pipeline(sink, t.m_nWidth, t.m_nHeight, session.Frame().format(), 0,
+                             args.m_nQueueBytes ? args.m_nQueueBytes : CEncodePipeline::kQueueBytes);
     session.Context().m_pSink = &pipeline;
     session.Context().m_pSlideshow = args.m_pSlideshow;
     session.Context().m_pUnreadable = args.m_pUnreadable;

@@ -36,6 +36,7 @@ struct CEncodeArgs
     void* m_pProgressUser = nullptr;
     const CStopToken* m_pStop = nullptr; // tested after every frame
     uint32_t m_clrBackground = 0xFF000000;
+    size_t m_nQueueBytes = 0; // what the frames queued for the encoder may take; 0: one encode's full share
 
     QString m_strAppFolder; // where TavinEncoder.so lies
     const CEncodeProfileTexts* m_pProfile = nullptr;

@@ -2,6 +2,7 @@
 
 #include "model/log.h"
 #include "model/projectdocument.h"
+#include "render/encodepipeline.h"
 #include "render/encoderlog.h"
 #include "render/encodesnapshot.h"
 #include "render/framesizetable.h"
@@ -153,10 +154,12 @@ struct CMakeVideoRun::CSlideshowJob
 
 namespace {
 
-// One encode keeps about this many cores busy (3.6 of 8 at DVD size), and needs about this much
-// memory besides what every run shares (about 40 MB at DVD size with 12 MP pictures; measured with
-// bench/makevideo/several.sh and makevideo --parallel).
-constexpr double kCoresPerEncode = 3.5;
+// One encode alone keeps 3.7 of 8 cores busy at DVD size, but with others beside it each keeps
+// fewer (its render and encoder threads wait for cores): about this many (makevideo --slideshows 4
+// --parallel 2, 3, 4 on 8 cores: 2.4, 1.6, 1.5 each). It needs about this much memory besides what
+// every run shares (about 40 MB more for each encode at once at DVD size with 12 MP pictures;
+// measured with bench/makevideo/several.sh and makevideo --parallel).
+constexpr double kCoresPerEncode = 2.0;
 constexpr double kEncodeFixedBytes = 28.0 * 1024 * 1024;
 constexpr double kEncodeBytesPerFramePixel = 40.0;
 
@@ -175,11 +178,10 @@ double AvailableMemory()
 
 } // namespace
 
-int ParallelEncodes(int slideshows, int cores, double coresPerEncode, double memoryFree,
-                    double memoryPerEncode)
+int ParallelEncodes(int slideshows, int cores, double memoryFree, double memoryPerEncode)
 {
     // Rather one more than a core left idle: the encodes at once share the cores.
-    int n = coresPerEncode > 0 ? int(std::ceil(cores / coresPerEncode)) : 1;
+    int n = int(std::ceil(cores / kCoresPerEncode));
     if (memoryPerEncode > 0) n = std::min(n, int(memoryFree / memoryPerEncode));
     return std::clamp(n, 1, std::max(1, slideshows));
 }
@@ -190,7 +192,7 @@ int ParallelEncodesFor(const CMakeVideoRequest& request)
         request.m_bHasProfile ? FindFrameSize(request.m_profile[kParamVideoSize]) : nullptr;
     const double pixels = size ? double(size->width) * size->height : 720.0 * 576.0;
     // Half of what is free, so that the machine keeps room for everything else.
-    return ParallelEncodes(int(request.m_slideshows.size()), QThread::idealThreadCount(), kCoresPerEncode,
+    return ParallelEncodes(int(request.m_slideshows.size()), QThread::idealThreadCount(),
                            AvailableMemory() / 2, kEncodeFixedBytes + kEncodeBytesPerFramePixel * pixels);
 }
 
@@ -237,6 +239,7 @@ void CMakeVideoRun::EncodeOne(CSlideshowJob& job)
     args.m_strAudioFile = m_request.m_strJoinedTrack;
     args.m_pUnreadable = &run.m_unreadablePictures;
     args.m_pLog = &job.m_log;
+    args.m_nQueueBytes = m_nQueueBytes;
     job.m_log.Program(QString("Begin make Slideshow video index:%1").arg(slideshow.m_nIndex));
     const auto start = std::chrono::steady_clock::now();
     run.m_nResult = EncodeSlideshow(&args);
@@ -403,6 +406,10 @@ private:
 void CMakeVideoRun::EncodeSlideshows(CRunFiles& files, CMakeVideoResult& result)
 {
     const int parallel = m_request.m_nParallel > 0 ? m_request.m_nParallel : ParallelEncodesFor(m_request);
+    // The encodes at once share one encode's queue: it carries still frames into the transitions
+    // when one runs alone, and with several the others keep the cores busy meanwhile.
+    const int atOnce = std::clamp(parallel, 1, std::max(1, int(m_request.m_slideshows.size())));
+    m_nQueueBytes = CEncodePipeline::kQueueBytes / size_t(atOnce);
     CSchedule schedule(*this, parallel);
     schedule.Run(files, result);
 }

@@ -70,11 +70,11 @@ struct CMakeVideoResult
 // "temp" under the output folder. Creates the output folder.
 CMakeVideoRequest MakeVideoRequestOf(CProjectDocument& doc, const QString& outputFolder);
 
-// How many slideshows encode at once: as many as keep the cores busy (one encode keeps about
-// coresPerEncode of them busy), at least one, no more than there are slideshows, and no more than
-// the memory holds (memoryPerEncode bytes each out of memoryFree).
-int ParallelEncodes(int slideshows, int cores, double coresPerEncode, double memoryFree,
-                    double memoryPerEncode);
+// How many slideshows encode at once on a machine with `cores` cores: as many as keep the cores
+// busy (each encode keeps about two of them busy while others run beside it), at least
+// one, no more than there are slideshows, and no more than the memory holds (memoryPerEncode bytes
+// each out of memoryFree).
+int ParallelEncodes(int slideshows, int cores, double memoryFree, double memoryPerEncode);
 // The same for this machine and a request: its cores and free memory, the frame size's memory.
 int ParallelEncodesFor(const CMakeVideoRequest& request);
 
@@ -121,4 +121,5 @@ private:
     ProgressFn m_progress;
     SlideshowDoneFn m_done;
     CStopToken m_stop;
+    size_t m_nQueueBytes = 0; // each encode's share of the frames queued for the encoders
 };

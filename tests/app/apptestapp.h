@@ -1,8 +1,8 @@
 #pragma once
 
-#include "controls/bitmapresource.h"
-#include "controls/dialogunits.h"
 #include "support/gallerydir.h"
+#include "widgets/bitmapresource.h"
+#include "widgets/dialogunits.h"
 
 #include <QApplication>
 #include <QDir>

@@ -1,9 +1,9 @@
 #pragma once
 
 #include "apptestapp.h"
-#include "controls/bitmapresource.h"
-#include "controls/messagewindow.h"
+#include "platform/messagewindow.h"
 #include "support/gallerydir.h"
+#include "widgets/bitmapresource.h"
 
 #include <QAbstractButton>
 #include <QApplication>

@@ -1,9 +1,4 @@
 // The effect-setting dialog and the slideshow timing page, driven through their controls.
-#include "app/effectsettingdialog.h"
-#include "app/slideshowtimingpage.h"
-#include "controls/imagebutton.h"
-#include "controls/messagewindow.h"
-#include "controls/recordingui.h"
 #include "dialogtestkit.h"
 #include "model/audiofileinfo.h"
 #include "model/projectdocument.h"
@@ -11,9 +6,15 @@
 #include "model/transitionnames.h"
 #include "model/transitionparam.h"
 #include "model/transitiontypes.h"
-#include "render/ui/previewcontrol.h"
-#include "render/ui/transitionpreviewstatic.h"
+#include "platform/messagewindow.h"
+#include "platform/windowroles.h"
+#include "preview/previewcontrol.h"
+#include "preview/transitionpreviewstatic.h"
 #include "resourceids.h"
+#include "spare/effectsettingdialog.h"
+#include "spare/slideshowtimingpage.h"
+#include "widgets/imagebutton.h"
+#include "widgets/recordingui.h"
 
 #include <QComboBox>
 #include <QDir>

@@ -1,4 +1,4 @@
-#include "app/folderimport.h"
+#include "app/pages/photos/folderimport.h"
 #include "viewsfixture.h"
 
 #include <QDeadlineTimer>

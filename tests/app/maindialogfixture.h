@@ -2,9 +2,9 @@
 
 #include "app/apphelp.h"
 #include "app/appsettings.h"
-#include "app/maindialog.h"
+#include "app/dialogs/transitiondialogs/transitiondialogs.h"
+#include "app/mainwindow/maindialog.h"
 #include "app/projectrouting.h"
-#include "app/transitiondialogs/transitiondialogs.h"
 #include "apptestapp.h"
 #include "imagekit/ximage.h"
 #include "model/projectdocument.h"

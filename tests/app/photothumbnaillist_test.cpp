@@ -1,5 +1,6 @@
-#include "app/photothumbnaillist.h"
-#include "app/thumbnailworker.h"
+#include "app/pages/photos/photothumbnaillist.h"
+#include "app/pages/photos/thumbnailworker.h"
+#include "platform/windowroles.h"
 #include "viewsfixture.h"
 
 #include <QElapsedTimer>

@@ -1,7 +1,8 @@
-#include "app/projecttree.h"
-#include "kits/richtooltip.h"
+#include "app/shared/projecttree.h"
 #include "model/projectfixture.h"
+#include "platform/windowroles.h"
 #include "viewstestapp.h"
+#include "widgets/richtooltip.h"
 
 #include <QHelpEvent>
 #include <QLineEdit>

@@ -1,5 +1,5 @@
-#include "app/musictracklist.h"
-#include "app/slidedetaillist.h"
+#include "app/pages/photos/slidedetaillist.h"
+#include "app/pages/structure/musictracklist.h"
 #include "model/projectfixture.h"
 #include "model/recordingmusic.h"
 #include "viewstestapp.h"

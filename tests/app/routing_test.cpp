@@ -1,13 +1,15 @@
-#include "app/maindialog.h"
+#include "app/mainwindow/maindialog.h"
+#include "app/messageroutes.h"
+#include "app/pages/effects/tabeffect.h"
+#include "app/pages/photos/tabphotos.h"
+#include "app/pages/structure/tabstructure.h"
 #include "app/projectrouting.h"
-#include "app/projecttree.h"
-#include "app/tabeffect.h"
-#include "app/tabphotos.h"
-#include "app/tabstructure.h"
+#include "app/shared/projecttree.h"
 #include "apptestapp.h"
-#include "controls/messagewindow.h"
 #include "model/projectnotify.h"
-#include "render/ui/transitionpreviewstatic.h"
+#include "platform/messagewindow.h"
+#include "platform/windowroles.h"
+#include "preview/transitionpreviewstatic.h"
 
 #include <QApplication>
 #include <QWidget>

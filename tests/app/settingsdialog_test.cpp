@@ -1,8 +1,9 @@
-#include "app/settingsdialog.h"
+#include "app/dialogs/settingsdialog.h"
 #include "apptestapp.h"
-#include "controls/messagewindow.h"
 #include "model/projectfixture.h"
 #include "model/transitionnames.h"
+#include "platform/messagewindow.h"
+#include "platform/windowroles.h"
 #include "resourceids.h"
 
 #include <QCheckBox>

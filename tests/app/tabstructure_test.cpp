@@ -1,11 +1,10 @@
 // The structure and music page: layout, the buttons' enabling around a slideshow preview and the
 // music preview, the music list's commands through the page, the tree's selection, the 16:9
 // relayout, and the gallery of the page.
-#include "app/musictracklist.h"
-#include "app/projecttree.h"
-#include "app/tabstructure.h"
+#include "app/pages/structure/musictracklist.h"
+#include "app/pages/structure/tabstructure.h"
+#include "app/shared/projecttree.h"
 #include "apptestapp.h"
-#include "controls/imagebutton.h"
 #include "imagekit/ximage.h"
 #include "model/audiofileinfo.h"
 #include "model/log.h"
@@ -14,12 +13,14 @@
 #include "model/recordingmusic.h"
 #include "model/testtmp.h"
 #include "platform/uiservices.h"
-#include "render/ui/previewcontrol.h"
-#include "render/ui/slideshowpreviewstatic.h"
+#include "platform/windowroles.h"
+#include "preview/previewcontrol.h"
+#include "preview/slideshowpreviewstatic.h"
 #include "resourceids.h"
 #include "skin/skinlibrary.h"
 #include "support/hostilefiles.h"
 #include "support/picturefile.h"
+#include "widgets/imagebutton.h"
 
 #include <QDialog>
 #include <QFile>

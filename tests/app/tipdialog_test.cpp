@@ -1,10 +1,10 @@
-#include "app/aboutdialog.h"
 #include "app/appsettings.h"
-#include "app/tipdialog.h"
+#include "app/dialogs/aboutdialog.h"
+#include "app/dialogs/tipdialog.h"
 #include "apptestapp.h"
-#include "controls/hyperlink.h"
-#include "controls/messagewindow.h"
+#include "platform/messagewindow.h"
 #include "resourceids.h"
+#include "widgets/hyperlink.h"
 
 #include <QCheckBox>
 #include <QFile>

@@ -1,12 +1,12 @@
 // The transition settings dialogs, driven through clicks and key presses on their controls.
-#include "app/transitiondialogs/transitiondialogs.h"
-#include "controls/dialogunits.h"
-#include "controls/messagewindow.h"
+#include "app/dialogs/transitiondialogs/transitiondialogs.h"
 #include "dialogtestkit.h"
-#include "model/transitiontypes.h"
 #include "model/transitionnames.h"
+#include "model/transitiontypes.h"
 #include "platform/crtrand.h"
+#include "platform/messagewindow.h"
 #include "resourceids.h"
+#include "widgets/dialogunits.h"
 
 #include <QApplication>
 #include <QComboBox>

@@ -1,9 +1,9 @@
 #pragma once
 
-#include "app/dragformats.h"
+#include "app/shared/dragformats.h"
 #include "apptestapp.h"
-#include "controls/messagewindow.h"
 #include "model/projectfixture.h"
+#include "platform/messagewindow.h"
 #include "support/gallerydir.h"
 
 #include <QApplication>

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "apptestapp.h"
-#include "controls/messagewindow.h"
+#include "platform/messagewindow.h"
 
 #include <QApplication>
 #include <QMenu>

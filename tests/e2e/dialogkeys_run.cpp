@@ -1,14 +1,14 @@
 // Keys from a real X server reach every dialog: on a private Xvfb without a window manager, the
 // dialog given the X focus (as a user's click or a focus-follows-mouse server gives it) takes
 // Escape, Return and typed text. Real X events come from xdotool.
-#include "app/aboutdialog.h"
-#include "app/settingsdialog.h"
-#include "app/tipdialog.h"
-#include "controls/messagewindow.h"
+#include "app/dialogs/aboutdialog.h"
+#include "app/dialogs/settingsdialog.h"
+#include "app/dialogs/tipdialog.h"
 #include "editor/addtextpage.h"
 #include "editor/modifydialog.h"
 #include "imagekit/ximage.h"
 #include "model/projectdocument.h"
+#include "platform/messagewindow.h"
 #include "platform/uiservices.h"
 #include "programrun.h"
 #include "resourceids.h"

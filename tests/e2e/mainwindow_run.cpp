@@ -1,25 +1,25 @@
 // The whole program run in this process as a user drives it, on a private X server: the same
 // entry function main() calls, real widgets, real modules, questions and file dialogs answered by
 // a script. Screenshots of the steps go to <build>/gallery.
-#include "app/importphotosdialog.h"
-#include "app/maindialog.h"
-#include "app/photothumbnaillist.h"
+#include "app/mainwindow/maindialog.h"
+#include "app/pages/effects/tabeffect.h"
+#include "app/pages/output/shellopen.h"
+#include "app/pages/output/tabburn.h"
+#include "app/pages/photos/importphotosdialog.h"
+#include "app/pages/photos/photothumbnaillist.h"
+#include "app/pages/photos/tabphotos.h"
+#include "app/pages/structure/tabstructure.h"
 #include "app/scriptedui.h"
 #include "app/slideapp.h"
-#include "app/tabeffect.h"
-#include "app/tabphotos.h"
-#include "app/tabstructure.h"
 #include "app/uiwait.h"
-#include "controls/foldertree.h"
 #include "editor/editordriver.h"
 #include "editor/modifydialog.h"
 #include "model/projectdocument.h"
 #include "programrun.h"
-#include "render/ui/shellopen.h"
-#include "render/ui/tabburn.h"
 #include "resourceids.h"
-#include "support/mediaprobe.h"
 #include "support/gallerydir.h"
+#include "support/mediaprobe.h"
+#include "widgets/foldertree.h"
 
 #include <QAbstractButton>
 #include <QAction>

@@ -1,8 +1,8 @@
 #include "randominput.h"
 
-#include "app/maindialog.h"
-#include "controls/pagebar.h"
+#include "app/mainwindow/maindialog.h"
 #include "resourceids.h"
+#include "widgets/pagebar.h"
 
 #include <QAction>
 #include <QApplication>

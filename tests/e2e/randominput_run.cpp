@@ -5,12 +5,12 @@
 // under random input until the time is up; when the input closes the program, the next round
 // starts it again in the same folders. Fails on a crash, a sanitizer report or a UI thread that
 // does not answer a _NET_WM_PING for 10 s, and then prints the seed and the last actions.
-#include "app/maindialog.h"
+#include "app/mainwindow/maindialog.h"
+#include "app/pages/output/shellopen.h"
 #include "app/slideapp.h"
 #include "platform/poweroff.h"
 #include "programrun.h"
 #include "randominput.h"
-#include "render/ui/shellopen.h"
 #include "support/mediaprobe.h"
 #include "uipingprobe.h"
 

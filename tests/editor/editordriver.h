@@ -1,12 +1,12 @@
 #pragma once
 
 // Drives the Modify dialog through real input: clicks on its buttons, tabs, list and canvas.
-#include "controls/messagewindow.h"
 #include "editor/addimagepage.h"
 #include "editor/addtextpage.h"
 #include "editor/modifydialog.h"
 #include "editor/pictureeditcanvas.h"
 #include "editor/transformpage.h"
+#include "platform/messagewindow.h"
 
 #include <QListWidget>
 #include <QPlainTextEdit>

@@ -2,11 +2,11 @@
 
 // g_Project in a scratch program folder with one slideshow of generated pictures, the shipped
 // decoration pictures, and UI services that answer questions from a script.
-#include "controls/recordingui.h"
 #include "editordriver.h"
 #include "imagekit/ximage.h"
 #include "model/projectdocument.h"
 #include "model/slideimageitem.h"
+#include "widgets/recordingui.h"
 
 #include <QDir>
 #include <QPainter>

@@ -1,10 +1,10 @@
 #pragma once
 
-#include "controls/recordingui.h"
 #include "editor/pendingedits.h"
 #include "editor/pictureeditcanvas.h"
 #include "model/projectdocument.h"
 #include "support/gallerydir.h"
+#include "widgets/recordingui.h"
 
 #include <QDir>
 #include <QImage>

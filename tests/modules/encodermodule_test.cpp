@@ -157,16 +157,25 @@ TEST_F(EncoderModuleTest, ShortMusicIsPaddedToTheVideosLength)
     EXPECT_NEAR(DecodedAudioSeconds(out), 2.0, 0.1);
 }
 
+// The encoder keeps frames by reference for B-frame reordering: each decoded frame, the B-frames
+// among them, shows its own picture, not one sent after it into a frame still held.
 TEST_F(EncoderModuleTest, FrameContentSurvivesTheEncode)
 {
     const EncodeCase& c = EncodeCases[0];
     const QString out = m_strDir + "/content.mpg";
     ASSERT_EQ(Encode(c, out, m_strMusic, 20), 0);
-    const std::vector<uint8_t> sent = TestFrameI420(c.width, c.height, 10);
-    const QByteArray decoded = DecodeVideoFrameI420(out, 10, c.width, c.height);
-    ASSERT_FALSE(decoded.isEmpty());
-    EXPECT_GT(Psnr(decoded, QByteArray(reinterpret_cast<const char*>(sent.data()), qsizetype(sent.size()))),
-              30.0);
+    auto sent = [&](int n) {
+        const std::vector<uint8_t> f = TestFrameI420(c.width, c.height, n);
+        return QByteArray(reinterpret_cast<const char*>(f.data()), qsizetype(f.size()));
+    };
+    for (int n : {1, 2, 3, 10, 16, 19}) {
+        const QByteArray decoded = DecodeVideoFrameI420(out, n, c.width, c.height);
+        ASSERT_FALSE(decoded.isEmpty()) << "frame " << n;
+        const double own = Psnr(decoded, sent(n));
+        EXPECT_GT(own, 30.0) << "frame " << n;
+        for (int other : {n - 1, n + 1})
+            EXPECT_GT(own, Psnr(decoded, sent(other)) + 3) << "frame " << n << " against " << other;
+    }
 }
 
 // Every bit-rate text the profiles and the driver produce gives the bit rate it stands for: the

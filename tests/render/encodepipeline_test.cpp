@@ -88,6 +88,11 @@ TEST(EncodePipeline, DeepQueueStaysWithinItsBoundAndDeliversInOrder)
     const int dvd = CEncodePipeline(target, 720, 480, QImage::Format_RGB32).Depth();
     EXPECT_GE(dvd, 32); // carries a second of still frames
     EXPECT_LE(size_t(dvd) * target.PreparedSize(), CEncodePipeline::kQueueBytes);
+    // Four encodes at once share one queue's memory.
+    const int quarter =
+        CEncodePipeline(target, 720, 480, QImage::Format_RGB32, 0, CEncodePipeline::kQueueBytes / 4).Depth();
+    EXPECT_LE(size_t(quarter) * target.PreparedSize(), CEncodePipeline::kQueueBytes / 4);
+    EXPECT_GE(quarter, 8);
     CRecordingSink big;
     CEncodePipeline huge(big, 4000, 3000, QImage::Format_RGB32);
     EXPECT_EQ(huge.Depth(), 3); // 48 MB a frame: the floor

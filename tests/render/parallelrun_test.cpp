@@ -277,19 +277,30 @@ TEST(ParallelRun, StopEndsEveryRunningEncodeWithinAFrame)
 // As many at once as the cores keep busy, never more than there are slideshows or the memory holds.
 TEST(ParallelRun, EncodesAtOnceFromCoresAndMemory)
 {
-    struct Case
+    struct Machine
     {
-        int slideshows, cores;
-        double coresPerEncode, memory, perEncode;
+        int cores;
+        double memory; // free, in bytes
+        int slideshows;
         int expected;
     };
-    const Case cases[] = {
-        {4, 8, 3.5, 1e10, 1e8, 3},  {4, 8, 4, 1e10, 1e8, 2},    {4, 16, 3.5, 1e10, 1e8, 4},
-        {2, 16, 3.5, 1e10, 1e8, 2}, {4, 8, 3.5, 1.5e8, 1e8, 1}, {1, 1, 3.5, 1e10, 1e8, 1},
-        {4, 8, 3.5, 0, 1e8, 1},     {0, 8, 3.5, 1e10, 1e8, 1},
+    constexpr double kPerEncode = 50e6;
+    const Machine machines[] = {
+        {8, 8e9, 4, 4},   // the bench machine: every slideshow at once
+        {8, 8e9, 8, 4},   // more slideshows than the cores keep busy
+        {16, 8e9, 12, 8}, // more cores, more at once
+        {4, 8e9, 4, 2},   // a laptop
+        {3, 8e9, 4, 2},   // rather one more than a core left idle
+        {2, 8e9, 4, 1},   // two cores: one encode keeps them busy
+        {1, 8e9, 4, 1},   // never fewer than one
+        {8, 8e9, 2, 2},   // never more than there are slideshows
+        {8, 8e9, 0, 1},   // no slideshow: still one, the run ends at once
+        {8, 120e6, 4, 2}, // memory holds two
+        {8, 10e6, 4, 1},  // memory holds none: one after another still runs
+        {16, 0, 8, 1},    // nothing free reported
     };
-    for (const Case& c : cases) {
-        EXPECT_EQ(ParallelEncodes(c.slideshows, c.cores, c.coresPerEncode, c.memory, c.perEncode), c.expected)
-            << c.slideshows << " slideshows, " << c.cores << " cores, " << c.memory << " bytes";
+    for (const Machine& m : machines) {
+        EXPECT_EQ(ParallelEncodes(m.slideshows, m.cores, m.memory, kPerEncode), m.expected)
+            << m.cores << " cores, " << m.memory << " bytes free, " << m.slideshows << " slideshows";
     }
 }

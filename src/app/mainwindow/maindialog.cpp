@@ -1,0 +1,631 @@
+#include "app/mainwindow/maindialog.h"
+
+#include "resourceids.h"
+
+#include "app/apphelp.h"
+#include "app/appsettings.h"
+#include "app/dialogs/aboutdialog.h"
+#include "app/dialogs/settingsdialog.h"
+#include "app/dialogs/tipdialog.h"
+#include "app/pages/effects/imageline.h"
+#include "app/pages/effects/tabeffect.h"
+#include "app/pages/output/tabburn.h"
+#include "app/pages/photos/tabphotos.h"
+#include "app/pages/structure/musictracklist.h"
+#include "app/pages/structure/tabstructure.h"
+#include "app/shared/projecttree.h"
+#include "model/log.h"
+#include "model/projectdocument.h"
+#include "model/projectfile.h"
+#include "platform/uiservices.h"
+#include "platform/windowroles.h"
+#include "preview/previewcontrol.h"
+#include "preview/slideshowpreviewstatic.h"
+#include "skin/skinlibrary.h"
+#include "widgets/bitmapresource.h"
+#include "widgets/capacitybar.h"
+#include "widgets/hyperlink.h"
+#include "widgets/imagebutton.h"
+#include "widgets/pagebar.h"
+
+#include <QApplication>
+#include <QFileInfo>
+#include <QIcon>
+#include <QMenu>
+#include <QShortcut>
+#include <QTimer>
+#include <utility>
+
+namespace {
+
+const QString kProjectFilter = QStringLiteral("Project Files (*.prg)");
+
+// The wait cursor for the length of a command.
+struct CWaitCursor
+{
+    CWaitCursor() { QApplication::setOverrideCursor(Qt::WaitCursor); }
+    ~CWaitCursor() { QApplication::restoreOverrideCursor(); }
+    CWaitCursor(const CWaitCursor&) = delete;
+    CWaitCursor& operator=(const CWaitCursor&) = delete;
+};
+
+constexpr CMainDialog::CMenuItem ProjectMenu[] = {
+    {ID_PROJECT_NEW, "New "},        {ID_PROJECT_OPEN, "Open "},        {ID_PROJECT_SAVE, "Save"},
+    {ID_PROJECT_SAVE_AS, "Save As"}, {ID_PROJECT_SETTINGS, "Settings"}, {ID_PROJECT_EXIT, "Exit"},
+};
+constexpr CMainDialog::CMenuItem HelpMenu[] = {
+    {ID_HELP_MANUAL, "Help Manual"},
+    {ID_HELP_TIP, "Tip Everyday"},
+    {ID_HELP_UPDATE, "Update"},
+    {ID_HELP_ABOUT, "About"},
+};
+
+QString ProjectFileWithExtension(const QString& chosen)
+{
+    // Only an extension of exactly "prg" is kept; "PRG" gets ".prg" after it.
+    return QFileInfo(chosen).suffix() == QLatin1String("prg") ? chosen : chosen + QStringLiteral(".prg");
+}
+
+// Icon 128, drawn at several sizes into one picture set.
+QIcon MainIcon()
+{
+    QIcon icon;
+    for (int size : {16, 32, 48, 128})
+        icon.addFile(ResourceFolder() + QStringLiteral("/icons/%1-%2.png").arg(IDI_MAIN_ICON).arg(size));
+    return icon;
+}
+
+} // namespace
+
+CMainDialog::CMainDialog(QWidget* parent) : CMessageWindow(parent)
+{
+    setWindowTitle(QStringLiteral("Tavin Morvane"));
+    setObjectName(QStringLiteral("maindialog"));
+    setWindowIcon(MainIcon());
+    ReadRegistrySettings();
+    setFixedSize(kWidth, kHeight);
+    CreateControls();
+    RegisterWindow(kMainDialogWindow, this);
+    PostShowStartupTip(this);
+    if (g_Project.m_paths.m_nRunTimes < 3) PostShowAddSlideshowTip(m_pPhotos);
+}
+
+CMainDialog::~CMainDialog()
+{
+    StopWorkers();
+}
+
+std::span<const CMessageEntry<CMainDialog>> CMainDialog::MessageTable()
+{
+    static constexpr CMessageEntry<CMainDialog> table[] = {
+        MessageRow<UM_ENABLE_MAIN_BUTTONS, &CMainDialog::OnEnableMainButtons>(),
+        MessageRow<UM_MAKE_VIDEO_BUSY, &CMainDialog::OnMakeVideoBusy>(),
+        MessageRow<UM_SHOW_STARTUP_TIP, &CMainDialog::OnShowStartupTip>(),
+        MessageRow<UM_SAVE_PROJECT, &CMainDialog::OnSaveProjectMessage>(),
+        MessageRow<UM_LOAD_PROJECT, &CMainDialog::OnLoadProjectMessage>(),
+        MessageRow<UM_PROJECT_CHANGED, &CMainDialog::OnProjectChangedMessage>(),
+        MessageRow<UM_THUMBNAILS_READY, &CMainDialog::OnThumbnailsReady>(),
+        MessageRow<UM_COVER_CHANGED, &CMainDialog::OnCoverChanged>(),
+        MessageRow<UM_ASPECT_CHANGED, &CMainDialog::OnAspectChanged>(),
+        MessageRow<UM_STOP_AUDIO_PREVIEW, &CMainDialog::OnStopAudioPreview>(),
+    };
+    return table;
+}
+
+std::span<const CMainDialog::CMenuItem> CMainDialog::MenuItems(int popup)
+{
+    if (popup == 0) return ProjectMenu;
+    return HelpMenu;
+}
+
+const char* CMainDialog::PopupTitle(int popup)
+{
+    return popup == 0 ? "Project" : "Help";
+}
+
+void CMainDialog::CreateControls()
+{
+    m_pPageBar = new CGridSwitchButton(this);
+    m_pPageBar->setObjectName(ControlObjectName(IDC_PAGE_BAR));
+    m_pPageBar->SetCellBitmaps(IDB_PAGE_BAR_CELL0, kMagentaKey, IDB_PAGE_BAR_CELL0, kMagentaKey,
+                               IDB_PAGE_BAR_CELL0, kMagentaKey, 4);
+    m_pPageBar->setGeometry(0, 38, 524, 27);
+    m_pPageBar->SetCursorResource(IDC_HAND_CURSOR);
+    CreatePages();
+    m_pCapacity = new CCapacityBar(this);
+    m_pCapacity->setObjectName(ControlObjectName(IDC_CAPACITY_BAR));
+    m_pCapacity->SetRange32(0, 4500);
+    m_pCapacity->SetPos(0);
+    m_pCapacity->SetFillColor(0xFF00FF00);
+    m_pCapacity->SetRemainderColor(0xFF008000);
+    m_pCapacity->SetTransparent(false);
+    m_pCapacity->setGeometry(60, 510, 650, 32);
+    CreateButtons();
+    CreateLinks();
+    SkinSetDefaultDialogSkin(QStringLiteral("Dialog"));
+    SkinSetWindowSkin(this, QStringLiteral("maindialog"));
+    SkinExcludeWindow(m_pCapacity);
+    SkinExcludeWindow(m_pUpdateLink);
+    SkinExcludeWindow(m_pDonationLink);
+}
+
+void CMainDialog::CreatePages()
+{
+    m_pPhotos = new CTabPhotos(this);
+    m_pEffects = new CTabEffect(this);
+    m_pStructure = new CTabStructure(this);
+    m_pEffects->SetPhotosTree(&m_pPhotos->ProjectTree());
+    m_pBurn = new CTabBurn(this);
+    // A close asked during a run goes on once the run is over, after the run's own handler.
+    connect(m_pBurn, &CTabBurn::RunFinished, this, &CMainDialog::ResumePendingClose, Qt::QueuedConnection);
+    for (QWidget* page : {static_cast<QWidget*>(m_pPhotos), static_cast<QWidget*>(m_pEffects),
+                          static_cast<QWidget*>(m_pStructure), static_cast<QWidget*>(m_pBurn)})
+        m_pPageBar->AddPanel(page);
+    m_pPageBar->PlacePanels(QRect(0, 64, 850, 428));
+    m_pPageBar->SelectCell(kPhotosPage);
+    connect(m_pPageBar, &QAbstractButton::clicked, this, &CMainDialog::OnPageSwitch);
+}
+
+void CMainDialog::CreateButtons()
+{
+    struct
+    {
+        CSkinButton** button;
+        int id;
+        const char* tip;
+        QRect rect;
+        int bitmap; // 0: a text button
+        const char* text;
+    } const rows[] = {
+        {&m_pProject, IDC_MAIN_PROJECT, "Project", QRect(10, 2, 54, 20), 0, "Project"},
+        {&m_pHelp, IDC_MAIN_HELP, "Help", QRect(65, 2, 54, 20), 0, "Help"},
+        {&m_pOpen, IDC_MAIN_OPEN, "Open Project", QRect(720, 510, 32, 32), IDB_MAIN_OPEN, ""},
+        {&m_pSave, IDC_MAIN_SAVE, "Save Project", QRect(775, 510, 32, 32), IDB_MAIN_SAVE, ""},
+    };
+    for (const auto& row : rows) {
+        auto* button = new CSkinButton(this);
+        button->setObjectName(ControlObjectName(row.id));
+        button->setText(QString::fromLatin1(row.text));
+        if (row.bitmap)
+            button->LoadStateBitmaps(row.bitmap, kMagentaKey, row.bitmap, kMagentaKey, row.bitmap,
+                                     kMagentaKey);
+        button->SetTipText(QString::fromLatin1(row.tip));
+        button->SetCursorResource(IDC_HAND_CURSOR);
+        button->setGeometry(row.rect);
+        button->setAutoDefault(false);
+        *row.button = button;
+    }
+    connect(m_pProject, &QAbstractButton::clicked, this, &CMainDialog::OnProjectButton);
+    connect(m_pHelp, &QAbstractButton::clicked, this, &CMainDialog::OnHelpButton);
+    connect(m_pOpen, &QAbstractButton::clicked, this, &CMainDialog::OnOpenProject);
+    connect(m_pSave, &QAbstractButton::clicked, this, &CMainDialog::OnSaveProject);
+    // The program's help command (F1) ends in the window's help.
+    connect(new QShortcut(QKeySequence::HelpContents, this), &QShortcut::activated, this,
+            &CMainDialog::WinHelp);
+}
+
+void CMainDialog::CreateLinks()
+{
+    // The title row's links; a link without an address (the program has none of its own) stays
+    // hidden.
+    m_pUpdateLink =
+        new CHyperlinkStatic(this, QStringLiteral("Look for a newer Tavin Morvane"), g_UpdateLink);
+    m_pUpdateLink->setObjectName(ControlObjectName(IDC_MAIN_UPDATE_LINK));
+    m_pDonationLink = new CHyperlinkStatic(this, QStringLiteral("Support Tavin Morvane"), g_DonationLink);
+    m_pDonationLink->setObjectName(ControlObjectName(IDC_MAIN_DONATION_LINK));
+    for (CHyperlinkStatic* link : {m_pUpdateLink, m_pDonationLink}) {
+        link->SetUnderlineMode(1);
+        link->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    }
+    m_pUpdateLink->setGeometry(540, 4, 300, 16);
+    m_pDonationLink->setGeometry(540, 44, 300, 16);
+    m_pUpdateLink->setVisible(!g_UpdateLink.isEmpty());
+    m_pDonationLink->setVisible(!g_DonationLink.isEmpty());
+}
+
+QMenu* CMainDialog::OpenPopup() const
+{
+    return m_pPopup.data();
+}
+
+int CMainDialog::ShownPage() const
+{
+    return m_pPageBar->CurrentCell();
+}
+
+void CMainDialog::OnCommand(int id)
+{
+    // While videos are made only the output page and closing stay usable.
+    if (IsMakingVideo() && id != ID_PROJECT_EXIT) return;
+    switch (id) {
+    case ID_PROJECT_NEW:
+        return OnNewProject();
+    case ID_PROJECT_OPEN:
+        return OnOpenProject();
+    case ID_PROJECT_SAVE:
+        return OnSaveProject();
+    case ID_PROJECT_SAVE_AS:
+        return OnSaveProjectAs();
+    case ID_PROJECT_SETTINGS: {
+        CSettingsDialog dialog(g_Project, this);
+        dialog.exec();
+        return;
+    }
+    case ID_PROJECT_EXIT:
+        return OnExit();
+    case ID_HELP_MANUAL:
+        return WinHelp();
+    case ID_HELP_TIP: {
+        CTipOfTodayDialog dialog(this, g_Project.m_paths.m_strAppFolder);
+        dialog.exec();
+        return;
+    }
+    case ID_HELP_UPDATE:
+        return OnUpdate();
+    case ID_HELP_ABOUT: {
+        CAboutDialog dialog(this);
+        dialog.exec();
+        return;
+    }
+    default:
+        return;
+    }
+}
+
+void CMainDialog::PopupMenu(int popup, CSkinButton* button)
+{
+    auto* menu = new QMenu(this);
+    menu->setTitle(QString::fromLatin1(PopupTitle(popup)));
+    for (const CMenuItem& item : MenuItems(popup)) {
+        QAction* action = menu->addAction(QString::fromLatin1(item.m_pszText));
+        action->setData(item.m_nId);
+        // The command runs once the menu is gone, so a dialog it opens never runs inside the menu.
+        connect(action, &QAction::triggered, this,
+                [this, id = item.m_nId] { QTimer::singleShot(0, this, [this, id] { OnCommand(id); }); });
+    }
+    connect(menu, &QMenu::aboutToHide, menu, &QObject::deleteLater);
+    m_pPopup = menu;
+    // Centred under the button's bottom right corner.
+    const QPoint corner = button->mapToGlobal(QPoint(button->width(), button->height()));
+    menu->popup(QPoint(corner.x() - menu->sizeHint().width() / 2, corner.y()));
+}
+
+void CMainDialog::OnProjectButton()
+{
+    PopupMenu(0, m_pProject);
+}
+
+void CMainDialog::OnHelpButton()
+{
+    PopupMenu(1, m_pHelp);
+}
+
+bool CMainDialog::SaveOrReport()
+{
+    CWaitCursor wait;
+    if (g_Project.SaveProject() || !g_Project.m_bModified) return true;
+    ShowMessage(QStringLiteral("Cannot save the project to '%1'!\n%2")
+                    .arg(g_Project.m_paths.m_strProjectFile, g_Project.LastSaveError()),
+                QString::fromLatin1(kMessageCaption), kMbOk, kMbIconError);
+    return false;
+}
+
+bool CMainDialog::AskSaveProject(const QString& text)
+{
+    if (!g_Project.m_bModified) return true;
+    switch (ShowMessage(text, QString::fromLatin1(kQueryCaption), kMbYesNoCancel, kMbIconQuestion)) {
+    case kIdYes:
+        // A project that could not be saved is never thrown away.
+        return SaveOrReport();
+    case kIdNo:
+        return true;
+    default:
+        return false;
+    }
+}
+
+bool CMainDialog::ProjectCommandsBlocked() const
+{
+    // An import holds slideshows it is still filling; a run reads the project; a close is under way.
+    return IsMakingVideo() || m_pPhotos->IsImporting() || m_pendingClose != PendingClose::None || m_bClosing;
+}
+
+void CMainDialog::OnNewProject()
+{
+    if (ProjectCommandsBlocked()) return;
+    if (!AskSaveProject(QStringLiteral("Do you want save this project?"))) return;
+    StopWorkers();
+    g_Project.DeleteUnsavedProjectFolders();
+    m_pPhotos->ClearPictureList();
+    g_Project.RemoveAllSlideshows();
+    g_Project.CreateProjectFolders();
+    g_Project.m_paths.RenewProjectFileName();
+    m_pPhotos->ProjectTree().RebuildProjectTree();
+    RefreshShownPageAfterLoad(true);
+}
+
+void CMainDialog::OnOpenProject()
+{
+    if (ProjectCommandsBlocked()) return;
+    IUiServices* ui = UiServices();
+    const QStringList chosen =
+        ui ? ui->GetOpenFileNames(QString(), g_Project.m_paths.m_strAppFolder, kProjectFilter, false)
+           : QStringList();
+    if (chosen.isEmpty() || chosen.first().isEmpty()) return;
+    // The file dialog ran events: an import or a run may have started meanwhile.
+    if (ProjectCommandsBlocked()) return;
+    if (!AskSaveProject(QStringLiteral("Do you want save this project?"))) return;
+    // Read after the save question (the chosen file may be the one just saved), and before
+    // anything of the current project goes: a file that is no readable project changes nothing.
+    CProjectFileContent file;
+    {
+        CWaitCursor wait;
+        if (!g_Project.ReadProjectFile(chosen.first(), file)) return;
+    }
+    StopWorkers();
+    g_Project.DeleteUnsavedProjectFolders();
+    {
+        CWaitCursor wait;
+        m_pPhotos->ClearPictureList();
+        g_Project.RemoveAllSlideshows();
+        g_Project.m_paths.m_strProjectFile = chosen.first();
+        g_Project.LoadProject(file);
+        g_Project.EstimateOutputSize();
+        OnProjectChanged();
+    }
+    RefreshShownPageAfterLoad(false);
+    m_pPhotos->RefreshPictures();
+}
+
+void CMainDialog::RefreshShownPageAfterLoad(bool newProject)
+{
+    const bool any = g_Project.GetSlideshowCount() > 0;
+    if (ShownPage() == kEffectsPage) {
+        m_pEffects->ProjectTree().RebuildProjectTree();
+        if (newProject)
+            m_pEffects->ImageLine().LoadSlideshow(nullptr);
+        else if (any)
+            m_pEffects->ImageLine().LoadSlideshow(g_Project.GetSlideshow(g_Project.m_nCurSlideshow));
+    } else if (ShownPage() == kStructurePage) {
+        m_pStructure->ProjectTree().RebuildProjectTree();
+        m_pStructure->MusicTrackList().FillAudioTrackList();
+        if (newProject && any) m_pStructure->SlideshowPreview().ShowSlideshowStill(0);
+    }
+}
+
+void CMainDialog::OnSaveProject()
+{
+    if (!g_Project.m_bModified) return; // an unchanged project writes nothing
+    SaveOrReport();
+}
+
+void CMainDialog::OnSaveProjectAs()
+{
+    IUiServices* ui = UiServices();
+    const QString chosen =
+        ui ? ui->GetSaveFileName(QString(), g_Project.m_paths.m_strAppFolder, kProjectFilter) : QString();
+    if (chosen.isEmpty()) return;
+    g_Project.m_paths.m_strProjectFile = ProjectFileWithExtension(chosen);
+    g_Project.m_bModified = 1;
+    SaveOrReport();
+}
+
+bool CMainDialog::IsMakingVideo() const
+{
+    return m_pBurn->IsMakingVideo();
+}
+
+// True when no run is going on; else asks, and when the user wants the run stopped, asks the run to
+// stop and leaves the close pending: it goes on when the run is over (ResumePendingClose).
+bool CMainDialog::StopMakingVideo(PendingClose close)
+{
+    if (!IsMakingVideo()) return true;
+    if (ShowMessage(QStringLiteral("Do you want to stop making DVD"), QString::fromLatin1(kQueryCaption),
+                    kMbYesNo, kMbIconQuestion) != kIdYes)
+        return false;
+    // The question ran events: the run may have ended meanwhile.
+    if (!IsMakingVideo()) return true;
+    m_pendingClose = close;
+    m_pBurn->CancelMakeVideo();
+    return false;
+}
+
+void CMainDialog::ResumePendingClose()
+{
+    const PendingClose close = std::exchange(m_pendingClose, PendingClose::None);
+    if (close == PendingClose::Exit)
+        OnExit();
+    else if (close == PendingClose::Cancel)
+        OnCancel();
+}
+
+void CMainDialog::StopWorkers()
+{
+    g_Project.StopMusicPreview();
+    StopPreview();
+}
+
+// A dialog still open over the window (a close that did not come through the window's own
+// controls) is ended first, so that no modal loop outlives the main window.
+void CMainDialog::CloseModalDialogs()
+{
+    for (int guard = 0; guard < 16; ++guard) {
+        QWidget* modal = QApplication::activeModalWidget();
+        if (!modal || modal == this) return;
+        if (auto* dialog = qobject_cast<QDialog*>(modal))
+            dialog->reject();
+        else
+            modal->close();
+    }
+}
+
+void CMainDialog::OnExit()
+{
+    if (m_bClosing || m_pendingClose != PendingClose::None || !StopMakingVideo(PendingClose::Exit)) return;
+    // Folders still importing end first: the questions below must see the project as it stays.
+    m_pPhotos->EndImport();
+    g_Project.SavePreferences();
+    if (!AskSaveProject(QStringLiteral("Do you want to save this project?"))) return;
+    StopWorkers();
+    WriteLog("Quit software!");
+    m_bClosing = true;
+    CloseModalDialogs();
+    done(IDOK);
+}
+
+void CMainDialog::OnCancel()
+{
+    if (m_bClosing || m_pendingClose != PendingClose::None || !StopMakingVideo(PendingClose::Cancel)) return;
+    m_pPhotos->EndImport();
+    g_Project.SavePreferences();
+    if (g_Project.m_bModified) {
+        if (!AskSaveProject(QStringLiteral("Do you want to save this project?"))) return;
+    } else if (ShowMessage(QStringLiteral("Do you want to quit?"), QString::fromLatin1(kQueryCaption),
+                           kMbYesNo, kMbIconQuestion) != kIdYes) {
+        return;
+    }
+    WriteLog("Quite software!");
+    StopWorkers();
+    g_Project.DeleteUnsavedProjectFolders();
+    m_bClosing = true;
+    CloseModalDialogs();
+    done(IDCANCEL);
+}
+
+void CMainDialog::reject()
+{
+    OnCancel();
+}
+
+void CMainDialog::OnPageSwitch()
+{
+    CWaitCursor wait;
+    StopWorkers();
+    const int page = ShownPage();
+    if (page != kEffectsPage) m_pEffects->ImageLine().Clear();
+    const bool any = g_Project.GetSlideshowCount() > 0;
+    switch (page) {
+    case kPhotosPage:
+        PostSelectSlideshowNode(&m_pPhotos->ProjectTree(), g_Project.m_nCurSlideshow);
+        m_pPhotos->RefreshPictures();
+        break;
+    case kEffectsPage:
+        // The page's tree is rebuilt first: it was last built for whatever project it saw then.
+        m_pEffects->ProjectTree().RebuildProjectTree();
+        PostSelectSlideshowNode(&m_pEffects->ProjectTree(), g_Project.m_nCurSlideshow);
+        if (any) m_pEffects->ImageLine().LoadSlideshow(g_Project.GetSlideshow(g_Project.m_nCurSlideshow));
+        break;
+    case kStructurePage:
+        m_pStructure->ProjectTree().RebuildProjectTree();
+        PostSelectSlideshowNode(&m_pStructure->ProjectTree(), g_Project.m_nCurSlideshow);
+        m_pStructure->MusicTrackList().FillAudioTrackList();
+        if (any) m_pStructure->SlideshowPreview().ShowSlideshowStill(0);
+        break;
+    case kOutputPage:
+        m_pBurn->ShowOutputFolder();
+        m_pBurn->CheckOutputDiskSpace();
+        m_pBurn->FillAdvancedSettings();
+        break;
+    default:
+        break;
+    }
+}
+
+void CMainDialog::OnProjectChanged()
+{
+    m_pPhotos->UpdateTotalDuration();
+    m_pCapacity->SetPos(static_cast<int>(g_Project.GetEstimatedSizeMB()));
+    // A folder import goes on while another page shows: the effects page then shows what it made.
+    CSlideshow* current = g_Project.GetSlideshow(g_Project.m_nCurSlideshow);
+    if (ShownPage() == kEffectsPage && m_pEffects->ImageLine().Slideshow() != current) {
+        m_pEffects->ProjectTree().RebuildProjectTree();
+        PostSelectSlideshowNode(&m_pEffects->ProjectTree(), g_Project.m_nCurSlideshow);
+        m_pEffects->ImageLine().LoadSlideshow(current);
+    }
+}
+
+void CMainDialog::WinHelp()
+{
+    const QString page =
+        HelpTopicPath(g_Project.m_paths.m_strAppFolder, QString::fromLatin1(kGettingStartedTopic));
+    if (!OpenHelpPage(page))
+        ShowMessage(QStringLiteral("Cannot open the help page '%1'.").arg(page),
+                    QString::fromLatin1(kMessageCaption), kMbOk, kMbIconError);
+}
+
+void CMainDialog::OnUpdate()
+{
+    if (!g_UpdateLink.isEmpty()) {
+        CHyperlinkStatic::OpenUrl(g_UpdateLink, CHyperlinkStatic::kShowNormal);
+        return;
+    }
+    OpenHelpPage(HelpTopicPath(g_Project.m_paths.m_strAppFolder, QString::fromLatin1(kUpdateTopic)));
+}
+
+void CMainDialog::OnEnableMainButtons(bool enable)
+{
+    for (CSkinButton* button : {m_pProject, m_pHelp, m_pOpen, m_pSave})
+        button->setEnabled(enable);
+}
+
+void CMainDialog::OnMakeVideoBusy(bool ended)
+{
+    for (QWidget* control :
+         {static_cast<QWidget*>(m_pProject), static_cast<QWidget*>(m_pHelp),
+          static_cast<QWidget*>(m_pPageBar), static_cast<QWidget*>(m_pOpen), static_cast<QWidget*>(m_pSave)})
+        control->setEnabled(ended);
+}
+
+void CMainDialog::OnShowStartupTip()
+{
+    CTipOfTodayDialog tip(this, g_Project.m_paths.m_strAppFolder);
+    if (g_ShowTipsAtStartup) tip.exec();
+}
+
+void CMainDialog::OnSaveProjectMessage()
+{
+    OnCommand(ID_PROJECT_SAVE);
+}
+
+void CMainDialog::OnLoadProjectMessage()
+{
+    OnCommand(ID_PROJECT_OPEN);
+}
+
+void CMainDialog::OnProjectChangedMessage()
+{
+    OnProjectChanged();
+}
+
+void CMainDialog::OnThumbnailsReady(int slideshow)
+{
+    m_pEffects->ImageLine().OnThumbnailsReady(slideshow);
+}
+
+void CMainDialog::OnCoverChanged()
+{
+    switch (ShownPage()) {
+    case kPhotosPage:
+        m_pPhotos->RebuildTree();
+        break;
+    case kEffectsPage:
+        m_pEffects->ProjectTree().RebuildProjectTree();
+        break;
+    case kStructurePage:
+        m_pStructure->ProjectTree().RebuildProjectTree();
+        break;
+    default:
+        break;
+    }
+}
+
+void CMainDialog::OnAspectChanged()
+{
+    m_pEffects->RelayoutForAspect();
+    m_pStructure->RelayoutForAspect();
+}
+
+void CMainDialog::OnStopAudioPreview()
+{
+    g_Project.StopMusicPreview();
+}

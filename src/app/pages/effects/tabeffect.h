@@ -1,0 +1,88 @@
+#pragma once
+
+#include "app/pages/effects/imageline.h"
+#include "platform/messagewindow.h"
+#include "preview/previewargs.h"
+
+#include <QPointer>
+#include <QWidget>
+#include <span>
+
+class CEffectThumbnailList;
+struct CApplyCommand;
+class CProjectDocument;
+class CProjectStructureTree;
+class CSkinButton;
+class CTransitionPreviewStatic;
+class QComboBox;
+class QGroupBox;
+extern CProjectDocument g_Project;
+
+// The effects page: a slideshow chosen in the project tree is shown on the storyboard; a transition
+// picked in the effect list is previewed between the two sample pictures, edited with its settings
+// dialog, dragged onto a picture of the storyboard or applied, like the motion-effect kind and the
+// two durations, to all or the selected pictures through the "Apply to ..." menus. It changes the
+// project only through the storyboard and the effect set, and tells the main dialog of duration
+// changes. UI thread only.
+class CTabEffect : public CMessageWindow<CTabEffect, QWidget>
+{
+    Q_OBJECT
+public:
+    static constexpr int kWidth = 850;
+    static constexpr int kHeight = 428;
+
+    explicit CTabEffect(QWidget* parent, CProjectDocument& document = g_Project);
+    ~CTabEffect() override;
+    static std::span<const CMessageEntry<CTabEffect>> MessageTable();
+
+    // The settings dialog changed the aspect: the preview area is laid out again (always 4:3 here).
+    void RelayoutForAspect();
+    CProjectStructureTree& ProjectTree() { return *m_pTree; }
+    // The photos page's tree, which follows the slideshow chosen here.
+    void SetPhotosTree(QObject* tree) { m_pPhotosTree = tree; }
+    CImageLine& ImageLine() { return *m_pImageLine; }
+    CEffectThumbnailList& EffectList() { return *m_pList; }
+    CTransitionPreviewStatic& PreviewArea() { return *m_pPreview; }
+    const CTransitionPreviewArgs& PreviewRequest() const { return m_request; }
+
+    // Runs an "Apply to ..." menu and gives the chosen action; tests answer here without a menu loop.
+    static void SetMenuRunner(CImageLine::CMenuRunner runner);
+
+protected:
+    void showEvent(QShowEvent* event) override;
+
+private:
+    void CreateControls();
+    void CreateApplyButtons();
+    void CreateSlideshowButtons();
+    QComboBox* CreateCombo(int id, const QRect& rect);
+    void InitControls();
+    void FillCombos();
+    void BuildPreviewRequest();
+
+    void PreviewSelectedEffect();
+    void OpenApplyMenu(int buttonId);
+    void OnMenuCommand(const CApplyCommand& command);
+    void OnTransitionCustom();
+    void OnTreeSelectionChanged();
+    void OnStoryboardChanged();
+    void OnPreviewSelectedEffect();
+    void RebuildTree();
+
+    int KindIndex() const;
+    int PictureSeconds() const;
+    int TransitionSeconds() const;
+
+    CProjectDocument& m_document;
+    QComboBox* m_pKind = nullptr;
+    QComboBox* m_pPictureTime = nullptr;
+    QComboBox* m_pTransitionTime = nullptr;
+    CProjectStructureTree* m_pTree = nullptr;
+    QPointer<QObject> m_pPhotosTree;
+    CEffectThumbnailList* m_pList = nullptr;
+    CImageLine* m_pImageLine = nullptr;
+    QGroupBox* m_pPreviewFrame = nullptr;
+    CTransitionPreviewStatic* m_pPreview = nullptr;
+    CTransitionPreviewArgs m_request;
+    bool m_bRebuildingTree = false;
+};

@@ -1,0 +1,145 @@
+#pragma once
+
+#include "app/pages/output/makevideojob.h"
+#include "platform/messagewindow.h"
+#include "render/makevideorun.h"
+
+#include <QStringList>
+#include <QTimer>
+#include <QWidget>
+#include <array>
+#include <atomic>
+#include <memory>
+#include <mutex>
+#include <thread>
+#include <vector>
+
+class CReportList;
+class CSkinButton;
+class CTimeLeftDisplay;
+class CTabBurn;
+class IMakeVideoJob;
+class QCheckBox;
+class QComboBox;
+class QLabel;
+class QLineEdit;
+class QProgressBar;
+
+// The progress slice of one slideshow of the run: where it starts in the whole run (0..65535)
+// and its share of all frames.
+struct CVideoProgressBlock
+{
+    static constexpr int kKind = 5;
+    CTabBurn* m_pOwner = nullptr;
+    int m_nKind = kKind;
+    int m_nIndex = 0; // the slideshow's index in the project
+    int m_nBase = 0;
+    float m_fScale = 0;
+};
+
+// The output page: the output folder and its drive's free space, the output profile and its
+// settings, and "Create Video Files", which runs the make-video run on a worker thread and turns
+// into "Cancel" meanwhile. The worker never touches a widget: what it reports reaches the page by
+// queued calls, and its per-frame progress is shown by a UI-thread timer. Works on g_Project.
+// UI thread only, but for the busy and cancelling flags.
+class CTabBurn : public QWidget
+{
+    Q_OBJECT
+
+public:
+    static constexpr int kProgressMax = 65535;
+    static constexpr int kProgressShowMs = 33; // the bar moves at most ~30 times a second
+    static constexpr int kShutdownSeconds = 10;
+    static constexpr int kSettingRows = 10;
+    static constexpr const char* kCreateText = "Create Video Files";
+    static constexpr const char* kCancelText = "Cancel";
+
+    explicit CTabBurn(QWidget* parent);
+    ~CTabBurn() override;
+
+    // Called by the main dialog each time the page is shown, in this order.
+    void ShowOutputFolder();
+    bool CheckOutputDiskSpace();
+    void FillAdvancedSettings();
+    // Asks a running run to stop and returns at once; the Create button is disabled until the
+    // worker's end arrives and finishes the cancel (RunFinished).
+    void CancelMakeVideo();
+    bool IsMakingVideo() const { return m_bBusy.load(); }
+
+    // The settings list applied to the current profile and the project's frame rate.
+    void ApplyAdvancedSettings();
+    void UpdateFreeSpace(const QString& folder);
+
+    // The whole-run position of one slideshow's progress value; -1 for a block of another kind.
+    static int MakeVideoProgress(int value, const CVideoProgressBlock& block);
+    // The whole-run position while several slideshows encode at once: the share of all frames
+    // done, from each slideshow's progress value (values[i] for blocks[i]).
+    static int WholeRunProgress(const std::vector<int>& values,
+                                const std::vector<CVideoProgressBlock>& blocks);
+    // One block per slideshow of the project, in order.
+    static std::vector<CVideoProgressBlock> ProgressBlocksOf(const CProjectDocument& doc, CTabBurn* owner);
+
+    const CMakeVideoResult& LastResult() const { return m_lastResult; }
+    bool IsCancelling() const { return m_bCancelling.load(); }
+
+signals:
+    // The worker has ended and the page is idle again.
+    void RunStopped();
+    // The run is over: its result reported and a cancel of it finished.
+    void RunFinished();
+
+private:
+    void CreateControls();
+    void CreateSettingsControls();
+    void LayoutControls();
+    void SetupAdvancedSettingsColumns();
+    void FillProfiles();
+    void OnBrowse();
+    void OnProfileChanged(int index);
+    void OnAdvancedSettingChanged();
+    void OnCreateVideoFiles();
+
+    // tabburnrun.cpp: the run.
+    void StartMakeVideo();
+    void CancelFromButton();
+    void MakeVideoWorker();
+    void ShowProgress();
+    void HandleWorkerResult();
+    void OnRunEnded(const CMakeVideoResult& result);
+    void RestoreIdle(int result);
+    void ReportResult(const CMakeVideoResult& result, bool shutdown);
+    void RunPowerOffCountdown();
+    void FinishCancel();
+
+    QProgressBar* m_pProgress = nullptr;
+    std::vector<CVideoProgressBlock> m_progress; // read by the worker while it runs
+    std::atomic<bool> m_bBusy{false};
+    std::atomic<bool> m_bCancelling{false};
+    std::vector<std::atomic<int>> m_slideshowProgress; // each slideshow's last value, set by the encodes
+    bool m_bCancelFromButton = false; // the cancel ends with "STOPED!"
+    QLabel* m_pFreeSpace = nullptr;
+    QLineEdit* m_pOutputFolder = nullptr;
+    QCheckBox* m_pShutdown = nullptr;
+    CSkinButton* m_pCreate = nullptr;
+    QLabel* m_pFolderLabel = nullptr;
+    CSkinButton* m_pBrowse = nullptr;
+    CTimeLeftDisplay* m_pTimeLeft = nullptr;
+    QString m_strOutputFolder;
+    QLabel* m_pStatus = nullptr;
+    QProgressBar* m_pFreeSpaceBar = nullptr;
+    CReportList* m_pSettings = nullptr;
+    QComboBox* m_pProfile = nullptr;
+    QLabel* m_pProfileLabel = nullptr;
+    QLabel* m_pSettingsLabel = nullptr;
+    std::array<QStringList, 8> m_settingValues;
+
+    QTimer m_progressTimer;
+    std::unique_ptr<IMakeVideoJob> m_job;
+    std::thread m_worker;
+    CMakeVideoWorkerEvents m_workerEvents; // the worker's end, queued to HandleWorkerResult
+    bool m_bWorkerEnded = false; // UI thread: the result is being handled
+    std::mutex m_resultMutex;    // guards the worker's result until the UI thread takes it
+    CMakeVideoResult m_workerResult;
+    std::atomic<bool> m_bResultReady{false};
+    CMakeVideoResult m_lastResult;
+};

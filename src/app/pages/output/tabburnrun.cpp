@@ -1,0 +1,230 @@
+// The output page's make-video run: the worker, its progress, cancel, the result and the power-off.
+#include "app/pages/output/tabburn.h"
+
+#include "app/pages/output/makevideojob.h"
+#include "app/pages/output/shellopen.h"
+#include "model/log.h"
+#include "model/projectdocument.h"
+#include "platform/poweroff.h"
+#include "platform/uiservices.h"
+#include "platform/windowroles.h"
+#include "widgets/imagebutton.h"
+#include "widgets/timeleft.h"
+
+#include <QCheckBox>
+#include <QLabel>
+#include <QProgressBar>
+#include <algorithm>
+#include <utility>
+
+namespace {
+
+constexpr int kMaxListedPictures = 20;
+
+QString UnreadablePicturesText(const QStringList& pictures)
+{
+    QString text = QStringLiteral("These pictures could not be read; their slides show only the background:");
+    for (int i = 0; i < std::min<int>(int(pictures.size()), kMaxListedPictures); ++i)
+        text += QLatin1Char('\n') + pictures[i];
+    if (pictures.size() > kMaxListedPictures)
+        text += QString("\n... and %1 more (see the log).").arg(pictures.size() - kMaxListedPictures);
+    return text;
+}
+
+} // namespace
+
+int CTabBurn::MakeVideoProgress(int value, const CVideoProgressBlock& block)
+{
+    if (block.m_nKind != CVideoProgressBlock::kKind) return -1;
+    const unsigned v = std::min(unsigned(value), unsigned(kProgressMax));
+    return int(float(v) * block.m_fScale + float(block.m_nBase));
+}
+
+int CTabBurn::WholeRunProgress(const std::vector<int>& values, const std::vector<CVideoProgressBlock>& blocks)
+{
+    double done = 0;
+    for (size_t i = 0; i < std::min(values.size(), blocks.size()); ++i) {
+        if (blocks[i].m_nKind != CVideoProgressBlock::kKind) continue;
+        done += double(std::min(unsigned(values[i]), unsigned(kProgressMax))) * double(blocks[i].m_fScale);
+    }
+    return std::min(int(done), int(kProgressMax));
+}
+
+std::vector<CVideoProgressBlock> CTabBurn::ProgressBlocksOf(const CProjectDocument& doc, CTabBurn* owner)
+{
+    std::vector<CVideoProgressBlock> blocks;
+    const float total = float(std::max(1, doc.GetTotalFrames()));
+    int before = 0;
+    for (int i = 0; i < doc.GetSlideshowCount(); ++i) {
+        const int frames = doc.GetSlideshow(i)->GetTotalFrames();
+        CVideoProgressBlock block;
+        block.m_pOwner = owner;
+        block.m_nIndex = i;
+        block.m_nBase = int(float(before) / total * float(kProgressMax));
+        block.m_fScale = float(frames) / total;
+        blocks.push_back(block);
+        before += frames;
+    }
+    return blocks;
+}
+
+void CTabBurn::StartMakeVideo()
+{
+    CMakeVideoRequest request = MakeVideoRequestOf(g_Project, m_strOutputFolder);
+    m_progress = ProgressBlocksOf(g_Project, this);
+    m_pCreate->setText(QString::fromLatin1(kCancelText));
+    m_pTimeLeft->Reset(int(g_Project.GetTotalSeconds() * 1.5));
+    m_pTimeLeft->Start();
+    m_pStatus->setText(QStringLiteral("Making Video Files..."));
+    m_pProgress->setValue(0);
+    WriteLog(QString("Created output directory %1").arg(m_strOutputFolder));
+    m_pBrowse->setEnabled(false);
+    m_slideshowProgress = std::vector<std::atomic<int>>(m_progress.size());
+    m_bBusy = true;
+    m_bWorkerEnded = false;
+    m_bResultReady = false;
+    m_job = CreateMakeVideoJob(std::move(request));
+    // Encoder threads, several at once: only each slideshow's value is kept; the timer shows the sum.
+    m_job->SetProgress([this](int slideshow, int value) {
+        if (slideshow >= 0 && slideshow < int(m_slideshowProgress.size()))
+            m_slideshowProgress[size_t(slideshow)].store(value);
+    });
+    m_progressTimer.start();
+    m_worker = std::thread(&CTabBurn::MakeVideoWorker, this);
+    PostMakeVideoBusy(false);
+}
+
+// Worker thread: runs the job and hands the result to the UI thread; touches no widget.
+void CTabBurn::MakeVideoWorker()
+{
+    CMakeVideoResult result = m_job->Run();
+    {
+        std::lock_guard<std::mutex> lock(m_resultMutex);
+        m_workerResult = std::move(result);
+    }
+    m_bResultReady = true;
+    emit m_workerEvents.Ended();
+}
+
+// Handled once: by the worker's queued call, or by a cancel that saw the worker end first.
+void CTabBurn::HandleWorkerResult()
+{
+    if (m_bWorkerEnded || !m_bResultReady) return;
+    CMakeVideoResult result;
+    {
+        std::lock_guard<std::mutex> lock(m_resultMutex);
+        result = std::move(m_workerResult);
+    }
+    OnRunEnded(result);
+}
+
+void CTabBurn::ShowProgress()
+{
+    std::vector<int> values;
+    for (const std::atomic<int>& value : m_slideshowProgress)
+        values.push_back(value.load());
+    const int position = WholeRunProgress(values, m_progress);
+    if (m_pProgress->value() == position) return;
+    m_pProgress->setValue(position);
+    m_pTimeLeft->SetProgress(position);
+}
+
+void CTabBurn::OnRunEnded(const CMakeVideoResult& result)
+{
+    if (m_worker.joinable()) m_worker.join();
+    m_job.reset();
+    m_bWorkerEnded = true;
+    m_lastResult = result;
+    m_progressTimer.stop();
+    if (result.m_nResult == kRunSucceeded) m_pProgress->setValue(kProgressMax);
+    m_pTimeLeft->Stop();
+    const bool shutdown = m_pShutdown->isChecked();
+    RestoreIdle(result.m_nResult);
+    emit RunStopped();
+    ReportResult(result, shutdown);
+    if (result.m_nResult == kRunSucceeded) {
+        OpenFolderInShell(m_strOutputFolder);
+        if (shutdown) RunPowerOffCountdown();
+        WriteLog("End make Video files process successful");
+    }
+    if (m_bCancelling) FinishCancel();
+    emit RunFinished();
+}
+
+void CTabBurn::RestoreIdle(int result)
+{
+    // A stopped run's button is restored by the cancel that stopped it.
+    if (result != kRunStopped) m_pCreate->setText(QString::fromLatin1(kCreateText));
+    m_bBusy = false;
+    m_pProgress->setValue(0);
+    m_pStatus->setText(QStringLiteral("Main progress:"));
+    m_pBrowse->setEnabled(true);
+    PostMakeVideoBusy(true);
+}
+
+// One box for the result; with the power-off chosen nobody is there to answer, so none.
+void CTabBurn::ReportResult(const CMakeVideoResult& result, bool shutdown)
+{
+    if (shutdown || result.m_nResult == kRunStopped) return;
+    if (result.IsPlainSuccess()) {
+        ShowMessage(QStringLiteral("Make video files successful!"), kMessageCaption);
+        return;
+    }
+    // Any nonzero result, the encoder's own codes too, is a failure the user must hear of.
+    if (result.m_nResult != kRunSucceeded) {
+        ShowMessage(QStringLiteral("Make video files failed!"), kMessageCaption);
+        if (!result.m_strMessage.isEmpty()) ShowMessage(result.m_strMessage, kMessageCaption);
+    }
+    if (!result.m_unreadablePictures.isEmpty())
+        ShowMessage(UnreadablePicturesText(result.m_unreadablePictures), kMessageCaption, kMbOk,
+                    kMbIconWarning);
+}
+
+void CTabBurn::RunPowerOffCountdown()
+{
+    IUiServices* ui = UiServices();
+    const int answer =
+        ui ? ui->CountdownMessageBox(QStringLiteral("10s later will shutdown the computer!\n"
+                                                    "If you do not want to shut down press cancel."),
+                                     QStringLiteral("Shut down"), kShutdownSeconds)
+           : kIdCancel;
+    if (answer != kIdOk) return;
+    g_Project.SaveProjectQuiet();
+    QString reason;
+    if (!PowerOffService().PowerOff(&reason)) {
+        WriteLog(QString("Power off refused: %1").arg(reason));
+        ShowMessage(reason, kMessageCaption, kMbOk, kMbIconError);
+    }
+}
+
+void CTabBurn::CancelFromButton()
+{
+    if (!m_bBusy || m_bCancelling) return;
+    m_bCancelFromButton = true;
+    CancelMakeVideo();
+}
+
+void CTabBurn::CancelMakeVideo()
+{
+    if (!m_bBusy || m_bCancelling) return;
+    m_bCancelling = true;
+    // The button waits with the user for the worker's end, which finishes the cancel.
+    m_pCreate->setEnabled(false);
+    if (m_job) m_job->RequestStop();
+    // A worker that has ended already, its result not yet delivered: no need to wait for it.
+    if (m_bResultReady) HandleWorkerResult();
+}
+
+// After the worker's end: what the cancel leaves on the page.
+void CTabBurn::FinishCancel()
+{
+    m_pCreate->setText(QString::fromLatin1(kCreateText));
+    m_pStatus->setText(QStringLiteral("Ready to Sate"));
+    m_pTimeLeft->Stop();
+    m_bCancelling = false;
+    if (std::exchange(m_bCancelFromButton, false)) {
+        ShowMessage(QStringLiteral("STOPED!"), kMessageCaption);
+        PostMakeVideoBusy(true);
+    }
+    m_pCreate->setEnabled(true);
+}

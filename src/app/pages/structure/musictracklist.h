@@ -1,0 +1,42 @@
+#pragma once
+
+#include "widgets/reportlist.h"
+
+#include <memory>
+#include <vector>
+
+class CAudioFileInfo;
+class CProjectDocument;
+class CSlideshow;
+extern CProjectDocument g_Project;
+
+// The project's music list: the music files of slideshow 0, one row each with its index, file
+// name, start and duration. Every operation but the column set-up stops the music preview first.
+class CMusicTrackList : public CReportList
+{
+    Q_OBJECT
+public:
+    explicit CMusicTrackList(QWidget* parent = nullptr, CProjectDocument& document = g_Project);
+    ~CMusicTrackList() override;
+
+    void InitAudioTrackColumns();
+    void FillAudioTrackList();
+    void AddAudioTrack();
+    void DeleteAudioTrack();
+    void MoveAudioTrackUp();
+    void MoveAudioTrackDown();
+    // True when the selected row's music file started playing.
+    bool PlaySelectedTrack();
+    void ClearAudioTracks();
+
+private:
+    // Slideshow 0, which holds the project's music; null without slideshows.
+    CSlideshow* MusicSlideshow() const;
+    // The selected row when it names a music file of slideshow 0, else -1.
+    int SelectedTrack() const;
+    void ShowTrackTimes(int row);
+
+    CProjectDocument& m_document;
+    // Copies of the records handed to the music preview.
+    std::vector<std::unique_ptr<CAudioFileInfo>> m_playList;
+};

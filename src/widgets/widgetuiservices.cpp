@@ -1,0 +1,120 @@
+#include "widgets/widgetuiservices.h"
+
+#include "imagekit/fontmapping.h"
+#include "widgets/countdownbox.h"
+
+#include <QApplication>
+#include <QColorDialog>
+#include <QFileDialog>
+#include <QFontDialog>
+#include <QFontInfo>
+#include <QMessageBox>
+
+namespace {
+
+QWidget* Owner()
+{
+    if (QWidget* modal = QApplication::activeModalWidget()) return modal;
+    return QApplication::activeWindow();
+}
+
+QMessageBox::Icon BoxIcon(int icon)
+{
+    switch (icon) {
+    case kMbIconError:
+        return QMessageBox::Critical;
+    case kMbIconQuestion:
+        return QMessageBox::Question;
+    case kMbIconWarning:
+        return QMessageBox::Warning;
+    case kMbIconInformation:
+        return QMessageBox::Information;
+    default:
+        return QMessageBox::NoIcon;
+    }
+}
+
+} // namespace
+
+int CWidgetUiServices::MessageBox(const QString& text, const QString& caption, int buttons, int icon)
+{
+    QMessageBox box(BoxIcon(icon), caption.isEmpty() ? QApplication::applicationDisplayName() : caption, text,
+                    QMessageBox::NoButton, Owner());
+    switch (buttons) {
+    case kMbOkCancel:
+        box.setStandardButtons(QMessageBox::Ok | QMessageBox::Cancel);
+        box.setEscapeButton(QMessageBox::Cancel);
+        break;
+    case kMbYesNoCancel:
+        box.setStandardButtons(QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel);
+        box.setEscapeButton(QMessageBox::Cancel);
+        break;
+    case kMbYesNo:
+        box.setStandardButtons(QMessageBox::Yes | QMessageBox::No);
+        box.setEscapeButton(QMessageBox::No);
+        break;
+    default:
+        box.setStandardButtons(QMessageBox::Ok);
+        break;
+    }
+    switch (box.exec()) {
+    case QMessageBox::Ok:
+        return kIdOk;
+    case QMessageBox::Yes:
+        return kIdYes;
+    case QMessageBox::No:
+        return kIdNo;
+    case QMessageBox::Cancel:
+        return kIdCancel;
+    default:
+        return buttons == kMbOk ? kIdOk : (buttons == kMbYesNo ? kIdNo : kIdCancel);
+    }
+}
+
+QStringList CWidgetUiServices::GetOpenFileNames(const QString& title, const QString& folder,
+                                                const QString& filter, bool multiple)
+{
+    if (multiple) return QFileDialog::getOpenFileNames(Owner(), title, folder, filter);
+    const QString file = QFileDialog::getOpenFileName(Owner(), title, folder, filter);
+    return file.isEmpty() ? QStringList() : QStringList(file);
+}
+
+QString CWidgetUiServices::GetSaveFileName(const QString& title, const QString& folder, const QString& filter)
+{
+    return QFileDialog::getSaveFileName(Owner(), title, folder, filter);
+}
+
+QString CWidgetUiServices::GetFolder(const QString& title, const QString& folder)
+{
+    return QFileDialog::getExistingDirectory(Owner(), title, folder, QFileDialog::ShowDirsOnly);
+}
+
+int CWidgetUiServices::CountdownMessageBox(const QString& text, const QString& caption, int seconds)
+{
+    return RunCountdownMessageBox(text, caption, seconds, Owner());
+}
+
+bool CWidgetUiServices::GetFont(CFontChoice& font)
+{
+    QFont initial = FontFromLogicalFont(font.face, font.height, font.weight, font.italic, font.underline);
+    initial.setStrikeOut(font.strikeOut);
+    bool ok = false;
+    const QFont chosen = QFontDialog::getFont(&ok, initial, Owner());
+    if (!ok) return false;
+    font.face = QFontInfo(chosen).family().left(31);
+    font.height = LogicalHeightFromFont(chosen);
+    font.weight = chosen.weight();
+    font.italic = chosen.italic();
+    font.underline = chosen.underline();
+    font.strikeOut = chosen.strikeOut();
+    return true;
+}
+
+bool CWidgetUiServices::GetColor(uint32_t& colorRef)
+{
+    const QColor initial(int(colorRef & 0xFF), int((colorRef >> 8) & 0xFF), int((colorRef >> 16) & 0xFF));
+    const QColor chosen = QColorDialog::getColor(initial, Owner());
+    if (!chosen.isValid()) return false;
+    colorRef = uint32_t(chosen.red()) | (uint32_t(chosen.green()) << 8) | (uint32_t(chosen.blue()) << 16);
+    return true;
+}

@@ -1,0 +1,146 @@
+#include "recordingui.h"
+#include "widgets/widgetuiservices.h"
+
+#include <QColorDialog>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFileDialog>
+#include <QFontDialog>
+#include <QFontInfo>
+#include <QMessageBox>
+#include <QPointer>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <QTimer>
+#include <gtest/gtest.h>
+#include <memory>
+
+namespace {
+
+// Answers the next modal dialog of type Dialog once it is up. A dialog still up after the limit (none
+// of that type came, or the answer did not close it) fails the test and is closed, so exec() returns
+// rather than waiting forever for input.
+template <typename Dialog, typename Answer> struct CDialogAnswerer
+{
+    struct State
+    {
+        QElapsedTimer clock;
+        bool answered = false;
+        QPointer<Dialog> dialog;
+    };
+    Answer answer;
+    std::shared_ptr<State> state;
+    int limitMs;
+
+    void operator()() const
+    {
+        if (state->answered && (!state->dialog || !state->dialog->isVisible())) return; // closed: done
+        QWidget* modal = QApplication::activeModalWidget();
+        if (!state->answered) {
+            if (auto* dialog = qobject_cast<Dialog*>(modal)) {
+                state->answered = true;
+                state->dialog = dialog;
+                answer(dialog);
+            }
+        }
+        if (state->clock.elapsed() > limitMs) {
+            ADD_FAILURE() << "a modal dialog was still waiting for input after " << limitMs << " ms";
+            if (state->dialog) state->dialog->close();
+            if (modal) modal->close();
+            return;
+        }
+        QTimer::singleShot(10, *this);
+    }
+};
+
+template <typename Dialog, typename Answer> void AnswerNextDialog(Answer answer, int limitMs = 20000)
+{
+    using Answerer = CDialogAnswerer<Dialog, Answer>;
+    auto state = std::make_shared<typename Answerer::State>();
+    state->clock.start();
+    QTimer::singleShot(0, Answerer{answer, state, limitMs});
+}
+
+TEST(WidgetUiServices, MessageBoxButtonsMapToTheirResults)
+{
+    EnsureApplication();
+    CWidgetUiServices ui;
+    struct Case
+    {
+        int buttons;
+        QMessageBox::StandardButton press;
+        int result;
+    };
+    for (const Case& c : {Case{kMbOk, QMessageBox::Ok, kIdOk}, Case{kMbYesNo, QMessageBox::No, kIdNo},
+                          Case{kMbYesNoCancel, QMessageBox::Yes, kIdYes},
+                          Case{kMbOkCancel, QMessageBox::Cancel, kIdCancel}}) {
+        QString shownText;
+        AnswerNextDialog<QMessageBox>([&, press = c.press](QMessageBox* box) {
+            shownText = box->text();
+            box->button(press)->click();
+        });
+        EXPECT_EQ(ui.MessageBox("Do you want to quit?", "Query", c.buttons, kMbIconQuestion), c.result);
+        EXPECT_EQ(shownText, "Do you want to quit?");
+    }
+}
+
+TEST(WidgetUiServices, FolderDialogStartsAtTheFolderAndCancelGivesNothing)
+{
+    EnsureApplication();
+    QTemporaryDir dir(qEnvironmentVariable("TM_TEST_TMP", QDir::tempPath()) + "/folderdlg-XXXXXX");
+    const QString start = QDir(dir.path()).canonicalPath();
+    CWidgetUiServices ui;
+    QString seen;
+    AnswerNextDialog<QFileDialog>([&](QFileDialog* dialog) {
+        seen = QDir(dialog->directory().absolutePath()).canonicalPath();
+        dialog->reject();
+    });
+    EXPECT_TRUE(ui.GetFolder("Please select a destination folder", start).isEmpty());
+    EXPECT_EQ(seen, start);
+}
+
+TEST(WidgetUiServices, FontDialogStartsAtTheFontAndGivesACharacterHeight)
+{
+    EnsureApplication();
+    CWidgetUiServices ui;
+    QFont seen;
+    AnswerNextDialog<QFontDialog>([&](QFontDialog* dialog) {
+        seen = dialog->currentFont();
+        QFont chosen = seen;
+        chosen.setPixelSize(24);
+        dialog->setCurrentFont(chosen);
+        dialog->accept();
+    });
+    CFontChoice font{"DejaVu Sans", -20, 700, true, false, false};
+    ASSERT_TRUE(ui.GetFont(font));
+    EXPECT_EQ(QFontInfo(seen).pixelSize(), 20);
+    EXPECT_TRUE(seen.italic());
+    EXPECT_EQ(font.height, -24) << "the character height, negative as the descriptions keep it";
+    EXPECT_FALSE(font.face.isEmpty());
+
+    AnswerNextDialog<QFontDialog>([](QFontDialog* dialog) { dialog->reject(); });
+    CFontChoice kept{"DejaVu Sans", -20, 400};
+    EXPECT_FALSE(ui.GetFont(kept));
+    EXPECT_EQ(kept.height, -20);
+}
+
+TEST(WidgetUiServices, ColourDialogTakesAndGivesColorRefs)
+{
+    EnsureApplication();
+    CWidgetUiServices ui;
+    QColor seen;
+    AnswerNextDialog<QColorDialog>([&](QColorDialog* dialog) {
+        seen = dialog->currentColor();
+        dialog->setCurrentColor(QColor(0, 200, 10));
+        dialog->accept();
+    });
+    uint32_t colour = 0x0000FF; // red
+    ASSERT_TRUE(ui.GetColor(colour));
+    EXPECT_EQ(seen, QColor(255, 0, 0));
+    EXPECT_EQ(colour, 0x0AC800u);
+    AnswerNextDialog<QColorDialog>([](QColorDialog* dialog) { dialog->reject(); });
+    EXPECT_FALSE(ui.GetColor(colour));
+    EXPECT_EQ(colour, 0x0AC800u);
+}
+
+} // namespace
