@@ -9,16 +9,16 @@ void RouteProjectNotifications()
     SetProjectNotifySink([](ProjectNotification what) {
         switch (what) {
         case ProjectNotification::PictureListChanged:
-            PostToWindow(kPhotosPageWindow, UM_REFILL_PICTURE_LIST);
+            PostRefillPictureList();
             break;
         case ProjectNotification::TreeChanged:
-            PostToWindow(kPhotosPageWindow, UM_REBUILD_TREE);
+            PostRebuildTree();
             break;
         case ProjectNotification::ProjectChanged:
-            PostToWindow(kMainDialogWindow, UM_PROJECT_CHANGED);
+            PostProjectChanged();
             break;
         case ProjectNotification::CoverChanged:
-            PostToWindow(kMainDialogWindow, UM_COVER_CHANGED);
+            PostCoverChanged();
             break;
         }
     });

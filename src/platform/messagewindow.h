@@ -6,7 +6,6 @@
 #include <QEvent>
 #include <QObject>
 #include <QString>
-#include <cstdint>
 #include <span>
 #include <vector>
 
@@ -15,13 +14,6 @@ inline QString ControlObjectName(int id)
 {
     return QString::number(id);
 }
-
-// One row of a window class's table of private messages.
-template <class T> struct CMessageEntry
-{
-    int m_nMessage;
-    void (T::*m_pfnHandler)(intptr_t wParam, intptr_t lParam);
-};
 
 // Base of every window that receives private messages. The window class T declares one table,
 //     static std::span<const CMessageEntry<T>> MessageTable();
@@ -47,7 +39,7 @@ protected:
         if (const CUserMessageEvent* message = CUserMessageEvent::From(e)) {
             for (const CMessageEntry<T>& row : T::MessageTable()) {
                 if (row.m_nMessage != message->Message()) continue;
-                (static_cast<T*>(this)->*row.m_pfnHandler)(message->WParam(), message->LParam());
+                row.Dispatch(*static_cast<T*>(this), *message);
                 return true;
             }
         }

@@ -4,13 +4,14 @@
 #include "model/transitionparam.h"
 #include "platform/crtrand.h"
 #include "platform/posting.h"
-#include "platform/usermessages.h"
 #include "preview/previewarea.h"
 #include "preview/previewargs.h"
 #include "preview/previewrun.h"
 #include "render/encodesnapshot.h"
 #include "render/panzoom.h"
 
+#include <QCursor>
+#include <QGuiApplication>
 #include <QPointer>
 #include <functional>
 #include <utility>
@@ -27,6 +28,7 @@ struct CPreviewSlot
     std::thread m_thread;
     bool m_bStopping = false;
     std::function<void()> m_pendingStart;
+    std::unique_ptr<CPreviewReporter> m_pReporter; // made on the UI thread with the first preview
 
     ~CPreviewSlot() { JoinPreviewThread(); }
     void JoinPreviewThread()
@@ -48,7 +50,7 @@ void EndCurrentPreview()
     if (g_preview.m_thread.joinable()) g_preview.m_thread.join();
     if (!run) return;
     if (run->m_pArea) run->m_pArea->EndPreviewFrames(run->m_pFrames);
-    if (run->m_nResult != 2 && run->m_pOwner) PostUserMessage(run->m_pOwner, UM_PREVIEW_FINISHED);
+    if (run->m_nResult != kRunStopped && run->m_pOwner) PostPreviewFinished(run->m_pOwner);
 }
 
 // After an end: the start that waited for it.
@@ -66,6 +68,27 @@ bool EndIfThreadEnded()
     return !g_preview.m_pRun;
 }
 
+// The one reporter of every preview thread, its signals handled on the UI thread.
+CPreviewReporter* Reporter()
+{
+    if (g_preview.m_pReporter) return g_preview.m_pReporter.get();
+    g_preview.m_pReporter = std::make_unique<CPreviewReporter>();
+    CPreviewReporter* reporter = g_preview.m_pReporter.get();
+    QObject::connect(
+        reporter, &CPreviewReporter::WaitCursor, reporter,
+        [](bool on) {
+            if (on)
+                QGuiApplication::setOverrideCursor(QCursor(Qt::WaitCursor));
+            else
+                QGuiApplication::restoreOverrideCursor();
+        },
+        Qt::QueuedConnection);
+    QObject::connect(
+        reporter, &CPreviewReporter::MusicEnded, reporter, [] { SendStopAudioPreview(); }, Qt::QueuedConnection);
+    QObject::connect(reporter, &CPreviewReporter::ThreadEnded, reporter, &PreviewThreadEnded, Qt::QueuedConnection);
+    return reporter;
+}
+
 std::shared_ptr<CPreviewRun> NewRun(CPreviewArea* area, QSize frameSize, int frameRateIndex,
                                     uint32_t background)
 {
@@ -73,6 +96,7 @@ std::shared_ptr<CPreviewRun> NewRun(CPreviewArea* area, QSize frameSize, int fra
     run->m_frameSize = frameSize;
     run->m_nFrameRateIndex = frameRateIndex;
     run->m_clrBackground = background;
+    run->m_pReporter = Reporter();
     run->m_pArea = area;
     if (area) {
         run->m_seed = area->StillView();

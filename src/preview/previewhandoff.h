@@ -1,11 +1,12 @@
 #pragma once
 
 #include <QImage>
+#include <QObject>
 #include <functional>
 #include <memory>
 #include <mutex>
 
-class QObject;
+struct CPreviewRun;
 
 // Carries a preview's frames from its thread to its area: one slot that keeps only the newest
 // frame, and at most one queued wake-up of the area at a time. A preview that runs ahead of the
@@ -35,4 +36,21 @@ private:
     QImage m_frame;
     bool m_bWakePending = false;
     int m_nPuts = 0;
+};
+
+// What a preview thread tells the UI thread. The object lives on the UI thread; the thread only
+// emits, and the UI side connects every signal queued, so each arrives in the order it was sent.
+class CPreviewReporter : public QObject
+{
+    Q_OBJECT
+public:
+    using QObject::QObject;
+
+signals:
+    // The slideshow preview holds the wait cursor for its first second.
+    void WaitCursor(bool on);
+    // The slideshow preview has ended, whatever the end: its music stops.
+    void MusicEnded();
+    // The thread of run has ended.
+    void ThreadEnded(std::shared_ptr<CPreviewRun> run);
 };

@@ -2,6 +2,7 @@
 
 #include "platform/autoevent.h"
 #include "platform/stoptoken.h"
+#include "preview/previewhandoff.h"
 #include "render/rendertypes.h"
 
 #include <QImage>
@@ -11,7 +12,6 @@
 #include <memory>
 
 class CPreviewArea;
-class CPreviewFrameHandoff;
 
 // One preview, shared by the UI thread and its preview thread. The thread reads only its own
 // copies (request, slideshow, seed); it sets the end flag, and nothing
@@ -31,6 +31,7 @@ struct CPreviewRun
     std::shared_ptr<CPreviewFrameHandoff> m_pFrames;
     QImage m_seed; // what the area showed when the preview started
     QSize m_frameSize;
+    CPreviewReporter* m_pReporter = nullptr; // outlives every preview thread
     int m_nFrameRateIndex = 0;
     uint32_t m_clrBackground = 0xFF000000;
     // UI thread only.
@@ -38,7 +39,7 @@ struct CPreviewRun
     QPointer<QObject> m_pOwner;
 };
 
-// Thread procedures; each ends by telling the UI thread (PreviewThreadEnded, queued).
+// Thread procedures; each ends by telling the UI thread through the run's reporter.
 void TransitionPreviewThread(std::shared_ptr<CPreviewRun> run, CTransitionPreviewRequest request);
 void SlideshowPreviewThread(std::shared_ptr<CPreviewRun> run, CRenderSlideshow slideshow);
 

@@ -1,17 +1,10 @@
 // The two preview threads: the frame pipeline in its paced preview modes, into a frame hand-off.
-#include "platform/messagewindow.h"
-#include "platform/usermessages.h"
-#include "platform/windowroles.h"
 #include "preview/previewcontrol.h"
 #include "preview/previewhandoff.h"
 #include "preview/previewrun.h"
 #include "render/framesink.h"
 #include "render/rendercontext.h"
 
-#include <QCoreApplication>
-#include <QCursor>
-#include <QGuiApplication>
-#include <QMetaObject>
 #include <atomic>
 
 namespace {
@@ -27,10 +20,7 @@ public:
     ~CThreadScope()
     {
         m_pRun->m_bEnded = true;
-        if (QCoreApplication* app = QCoreApplication::instance()) {
-            QMetaObject::invokeMethod(
-                app, [run = m_pRun] { PreviewThreadEnded(run); }, Qt::QueuedConnection);
-        }
+        if (m_pRun->m_pReporter) emit m_pRun->m_pReporter->ThreadEnded(m_pRun);
         --g_nThreads;
     }
     CThreadScope(const CThreadScope&) = delete;
@@ -65,12 +55,6 @@ private:
     std::shared_ptr<CPreviewFrameHandoff> m_pFrames;
     bool m_bSeeded = false;
 };
-
-void PostToApp(void (*call)())
-{
-    if (QCoreApplication* app = QCoreApplication::instance())
-        QMetaObject::invokeMethod(app, call, Qt::QueuedConnection);
-}
 
 } // namespace
 
@@ -107,11 +91,12 @@ void SlideshowPreviewThread(std::shared_ptr<CPreviewRun> run, CRenderSlideshow s
 {
     CThreadScope scope(run);
     // One second under the wait cursor before the slideshow plays; a stop ends the wait.
-    PostToApp([] { QGuiApplication::setOverrideCursor(QCursor(Qt::WaitCursor)); });
+    CPreviewReporter* reporter = run->m_pReporter;
+    if (reporter) emit reporter->WaitCursor(true);
     run->m_wake.Wait(1000);
     const bool stopped = run->m_stop.IsStopRequested();
-    PostToApp([] { QGuiApplication::restoreOverrideCursor(); });
-    int result = 2;
+    if (reporter) emit reporter->WaitCursor(false);
+    int result = kRunStopped;
     if (!stopped) {
         CHandoffPreviewSink sink(*run);
         CRenderSession session(kRenderSlideshowPreview, run->m_frameSize.width(), run->m_frameSize.height(),
@@ -122,5 +107,5 @@ void SlideshowPreviewThread(std::shared_ptr<CPreviewRun> run, CRenderSlideshow s
     }
     run->m_nResult = result;
     // The music stops at every end.
-    PostToWindow(kMainDialogWindow, UM_STOP_AUDIO_PREVIEW);
+    if (reporter) emit reporter->MusicEnded();
 }

@@ -19,12 +19,12 @@ CTransitionPreviewStatic::CTransitionPreviewStatic(QWidget* parent)
 std::span<const CMessageEntry<CTransitionPreviewStatic>> CTransitionPreviewStatic::MessageTable()
 {
     static constexpr CMessageEntry<CTransitionPreviewStatic> table[] = {
-        {UM_RESET_PREVIEW_PICTURE, &CTransitionPreviewStatic::OnResetPreviewPicture},
+        MessageRow<UM_RESET_PREVIEW_PICTURE, &CTransitionPreviewStatic::OnResetPreviewPicture>(),
     };
     return table;
 }
 
-void CTransitionPreviewStatic::OnResetPreviewPicture(intptr_t, intptr_t)
+void CTransitionPreviewStatic::OnResetPreviewPicture()
 {
     ShowDefaultPicture();
 }

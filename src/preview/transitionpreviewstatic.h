@@ -25,5 +25,5 @@ public:
     static QRectF CoverRect(int w0, int h0);
 
 private:
-    void OnResetPreviewPicture(intptr_t wParam, intptr_t lParam);
+    void OnResetPreviewPicture();
 };

@@ -139,7 +139,7 @@ int RenderFrames(const CEncodeArgs& args, const CEncoderInitTexts& t, CModuleVid
     const CStopToken* stop = args.m_pStop;
     // A stop also drops the frames still queued for the encoder: each encode ends within a frame.
     auto encode = [&video, stop](unsigned char* yuv) {
-        return stop && stop->IsStopRequested() ? 2 : video.Encode(yuv);
+        return stop && stop->IsStopRequested() ? kRunStopped : video.Encode(yuv);
     };
     CEncodeSink sink(t.m_nWidth, t.m_nHeight, encode, args.m_pfnProgress, args.m_pProgressUser,
                      args.m_pSlideshow ? args.m_pSlideshow->m_nTotalFrames : 0);
@@ -152,7 +152,7 @@ int RenderFrames(const CEncodeArgs& args, const CEncoderInitTexts& t, CModuleVid
     session.Context().m_pUnreadable = args.m_pUnreadable;
     const int rendered = RenderSlideshow(session.Context(), EncodeFps(t.m_strFrameRate));
     // A cancel ends the encode too, within a frame: what is still queued is not encoded.
-    const int encoded = rendered == 2 ? pipeline.Cancel() : pipeline.Finish();
+    const int encoded = rendered == kRunStopped ? pipeline.Cancel() : pipeline.Finish();
     // An encoder error wins: it is what ended the render, or it came with the last frames.
     return encoded != 0 ? encoded : rendered;
 }
@@ -198,16 +198,16 @@ bool BuildEncoderInitTexts(const CEncodeProfileTexts& p, const QString& appFolde
 
 int EncodeSlideshow(const CEncodeArgs* args)
 {
-    if (!args) return 1;
+    if (!args) return kRunFailed;
     WriteDriverLog(*args, "begin Load TavinEncoder");
     CModule module;
     CEncoderExports exports;
-    if (!LoadEncoder(module, args->m_strAppFolder, exports)) return 1;
+    if (!LoadEncoder(module, args->m_strAppFolder, exports)) return kRunFailed;
     WriteDriverLog(*args, "End Load TavinEncoder");
     CEncoderInitTexts texts;
     if (!args->m_pProfile || !BuildEncoderInitTexts(*args->m_pProfile, args->m_strAppFolder,
                                                     args->m_strVideoFile, args->m_strAudioFile, texts))
-        return 1;
+        return kRunFailed;
     LogInit(*args, texts);
     CModuleVideo video(exports);
     video.Start(texts);

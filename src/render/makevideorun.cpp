@@ -75,7 +75,7 @@ CMakeVideoResult CMakeVideoRun::Run()
     QLockFile lock(QDir(tempFolder).filePath(kRunLockName));
     lock.setStaleLockTime(0); // only a lock whose process has gone is stale
     if (!lock.tryLock(0)) {
-        result.m_nResult = 1;
+        result.m_nResult = kRunFailed;
         result.m_strMessage =
             QString("Another make-video run is using the temp folder %1. Wait until it has ended.")
                 .arg(tempFolder);
@@ -96,7 +96,7 @@ CMakeVideoResult CMakeVideoRun::Run()
     result.m_dMusicSeconds = SecondsSince(start);
     WriteLog(QString("End make slideshow audio return value:%1").arg(result.m_nMusicResult));
     result.m_nResult = result.m_nMusicResult;
-    if (result.m_nResult == 0) EncodeSlideshows(files, result);
+    if (result.m_nResult == kRunSucceeded) EncodeSlideshows(files, result);
     return result;
 }
 
@@ -207,7 +207,7 @@ bool CMakeVideoRun::StartJob(CSlideshowJob& job, CRunFiles& files)
     job.m_strPartial = files.Create(PartialNameOf(slideshow.m_strVideoFile));
     if (job.m_strPartial.isEmpty()) {
         job.m_log.Program(QString("Can not create the file %1").arg(PartialNameOf(slideshow.m_strVideoFile)));
-        job.m_run.m_nResult = 1;
+        job.m_run.m_nResult = kRunFailed;
         return false;
     }
     return true;
@@ -247,7 +247,7 @@ void CMakeVideoRun::EncodeOne(CSlideshowJob& job)
     for (const QString& path : std::as_const(run.m_unreadablePictures))
         job.m_log.Program(QString("Can not read picture, its slide shows the background: %1").arg(path));
     // The model's frame count runs ahead of the frames rendered: a complete video is all of its share.
-    if (run.m_nResult == 0 && m_progress) m_progress(job.m_nPosition, 65535);
+    if (run.m_nResult == kRunSucceeded && m_progress) m_progress(job.m_nPosition, 65535);
 }
 
 // On the run thread, in slideshow order: the video takes its name or goes.
@@ -255,12 +255,12 @@ void CMakeVideoRun::FinishJob(CSlideshowJob& job, CRunFiles& files, CMakeVideoRe
 {
     CSlideshowRunResult& run = job.m_run;
     if (!job.m_strPartial.isEmpty()) {
-        if (run.m_nResult == 0 && ReplaceFile(job.m_strPartial, run.m_strVideoFile)) {
+        if (run.m_nResult == kRunSucceeded && ReplaceFile(job.m_strPartial, run.m_strVideoFile)) {
             files.Release(job.m_strPartial);
         } else {
-            if (run.m_nResult == 0) {
+            if (run.m_nResult == kRunSucceeded) {
                 job.m_log.Program(QString("Can not rename %1").arg(job.m_strPartial));
-                run.m_nResult = 1;
+                run.m_nResult = kRunFailed;
             }
             files.Remove(job.m_strPartial);
         }
@@ -268,7 +268,7 @@ void CMakeVideoRun::FinishJob(CSlideshowJob& job, CRunFiles& files, CMakeVideoRe
     }
     result.m_slideshows.push_back(run);
     result.m_nResult = run.m_nResult;
-    if (run.m_nResult != 0) result.m_nFailedSlideshow = run.m_nIndex;
+    if (run.m_nResult != kRunSucceeded) result.m_nFailedSlideshow = run.m_nIndex;
     for (const QString& path : std::as_const(run.m_unreadablePictures)) {
         if (!result.m_unreadablePictures.contains(path)) result.m_unreadablePictures.push_back(path);
     }
@@ -296,7 +296,7 @@ public:
             StartMore(files);
             if (m_nHead == m_nNext) {
                 // Nothing runs: stopped between two slideshows.
-                result.m_nResult = 2;
+                result.m_nResult = kRunStopped;
                 result.m_nFailedSlideshow = m_run.m_request.m_slideshows[size_t(m_nHead)].m_nIndex;
                 break;
             }
@@ -361,7 +361,7 @@ private:
                 job.m_thread.join();
                 --m_nRunning;
             }
-            if (job.m_run.m_nResult == 0 || i >= m_nFirstFailure) continue;
+            if (job.m_run.m_nResult == kRunSucceeded || i >= m_nFirstFailure) continue;
             m_nFirstFailure = i;
             // The one-after-another run would never reach the later slideshows.
             for (int later = i + 1; later < m_nNext; ++later) {
@@ -376,7 +376,7 @@ private:
     {
         while (m_nHead < m_nNext && m_jobs[size_t(m_nHead)]->m_bCollected) {
             m_run.FinishJob(*m_jobs[size_t(m_nHead)], files, result);
-            if (result.m_nResult != 0) return false;
+            if (result.m_nResult != kRunSucceeded) return false;
             if (++m_nHead < m_nNext) m_jobs[size_t(m_nHead)]->m_log.Release();
         }
         return true;

@@ -40,7 +40,7 @@ struct CSlideshowRunResult
 {
     int m_nIndex = 0;
     QString m_strVideoFile;
-    int m_nResult = 0; // 0, 1, 2 or the encoder's own result
+    int m_nResult = kRunSucceeded; // kRunSucceeded, kRunFailed, kRunStopped or the encoder's own result
     int m_nPictures = 0;
     int m_nFrames = 0; // encoded
     double m_dSeconds = 0;
@@ -50,7 +50,7 @@ struct CSlideshowRunResult
 // How the run ended. Slideshows after the first failure are not reached and not listed.
 struct CMakeVideoResult
 {
-    int m_nResult = 0;       // 0 every video made; 1 failed; 2 stopped; else the encoder's own result
+    int m_nResult = kRunSucceeded; // kRunSucceeded every video made, kRunFailed, kRunStopped, else the encoder's own
     int m_nMusicResult = -1; // -1: not reached (no slideshow)
     double m_dMusicSeconds = 0;
     std::vector<CSlideshowRunResult> m_slideshows;
@@ -60,7 +60,7 @@ struct CMakeVideoResult
     QString m_strJoinedTrack;         // the name the joined track was made under
 
     // Every video made and every picture read: anything else is worth telling the user.
-    bool IsPlainSuccess() const { return m_nResult == 0 && m_unreadablePictures.isEmpty(); }
+    bool IsPlainSuccess() const { return m_nResult == kRunSucceeded && m_unreadablePictures.isEmpty(); }
 };
 
 // The request for a project, taken on the thread that owns it. Like the output page before a run,

@@ -48,7 +48,7 @@ int EmitImage(CRenderContext& ctx, const QImage& image)
 {
     const int r = ctx.m_pSink ? ctx.m_pSink->Emit(image) : 0;
     if (r != 0) return r;
-    return ctx.m_pStop && ctx.m_pStop->IsStopRequested() ? 2 : 0;
+    return ctx.m_pStop && ctx.m_pStop->IsStopRequested() ? kRunStopped : kRunSucceeded;
 }
 
 } // namespace

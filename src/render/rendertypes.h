@@ -9,6 +9,12 @@ class CTransitionParam;
 // What a render needs of a slideshow, copied when the render starts: the pages stay usable (and may
 // change the project) while a video is being made, so the render never reads the live model.
 
+// What a render, a preview or a make-video run came to. The numbers are the program's own (the log
+// writes them); any other nonzero value is the encoder's own failure code, passed on unchanged.
+inline constexpr int kRunSucceeded = 0;
+inline constexpr int kRunFailed = 1;
+inline constexpr int kRunStopped = 2;
+
 // RenderMode
 enum RenderMode : int
 {

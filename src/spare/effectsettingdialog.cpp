@@ -172,8 +172,8 @@ void CEffectSettingDialog::OnSave()
     m_document.SavePreferences();
     m_document.ApplySettingToAllImages();
     m_document.EstimateOutputSize();
-    PostToMainWindowTrees(UM_REFRESH_TREE_NODE, -1);
-    PostToWindow(kMainDialogWindow, UM_PROJECT_CHANGED);
+    m_trees.PostRefreshAll();
+    PostProjectChanged();
     accept();
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "app/shared/projecttreeposting.h"
 #include "preview/previewargs.h"
 
 #include <QDialog>
@@ -21,6 +22,8 @@ public:
     ~CEffectSettingDialog() override;
 
     const CTransitionPreviewArgs& PreviewRequest() const { return m_request; }
+    // The trees that show the project: a save refreshes every node of each.
+    void SetProjectTrees(const std::vector<QObject*>& trees) { m_trees.Set(trees); }
     void reject() override;
 
 private:
@@ -37,6 +40,7 @@ private:
     void OnSave();
 
     CProjectDocument& m_document;
+    CProjectTreeRefs m_trees;
     QComboBox* m_pPictureDuration = nullptr;
     QComboBox* m_pImageEffect = nullptr;
     QComboBox* m_pTransitionDuration = nullptr;

@@ -143,7 +143,7 @@ void CSlideshowTimingPage::OnPictureDurationChanged(int index)
     m_document.m_defaultSetting.m_effect.m_nStillTime = index + 1;
     m_document.ApplySettingToAllImages();
     ShowDuration();
-    PostToMainWindowTrees(UM_REFRESH_TREE_NODE, -1);
+    m_trees.PostRefreshAll();
 }
 
 void CSlideshowTimingPage::OnAdd()

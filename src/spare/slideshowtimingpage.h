@@ -1,5 +1,6 @@
 #pragma once
 
+#include "app/shared/projecttreeposting.h"
 #include "widgets/pagetab.h"
 
 #include <memory>
@@ -26,6 +27,8 @@ public:
     // The combo, the duration text and the music list from the project.
     void Refresh();
     QString DurationText() const { return m_strDuration; }
+    // The trees that show the project: a new picture duration refreshes every node of each.
+    void SetProjectTrees(const std::vector<QObject*>& trees) { m_trees.Set(trees); }
 
 private:
     void CreateControls();
@@ -42,6 +45,7 @@ private:
     void OnTransitionEffect();
 
     CProjectDocument& m_document;
+    CProjectTreeRefs m_trees;
     QComboBox* m_pPictureDuration = nullptr;
     QLineEdit* m_pDuration = nullptr;
     QListWidget* m_pMusicList = nullptr;

@@ -1,8 +1,10 @@
 #include "widgets/dialogunits.h"
 
 #include <QAbstractButton>
+#include <QCheckBox>
 #include <QFontInfo>
 #include <QFontMetrics>
+#include <QRadioButton>
 #include <QStyle>
 #include <QStyleOptionButton>
 #include <QWidget>
@@ -76,9 +78,9 @@ void FitButtonText(QWidget* control)
     option.initFrom(button);
     option.text = button->text();
     QStyle::SubElement contents = QStyle::SE_PushButtonContents;
-    if (button->inherits("QCheckBox"))
+    if (qobject_cast<QCheckBox*>(button))
         contents = QStyle::SE_CheckBoxContents;
-    else if (button->inherits("QRadioButton"))
+    else if (qobject_cast<QRadioButton*>(button))
         contents = QStyle::SE_RadioButtonContents;
     // A little room either side, as the style's own text margins leave it.
     const int room = button->style()->subElementRect(contents, &option, button).width() - 4;

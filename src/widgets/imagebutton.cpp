@@ -400,7 +400,7 @@ void CSkinButton::mouseMoveEvent(QMouseEvent* event)
 {
     QPushButton::mouseMoveEvent(event);
     if ((event->buttons() & Qt::LeftButton) && !m_bMouseOnButton) return;
-    PostUserMessage(parentWidget(), UM_SKIN_BUTTON_HOVER, reinterpret_cast<intptr_t>(this), 0);
+    PostSkinButtonHover(parentWidget(), this);
     if (!m_bIsFlat) return;
     const QPoint inWindow = mapTo(window(), event->position().toPoint());
     const bool underPointer =

@@ -56,7 +56,7 @@ protected:
     }
 };
 
-// Stands in for the main window's project tree: found by its class name.
+// Stands in for a project tree that the dialog and the page are given.
 class CProjectStructureTree : public CRecordingWindow
 {
     Q_OBJECT
@@ -220,6 +220,7 @@ TEST_F(EffectSettings, SaveAppliesTheDefaultSettingAndTellsTheMainWindow)
     ASSERT_EQ(show.AddImage(Picture("a.png"), m_doc.m_defaultSetting), 0);
     m_doc.m_defaultSetting.m_effect.m_nStillTime = 6;
     CEffectSettingDialog dialog(nullptr, m_doc);
+    dialog.SetProjectTrees({m_tree});
     dialog.show();
     Choose(&dialog, IDC_EFFECT_SETTING_TRANSITION, 2);
     Choose(&dialog, IDC_EFFECT_SETTING_PICTURE_DURATION, 0);
@@ -312,6 +313,7 @@ TEST_F(EffectSettings, TimingPageShowsTheDurationAndSetsThePictureDuration)
     ASSERT_EQ(show.AddImage(Picture("b.png"), m_doc.m_defaultSetting), 0);
     m_doc.m_nCurSlideshow = 0;
     CSlideshowTimingPage page(nullptr, m_doc);
+    page.SetProjectTrees({m_tree});
     page.show();
     auto* combo = Control<QComboBox>(&page, IDC_TIMING_PICTURE_DURATION);
     ASSERT_EQ(combo->count(), 99);

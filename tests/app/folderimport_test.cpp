@@ -135,7 +135,7 @@ TEST_F(FolderImportTest, FillGoesOnWhereAStepEnded)
     EXPECT_FALSE(fill.AddUntil(QDeadlineTimer(0)));
     EXPECT_EQ(slideshow.GetImageCount(), 0);
     EXPECT_TRUE(fill.AddUntil(QDeadlineTimer(QDeadlineTimer::Forever)));
-    EXPECT_EQ(fill.Finish(), 0);
+    EXPECT_EQ(fill.Finish(), FolderFill::Added);
     EXPECT_EQ(Names(slideshow), (QStringList{"0", "1", "2"}));
     EXPECT_EQ(outcome.m_nUnreadable, 1);
     // Bulk adding has ended: the frames are counted in full and a repeated path is refused.
@@ -153,7 +153,7 @@ TEST_F(FolderImportTest, SlideshowDeletedBetweenStepsTakesNoMorePictures)
     ASSERT_TRUE(fill.Begin());
     m_doc.RemoveSlideshow(0);
     EXPECT_TRUE(fill.AddUntil(QDeadlineTimer(QDeadlineTimer::Forever)));
-    EXPECT_EQ(fill.Finish(), 1);
+    EXPECT_EQ(fill.Finish(), FolderFill::NoPictures);
     EXPECT_EQ(fill.Filled(), nullptr);
     EXPECT_EQ(m_doc.GetSlideshowCount(), 0);
 }

@@ -110,20 +110,24 @@ TEST_F(PhotoListTest, WorkerDeliversInListOrderThenDone)
     for (int i = 0; i < 40; ++i)
         request.m_entries.push_back(
             {i, Picture(QStringLiteral("w/p%1.png").arg(i), 40 + i * 13, 30 + i * 7)});
-    CThumbnailWorker worker(
-        &receiver,
+    CThumbnailWorker worker(4);
+    QObject::connect(
+        &worker, &CThumbnailWorker::ThumbnailReady, &receiver,
         [&](const CThumbnailWorker::CResult& r) {
             EXPECT_EQ(done, 0);
             EXPECT_EQ(r.m_nGeneration, 7u);
             EXPECT_EQ(r.m_thumbnail.size(), QSize(80, 60));
             order.push_back(r.m_entry.m_nIndex);
         },
+        Qt::QueuedConnection);
+    QObject::connect(
+        &worker, &CThumbnailWorker::Done, &receiver,
         [&](unsigned generation, bool all) {
             EXPECT_EQ(generation, 7u);
             complete = all;
             ++done;
         },
-        4);
+        Qt::QueuedConnection);
     worker.Start(request);
     QElapsedTimer clock;
     clock.start();

@@ -120,7 +120,7 @@ TEST_F(StoryboardTest, ClickCtrlAndShiftSelect)
     // A press on a selected picture released without moving clears the selection.
     Click(PicturePart(2));
     EXPECT_TRUE(m_line->SelectedIndices().empty());
-    EXPECT_EQ(m_line->State(), Idle);
+    EXPECT_EQ(m_line->State(), StoryboardState::Idle);
     // A drag of the range selects what it passes over.
     QTest::mousePress(m_line, Qt::LeftButton, Qt::NoModifier, PicturePart(1));
     QTest::mouseMove(m_line, PicturePart(3));
@@ -158,7 +158,7 @@ TEST_P(StoryboardTimeEdit, ClampsOrKeepsTheValue)
     Click(c.m_bPictureTime ? PictureTimeLabel(2) : TransitionTimeLabel(2));
     CNumericInPlaceEdit* edit = m_line->InPlaceEdit();
     ASSERT_NE(edit, nullptr);
-    EXPECT_EQ(m_line->State(), c.m_bPictureTime ? EditPictureTime : EditTransitionTime);
+    EXPECT_EQ(m_line->State(), c.m_bPictureTime ? StoryboardState::EditPictureTime : StoryboardState::EditTransitionTime);
     EXPECT_EQ(edit->text(), c.m_bPictureTime ? "3" : "2");
     EXPECT_EQ(edit->geometry(), (c.m_bPictureTime ? QRect(54, 78, 80, 13) : QRect(6, 56, 40, 13))
                                     .translated(Origin(2))
@@ -173,7 +173,7 @@ TEST_P(StoryboardTimeEdit, ClampsOrKeepsTheValue)
     EXPECT_EQ(c.m_bPictureTime ? m_line->Cell(2).PictureTimeText() : m_line->Cell(2).TransitionTimeText(),
               QString::number(c.m_nExpected));
     EXPECT_EQ(m_line->InPlaceEdit(), nullptr);
-    EXPECT_EQ(m_line->State(), Idle);
+    EXPECT_EQ(m_line->State(), StoryboardState::Idle);
     EXPECT_EQ(m_host.Count(UM_STORYBOARD_CHANGED), c.m_bEscape ? 0 : 1);
     // Later start times follow the new duration.
     EXPECT_EQ(m_line->Cell(3).StartText(), slideshow.GetImage(3)->GetStartTimeText());
@@ -235,7 +235,7 @@ TEST_P(StoryboardDrop, MovesTheSelectionBeforeOrAfterTheTarget)
     DragFrom(c.m_selected.front(), {PicturePart(c.m_nTarget), at});
     EXPECT_EQ(Names(slideshow), c.m_expected);
     EXPECT_EQ(m_line->SelectedIndices(), c.m_selectedAfter);
-    EXPECT_EQ(m_line->State(), Idle);
+    EXPECT_EQ(m_line->State(), StoryboardState::Idle);
     for (int i = 0; i < m_line->CellCount(); ++i)
         EXPECT_FALSE(m_line->Cell(i).HasDropMarker());
     // Cells follow the new order.
@@ -440,7 +440,7 @@ TEST_F(StoryboardTest, RightPressOpensTheMenuOfThePart)
     EXPECT_EQ(title, "Image Line Image");
     EXPECT_TRUE(items.contains("Delete Image effect (No Pan/Zoom/Ratate)"));
     ASSERT_NE(m_line->InPlaceEdit(), nullptr);
-    EXPECT_EQ(m_line->State(), EditPictureTime);
+    EXPECT_EQ(m_line->State(), StoryboardState::EditPictureTime);
     QTest::keyClick(m_line->InPlaceEdit(), Qt::Key_Escape);
 
     // On the separator and on placeholders no menu opens.

@@ -509,7 +509,7 @@ TEST_F(TabEffectTest, TreeSelectionShowsTheSlideshowAndTellsThePhotosPageTree)
     // The photos page stands in with its own tree.
     QWidget photos;
     auto* photosTree = new CProjectStructureTree(&photos, m_doc);
-    RegisterWindow(kPhotosPageWindow, &photos);
+    m_page->SetPhotosTree(photosTree);
     MakeSlideshow("first", 2);
     MakeSlideshow("second", 5);
     SendUserMessage(m_page, UM_STORYBOARD_CHANGED);
@@ -538,7 +538,6 @@ TEST_F(TabEffectTest, TreeSelectionShowsTheSlideshowAndTellsThePhotosPageTree)
     ClickTreeNode(1);
     EXPECT_EQ(m_doc.m_nCurSlideshow, 0);
     EXPECT_EQ(m_page->ImageLine().Slideshow(), m_doc.GetSlideshow(0));
-    RegisterWindow(kPhotosPageWindow, nullptr);
 }
 
 TEST_F(TabEffectTest, StoryboardChangesRefreshTheEstimateAndTheTree)

@@ -129,9 +129,9 @@ void CSettingsDialog::Save()
         m_pOption->StillTime()->setCurrentIndex(oldStill - 1);
         m_pOption->TransitionTime()->setCurrentIndex(oldTransition - 1);
     }
-    PostToWindow(kMainDialogWindow, UM_PROJECT_CHANGED);
+    PostProjectChanged();
     m_doc.SavePreferences();
-    PostToWindow(kMainDialogWindow, UM_ASPECT_CHANGED);
+    PostAspectChanged();
 }
 
 void CSettingsDialog::SaveFolder()

@@ -86,8 +86,8 @@ CMainDialog::CMainDialog(QWidget* parent) : CMessageWindow(parent)
     setFixedSize(kWidth, kHeight);
     CreateControls();
     RegisterWindow(kMainDialogWindow, this);
-    PostUserMessage(this, UM_SHOW_STARTUP_TIP);
-    if (g_Project.m_paths.m_nRunTimes < 3) PostUserMessage(m_pPhotos, UM_SHOW_ADD_SLIDESHOW_TIP);
+    PostShowStartupTip(this);
+    if (g_Project.m_paths.m_nRunTimes < 3) PostShowAddSlideshowTip(m_pPhotos);
 }
 
 CMainDialog::~CMainDialog()
@@ -98,16 +98,16 @@ CMainDialog::~CMainDialog()
 std::span<const CMessageEntry<CMainDialog>> CMainDialog::MessageTable()
 {
     static constexpr CMessageEntry<CMainDialog> table[] = {
-        {UM_ENABLE_MAIN_BUTTONS, &CMainDialog::OnEnableMainButtons},
-        {UM_MAKE_VIDEO_BUSY, &CMainDialog::OnMakeVideoBusy},
-        {UM_SHOW_STARTUP_TIP, &CMainDialog::OnShowStartupTip},
-        {UM_SAVE_PROJECT, &CMainDialog::OnSaveProjectMessage},
-        {UM_LOAD_PROJECT, &CMainDialog::OnLoadProjectMessage},
-        {UM_PROJECT_CHANGED, &CMainDialog::OnProjectChangedMessage},
-        {UM_THUMBNAILS_READY, &CMainDialog::OnThumbnailsReady},
-        {UM_COVER_CHANGED, &CMainDialog::OnCoverChanged},
-        {UM_ASPECT_CHANGED, &CMainDialog::OnAspectChanged},
-        {UM_STOP_AUDIO_PREVIEW, &CMainDialog::OnStopAudioPreview},
+        MessageRow<UM_ENABLE_MAIN_BUTTONS, &CMainDialog::OnEnableMainButtons>(),
+        MessageRow<UM_MAKE_VIDEO_BUSY, &CMainDialog::OnMakeVideoBusy>(),
+        MessageRow<UM_SHOW_STARTUP_TIP, &CMainDialog::OnShowStartupTip>(),
+        MessageRow<UM_SAVE_PROJECT, &CMainDialog::OnSaveProjectMessage>(),
+        MessageRow<UM_LOAD_PROJECT, &CMainDialog::OnLoadProjectMessage>(),
+        MessageRow<UM_PROJECT_CHANGED, &CMainDialog::OnProjectChangedMessage>(),
+        MessageRow<UM_THUMBNAILS_READY, &CMainDialog::OnThumbnailsReady>(),
+        MessageRow<UM_COVER_CHANGED, &CMainDialog::OnCoverChanged>(),
+        MessageRow<UM_ASPECT_CHANGED, &CMainDialog::OnAspectChanged>(),
+        MessageRow<UM_STOP_AUDIO_PREVIEW, &CMainDialog::OnStopAudioPreview>(),
     };
     return table;
 }
@@ -154,6 +154,7 @@ void CMainDialog::CreatePages()
     m_pPhotos = new CTabPhotos(this);
     m_pEffects = new CTabEffect(this);
     m_pStructure = new CTabStructure(this);
+    m_pEffects->SetPhotosTree(&m_pPhotos->ProjectTree());
     m_pBurn = new CTabBurn(this);
     // A close asked during a run goes on once the run is over, after the run's own handler.
     connect(m_pBurn, &CTabBurn::RunFinished, this, &CMainDialog::ResumePendingClose, Qt::QueuedConnection);
@@ -505,18 +506,18 @@ void CMainDialog::OnPageSwitch()
     const bool any = g_Project.GetSlideshowCount() > 0;
     switch (page) {
     case kPhotosPage:
-        PostUserMessage(&m_pPhotos->ProjectTree(), UM_SELECT_SLIDESHOW_NODE, g_Project.m_nCurSlideshow);
+        PostSelectSlideshowNode(&m_pPhotos->ProjectTree(), g_Project.m_nCurSlideshow);
         m_pPhotos->RefreshPictures();
         break;
     case kEffectsPage:
         // The page's tree is rebuilt first: it was last built for whatever project it saw then.
         m_pEffects->ProjectTree().RebuildProjectTree();
-        PostUserMessage(&m_pEffects->ProjectTree(), UM_SELECT_SLIDESHOW_NODE, g_Project.m_nCurSlideshow);
+        PostSelectSlideshowNode(&m_pEffects->ProjectTree(), g_Project.m_nCurSlideshow);
         if (any) m_pEffects->ImageLine().LoadSlideshow(g_Project.GetSlideshow(g_Project.m_nCurSlideshow));
         break;
     case kStructurePage:
         m_pStructure->ProjectTree().RebuildProjectTree();
-        PostUserMessage(&m_pStructure->ProjectTree(), UM_SELECT_SLIDESHOW_NODE, g_Project.m_nCurSlideshow);
+        PostSelectSlideshowNode(&m_pStructure->ProjectTree(), g_Project.m_nCurSlideshow);
         m_pStructure->MusicTrackList().FillAudioTrackList();
         if (any) m_pStructure->SlideshowPreview().ShowSlideshowStill(0);
         break;
@@ -538,7 +539,7 @@ void CMainDialog::OnProjectChanged()
     CSlideshow* current = g_Project.GetSlideshow(g_Project.m_nCurSlideshow);
     if (ShownPage() == kEffectsPage && m_pEffects->ImageLine().Slideshow() != current) {
         m_pEffects->ProjectTree().RebuildProjectTree();
-        PostUserMessage(&m_pEffects->ProjectTree(), UM_SELECT_SLIDESHOW_NODE, g_Project.m_nCurSlideshow);
+        PostSelectSlideshowNode(&m_pEffects->ProjectTree(), g_Project.m_nCurSlideshow);
         m_pEffects->ImageLine().LoadSlideshow(current);
     }
 }
@@ -561,47 +562,47 @@ void CMainDialog::OnUpdate()
     OpenHelpPage(HelpTopicPath(g_Project.m_paths.m_strAppFolder, QString::fromLatin1(kUpdateTopic)));
 }
 
-void CMainDialog::OnEnableMainButtons(intptr_t wParam, intptr_t)
+void CMainDialog::OnEnableMainButtons(bool enable)
 {
     for (CSkinButton* button : {m_pProject, m_pHelp, m_pOpen, m_pSave})
-        button->setEnabled(wParam != 0);
+        button->setEnabled(enable);
 }
 
-void CMainDialog::OnMakeVideoBusy(intptr_t wParam, intptr_t)
+void CMainDialog::OnMakeVideoBusy(bool ended)
 {
     for (QWidget* control :
          {static_cast<QWidget*>(m_pProject), static_cast<QWidget*>(m_pHelp),
           static_cast<QWidget*>(m_pPageBar), static_cast<QWidget*>(m_pOpen), static_cast<QWidget*>(m_pSave)})
-        control->setEnabled(wParam != 0);
+        control->setEnabled(ended);
 }
 
-void CMainDialog::OnShowStartupTip(intptr_t, intptr_t)
+void CMainDialog::OnShowStartupTip()
 {
     CTipOfTodayDialog tip(this, g_Project.m_paths.m_strAppFolder);
     if (g_ShowTipsAtStartup) tip.exec();
 }
 
-void CMainDialog::OnSaveProjectMessage(intptr_t, intptr_t)
+void CMainDialog::OnSaveProjectMessage()
 {
     OnCommand(ID_PROJECT_SAVE);
 }
 
-void CMainDialog::OnLoadProjectMessage(intptr_t, intptr_t)
+void CMainDialog::OnLoadProjectMessage()
 {
     OnCommand(ID_PROJECT_OPEN);
 }
 
-void CMainDialog::OnProjectChangedMessage(intptr_t, intptr_t)
+void CMainDialog::OnProjectChangedMessage()
 {
     OnProjectChanged();
 }
 
-void CMainDialog::OnThumbnailsReady(intptr_t wParam, intptr_t)
+void CMainDialog::OnThumbnailsReady(int slideshow)
 {
-    m_pEffects->ImageLine().OnThumbnailsReady(static_cast<int>(wParam));
+    m_pEffects->ImageLine().OnThumbnailsReady(slideshow);
 }
 
-void CMainDialog::OnCoverChanged(intptr_t, intptr_t)
+void CMainDialog::OnCoverChanged()
 {
     switch (ShownPage()) {
     case kPhotosPage:
@@ -618,13 +619,13 @@ void CMainDialog::OnCoverChanged(intptr_t, intptr_t)
     }
 }
 
-void CMainDialog::OnAspectChanged(intptr_t, intptr_t)
+void CMainDialog::OnAspectChanged()
 {
     m_pEffects->RelayoutForAspect();
     m_pStructure->RelayoutForAspect();
 }
 
-void CMainDialog::OnStopAudioPreview(intptr_t, intptr_t)
+void CMainDialog::OnStopAudioPreview()
 {
     g_Project.StopMusicPreview();
 }

@@ -99,16 +99,16 @@ private:
     void CloseModalDialogs();
     void RefreshShownPageAfterLoad(bool newProject);
 
-    void OnEnableMainButtons(intptr_t wParam, intptr_t lParam);
-    void OnMakeVideoBusy(intptr_t wParam, intptr_t lParam);
-    void OnShowStartupTip(intptr_t wParam, intptr_t lParam);
-    void OnSaveProjectMessage(intptr_t wParam, intptr_t lParam);
-    void OnLoadProjectMessage(intptr_t wParam, intptr_t lParam);
-    void OnProjectChangedMessage(intptr_t wParam, intptr_t lParam);
-    void OnThumbnailsReady(intptr_t wParam, intptr_t lParam);
-    void OnCoverChanged(intptr_t wParam, intptr_t lParam);
-    void OnAspectChanged(intptr_t wParam, intptr_t lParam);
-    void OnStopAudioPreview(intptr_t wParam, intptr_t lParam);
+    void OnEnableMainButtons(bool enable);
+    void OnMakeVideoBusy(bool ended);
+    void OnShowStartupTip();
+    void OnSaveProjectMessage();
+    void OnLoadProjectMessage();
+    void OnProjectChangedMessage();
+    void OnThumbnailsReady(int slideshow);
+    void OnCoverChanged();
+    void OnAspectChanged();
+    void OnStopAudioPreview();
 
     CTabPhotos* m_pPhotos = nullptr;
     CTabEffect* m_pEffects = nullptr;

@@ -105,8 +105,8 @@ CProjectStructureTree::CProjectStructureTree(QWidget* parent, CProjectDocument& 
 std::span<const CMessageEntry<CProjectStructureTree>> CProjectStructureTree::MessageTable()
 {
     static constexpr CMessageEntry<CProjectStructureTree> table[] = {
-        {UM_REFRESH_TREE_NODE, &CProjectStructureTree::OnRefreshTreeNode},
-        {UM_SELECT_SLIDESHOW_NODE, &CProjectStructureTree::OnSelectSlideshowNode},
+        MessageRow<UM_REFRESH_TREE_NODE, &CProjectStructureTree::OnRefreshTreeNode>(),
+        MessageRow<UM_SELECT_SLIDESHOW_NODE, &CProjectStructureTree::OnSelectSlideshowNode>(),
     };
     return table;
 }
@@ -303,23 +303,23 @@ void CProjectStructureTree::MoveSelectedSlideshow(int step)
     RefreshAllTooltips();
 }
 
-void CProjectStructureTree::OnRefreshTreeNode(intptr_t wParam, intptr_t)
+void CProjectStructureTree::OnRefreshTreeNode(int slideshow)
 {
-    if (wParam == -1) {
+    if (slideshow == -1) {
         if (QTreeWidgetItem* root = RootNode())
             for (int i = 0; i < root->childCount(); ++i)
                 UpdateSlideshowNode(i);
-    } else if (wParam >= 0 && wParam < m_document.GetSlideshowCount()) {
-        UpdateSlideshowNode(static_cast<int>(wParam));
+    } else if (slideshow >= 0 && slideshow < m_document.GetSlideshowCount()) {
+        UpdateSlideshowNode(slideshow);
     }
     UpdateRootData();
     RefreshAllTooltips();
 }
 
-void CProjectStructureTree::OnSelectSlideshowNode(intptr_t wParam, intptr_t)
+void CProjectStructureTree::OnSelectSlideshowNode(int slideshow)
 {
-    if (wParam < 0 || wParam > INT32_MAX) return;
-    QTreeWidgetItem* node = SlideshowNode(static_cast<int>(wParam));
+    if (slideshow < 0) return;
+    QTreeWidgetItem* node = SlideshowNode(slideshow);
     if (!node) return;
     setCurrentItem(node);
     node->setSelected(true);
@@ -385,11 +385,6 @@ void CProjectStructureTree::OnRightClick(const QPoint& pos)
     delete menu;
 }
 
-void CProjectStructureTree::PostToHostPage(int message)
-{
-    PostUserMessage(parentWidget(), message);
-}
-
 bool CProjectStructureTree::RunCommand(int id)
 {
     switch (id) {
@@ -397,22 +392,22 @@ bool CProjectStructureTree::RunCommand(int id)
         EditSelectedLabel();
         return true;
     case ID_TREE_SAVE_PROJECT:
-        PostToWindow(kMainDialogWindow, UM_SAVE_PROJECT);
+        PostSaveProject();
         return true;
     case ID_TREE_LOAD_PROJECT:
-        PostToWindow(kMainDialogWindow, UM_LOAD_PROJECT);
+        PostLoadProject();
         return true;
     case ID_TREE_ADD_SLIDESHOW:
-        PostToHostPage(UM_ADD_SLIDESHOW);
+        PostAddSlideshow(parentWidget());
         return true;
     case ID_TREE_DEL_SLIDESHOW:
-        PostToHostPage(UM_DELETE_SLIDESHOW);
+        PostDeleteSlideshow(parentWidget());
         return true;
     case ID_TREE_DEL_ALL_SLIDESHOW:
-        PostToHostPage(UM_DELETE_ALL_SLIDESHOWS);
+        PostDeleteAllSlideshows(parentWidget());
         return true;
     case ID_TREE_EDIT_MENU:
-        PostToWindow(kMainDialogWindow, UM_EDIT_MENU);
+        PostEditMenu();
         return true;
     case ID_TREE_MOVE_UP:
         MoveSelectedSlideshowUp();

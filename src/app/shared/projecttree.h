@@ -66,8 +66,8 @@ protected:
 
 private:
     friend class CTreeLabelDelegate;
-    void OnRefreshTreeNode(intptr_t wParam, intptr_t lParam);
-    void OnSelectSlideshowNode(intptr_t wParam, intptr_t lParam);
+    void OnRefreshTreeNode(int slideshow);
+    void OnSelectSlideshowNode(int slideshow);
     void OnRightClick(const QPoint& pos);
     void OnBeginLabelEdit(QTreeWidgetItem* node);
     void OnEndLabelEdit(const QString& text);
@@ -75,7 +75,6 @@ private:
     void SetSlideshowTooltip(QTreeWidgetItem* node, const QString& coverPath);
     void SetNodeData(QTreeWidgetItem* node, int kind, int count, int duration);
     bool HasSlideshows() const;
-    void PostToHostPage(int message);
     void MoveSelectedSlideshow(int step);
 
     CProjectDocument& m_document;

@@ -1,28 +1,14 @@
 #include "app/shared/projecttreeposting.h"
 
-#include "platform/messagewindow.h"
-#include "platform/windowroles.h"
+#include "platform/posting.h"
 
-#include <QWidget>
-
-namespace {
-
-void PostToTreesOf(QObject* window, Qt::FindChildOptions options, int message, intptr_t wParam,
-                   intptr_t lParam)
+void CProjectTreeRefs::Set(const std::vector<QObject*>& trees)
 {
-    if (!window) return;
-    for (QWidget* child : window->findChildren<QWidget*>(QString(), options))
-        if (child->inherits("CProjectStructureTree")) PostUserMessage(child, message, wParam, lParam);
+    m_trees.assign(trees.begin(), trees.end());
 }
 
-} // namespace
-
-void PostToMainWindowTrees(int message, intptr_t wParam, intptr_t lParam)
+void CProjectTreeRefs::PostRefreshAll() const
 {
-    PostToTreesOf(RegisteredWindow(kMainDialogWindow), Qt::FindChildrenRecursively, message, wParam, lParam);
-}
-
-void PostToPageTree(WindowRole page, int message, intptr_t wParam, intptr_t lParam)
-{
-    PostToTreesOf(RegisteredWindow(page), Qt::FindDirectChildrenOnly, message, wParam, lParam);
+    for (const QPointer<QObject>& tree : m_trees)
+        PostRefreshTreeNode(tree.data(), -1);
 }

@@ -1,13 +1,18 @@
 #pragma once
 
-#include "platform/messagewindow.h"
-#include "platform/windowroles.h"
+#include <QObject>
+#include <QPointer>
+#include <vector>
 
-#include <cstdint>
+// The project trees a window refreshes when it changes what every node shows. Its owner hands
+// them over; a tree that is gone by then is skipped.
+class CProjectTreeRefs
+{
+public:
+    void Set(const std::vector<QObject*>& trees);
+    // Queues "refresh every node" to each tree.
+    void PostRefreshAll() const;
 
-// Queues a message to the project trees of the main window (the trees are the main window's
-// children, so they are found there rather than registered on their own). Nothing without a main
-// window.
-void PostToMainWindowTrees(int message, intptr_t wParam = 0, intptr_t lParam = 0);
-// Queues a message to the project tree of a registered page. Nothing when the page is not there.
-void PostToPageTree(WindowRole page, int message, intptr_t wParam = 0, intptr_t lParam = 0);
+private:
+    std::vector<QPointer<QObject>> m_trees;
+};

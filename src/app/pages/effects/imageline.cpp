@@ -212,25 +212,25 @@ void CImageLine::ScrollTo(int position)
 
 void CImageLine::UpdateAutoScroll(int x)
 {
-    if (x < 5 && m_nAutoScroll != 0) {
-        m_nAutoScroll = 0;
+    if (x < 5 && m_nAutoScroll != StoryboardAutoScroll::Left) {
+        m_nAutoScroll = StoryboardAutoScroll::Left;
         m_autoScrollTimer.start();
-    } else if (x > width() - 5 && m_nAutoScroll != 1) {
-        m_nAutoScroll = 1;
+    } else if (x > width() - 5 && m_nAutoScroll != StoryboardAutoScroll::Right) {
+        m_nAutoScroll = StoryboardAutoScroll::Right;
         m_autoScrollTimer.start();
     } else if (x >= 5 && x <= width() - 5) {
-        m_nAutoScroll = 2;
+        m_nAutoScroll = StoryboardAutoScroll::None;
         m_autoScrollTimer.stop();
     }
 }
 
 void CImageLine::OnAutoScrollTick()
 {
-    if (m_nAutoScroll == 2) {
+    if (m_nAutoScroll == StoryboardAutoScroll::None) {
         m_autoScrollTimer.stop();
         return;
     }
-    const int step = m_nAutoScroll == 0 ? -StoryboardCellWidth : StoryboardCellWidth;
+    const int step = m_nAutoScroll == StoryboardAutoScroll::Left ? -StoryboardCellWidth : StoryboardCellWidth;
     m_nScrollPos = std::clamp(m_nScrollPos + step, 0, m_nScrollRange);
     m_nFirstVisible =
         std::clamp(m_nScrollPos / StoryboardCellWidth, 0, std::max(0, CellCount() - m_nVisible));
@@ -238,10 +238,10 @@ void CImageLine::OnAutoScrollTick()
         const QSignalBlocker block(m_pScrollBar);
         m_pScrollBar->setValue(m_nScrollPos);
     }
-    if (m_nState == RangeSelect) {
+    if (m_nState == StoryboardState::RangeSelect) {
         m_nRangeEnd = CellFromPoint(mapFromGlobal(QCursor::pos()).x());
         SelectRange(m_nAnchor, m_nRangeEnd);
-    } else if (m_nState == Dragging) {
+    } else if (m_nState == StoryboardState::Dragging) {
         MoveDropMarkerForScroll();
     }
     Redraw();
@@ -307,9 +307,9 @@ void CImageLine::mousePressEvent(QMouseEvent* event)
     CSlideCell& cell = *m_cells[size_t(i)];
     if (cell.IsPicture() && i < PictureCount()) {
         const QPoint local = point - CellOrigin(i);
-        if (cell.HitTransitionPicture(local)) SendUserMessage(parentWidget(), UM_TRANSITION_ICON_CLICKED);
-        if (cell.HitPictureTimeLabel(local)) return BeginInPlaceEdit(cell, EditPictureTime);
-        if (cell.HitTransitionTimeLabel(local)) return BeginInPlaceEdit(cell, EditTransitionTime);
+        if (cell.HitTransitionPicture(local)) SendTransitionIconClicked(parentWidget());
+        if (cell.HitPictureTimeLabel(local)) return BeginInPlaceEdit(cell, StoryboardState::EditPictureTime);
+        if (cell.HitTransitionTimeLabel(local)) return BeginInPlaceEdit(cell, StoryboardState::EditTransitionTime);
     }
     PressSelect(i, event->modifiers());
     Redraw();
@@ -319,10 +319,10 @@ void CImageLine::PressSelect(int i, Qt::KeyboardModifiers modifiers)
 {
     const bool shift = modifiers & Qt::ShiftModifier, ctrl = modifiers & Qt::ControlModifier;
     if (m_cells[size_t(i)]->m_bSelected && !shift) {
-        m_nState = PressedOnSelection;
+        m_nState = StoryboardState::PressedOnSelection;
         return;
     }
-    m_nState = RangeSelect;
+    m_nState = StoryboardState::RangeSelect;
     if (ctrl) {
         m_nAnchor = m_nRangeEnd = i;
         m_rangeList.clear();
@@ -343,13 +343,13 @@ void CImageLine::PressSelect(int i, Qt::KeyboardModifiers modifiers)
 void CImageLine::mouseMoveEvent(QMouseEvent* event)
 {
     const QPoint point = event->position().toPoint();
-    if (m_nState == RangeSelect) {
+    if (m_nState == StoryboardState::RangeSelect) {
         m_nRangeEnd = CellFromPoint(point.x());
         SelectRange(m_nAnchor, m_nRangeEnd);
         Redraw();
         UpdateAutoScroll(point.x());
-    } else if (m_nState == PressedOnSelection) {
-        m_nState = Dragging;
+    } else if (m_nState == StoryboardState::PressedOnSelection) {
+        m_nState = StoryboardState::Dragging;
         StartDrag();
     }
 }
@@ -357,13 +357,13 @@ void CImageLine::mouseMoveEvent(QMouseEvent* event)
 void CImageLine::mouseReleaseEvent(QMouseEvent* event)
 {
     if (event->button() != Qt::LeftButton) return;
-    if (m_nState == RangeSelect) {
-        m_nState = Idle;
-        m_nAutoScroll = 2;
+    if (m_nState == StoryboardState::RangeSelect) {
+        m_nState = StoryboardState::Idle;
+        m_nAutoScroll = StoryboardAutoScroll::None;
         m_autoScrollTimer.stop();
         m_rangeList.clear();
-    } else if (m_nState == PressedOnSelection) {
-        m_nState = Idle;
+    } else if (m_nState == StoryboardState::PressedOnSelection) {
+        m_nState = StoryboardState::Idle;
         DeselectAll();
         Redraw();
     }
@@ -486,7 +486,7 @@ void CImageLine::OnThumbnailsReady(int slideshowIndex)
 
 void CImageLine::NotifyChanged()
 {
-    PostUserMessage(parentWidget(), UM_STORYBOARD_CHANGED);
+    PostStoryboardChanged(parentWidget());
 }
 
 void CImageLine::DeleteSelected()

@@ -22,7 +22,8 @@ inline constexpr int StoryboardPageStep = 414;
 inline constexpr int StoryboardAutoScrollTimer = 1150; // the auto-scroll timer, 100 ms
 inline constexpr int StoryboardAutoScrollMs = 100;
 
-enum StoryboardState : int
+// What a press on the storyboard has started; the numbers are the program's own.
+enum class StoryboardState : int
 {
     Idle = 0,
     RangeSelect = 1,
@@ -30,6 +31,14 @@ enum StoryboardState : int
     Dragging = 4,
     EditTransitionTime = 5,
     EditPictureTime = 6,
+};
+
+// Where the storyboard scrolls by itself while a selection or a drag is held at its edge.
+enum class StoryboardAutoScroll : int
+{
+    Left = 0,
+    Right = 1,
+    None = 2,
 };
 
 // The storyboard: one cell per picture of a slideshow, with its thumbnail, transition, times and
@@ -149,10 +158,10 @@ private:
     int m_nScrollRange = 0;
     int m_nFirstVisible = 0;
     int m_nVisible = 1;
-    StoryboardState m_nState = Idle;
+    StoryboardState m_nState = StoryboardState::Idle;
     int m_nAnchor = 0;
     int m_nRangeEnd = 0;
-    int m_nAutoScroll = 2; // 0 left, 1 right, 2 none
+    StoryboardAutoScroll m_nAutoScroll = StoryboardAutoScroll::None;
     QTimer m_autoScrollTimer;
     QPointer<CNumericInPlaceEdit> m_pEdit;
     QString m_strSavedText;

@@ -19,9 +19,9 @@ void CImageLine::StartDrag()
     RunDrag(drag);
     m_bOwnDrag = false;
     ClearDropMarkers();
-    m_nAutoScroll = 2;
+    m_nAutoScroll = StoryboardAutoScroll::None;
     m_autoScrollTimer.stop();
-    m_nState = Idle;
+    m_nState = StoryboardState::Idle;
     Redraw();
 }
 
@@ -58,7 +58,7 @@ void CImageLine::dropEvent(QDropEvent* event)
 {
     const QMimeData* data = event->mimeData();
     const QPoint point = event->position().toPoint();
-    m_nAutoScroll = 2;
+    m_nAutoScroll = StoryboardAutoScroll::None;
     m_autoScrollTimer.stop();
     if (const auto payload = OwnDragPayload(data, kImageLineClipFormat)) {
         const auto dragged = DecodeIndexRecord(*payload);
@@ -105,7 +105,7 @@ void CImageLine::OnDragOverTransition(QPoint point)
 void CImageLine::MoveDropMarkerForScroll()
 {
     ClearDropMarkers();
-    const int i = m_nAutoScroll == 0 ? m_nFirstVisible : m_nFirstVisible + m_nVisible - 1;
+    const int i = m_nAutoScroll == StoryboardAutoScroll::Left ? m_nFirstVisible : m_nFirstVisible + m_nVisible - 1;
     if (i < 0 || i >= CellCount() || i >= PictureCount()) return;
     CSlideCell& cell = *m_cells[size_t(i)];
     if (!cell.m_bSelected) cell.SetDropMarker(true, mapFromGlobal(QCursor::pos()) - CellOrigin(i));

@@ -52,7 +52,7 @@ void CImageLine::BeginInPlaceEdit(CSlideCell& cell, StoryboardState state)
     const CSlideCell& edited = *m_cells[size_t(index)];
     m_nState = state;
     m_nEditedCell = index;
-    const bool picture = state == EditPictureTime;
+    const bool picture = state == StoryboardState::EditPictureTime;
     const QRect label = picture ? CSlideCell::PictureTimeLabelRect() : CSlideCell::TransitionTimeLabelRect();
     m_strSavedText = picture ? edited.PictureTimeText() : edited.TransitionTimeText();
     m_pEdit = new CNumericInPlaceEdit(this, m_strSavedText);
@@ -84,7 +84,7 @@ void CImageLine::OnEditCommit()
         CloseEdit();
     }
     const StoryboardState state = m_nState;
-    m_nState = Idle;
+    m_nState = StoryboardState::Idle;
     m_strSavedText.clear();
     CSlideshow* slideshow = Slideshow();
     const int index = m_nEditedCell;
@@ -92,10 +92,10 @@ void CImageLine::OnEditCommit()
     // The cell may have gone with its slideshow while the edit was open.
     if (!slideshow || index < 0 || index >= slideshow->GetImageCount() || index >= CellCount()) return;
     const int value = Atoi(text);
-    if (state == EditPictureTime) {
+    if (state == StoryboardState::EditPictureTime) {
         slideshow->SetImageEffectTime(&index, 1, std::clamp(value, kEditMinPictureTime, kEditMaxPictureTime));
         RefreshAllPictureTimes();
-    } else if (state == EditTransitionTime) {
+    } else if (state == StoryboardState::EditTransitionTime) {
         slideshow->SetTransitionTime(&index, 1,
                                      std::clamp(value, kEditMinTransitionTime, kEditMaxTransitionTime));
         RefreshAllTransitionTimes();
@@ -111,7 +111,7 @@ void CImageLine::CancelInPlaceEdit()
     CloseEdit();
     m_strSavedText.clear();
     m_nEditedCell = -1;
-    m_nState = Idle;
+    m_nState = StoryboardState::Idle;
 }
 
 void CImageLine::OpenMenu(CSlideCell& cell, QPoint point, QPoint globalPos)
@@ -148,10 +148,10 @@ void CImageLine::OnMenuCommand(int id)
     const bool menuCellOk = m_nMenuCell >= 0 && m_nMenuCell < PictureCount() && m_nMenuCell < CellCount();
     switch (id) {
     case ID_STORYBOARD_EDIT_TRANSITION_TIME:
-        if (menuCellOk) BeginInPlaceEdit(*m_cells[size_t(m_nMenuCell)], EditTransitionTime);
+        if (menuCellOk) BeginInPlaceEdit(*m_cells[size_t(m_nMenuCell)], StoryboardState::EditTransitionTime);
         break;
     case ID_STORYBOARD_EDIT_IMAGE_TIME:
-        if (menuCellOk) BeginInPlaceEdit(*m_cells[size_t(m_nMenuCell)], EditPictureTime);
+        if (menuCellOk) BeginInPlaceEdit(*m_cells[size_t(m_nMenuCell)], StoryboardState::EditPictureTime);
         break;
     case ID_STORYBOARD_DELETE_IMAGE:
         DeleteSelected();

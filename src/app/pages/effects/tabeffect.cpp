@@ -2,7 +2,6 @@
 
 #include "app/pages/effects/effectthumbnaillist.h"
 #include "app/shared/projecttree.h"
-#include "app/shared/projecttreeposting.h"
 #include "model/projectdocument.h"
 #include "model/transitionnames.h"
 #include "platform/crtrand.h"
@@ -139,8 +138,8 @@ CTabEffect::~CTabEffect()
 std::span<const CMessageEntry<CTabEffect>> CTabEffect::MessageTable()
 {
     static constexpr CMessageEntry<CTabEffect> table[] = {
-        {UM_STORYBOARD_CHANGED, &CTabEffect::OnStoryboardChanged},
-        {UM_PREVIEW_SELECTED_EFFECT, &CTabEffect::OnPreviewSelectedEffect},
+        MessageRow<UM_STORYBOARD_CHANGED, &CTabEffect::OnStoryboardChanged>(),
+        MessageRow<UM_PREVIEW_SELECTED_EFFECT, &CTabEffect::OnPreviewSelectedEffect>(),
     };
     return table;
 }
@@ -172,7 +171,7 @@ void CTabEffect::CreateControls()
     m_pList->setGeometry(220, 57, 380, 240);
     connect(m_pList, &CEffectThumbnailList::ItemClicked, this, &CTabEffect::PreviewSelectedEffect);
     connect(m_pList, &CEffectThumbnailList::ArrowKeyPressed, this,
-            [this] { PostUserMessage(this, UM_PREVIEW_SELECTED_EFFECT); });
+            [this] { PostPreviewSelectedEffect(this); });
 
     m_pPreviewFrame = new QGroupBox(this);
     m_pPreviewFrame->setObjectName(ControlObjectName(IDC_EFFECT_PREVIEW_FRAME));
@@ -307,7 +306,7 @@ void CTabEffect::PreviewSelectedEffect()
     if (m_request.m_pTransition) StartTransitionPreview(&m_request);
 }
 
-void CTabEffect::OnPreviewSelectedEffect(intptr_t, intptr_t)
+void CTabEffect::OnPreviewSelectedEffect()
 {
     PreviewSelectedEffect();
 }
@@ -368,10 +367,10 @@ void CTabEffect::OnTransitionCustom()
     m_document.m_effectSet.EditParam(index);
 }
 
-void CTabEffect::OnStoryboardChanged(intptr_t, intptr_t)
+void CTabEffect::OnStoryboardChanged()
 {
     m_document.EstimateOutputSize();
-    PostToWindow(kMainDialogWindow, UM_PROJECT_CHANGED);
+    PostProjectChanged();
     RebuildTree();
 }
 
@@ -394,7 +393,7 @@ void CTabEffect::OnTreeSelectionChanged()
         m_document.m_nCurSlideshow = i;
         m_pImageLine->LoadSlideshow(slideshow);
     }
-    PostToPageTree(kPhotosPageWindow, UM_SELECT_SLIDESHOW_NODE, m_document.m_nCurSlideshow);
+    PostSelectSlideshowNode(m_pPhotosTree.data(), m_document.m_nCurSlideshow);
 }
 
 void CTabEffect::RelayoutForAspect()

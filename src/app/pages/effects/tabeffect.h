@@ -4,6 +4,7 @@
 #include "platform/messagewindow.h"
 #include "preview/previewargs.h"
 
+#include <QPointer>
 #include <QWidget>
 #include <span>
 
@@ -37,6 +38,8 @@ public:
     // The settings dialog changed the aspect: the preview area is laid out again (always 4:3 here).
     void RelayoutForAspect();
     CProjectStructureTree& ProjectTree() { return *m_pTree; }
+    // The photos page's tree, which follows the slideshow chosen here.
+    void SetPhotosTree(QObject* tree) { m_pPhotosTree = tree; }
     CImageLine& ImageLine() { return *m_pImageLine; }
     CEffectThumbnailList& EffectList() { return *m_pList; }
     CTransitionPreviewStatic& PreviewArea() { return *m_pPreview; }
@@ -62,8 +65,8 @@ private:
     void OnMenuCommand(const CApplyCommand& command);
     void OnTransitionCustom();
     void OnTreeSelectionChanged();
-    void OnStoryboardChanged(intptr_t wParam = 0, intptr_t lParam = 0);
-    void OnPreviewSelectedEffect(intptr_t wParam, intptr_t lParam);
+    void OnStoryboardChanged();
+    void OnPreviewSelectedEffect();
     void RebuildTree();
 
     int KindIndex() const;
@@ -75,6 +78,7 @@ private:
     QComboBox* m_pPictureTime = nullptr;
     QComboBox* m_pTransitionTime = nullptr;
     CProjectStructureTree* m_pTree = nullptr;
+    QPointer<QObject> m_pPhotosTree;
     CEffectThumbnailList* m_pList = nullptr;
     CImageLine* m_pImageLine = nullptr;
     QGroupBox* m_pPreviewFrame = nullptr;

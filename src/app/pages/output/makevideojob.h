@@ -2,6 +2,7 @@
 
 #include "render/makevideorun.h"
 
+#include <QObject>
 #include <functional>
 #include <memory>
 
@@ -14,6 +15,16 @@ public:
     virtual void SetProgress(CMakeVideoRun::ProgressFn progress) = 0;
     virtual CMakeVideoResult Run() = 0;
     virtual void RequestStop() = 0;
+};
+
+// What the worker that runs a job tells its owner. The object lives on the owner's thread; the
+// worker only emits, and the owner connects queued.
+class CMakeVideoWorkerEvents : public QObject
+{
+    Q_OBJECT
+signals:
+    // The job has returned and its result waits for the owner.
+    void Ended();
 };
 
 using MakeVideoJobFactory = std::function<std::unique_ptr<IMakeVideoJob>(CMakeVideoRequest request)>;

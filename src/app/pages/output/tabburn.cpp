@@ -78,6 +78,8 @@ CTabBurn::CTabBurn(QWidget* parent) : QWidget(parent)
     FillProfiles();
     m_progressTimer.setInterval(kProgressShowMs);
     connect(&m_progressTimer, &QTimer::timeout, this, &CTabBurn::ShowProgress);
+    connect(&m_workerEvents, &CMakeVideoWorkerEvents::Ended, this, &CTabBurn::HandleWorkerResult,
+            Qt::QueuedConnection);
     RegisterWindow(kOutputPageWindow, this);
 }
 
@@ -256,7 +258,7 @@ void CTabBurn::ApplyAdvancedSettings()
     else if (rate == QLatin1String("25"))
         g_Project.m_defaultSetting.m_nFrameRateIndex = 1;
     g_Project.ApplyFrameRateToAllImages();
-    PostToWindow(kMainDialogWindow, UM_PROJECT_CHANGED);
+    PostProjectChanged();
 }
 
 void CTabBurn::OnBrowse()

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "app/pages/output/makevideojob.h"
 #include "platform/messagewindow.h"
 #include "render/makevideorun.h"
 
@@ -135,6 +136,7 @@ private:
     QTimer m_progressTimer;
     std::unique_ptr<IMakeVideoJob> m_job;
     std::thread m_worker;
+    CMakeVideoWorkerEvents m_workerEvents; // the worker's end, queued to HandleWorkerResult
     bool m_bWorkerEnded = false; // UI thread: the result is being handled
     std::mutex m_resultMutex;    // guards the worker's result until the UI thread takes it
     CMakeVideoResult m_workerResult;

@@ -91,7 +91,7 @@ void CTabBurn::StartMakeVideo()
     });
     m_progressTimer.start();
     m_worker = std::thread(&CTabBurn::MakeVideoWorker, this);
-    PostToWindow(kMainDialogWindow, UM_MAKE_VIDEO_BUSY, 0);
+    PostMakeVideoBusy(false);
 }
 
 // Worker thread: runs the job and hands the result to the UI thread; touches no widget.
@@ -103,8 +103,7 @@ void CTabBurn::MakeVideoWorker()
         m_workerResult = std::move(result);
     }
     m_bResultReady = true;
-    QMetaObject::invokeMethod(
-        this, [this] { HandleWorkerResult(); }, Qt::QueuedConnection);
+    emit m_workerEvents.Ended();
 }
 
 // Handled once: by the worker's queued call, or by a cancel that saw the worker end first.
@@ -137,13 +136,13 @@ void CTabBurn::OnRunEnded(const CMakeVideoResult& result)
     m_bWorkerEnded = true;
     m_lastResult = result;
     m_progressTimer.stop();
-    if (result.m_nResult == 0) m_pProgress->setValue(kProgressMax);
+    if (result.m_nResult == kRunSucceeded) m_pProgress->setValue(kProgressMax);
     m_pTimeLeft->Stop();
     const bool shutdown = m_pShutdown->isChecked();
     RestoreIdle(result.m_nResult);
     emit RunStopped();
     ReportResult(result, shutdown);
-    if (result.m_nResult == 0) {
+    if (result.m_nResult == kRunSucceeded) {
         OpenFolderInShell(m_strOutputFolder);
         if (shutdown) RunPowerOffCountdown();
         WriteLog("End make Video files process successful");
@@ -155,24 +154,24 @@ void CTabBurn::OnRunEnded(const CMakeVideoResult& result)
 void CTabBurn::RestoreIdle(int result)
 {
     // A stopped run's button is restored by the cancel that stopped it.
-    if (result != 2) m_pCreate->setText(QString::fromLatin1(kCreateText));
+    if (result != kRunStopped) m_pCreate->setText(QString::fromLatin1(kCreateText));
     m_bBusy = false;
     m_pProgress->setValue(0);
     m_pStatus->setText(QStringLiteral("Main progress:"));
     m_pBrowse->setEnabled(true);
-    PostToWindow(kMainDialogWindow, UM_MAKE_VIDEO_BUSY, 1);
+    PostMakeVideoBusy(true);
 }
 
 // One box for the result; with the power-off chosen nobody is there to answer, so none.
 void CTabBurn::ReportResult(const CMakeVideoResult& result, bool shutdown)
 {
-    if (shutdown || result.m_nResult == 2) return;
+    if (shutdown || result.m_nResult == kRunStopped) return;
     if (result.IsPlainSuccess()) {
         ShowMessage(QStringLiteral("Make video files successful!"), kMessageCaption);
         return;
     }
     // Any nonzero result, the encoder's own codes too, is a failure the user must hear of.
-    if (result.m_nResult != 0) {
+    if (result.m_nResult != kRunSucceeded) {
         ShowMessage(QStringLiteral("Make video files failed!"), kMessageCaption);
         if (!result.m_strMessage.isEmpty()) ShowMessage(result.m_strMessage, kMessageCaption);
     }
@@ -225,7 +224,7 @@ void CTabBurn::FinishCancel()
     m_bCancelling = false;
     if (std::exchange(m_bCancelFromButton, false)) {
         ShowMessage(QStringLiteral("STOPED!"), kMessageCaption);
-        PostToWindow(kMainDialogWindow, UM_MAKE_VIDEO_BUSY, 1);
+        PostMakeVideoBusy(true);
     }
     m_pCreate->setEnabled(true);
 }

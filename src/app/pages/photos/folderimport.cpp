@@ -122,9 +122,9 @@ bool CFolderSlideshowFill::AddUntil(const QDeadlineTimer& deadline)
     return true;
 }
 
-int CFolderSlideshowFill::Finish()
+FolderFill CFolderSlideshowFill::Finish()
 {
-    if (!m_pSlideshow) return 1;
+    if (!m_pSlideshow) return FolderFill::NoPictures;
     CSlideshow* slideshow = std::exchange(m_pSlideshow, nullptr);
     slideshow->EndAddImages();
     slideshow->m_bCoverDeferred = false;
@@ -132,33 +132,35 @@ int CFolderSlideshowFill::Finish()
     if (index >= 0 && slideshow->GetImageCount() > 0) {
         slideshow->AddDefaultMusic();
         m_pFilled = slideshow;
-        return m_bOverLimit ? 2 : 0;
+        return m_bOverLimit ? FolderFill::OverLimit : FolderFill::Added;
     }
     if (index >= 0) m_document.RemoveSlideshow(index);
     // A limit passed with the first picture still ends the import.
-    return m_bOverLimit ? 2 : 1;
+    return m_bOverLimit ? FolderFill::OverLimit : FolderFill::NoPictures;
 }
 
-int AddFolderAsSlideshow(CProjectDocument& document, const QString& folder, const QStringList& files,
+FolderFill AddFolderAsSlideshow(CProjectDocument& document, const QString& folder, const QStringList& files,
                          CFolderImportOutcome& outcome)
 {
     CFolderSlideshowFill fill(document, folder, files, outcome);
-    if (!fill.Begin()) return 1;
+    if (!fill.Begin()) return FolderFill::NoPictures;
     fill.AddUntil(QDeadlineTimer(QDeadlineTimer::Forever));
-    const int result = fill.Finish();
+    const FolderFill result = fill.Finish();
     if (CSlideshow* slideshow = fill.Filled()) slideshow->SetCoverIndex(slideshow->GetCoverIndex());
     return result;
 }
 
-CFolderImport::CFolderImport(CProjectDocument& document, QStringList folders, std::function<void()> onDone)
-    : m_document(document), m_folders(std::move(folders)), m_onDone(std::move(onDone))
+CFolderImport::CFolderImport(CProjectDocument& document, QStringList folders)
+    : m_document(document), m_folders(std::move(folders))
 {
     m_stepTimer.setSingleShot(true);
     m_stepTimer.setInterval(0);
     connect(&m_stepTimer, &QTimer::timeout, this, &CFolderImport::Step);
-    m_pCoverWorker = std::make_unique<CThumbnailWorker>(
-        this, [this](const CThumbnailWorker::CResult& result) { OnCover(result.m_thumbnail); },
-        [this](unsigned, bool) { OnCoverDone(); }, 1);
+    m_pCoverWorker = std::make_unique<CThumbnailWorker>(1);
+    connect(
+        m_pCoverWorker.get(), &CThumbnailWorker::ThumbnailReady, this,
+        [this](const CThumbnailWorker::CResult& result) { OnCover(result.m_thumbnail); }, Qt::QueuedConnection);
+    connect(m_pCoverWorker.get(), &CThumbnailWorker::Done, this, &CFolderImport::OnCoverDone, Qt::QueuedConnection);
 }
 
 CFolderImport::~CFolderImport()
@@ -235,11 +237,11 @@ bool CFolderImport::StepFolders(const QDeadlineTimer& deadline)
             }
         }
         if (!m_pFill->AddUntil(deadline)) return true;
-        const int result = m_pFill->Finish();
+        const FolderFill result = m_pFill->Finish();
         if (CSlideshow* slideshow = m_pFill->Filled()) QueueCover(slideshow);
         m_pFill.reset();
-        if (result == 0) m_outcome.m_bAdded = true;
-        if (result == 2) {
+        if (result == FolderFill::Added) m_outcome.m_bAdded = true;
+        if (result == FolderFill::OverLimit) {
             m_outcome.m_bOverLimit = true;
             EndFills();
             return false;
@@ -306,5 +308,5 @@ void CFolderImport::TryEnd()
 {
     if (m_bDone || !m_bFillsDone || !m_covers.empty()) return;
     m_bDone = true;
-    if (m_onDone) m_onDone();
+    emit Done();
 }

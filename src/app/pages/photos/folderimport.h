@@ -6,7 +6,6 @@
 #include <QTimer>
 #include <atomic>
 #include <deque>
-#include <functional>
 #include <memory>
 #include <thread>
 
@@ -43,6 +42,14 @@ struct CFolderImportOutcome
     QStringList m_givenUp;     // folders that found no room or no new name
 };
 
+// What one folder's fill came to.
+enum class FolderFill : int
+{
+    Added = 0,      // pictures went in
+    NoPictures = 1, // none did: the slideshow is gone again
+    OverLimit = 2,  // the output size limit was passed
+};
+
 // One folder's slideshow: named after the folder, filled with its pictures in order while the
 // output size stays in the limit, given default music, or dropped again when no picture went in.
 // Its cover bitmap is left to the caller (a large first picture takes a while to scale).
@@ -55,8 +62,7 @@ public:
     bool Begin();
     // Adds pictures until the deadline; true when every file has been tried.
     bool AddUntil(const QDeadlineTimer& deadline);
-    // 0 pictures added, 1 none (the slideshow is gone again), 2 the size limit was passed.
-    int Finish();
+    FolderFill Finish();
     // After Finish: the slideshow when it kept pictures, else null.
     CSlideshow* Filled() const { return m_pFilled; }
 
@@ -71,20 +77,21 @@ private:
     bool m_bOverLimit = false;
 };
 
-// AddFolderAsSlideshow in one go: 0, 1 or 2 as CFolderSlideshowFill::Finish.
-int AddFolderAsSlideshow(CProjectDocument& document, const QString& folder, const QStringList& files,
+// AddFolderAsSlideshow in one go, with the outcome CFolderSlideshowFill::Finish gives.
+FolderFill AddFolderAsSlideshow(CProjectDocument& document, const QString& folder, const QStringList& files,
                          CFolderImportOutcome& outcome);
 
 // Imports folders as one slideshow each, in order, without holding up the UI thread: a worker lists
 // the folders, the UI thread adds the pictures in steps of a few milliseconds between its other
-// events, and another worker scales each new slideshow's cover. The done callback runs once at the
-// end. UI thread; dropping the object stops the run.
+// events, and another worker scales each new slideshow's cover. Done is emitted once at the end.
+// UI thread; dropping the object stops the run (not from a handler of Done connected directly).
 class CFolderImport : public QObject
 {
+    Q_OBJECT
 public:
     static constexpr int kStepMilliseconds = 8;
 
-    CFolderImport(CProjectDocument& document, QStringList folders, std::function<void()> onDone);
+    CFolderImport(CProjectDocument& document, QStringList folders);
     ~CFolderImport() override;
     CFolderImport(const CFolderImport&) = delete;
     CFolderImport& operator=(const CFolderImport&) = delete;
@@ -92,6 +99,9 @@ public:
     void Start();
     bool IsDone() const { return m_bDone; }
     const CFolderImportOutcome& Outcome() const { return m_outcome; }
+
+signals:
+    void Done();
 
 private:
     struct CListedFolder
@@ -118,7 +128,6 @@ private:
 
     CProjectDocument& m_document;
     const QStringList m_folders;
-    const std::function<void()> m_onDone;
     CFolderImportOutcome m_outcome;
     std::deque<CListedFolder> m_listed;
     std::unique_ptr<CFolderSlideshowFill> m_pFill;

@@ -92,9 +92,12 @@ CPhotoThumbnailList::CPhotoThumbnailList(QWidget* parent, CProjectDocument& proj
     setItemDelegate(new CThumbnailDelegate(this));
     m_autoScrollTimer.setInterval(100);
     connect(&m_autoScrollTimer, &QTimer::timeout, this, &CPhotoThumbnailList::OnAutoScrollTick);
-    m_pWorker = std::make_unique<CThumbnailWorker>(
-        this, [this](const CThumbnailWorker::CResult& result) { OnThumbnail(result); },
-        [this](unsigned generation, bool) { OnWorkerDone(generation); }, workerThreads);
+    m_pWorker = std::make_unique<CThumbnailWorker>(workerThreads);
+    connect(m_pWorker.get(), &CThumbnailWorker::ThumbnailReady, this, &CPhotoThumbnailList::OnThumbnail,
+            Qt::QueuedConnection);
+    connect(
+        m_pWorker.get(), &CThumbnailWorker::Done, this, [this](unsigned generation, bool) { OnWorkerDone(generation); },
+        Qt::QueuedConnection);
 }
 
 CPhotoThumbnailList::~CPhotoThumbnailList()
@@ -274,7 +277,7 @@ void CPhotoThumbnailList::FinishRequest()
     m_bBusy = false;
     m_bForce = false;
     if (const CSlideshow* slideshow = Slideshow())
-        PostToWindow(kMainDialogWindow, UM_THUMBNAILS_READY, slideshow->GetListIndex());
+        PostThumbnailsReady(slideshow->GetListIndex());
 }
 
 void CPhotoThumbnailList::StopThumbnailWorker()
@@ -386,7 +389,7 @@ void CPhotoThumbnailList::keyPressEvent(QKeyEvent* event)
         return;
     }
     if (event->key() == Qt::Key_Delete && event->modifiers() == Qt::NoModifier) {
-        PostUserMessage(parentWidget(), UM_DELETE_PICTURES);
+        PostDeletePictures(parentWidget());
         return;
     }
     QListWidget::keyPressEvent(event);

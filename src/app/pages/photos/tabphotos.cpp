@@ -155,15 +155,15 @@ CTabPhotos::~CTabPhotos()
 std::span<const CMessageEntry<CTabPhotos>> CTabPhotos::MessageTable()
 {
     static constexpr CMessageEntry<CTabPhotos> table[] = {
-        {UM_SHOW_ADD_SLIDESHOW_TIP, &CTabPhotos::OnShowAddSlideshowTip},
-        {UM_ADD_SLIDESHOW, &CTabPhotos::OnAddSlideshowMessage},
-        {UM_DELETE_SLIDESHOW, &CTabPhotos::OnDeleteSlideshowMessage},
-        {UM_DELETE_ALL_SLIDESHOWS, &CTabPhotos::OnDeleteAllSlideshowsMessage},
-        {UM_REFILL_PICTURE_LIST, &CTabPhotos::OnRefillPictureList},
-        {UM_PHOTOS_PAGE_UNUSED, &CTabPhotos::OnUnusedMessage},
-        {UM_REBUILD_TREE, &CTabPhotos::OnRebuildTree},
-        {UM_DELETE_PICTURES, &CTabPhotos::OnDeletePicturesMessage},
-        {UM_REMAKE_THUMBNAIL, &CTabPhotos::OnRemakeThumbnail},
+        MessageRow<UM_SHOW_ADD_SLIDESHOW_TIP, &CTabPhotos::OnShowAddSlideshowTip>(),
+        MessageRow<UM_ADD_SLIDESHOW, &CTabPhotos::OnAddSlideshowMessage>(),
+        MessageRow<UM_DELETE_SLIDESHOW, &CTabPhotos::OnDeleteSlideshowMessage>(),
+        MessageRow<UM_DELETE_ALL_SLIDESHOWS, &CTabPhotos::OnDeleteAllSlideshowsMessage>(),
+        MessageRow<UM_REFILL_PICTURE_LIST, &CTabPhotos::OnRefillPictureList>(),
+        MessageRow<UM_PHOTOS_PAGE_UNUSED, &CTabPhotos::OnUnusedMessage>(),
+        MessageRow<UM_REBUILD_TREE, &CTabPhotos::OnRebuildTree>(),
+        MessageRow<UM_DELETE_PICTURES, &CTabPhotos::OnDeletePicturesMessage>(),
+        MessageRow<UM_REMAKE_THUMBNAIL, &CTabPhotos::OnRemakeThumbnail>(),
     };
     return table;
 }
@@ -379,7 +379,7 @@ void CTabPhotos::DeleteSlideshowNode(int index)
 
 void CTabPhotos::PostProjectChanged()
 {
-    PostToWindow(kMainDialogWindow, UM_PROJECT_CHANGED);
+    ::PostProjectChanged();
 }
 
 void CTabPhotos::OnTreeSelChanged()
@@ -428,9 +428,8 @@ void CTabPhotos::ImportFolderImages(const QStringList& folders)
     // meanwhile (RunCommand), the main window its project commands (IsImporting).
     QApplication::setOverrideCursor(Qt::WaitCursor);
     // The import is dropped after its done has returned, never inside it.
-    m_pImport = std::make_unique<CFolderImport>(m_document, folders, [this] {
-        QMetaObject::invokeMethod(this, &CTabPhotos::OnImportEnded, Qt::QueuedConnection);
-    });
+    m_pImport = std::make_unique<CFolderImport>(m_document, folders);
+    connect(m_pImport.get(), &CFolderImport::Done, this, &CTabPhotos::OnImportEnded, Qt::QueuedConnection);
     m_pImport->Start();
 }
 
@@ -502,46 +501,46 @@ void CTabPhotos::showEvent(QShowEvent* event)
     m_pTree->setFocus();
 }
 
-void CTabPhotos::OnShowAddSlideshowTip(intptr_t, intptr_t)
+void CTabPhotos::OnShowAddSlideshowTip()
 {
     ShowAddSlideshowTip();
 }
 
-void CTabPhotos::OnAddSlideshowMessage(intptr_t, intptr_t)
+void CTabPhotos::OnAddSlideshowMessage()
 {
     RunCommand(IDC_PHOTOS_ADD_SLIDESHOW);
 }
 
-void CTabPhotos::OnDeleteSlideshowMessage(intptr_t, intptr_t)
+void CTabPhotos::OnDeleteSlideshowMessage()
 {
     RunCommand(IDC_PHOTOS_DELETE_SLIDESHOW);
 }
 
-void CTabPhotos::OnDeleteAllSlideshowsMessage(intptr_t, intptr_t)
+void CTabPhotos::OnDeleteAllSlideshowsMessage()
 {
     if (!m_pImport) OnDeleteAllSlideshows();
 }
 
-void CTabPhotos::OnRefillPictureList(intptr_t, intptr_t)
+void CTabPhotos::OnRefillPictureList()
 {
     if (m_document.GetSlideshowCount() > 0) RefillPictureList();
 }
 
-void CTabPhotos::OnRebuildTree(intptr_t, intptr_t)
+void CTabPhotos::OnRebuildTree()
 {
     RebuildTree();
 }
 
-void CTabPhotos::OnDeletePicturesMessage(intptr_t, intptr_t)
+void CTabPhotos::OnDeletePicturesMessage()
 {
     RunCommand(ID_PHOTOS_DELETE);
 }
 
-void CTabPhotos::OnRemakeThumbnail(intptr_t wParam, intptr_t)
+void CTabPhotos::OnRemakeThumbnail(int picture)
 {
     CSlideshow* slideshow = CurrentSlideshow();
-    if (!slideshow || wParam < 0 || wParam >= slideshow->GetImageCount()) return;
-    const int index = static_cast<int>(wParam);
+    if (!slideshow || picture < 0 || picture >= slideshow->GetImageCount()) return;
+    const int index = picture;
     slideshow->GetImage(index)->MakeThumbnail(kCoverThumbnailClass, true);
     if (ViewMode() == kThumbnailView) m_pThumbnails->RefreshThumbnail(slideshow, index);
 }

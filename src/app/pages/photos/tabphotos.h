@@ -96,15 +96,15 @@ private:
     void OnTreeSelChanged();
     void OnPictureRightClick(QPoint pos);
     void PopupAtButton(int popup, int buttonId);
-    void OnShowAddSlideshowTip(intptr_t, intptr_t);
-    void OnAddSlideshowMessage(intptr_t, intptr_t);
-    void OnDeleteSlideshowMessage(intptr_t, intptr_t);
-    void OnDeleteAllSlideshowsMessage(intptr_t, intptr_t);
-    void OnRefillPictureList(intptr_t, intptr_t);
-    void OnUnusedMessage(intptr_t, intptr_t) {}
-    void OnRebuildTree(intptr_t, intptr_t);
-    void OnDeletePicturesMessage(intptr_t, intptr_t);
-    void OnRemakeThumbnail(intptr_t wParam, intptr_t);
+    void OnShowAddSlideshowTip();
+    void OnAddSlideshowMessage();
+    void OnDeleteSlideshowMessage();
+    void OnDeleteAllSlideshowsMessage();
+    void OnRefillPictureList();
+    void OnUnusedMessage() {}
+    void OnRebuildTree();
+    void OnDeletePicturesMessage();
+    void OnRemakeThumbnail(int picture);
     void OnImportEnded();
     void AfterImport(const CFolderImportOutcome& outcome, bool tell);
 

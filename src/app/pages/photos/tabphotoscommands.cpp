@@ -95,7 +95,7 @@ void CTabPhotos::AfterPicturesChanged()
 {
     m_document.EstimateOutputSize();
     PostProjectChanged();
-    PostUserMessage(m_pTree, UM_REFRESH_TREE_NODE, m_document.m_nCurSlideshow);
+    PostRefreshTreeNode(m_pTree, m_document.m_nCurSlideshow);
 }
 
 void CTabPhotos::OnDeleteSlideshow()

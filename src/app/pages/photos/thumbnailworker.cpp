@@ -2,8 +2,6 @@
 
 #include "model/slideimageitem.h"
 
-#include <QMetaObject>
-#include <QObject>
 #include <algorithm>
 
 #ifdef __linux__
@@ -33,9 +31,7 @@ int DefaultThreadCount()
 // One request and its threads. The threads hold it, so it outlives a worker that stopped it.
 struct CThumbnailWorker::CRun
 {
-    QObject* m_pReceiver;
-    CThumbnailFn m_onThumbnail;
-    CDoneFn m_onDone;
+    CThumbnailWorker* m_pWorker; // outlives the threads: its destructor joins them
     CRequest m_request;
     std::atomic<bool> m_bStop{false};
     std::atomic<bool> m_bEnded{false};
@@ -55,16 +51,14 @@ struct CThumbnailWorker::CRun
     }
 };
 
-CThumbnailWorker::CThumbnailWorker(QObject* receiver, CThumbnailFn onThumbnail, CDoneFn onDone, int threads)
-    : m_pReceiver(receiver), m_onThumbnail(std::move(onThumbnail)), m_onDone(std::move(onDone)),
-      m_nThreads(threads > 0 ? threads : DefaultThreadCount())
+CThumbnailWorker::CThumbnailWorker(int threads) : m_nThreads(threads > 0 ? threads : DefaultThreadCount())
 {
 }
 
 CThumbnailWorker::~CThumbnailWorker()
 {
     // The owner is going: every request stops after its pictures in hand and is joined, without
-    // running events; what they posted dies with the receiver.
+    // running events; what they emitted dies with the receiver.
     RequestStop();
     for (const std::shared_ptr<CRun>& run : m_retired)
         run->Join();
@@ -107,9 +101,7 @@ void CThumbnailWorker::Start(CRequest request)
     }
     JoinEnded();
     auto run = std::make_shared<CRun>();
-    run->m_pReceiver = m_pReceiver;
-    run->m_onThumbnail = m_onThumbnail;
-    run->m_onDone = m_onDone;
+    run->m_pWorker = this;
     run->m_request = std::move(request);
     const size_t count = run->m_request.m_entries.size();
     run->m_ready.assign(count, QImage());
@@ -135,9 +127,7 @@ void CThumbnailWorker::Run(const std::shared_ptr<CRun>& run)
     // The last thread out reports, after every thumbnail it could deliver.
     const unsigned generation = run->m_request.m_nGeneration;
     const bool complete = run->m_nNextToDeliver == count;
-    QMetaObject::invokeMethod(
-        run->m_pReceiver, [fn = run->m_onDone, generation, complete] { fn(generation, complete); },
-        Qt::QueuedConnection);
+    emit run->m_pWorker->Done(generation, complete);
     run->m_bEnded = true;
 }
 
@@ -146,14 +136,12 @@ void CThumbnailWorker::Deliver(CRun& run, size_t slot, QImage thumbnail)
     std::lock_guard<std::mutex> lock(run.m_mutex);
     run.m_ready[slot] = std::move(thumbnail);
     run.m_bHave[slot] = true;
-    // Posting under the lock keeps the calls in list order whichever thread finished first.
+    // Emitting under the lock keeps the results in list order whichever thread finished first.
     while (run.m_nNextToDeliver < run.m_bHave.size() && run.m_bHave[run.m_nNextToDeliver]) {
         CResult result{run.m_request.m_nGeneration, run.m_request.m_entries[run.m_nNextToDeliver],
                        std::move(run.m_ready[run.m_nNextToDeliver])};
         run.m_ready[run.m_nNextToDeliver] = QImage();
-        QMetaObject::invokeMethod(
-            run.m_pReceiver, [fn = run.m_onThumbnail, result = std::move(result)] { fn(result); },
-            Qt::QueuedConnection);
+        emit run.m_pWorker->ThumbnailReady(result);
         ++run.m_nNextToDeliver;
     }
 }

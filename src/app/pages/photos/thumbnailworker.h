@@ -1,23 +1,23 @@
 #pragma once
 
 #include <QImage>
+#include <QObject>
 #include <QString>
 #include <atomic>
 #include <condition_variable>
-#include <functional>
 #include <memory>
 #include <mutex>
 #include <thread>
 #include <vector>
 
-class QObject;
-
 // Makes the thumbnails of a list of picture files on threads of its own, several at once, and
-// hands each to its owner in list order by a queued call, then a queued "done". It takes its
-// request by value and knows nothing of the project or of widgets; the owner checks every result
-// against what it shows when it arrives. The owner stops and joins it in its destructor.
-class CThumbnailWorker
+// reports each through its own signal in list order, then "done". The owner connects both queued
+// (the signals are emitted on the worker's threads). It takes its request by value and knows
+// nothing of the project or of widgets; the owner checks every result against what it shows when
+// it arrives. The owner stops and joins it in its destructor.
+class CThumbnailWorker : public QObject
 {
+    Q_OBJECT
 public:
     struct CEntry
     {
@@ -36,12 +36,8 @@ public:
         CEntry m_entry;
         QImage m_thumbnail;
     };
-    // Both run on the receiver's thread; done tells whether every entry was delivered.
-    using CThumbnailFn = std::function<void(const CResult& result)>;
-    using CDoneFn = std::function<void(unsigned generation, bool complete)>;
-
-    CThumbnailWorker(QObject* receiver, CThumbnailFn onThumbnail, CDoneFn onDone, int threads = 0);
-    ~CThumbnailWorker();
+    explicit CThumbnailWorker(int threads = 0);
+    ~CThumbnailWorker() override;
     CThumbnailWorker(const CThumbnailWorker&) = delete;
     CThumbnailWorker& operator=(const CThumbnailWorker&) = delete;
 
@@ -56,15 +52,18 @@ public:
     // Requests whose threads have not all ended (the latest and the stopped ones).
     int LiveRequests() const;
 
+signals:
+    // Emitted on a worker thread: connect queued.
+    void ThumbnailReady(const CThumbnailWorker::CResult& result);
+    // After every thumbnail of the request; complete tells whether every entry was delivered.
+    void Done(unsigned generation, bool complete);
+
 private:
     struct CRun;
     static void Run(const std::shared_ptr<CRun>& run);
     static void Deliver(CRun& run, size_t slot, QImage thumbnail);
     void JoinEnded();
 
-    QObject* const m_pReceiver;
-    const CThumbnailFn m_onThumbnail;
-    const CDoneFn m_onDone;
     const int m_nThreads;
     std::shared_ptr<CRun> m_pCurrent;
     std::vector<std::shared_ptr<CRun>> m_retired; // stopped, their threads finishing
