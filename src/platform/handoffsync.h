@@ -28,3 +28,20 @@ inline void HandoffAcquire(const void* object)
 inline void HandoffRelease(const void*) {}
 inline void HandoffAcquire(const void*) {}
 #endif
+
+// The same for a worker's queued signals, whose events Qt makes: an emit from a worker thread is
+// marked posted, the slot it reaches on the UI thread marks it arrived. One mark serves all, as the
+// queue's lock orders every post before every later delivery.
+inline const void* HandoffQueueMark()
+{
+    static const char mark = 0;
+    return &mark;
+}
+inline void HandoffPosted()
+{
+    HandoffRelease(HandoffQueueMark());
+}
+inline void HandoffArrived()
+{
+    HandoffAcquire(HandoffQueueMark());
+}

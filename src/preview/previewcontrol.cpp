@@ -1,5 +1,7 @@
 #include "preview/previewcontrol.h"
 
+#include "platform/handoffsync.h"
+
 #include "model/projectdocument.h"
 #include "model/transitionparam.h"
 #include "platform/crtrand.h"
@@ -77,6 +79,7 @@ CPreviewReporter* Reporter()
     QObject::connect(
         reporter, &CPreviewReporter::WaitCursor, reporter,
         [](bool on) {
+            HandoffArrived();
             if (on)
                 QGuiApplication::setOverrideCursor(QCursor(Qt::WaitCursor));
             else
@@ -84,7 +87,10 @@ CPreviewReporter* Reporter()
         },
         Qt::QueuedConnection);
     QObject::connect(
-        reporter, &CPreviewReporter::MusicEnded, reporter, [] { SendStopAudioPreview(); }, Qt::QueuedConnection);
+        reporter, &CPreviewReporter::MusicEnded, reporter, [] {
+            HandoffArrived();
+            SendStopAudioPreview();
+        }, Qt::QueuedConnection);
     QObject::connect(reporter, &CPreviewReporter::ThreadEnded, reporter, &PreviewThreadEnded, Qt::QueuedConnection);
     return reporter;
 }
@@ -133,6 +139,7 @@ CTransitionPreviewRequest TransitionRequestOf(const CTransitionPreviewArgs& args
 
 void PreviewThreadEnded(const std::shared_ptr<CPreviewRun>& run)
 {
+    HandoffArrived();
     // The end of a preview that was already ended is old news.
     if (!run || run != g_preview.m_pRun) return;
     EndCurrentPreview();

@@ -1,5 +1,7 @@
 // The two preview threads: the frame pipeline in its paced preview modes, into a frame hand-off.
 #include "preview/previewcontrol.h"
+
+#include "platform/handoffsync.h"
 #include "preview/previewhandoff.h"
 #include "preview/previewrun.h"
 #include "render/framesink.h"
@@ -20,6 +22,7 @@ public:
     ~CThreadScope()
     {
         m_pRun->m_bEnded = true;
+        HandoffPosted();
         if (m_pRun->m_pReporter) emit m_pRun->m_pReporter->ThreadEnded(m_pRun);
         --g_nThreads;
     }
@@ -92,9 +95,11 @@ void SlideshowPreviewThread(std::shared_ptr<CPreviewRun> run, CRenderSlideshow s
     CThreadScope scope(run);
     // One second under the wait cursor before the slideshow plays; a stop ends the wait.
     CPreviewReporter* reporter = run->m_pReporter;
+    HandoffPosted();
     if (reporter) emit reporter->WaitCursor(true);
     run->m_wake.Wait(1000);
     const bool stopped = run->m_stop.IsStopRequested();
+    HandoffPosted();
     if (reporter) emit reporter->WaitCursor(false);
     int result = kRunStopped;
     if (!stopped) {
@@ -107,5 +112,6 @@ void SlideshowPreviewThread(std::shared_ptr<CPreviewRun> run, CRenderSlideshow s
     }
     run->m_nResult = result;
     // The music stops at every end.
+    HandoffPosted();
     if (reporter) emit reporter->MusicEnded();
 }

@@ -73,6 +73,8 @@ protected:
         CTabEffect::SetMenuRunner({});
         CImageLine::SetMenuRunner({});
         StopPreview();
+        // The stop returns at once: the next test starts once the preview thread's end has arrived.
+        EXPECT_TRUE(QTest::qWaitFor([] { return PreviewThreadCount() == 0 && !IsPreviewStopping(); }, 10000));
         delete m_page;
         RegisterWindow(kMainDialogWindow, nullptr);
         g_Project.m_paths.m_strAppFolder = m_strProgramFolder;

@@ -63,6 +63,9 @@ protected:
     static void SetUpTestSuite() { EnsureAppTestApp(); }
     void SetUp() override
     {
+        // A preview an earlier test left running would defer this test's first start.
+        StopPreview();
+        EXPECT_TRUE(QTest::qWaitFor([] { return PreviewThreadCount() == 0 && !IsPreviewStopping(); }, 10000));
         g_Project.RemoveAllSlideshows();
         g_Project.m_paths.SetAppDirectory(QStringLiteral(TM_BINARY_DIR "/test-modules/fakesonrel"),
                                           m_dir.path() + "/writable");

@@ -1,6 +1,8 @@
 // The output page's make-video run: the worker, its progress, cancel, the result and the power-off.
 #include "app/pages/output/tabburn.h"
 
+#include "platform/handoffsync.h"
+
 #include "app/pages/output/makevideojob.h"
 #include "app/pages/output/shellopen.h"
 #include "model/log.h"
@@ -103,12 +105,14 @@ void CTabBurn::MakeVideoWorker()
         m_workerResult = std::move(result);
     }
     m_bResultReady = true;
+    HandoffPosted();
     emit m_workerEvents.Ended();
 }
 
 // Handled once: by the worker's queued call, or by a cancel that saw the worker end first.
 void CTabBurn::HandleWorkerResult()
 {
+    HandoffArrived();
     if (m_bWorkerEnded || !m_bResultReady) return;
     CMakeVideoResult result;
     {

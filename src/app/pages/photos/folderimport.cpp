@@ -1,5 +1,7 @@
 #include "app/pages/photos/folderimport.h"
 
+#include "platform/handoffsync.h"
+
 #include "app/pages/photos/thumbnailworker.h"
 #include "imagekit/ximage.h"
 #include "model/audiolength.h"
@@ -159,7 +161,10 @@ CFolderImport::CFolderImport(CProjectDocument& document, QStringList folders)
     m_pCoverWorker = std::make_unique<CThumbnailWorker>(1);
     connect(
         m_pCoverWorker.get(), &CThumbnailWorker::ThumbnailReady, this,
-        [this](const CThumbnailWorker::CResult& result) { OnCover(result.m_thumbnail); }, Qt::QueuedConnection);
+        [this](const CThumbnailWorker::CResult& result) {
+            HandoffArrived();
+            OnCover(result.m_thumbnail);
+        }, Qt::QueuedConnection);
     connect(m_pCoverWorker.get(), &CThumbnailWorker::Done, this, &CFolderImport::OnCoverDone, Qt::QueuedConnection);
 }
 
@@ -298,6 +303,7 @@ void CFolderImport::OnCover(const QImage& cover)
 
 void CFolderImport::OnCoverDone()
 {
+    HandoffArrived();
     if (!m_covers.empty()) m_covers.pop_front();
     m_bCoverRunning = false;
     StartNextCover();

@@ -1,5 +1,7 @@
 #include "app/pages/photos/photothumbnaillist.h"
 
+#include "platform/handoffsync.h"
+
 #include "app/shared/dragformats.h"
 #include "model/projectdocument.h"
 #include "platform/messagewindow.h"
@@ -252,6 +254,7 @@ int CPhotoThumbnailList::PictureIndexFor(const CThumbnailWorker::CEntry& entry) 
 
 void CPhotoThumbnailList::OnThumbnail(const CThumbnailWorker::CResult& result)
 {
+    HandoffArrived();
     // A thumbnail of an earlier fill, or of a slideshow that left the project, is dropped.
     if (result.m_nGeneration != m_nGeneration) return;
     const int index = PictureIndexFor(result.m_entry);
@@ -267,6 +270,7 @@ void CPhotoThumbnailList::OnThumbnail(const CThumbnailWorker::CResult& result)
 
 void CPhotoThumbnailList::OnWorkerDone(unsigned generation)
 {
+    HandoffArrived();
     // The done of a stopped request: its stop has finished it already.
     if (generation != m_nGeneration) return;
     FinishRequest();

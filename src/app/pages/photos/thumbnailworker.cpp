@@ -1,5 +1,7 @@
 #include "app/pages/photos/thumbnailworker.h"
 
+#include "platform/handoffsync.h"
+
 #include "model/slideimageitem.h"
 
 #include <algorithm>
@@ -127,6 +129,7 @@ void CThumbnailWorker::Run(const std::shared_ptr<CRun>& run)
     // The last thread out reports, after every thumbnail it could deliver.
     const unsigned generation = run->m_request.m_nGeneration;
     const bool complete = run->m_nNextToDeliver == count;
+    HandoffPosted();
     emit run->m_pWorker->Done(generation, complete);
     run->m_bEnded = true;
 }
@@ -141,6 +144,7 @@ void CThumbnailWorker::Deliver(CRun& run, size_t slot, QImage thumbnail)
         CResult result{run.m_request.m_nGeneration, run.m_request.m_entries[run.m_nNextToDeliver],
                        std::move(run.m_ready[run.m_nNextToDeliver])};
         run.m_ready[run.m_nNextToDeliver] = QImage();
+        HandoffPosted();
         emit run.m_pWorker->ThumbnailReady(result);
         ++run.m_nNextToDeliver;
     }
