@@ -116,7 +116,24 @@ int CEncoderSession::EncodeFrame(const unsigned char* i420)
     if (m_nError) return m_nError;
     if (!i420) return TE_ERR_FRAME;
     const AVRational videoBase = m_video.TimeBase();
-    int r = m_video.Encode(i420, [&](AVPacket* p) { return WritePacket(p, m_video.Stream(), videoBase); });
+    return FollowFrame(
+        m_video.Encode(i420, [&](AVPacket* p) { return WritePacket(p, m_video.Stream(), videoBase); }));
+}
+
+int CEncoderSession::EncodeHeldFrame(unsigned char* frame, void (*release)(void*, uint8_t*), void* opaque)
+{
+    if (m_nError || !frame) {
+        release(opaque, frame);
+        return m_nError ? m_nError : TE_ERR_FRAME;
+    }
+    const AVRational videoBase = m_video.TimeBase();
+    return FollowFrame(m_video.EncodeHeld(frame, release, opaque, [&](AVPacket* p) {
+        return WritePacket(p, m_video.Stream(), videoBase);
+    }));
+}
+
+int CEncoderSession::FollowFrame(int r)
+{
     if (r >= 0 && m_pAudio) {
         // The music follows the frames written so far.
         r = m_pAudio->WriteUntil(AudioSamplesAt(m_video.FrameCount()),

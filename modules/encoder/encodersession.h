@@ -30,6 +30,12 @@ public:
     // A TavinEncoderResult; on failure nothing is left at the output path.
     int Open(const EncoderRequest& request);
     int EncodeFrame(const unsigned char* i420);
+    // A frame in the video track's held layout, read in place; release runs once whatever the result.
+    int EncodeHeldFrame(unsigned char* frame, void (*release)(void*, uint8_t*), void* opaque);
+    bool HeldLayout(int& frameBytes, int offsets[3], int lines[3]) const
+    {
+        return m_video.HeldLayout(frameBytes, offsets, lines);
+    }
     // Flushes, cuts the music at the video's end and closes the file.
     int Close();
 
@@ -40,6 +46,8 @@ private:
     int WritePacket(AVPacket* packet, AVStream* stream, AVRational codecTimeBase);
     int WriteAudioPacket(AVPacket* packet);
     int64_t AudioSamplesAt(int64_t frames) const;
+    // After a video frame: the music up to it, and the first error kept.
+    int FollowFrame(int videoResult);
 
     AVFormatContext* m_pFormat = nullptr;
     CVideoTrack m_video;

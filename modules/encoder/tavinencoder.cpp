@@ -40,6 +40,24 @@ int CloseSession(TavinEncoderSession* session)
     return r;
 }
 
+int HeldFrameLayout(TavinEncoderSession* session, int* frameBytes, int offsets[3], int lines[3])
+{
+    if (!session || !frameBytes || !offsets || !lines) return TE_ERR_NOT_OPEN;
+    if (session->nInitResult != TE_OK) return session->nInitResult;
+    return session->encoder.HeldLayout(*frameBytes, offsets, lines) ? TE_OK : TE_ERR_VIDEO_CODEC;
+}
+
+int EncodeHeldSessionFrame(TavinEncoderSession* session, unsigned char* frame, TavinFrameRelease release,
+                           void* opaque)
+{
+    if (!release) return TE_ERR_FRAME;
+    if (!session || session->nInitResult != TE_OK) {
+        release(opaque, frame);
+        return session ? session->nInitResult : TE_ERR_NOT_OPEN;
+    }
+    return session->encoder.EncodeHeldFrame(frame, release, opaque);
+}
+
 // The module's own session behind the three single-video calls.
 std::mutex g_DefaultMutex;
 TavinEncoderSession* g_pDefaultSession = nullptr;
@@ -66,6 +84,18 @@ TE_EXPORT int EncOneFrameSession(TavinEncoderSession* session, const unsigned ch
 TE_EXPORT int closeEncoderSession(TavinEncoderSession* session)
 {
     return CloseSession(session);
+}
+
+TE_EXPORT int EncoderSessionFrameLayout(TavinEncoderSession* session, int* frameBytes, int planeOffsets[3],
+                                        int lineBytes[3])
+{
+    return HeldFrameLayout(session, frameBytes, planeOffsets, lineBytes);
+}
+
+TE_EXPORT int EncHeldFrameSession(TavinEncoderSession* session, unsigned char* frame, TavinFrameRelease release,
+                                  void* opaque)
+{
+    return EncodeHeldSessionFrame(session, frame, release, opaque);
 }
 
 TE_EXPORT int initEncoder(int width, int height, const char* outputFile, const char* yuvPath,

@@ -155,7 +155,28 @@ int CVideoTrack::Open(AVFormatContext* format, const EncoderChoice& choice, cons
     m_pStream->avg_frame_rate = settings.frameRate;
     m_pStream->r_frame_rate = settings.frameRate;
     m_nLineWidth = EncoderLineWidth(m_pContext);
+    int lines[4];
+    size_t sizes[4];
+    if (m_nLineWidth > 0 && av_image_fill_linesizes(lines, AV_PIX_FMT_YUV420P, m_nLineWidth) >= 0) {
+        const ptrdiff_t strides[4] = {lines[0], lines[1], lines[2], 0};
+        if (av_image_fill_plane_sizes(sizes, AV_PIX_FMT_YUV420P, m_pContext->height, strides) >= 0) {
+            for (int p = 0; p < 3; ++p) {
+                m_heldOffsets[p] = m_nHeldBytes;
+                m_heldLines[p] = lines[p];
+                m_nHeldBytes += int(sizes[p]);
+            }
+        }
+    }
     return WritableFrame() ? TE_OK : TE_ERR_OUTPUT;
+}
+
+bool CVideoTrack::HeldLayout(int& frameBytes, int offsets[3], int lines[3]) const
+{
+    if (m_nHeldBytes <= 0) return false;
+    frameBytes = m_nHeldBytes;
+    std::copy(m_heldOffsets, m_heldOffsets + 3, offsets);
+    std::copy(m_heldLines, m_heldLines + 3, lines);
+    return true;
 }
 
 int CVideoTrack::Receive(const PacketSink& sink)
@@ -189,6 +210,31 @@ int CVideoTrack::Encode(const unsigned char* i420, const PacketSink& sink)
     }
     frame->pts = m_nFrames++;
     const int r = avcodec_send_frame(m_pContext, frame);
+    return r < 0 ? r : Receive(sink);
+}
+
+int CVideoTrack::EncodeHeld(unsigned char* data, void (*release)(void*, uint8_t*), void* opaque,
+                            const PacketSink& sink)
+{
+    AVFrame* frame = m_nHeldBytes > 0 ? av_frame_alloc() : nullptr;
+    AVBufferRef* buffer = frame ? av_buffer_create(data, size_t(m_nHeldBytes), release, opaque, 0) : nullptr;
+    if (!buffer) {
+        av_frame_free(&frame);
+        release(opaque, data);
+        return AVERROR(ENOMEM);
+    }
+    frame->buf[0] = buffer;
+    frame->format = AV_PIX_FMT_YUV420P;
+    frame->width = m_pContext->width;
+    frame->height = m_pContext->height;
+    for (int p = 0; p < 3; ++p) {
+        frame->data[p] = data + m_heldOffsets[p];
+        frame->linesize[p] = m_heldLines[p];
+    }
+    frame->pts = m_nFrames++;
+    const int r = avcodec_send_frame(m_pContext, frame);
+    // The encoder holds its own reference while it needs the frame; a refused one goes here.
+    av_frame_free(&frame);
     return r < 0 ? r : Receive(sink);
 }
 

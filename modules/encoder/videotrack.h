@@ -30,6 +30,11 @@ public:
     // 0 or a negative AVERROR.
     int Encode(const unsigned char* i420, const PacketSink& sink);
     int Flush(const PacketSink& sink);
+    // Where the planes of a frame the encoder reads in place lie (EncodeHeld); false without one.
+    bool HeldLayout(int& frameBytes, int offsets[3], int lines[3]) const;
+    // A frame in the held layout, referenced instead of copied: release(opaque, frame) runs once,
+    // when the encoder lets the frame go (or at once when it is refused). 0 or a negative AVERROR.
+    int EncodeHeld(unsigned char* frame, void (*release)(void*, uint8_t*), void* opaque, const PacketSink& sink);
 
 private:
     const AVCodec* FindFittingEncoder(const AVOutputFormat* format, const EncoderChoice& choice,
@@ -44,6 +49,7 @@ private:
     static constexpr int kFrameAlign = 64;
     std::vector<AVFrame*> m_frames; // ours; the encoder holds references to some
     int m_nLineWidth = 0;
+    int m_nHeldBytes = 0, m_heldOffsets[3] = {}, m_heldLines[3] = {};
     AVPacket* m_pPacket = nullptr;
     AVStream* m_pStream = nullptr;
     int64_t m_nFrames = 0;

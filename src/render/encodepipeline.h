@@ -5,7 +5,9 @@
 #include <QImage>
 #include <condition_variable>
 #include <cstdint>
+#include <cstdlib>
 #include <deque>
+#include <memory>
 #include <mutex>
 #include <thread>
 #include <vector>
@@ -16,6 +18,10 @@
 // The queue is deep enough to carry the surplus of cheap still frames into the dearer transitions,
 // within kQueueBytes; slots are made only when the render gets that far ahead. Each side is woken
 // only when the other has a batch for it (or at the end), not for every frame.
+// A target that holds the prepared bytes after Deliver (an encoder reading frames in place) gets
+// them from slots that stay its own until it releases them; it must release every one before the
+// pipeline goes. Should it hold every slot and want more frames before it lets one go, a slot is
+// made beyond the depth.
 // After the target's first nonzero result no further frame reaches it, and every later Emit
 // returns that result, so the render stops within the pipeline's depth. The target is called on
 // the pipeline's thread only, in frame order.
@@ -48,17 +54,29 @@ public:
 
 private:
     void Run();
+    // A free slot, or -1 after the target's failure with none free.
     int TakeSlot(std::unique_lock<std::mutex>& lock);
     void Queue(int slot);
+    void Released(uint8_t* prepared);
+    // The target holds every slot it got and the render may take fewer than a batch.
+    bool TargetIdle() const { return m_bHeld && m_queued.empty() && !m_bBusy; }
+    void WakeRender();
+
+    struct CFreeBytes
+    {
+        void operator()(uint8_t* p) const { std::free(p); }
+    };
+    using CAlignedBytes = std::unique_ptr<uint8_t, CFreeBytes>;
 
     CFrameSink& m_target;
     const int m_nWidth, m_nHeight;
     const QImage::Format m_format;
     const size_t m_nPrepared; // the target's PreparedSize
+    const bool m_bHeld;       // the target holds what it was delivered until it releases it
     int m_nDepth;
     int m_nBatch;                                 // frames a waiting side is woken for
     std::vector<QImage> m_slots;                  // copies of the frames, or
-    std::vector<std::vector<uint8_t>> m_prepared; // what the target's Prepare made of them
+    std::vector<CAlignedBytes> m_prepared;        // what the target's Prepare made of them (64-byte aligned)
     std::vector<int> m_free;                      // slot indices the render may fill
     std::deque<int> m_queued;                     // slot indices waiting for the target
     mutable std::mutex m_mutex;

@@ -42,8 +42,11 @@ struct CEncoderExports
     PFN_initEncoderSession initSession = nullptr;
     PFN_EncOneFrameSession encodeSession = nullptr;
     PFN_closeEncoderSession closeSession = nullptr;
+    PFN_EncoderSessionFrameLayout heldLayout = nullptr;
+    PFN_EncHeldFrameSession encodeHeld = nullptr;
 
     bool HasSessions() const { return initSession && encodeSession && closeSession; }
+    bool HasHeldFrames() const { return HasSessions() && heldLayout && encodeHeld; }
 };
 
 std::mutex g_SingleVideoMutex;
@@ -57,6 +60,8 @@ bool LoadEncoder(CModule& module, const QString& appFolder, CEncoderExports& exp
     exports.initSession = module.Function<PFN_initEncoderSession>("initEncoderSession");
     exports.encodeSession = module.Function<PFN_EncOneFrameSession>("EncOneFrameSession");
     exports.closeSession = module.Function<PFN_closeEncoderSession>("closeEncoderSession");
+    exports.heldLayout = module.Function<PFN_EncoderSessionFrameLayout>("EncoderSessionFrameLayout");
+    exports.encodeHeld = module.Function<PFN_EncHeldFrameSession>("EncHeldFrameSession");
     return exports.init && exports.encode && exports.close;
 }
 
@@ -115,6 +120,28 @@ public:
         return m_pSession ? m_exports.encodeSession(m_pSession, yuv) : TE_ERR_NOT_OPEN;
     }
 
+    // The layout the session's encoder reads frames in place in; false when it has none.
+    bool HeldLayout(CYuvLayout& layout) const
+    {
+        int bytes = 0, offsets[3] = {}, lines[3] = {};
+        if (!m_exports.HasHeldFrames() || !m_pSession ||
+            m_exports.heldLayout(m_pSession, &bytes, offsets, lines) != TE_OK || bytes <= 0)
+            return false;
+        for (int p = 0; p < 3; ++p) {
+            if (offsets[p] < 0) return false;
+            layout.offset[p] = size_t(offsets[p]);
+            layout.line[p] = lines[p];
+        }
+        layout.bytes = size_t(bytes);
+        return true;
+    }
+
+    // Only with a held layout: the module calls release once for the frame, whatever the result.
+    int EncodeHeld(unsigned char* yuv, FrameReleaseFn release, void* opaque)
+    {
+        return m_exports.encodeHeld(m_pSession, yuv, release, opaque);
+    }
+
     // 0, or the session's error when the end of the file could not be written; the single-video
     // close says nothing.
     int Close()
@@ -134,7 +161,9 @@ private:
     std::unique_lock<std::mutex> m_single;
 };
 
-int RenderFrames(const CEncodeArgs& args, const CEncoderInitTexts& t, CModuleVideo& video)
+// The frames, then the video's close (closed: its result), while the pipeline that owns the frames the
+// encoder still reads in place is alive.
+int RenderFrames(const CEncodeArgs& args, const CEncoderInitTexts& t, CModuleVideo& video, int& closed)
 {
     const CStopToken* stop = args.m_pStop;
     // A stop also drops the frames still queued for the encoder: each encode ends within a frame.
@@ -143,6 +172,17 @@ int RenderFrames(const CEncodeArgs& args, const CEncoderInitTexts& t, CModuleVid
     };
     CEncodeSink sink(t.m_nWidth, t.m_nHeight, encode, args.m_pfnProgress, args.m_pProgressUser,
                      args.m_pSlideshow ? args.m_pSlideshow->m_nTotalFrames : 0);
+    // Frames prepared in the encoder's own layout are read in place, not copied once more.
+    CYuvLayout layout;
+    if (video.HeldLayout(layout)) {
+        sink.EncodeInPlace(
+            [&video, stop](unsigned char* yuv, FrameReleaseFn release, void* opaque) {
+                if (!stop || !stop->IsStopRequested()) return video.EncodeHeld(yuv, release, opaque);
+                release(opaque, yuv);
+                return kRunStopped;
+            },
+            layout);
+    }
     CRenderSession session(kRenderEncode, t.m_nWidth, t.m_nHeight, &sink, stop, args.m_clrBackground);
     // Conversion and encoding run beside the render.
     CEncodePipeline pipeline(sink, t.m_nWidth, t.m_nHeight, session.Frame().format(), 0,
@@ -153,6 +193,7 @@ int RenderFrames(const CEncodeArgs& args, const CEncoderInitTexts& t, CModuleVid
     const int rendered = RenderSlideshow(session.Context(), EncodeFps(t.m_strFrameRate));
     // A cancel ends the encode too, within a frame: what is still queued is not encoded.
     const int encoded = rendered == kRunStopped ? pipeline.Cancel() : pipeline.Finish();
+    closed = video.Close();
     // An encoder error wins: it is what ended the render, or it came with the last frames.
     return encoded != 0 ? encoded : rendered;
 }
@@ -212,8 +253,8 @@ int EncodeSlideshow(const CEncodeArgs* args)
     CModuleVideo video(exports);
     video.Start(texts);
     WriteDriverLog(*args, "End init encoder");
-    const int result = RenderFrames(*args, texts, video);
-    const int closed = video.Close();
+    int closed = 0;
+    const int result = RenderFrames(*args, texts, video, closed);
     // A file whose end could not be written is no video, though every frame went in.
     return result == 0 && closed != 0 ? closed : result;
 }

@@ -10,8 +10,22 @@ CEncodeSink::CEncodeSink(int width, int height, EncOneFrameFn encode, EncodeProg
                          int totalFrames)
     : m_nWidth(width), m_nHeight(height), m_pfnEncodeFrame(std::move(encode)), m_pfnProgress(progress),
       m_pProgressUser(user), m_dProgressStep(totalFrames > 0 ? 65535.0 / totalFrames : 0.0),
-      m_rgb(size_t(width) * height * 3 + 16), m_yuv(size_t(width) * height * 3 / 2)
+      m_rgb(size_t(width) * height * 3 + 16), m_yuv(size_t(width) * height * 3 / 2),
+      m_layout(CYuvLayout::Packed(width, height))
 {
+}
+
+void CEncodeSink::EncodeInPlace(EncHeldFrameFn encodeHeld, const CYuvLayout& layout)
+{
+    if (!layout.Fits(m_nWidth, m_nHeight)) return;
+    m_pfnEncodeHeld = std::move(encodeHeld);
+    m_layout = layout;
+}
+
+void CEncodeSink::ReleaseHeld(void* sink, unsigned char* frame)
+{
+    const CEncodeSink* self = static_cast<const CEncodeSink*>(sink);
+    if (self->m_release) self->m_release(frame);
 }
 
 void CEncodeSink::LockRows(const QImage& frame, int first, int last)
@@ -31,11 +45,20 @@ void CEncodeSink::LockRows(const QImage& frame, int first, int last)
 
 int CEncodeSink::Emit(const QImage& frame)
 {
-    Prepare(frame, m_yuv.data());
-    return Deliver(m_yuv.data());
+    PrepareAs(frame, CYuvLayout::Packed(m_nWidth, m_nHeight), m_yuv.data());
+    if (m_pfnEncodeFrame) {
+        const int r = m_pfnEncodeFrame(m_yuv.data());
+        if (r != 0) return r;
+    }
+    return Deliver(nullptr);
 }
 
 void CEncodeSink::Prepare(const QImage& frame, uint8_t* yuv)
+{
+    PrepareAs(frame, m_layout, yuv);
+}
+
+void CEncodeSink::PrepareAs(const QImage& frame, const CYuvLayout& layout, uint8_t* yuv)
 {
     // A 32-bit frame of the sink's size straight from its rows, on this thread: the vector loops
     // take a fifth of a millisecond for a DVD frame, less than waking the band workers costs. Anything
@@ -44,19 +67,26 @@ void CEncodeSink::Prepare(const QImage& frame, uint8_t* yuv)
     if ((f == QImage::Format_RGB32 || f == QImage::Format_ARGB32 ||
          f == QImage::Format_ARGB32_Premultiplied) &&
         frame.width() == m_nWidth && frame.height() >= m_nHeight) {
-        ConvertBgraRowsToYv12(frame.constBits(), int(frame.bytesPerLine()), m_nWidth, m_nHeight, 0, m_nHeight,
-                              yuv);
+        ConvertBgraRowsToYuv(frame.constBits(), int(frame.bytesPerLine()), m_nWidth, m_nHeight, 0, m_nHeight,
+                             layout, yuv);
         return;
     }
+    const bool packed = layout == CYuvLayout::Packed(m_nWidth, m_nHeight);
+    uint8_t* out = packed ? yuv : m_yuv.data();
     RunInBands(m_nHeight / 2, [&](int first, int last) {
         LockRows(frame, 2 * first, 2 * last);
-        ConvertBgrRowsToYv12(m_rgb.data(), m_nWidth, m_nHeight, 2 * first, 2 * last, yuv);
+        ConvertBgrRowsToYv12(m_rgb.data(), m_nWidth, m_nHeight, 2 * first, 2 * last, out);
     });
+    if (!packed) CopyPackedYuv(out, m_nWidth, m_nHeight, layout, yuv);
 }
 
 int CEncodeSink::Deliver(uint8_t* yuv)
 {
-    if (m_pfnEncodeFrame) {
+    // Emit has encoded its frame already (yuv null).
+    if (yuv && m_pfnEncodeHeld) {
+        const int r = m_pfnEncodeHeld(yuv, &CEncodeSink::ReleaseHeld, this);
+        if (r != 0) return r;
+    } else if (yuv && m_pfnEncodeFrame) {
         const int r = m_pfnEncodeFrame(yuv);
         if (r != 0) return r;
     }

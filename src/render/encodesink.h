@@ -1,6 +1,7 @@
 #pragma once
 
 #include "render/framesink.h"
+#include "render/yuvconvert.h"
 
 #include <cstdint>
 #include <functional>
@@ -8,6 +9,10 @@
 
 // The encoder module's EncOneFrame (of one video): one planar YUV 4:2:0 frame; 0 = accepted.
 using EncOneFrameFn = std::function<int(unsigned char* yuv)>;
+// The module's in-place encode: it takes the frame, and calls release(opaque, frame) once when it no
+// longer reads it, whatever its result.
+using FrameReleaseFn = void (*)(void* opaque, unsigned char* frame);
+using EncHeldFrameFn = std::function<int(unsigned char* yuv, FrameReleaseFn release, void* opaque)>;
 // Progress of this slideshow, 0..65535, with the caller's user pointer.
 using EncodeProgressFn = void (*)(int progress, void* user);
 
@@ -22,9 +27,15 @@ public:
                 int totalFrames);
     int Emit(const QImage& frame) override;
     // Prepare converts to YUV 4:2:0; Deliver encodes and moves the progress.
-    size_t PreparedSize() const override { return m_yuv.size(); }
+    size_t PreparedSize() const override { return m_pfnEncodeHeld ? m_layout.bytes : m_yuv.size(); }
     void Prepare(const QImage& frame, uint8_t* yuv) override;
     int Deliver(uint8_t* yuv) override;
+    // From here on, Prepare lays frames out as the encoder works in and Deliver hands them to
+    // encodeHeld, which reads them in place (Emit still goes through the copying EncOneFrame). Called
+    // before a pipeline is built on the sink; layout fits the frame size.
+    void EncodeInPlace(EncHeldFrameFn encodeHeld, const CYuvLayout& layout);
+    bool HoldsPrepared() const override { return bool(m_pfnEncodeHeld); }
+    void SetPreparedRelease(std::function<void(uint8_t*)> release) override { m_release = std::move(release); }
 
     const std::vector<uint8_t>& YuvBuffer() const { return m_yuv; }
     double Progress() const { return m_dProgress; }
@@ -32,6 +43,8 @@ public:
 private:
     // Rows [first, last) of the frame as 24-bit BGR into m_rgb.
     void LockRows(const QImage& frame, int first, int last);
+    void PrepareAs(const QImage& frame, const CYuvLayout& layout, uint8_t* yuv);
+    static void ReleaseHeld(void* sink, unsigned char* frame);
 
     int m_nWidth, m_nHeight;
     EncOneFrameFn m_pfnEncodeFrame;
@@ -41,4 +54,7 @@ private:
     double m_dProgressStep;
     std::vector<uint8_t> m_rgb; // the locked frame, top row first (the converter undoes the flip)
     std::vector<uint8_t> m_yuv;
+    CYuvLayout m_layout; // where Prepare writes
+    EncHeldFrameFn m_pfnEncodeHeld;
+    std::function<void(uint8_t*)> m_release;
 };

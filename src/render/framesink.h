@@ -31,6 +31,11 @@ public:
         (void)prepared;
         return 0;
     }
+    // A split sink may go on reading the prepared bytes after Deliver returns (an encoder taking the
+    // frame in place): it holds them until it calls the release the pipeline set, once for every
+    // Deliver, on the thread of that or a later Deliver, or of whoever ends the encode.
+    virtual bool HoldsPrepared() const { return false; }
+    virtual void SetPreparedRelease(std::function<void(uint8_t*)> release) { (void)release; }
 };
 
 // The previews: frames are paced to the frame interval (40 ms at 25 fps, else 33 ms) and drawn

@@ -92,20 +92,60 @@ void ConvertBgrRowsToYv12(const uint8_t* src, int width, int height, int first, 
     ConvertRows(src, width * 3, width, height, first, last, yuv);
 }
 
+CYuvLayout CYuvLayout::Packed(int width, int height)
+{
+    CYuvLayout layout;
+    const size_t luma = size_t(width) * height;
+    layout.offset[1] = luma;
+    layout.offset[2] = luma + luma / 4;
+    layout.line[0] = width;
+    layout.line[1] = layout.line[2] = width / 2;
+    layout.bytes = luma * 3 / 2;
+    return layout;
+}
+
+bool CYuvLayout::Fits(int width, int height) const
+{
+    if (width < 2 || height < 2) return false;
+    for (int p = 0; p < 3; ++p) {
+        const int w = p ? width / 2 : width, h = p ? height / 2 : height;
+        if (line[p] < w || offset[p] + size_t(line[p]) * (h - 1) + size_t(w) > bytes) return false;
+    }
+    return true;
+}
+
 void ConvertBgraRowsToYv12(const uint8_t* src, int stride, int width, int height, int first, int last,
                            uint8_t* yuv)
 {
+    ConvertBgraRowsToYuv(src, stride, width, height, first, last, CYuvLayout::Packed(width, height), yuv);
+}
+
+void ConvertBgraRowsToYuv(const uint8_t* src, int stride, int width, int height, int first, int last,
+                          const CYuvLayout& layout, uint8_t* yuv)
+{
     if (stride < width * 4 || width < 2 || height < 2 || (width & 1) || (height & 1) || (first & 1) ||
-        (last & 1))
+        (last & 1) || layout.line[0] < width || layout.line[1] < width / 2 || layout.line[2] < width / 2)
         return;
     first = std::max(first, 0);
     last = std::min(last, height);
-    const size_t w = size_t(width);
-    uint8_t* u = yuv + w * height;
-    uint8_t* v = u + w * height / 4;
-    for (int y = first; y < last; y += 2) {
-        const uint8_t* row = src + size_t(y) * stride;
-        ConvertBgraRowPair(row, row + stride, width, yuv + y * w, yuv + (y + 1) * w, u + y / 2 * (w / 2),
-                           v + y / 2 * (w / 2));
+    uint8_t* y = yuv + layout.offset[0];
+    uint8_t* u = yuv + layout.offset[1];
+    uint8_t* v = yuv + layout.offset[2];
+    const size_t yl = size_t(layout.line[0]), ul = size_t(layout.line[1]), vl = size_t(layout.line[2]);
+    for (int r = first; r < last; r += 2) {
+        const uint8_t* row = src + size_t(r) * stride;
+        ConvertBgraRowPair(row, row + stride, width, y + r * yl, y + (r + 1) * yl, u + r / 2 * ul,
+                           v + r / 2 * vl);
+    }
+}
+
+void CopyPackedYuv(const uint8_t* packed, int width, int height, const CYuvLayout& layout, uint8_t* yuv)
+{
+    const CYuvLayout from = CYuvLayout::Packed(width, height);
+    for (int p = 0; p < 3; ++p) {
+        const int w = p ? width / 2 : width, h = p ? height / 2 : height;
+        for (int r = 0; r < h; ++r)
+            std::memcpy(yuv + layout.offset[p] + size_t(r) * layout.line[p],
+                        packed + from.offset[p] + size_t(r) * from.line[p], size_t(w));
     }
 }

@@ -1,6 +1,22 @@
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
+
+// Where the planes of a YUV 4:2:0 frame lie in its buffer: the first byte of Y, U and V (from the
+// buffer's start) and the bytes from one line of each to the next. Packed is I420 as EncOneFrame
+// takes it: Y (w x h), then U, then V, each line as long as its plane is wide.
+struct CYuvLayout
+{
+    size_t offset[3] = {};
+    int line[3] = {};
+    size_t bytes = 0;
+
+    static CYuvLayout Packed(int width, int height);
+    // Every plane of a width x height frame lies inside the bytes, on lines at least as long as it is wide.
+    bool Fits(int width, int height) const;
+    bool operator==(const CYuvLayout&) const = default;
+};
 
 // Copies height rows of width x 3 bytes from src (first row first) into dst from its last row upwards.
 void CopyRowsBottomUp(uint8_t* dst, const uint8_t* src, int width, int height);
@@ -22,3 +38,10 @@ void ConvertBgrRowsToYv12(const uint8_t* src, int width, int height, int first, 
 // vector loops over xvidcore's arithmetic, see bgrayuv.h).
 void ConvertBgraRowsToYv12(const uint8_t* src, int stride, int width, int height, int first, int last,
                            uint8_t* yuv);
+
+// The same into a frame laid out as layout says.
+void ConvertBgraRowsToYuv(const uint8_t* src, int stride, int width, int height, int first, int last,
+                          const CYuvLayout& layout, uint8_t* yuv);
+
+// A packed I420 frame into a frame laid out as layout says.
+void CopyPackedYuv(const uint8_t* packed, int width, int height, const CYuvLayout& layout, uint8_t* yuv);

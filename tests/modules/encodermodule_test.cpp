@@ -6,6 +6,8 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdlib>
+#include <cstring>
 #include <thread>
 
 namespace {
@@ -116,6 +118,71 @@ TEST_P(EncoderCaseTest, SessionsSideBySideWriteWhatEachWritesAlone)
     EXPECT_NE(bytesA, ReadFile(b));
     ASSERT_EQ(Encode(c, dir + "/a_single." + c.ext, m_strMusic, 40), 0);
     EXPECT_EQ(bytesA, ReadFile(dir + "/a_single." + c.ext));
+}
+
+// Frames handed over in the encoder's own layout and read in place: the same file as copied frames,
+// every frame released once (the last ones by the close), and none changed by the encoder.
+TEST_P(EncoderCaseTest, HeldFramesWriteWhatCopiedFramesWrite)
+{
+    const EncodeCase& c = GetParam();
+    const QByteArray size = QByteArray::number(c.width) + "x" + QByteArray::number(c.height);
+    const QByteArray music = m_strMusic.toLocal8Bit();
+    const QString dir = m_strDir + "/" + c.name;
+    QDir().mkpath(dir);
+    auto open = [&](const QString& out) {
+        const QByteArray o = out.toLocal8Bit();
+        return m_encoder.initSession(c.width, c.height, o.constData(), "", music.constData(), c.audioCodec,
+                                     c.audioBitRate, c.sampleRate, c.channels, c.videoCodec, c.videoBitRate,
+                                     size.constData(), c.frameRate);
+    };
+    const int frames = 40;
+    TavinEncoderSession* copied = open(dir + "/copied." + c.ext);
+    ASSERT_TRUE(copied);
+    for (int i = 0; i < frames; ++i)
+        ASSERT_EQ(m_encoder.encodeSession(copied, TestFrameI420(c.width, c.height, i).data()), 0);
+    ASSERT_EQ(m_encoder.closeSession(copied), 0);
+
+    TavinEncoderSession* held = open(dir + "/held." + c.ext);
+    ASSERT_TRUE(held);
+    int bytes = 0, offsets[3] = {}, lines[3] = {};
+    ASSERT_EQ(m_encoder.heldLayout(held, &bytes, offsets, lines), 0);
+    ASSERT_GE(lines[0], c.width);
+    ASSERT_GE(lines[1], c.width / 2);
+    struct Held
+    {
+        std::vector<uint8_t> original;
+        uint8_t* buffer = nullptr;
+        int released = 0;
+    };
+    std::vector<Held> all(frames);
+    auto release = [](void* opaque, unsigned char* frame) {
+        Held& h = *static_cast<Held*>(opaque);
+        EXPECT_EQ(frame, h.buffer);
+        EXPECT_EQ(std::memcmp(h.buffer, h.original.data(), h.original.size()), 0) << "the encoder wrote in it";
+        ++h.released;
+    };
+    for (int i = 0; i < frames; ++i) {
+        Held& h = all[size_t(i)];
+        h.buffer = static_cast<uint8_t*>(std::aligned_alloc(64, (size_t(bytes) + 63) / 64 * 64));
+        std::memset(h.buffer, 0x55, size_t(bytes)); // the padding, too, stays as it was
+        const std::vector<uint8_t> packed = TestFrameI420(c.width, c.height, i);
+        const uint8_t* plane = packed.data();
+        for (int p = 0; p < 3; ++p) {
+            const int w = p ? c.width / 2 : c.width, rows = p ? c.height / 2 : c.height;
+            for (int r = 0; r < rows; ++r, plane += w)
+                std::memcpy(h.buffer + offsets[p] + r * lines[p], plane, size_t(w));
+        }
+        h.original.assign(h.buffer, h.buffer + bytes);
+        ASSERT_EQ(m_encoder.encodeHeld(held, h.buffer, release, &h), 0);
+    }
+    ASSERT_EQ(m_encoder.closeSession(held), 0);
+    for (int i = 0; i < frames; ++i) {
+        EXPECT_EQ(all[size_t(i)].released, 1) << "frame " << i;
+        std::free(all[size_t(i)].buffer);
+    }
+    const QByteArray bytesCopied = ReadFile(dir + "/copied." + c.ext);
+    EXPECT_FALSE(bytesCopied.isEmpty());
+    EXPECT_EQ(bytesCopied, ReadFile(dir + "/held." + c.ext));
 }
 
 TEST_P(EncoderCaseTest, WritesAFileFfprobeReads)
@@ -255,6 +322,25 @@ TEST_F(EncoderModuleTest, FailedInitMakesEveryFrameFail)
         m_encoder.close();
         EXPECT_FALSE(QFile::exists(b.out)) << b.name;
     }
+}
+
+// A held frame the session cannot take is released before the call returns, with the start's code.
+TEST_F(EncoderModuleTest, HeldFramesOfAFailedStartAreReleasedAtOnce)
+{
+    int released = 0;
+    auto release = [](void* opaque, unsigned char*) { ++*static_cast<int*>(opaque); };
+    std::vector<uint8_t> frame(352 * 288 * 2);
+    int bytes = 0, offsets[3] = {}, lines[3] = {};
+    EXPECT_EQ(m_encoder.encodeHeld(nullptr, frame.data(), release, &released), TE_ERR_NOT_OPEN);
+    EXPECT_EQ(m_encoder.heldLayout(nullptr, &bytes, offsets, lines), TE_ERR_NOT_OPEN);
+    TavinEncoderSession* bad =
+        m_encoder.initSession(352, 288, (m_strDir + "/bad.nothing").toLocal8Bit().constData(), "", "", "mp2",
+                              "224kb", "44100", "2", "mpeg1video", "1150kb", "352x288", "25");
+    ASSERT_TRUE(bad);
+    EXPECT_EQ(m_encoder.heldLayout(bad, &bytes, offsets, lines), TE_ERR_CONTAINER);
+    EXPECT_EQ(m_encoder.encodeHeld(bad, frame.data(), release, &released), TE_ERR_CONTAINER);
+    EXPECT_EQ(m_encoder.closeSession(bad), TE_ERR_CONTAINER);
+    EXPECT_EQ(released, 2);
 }
 
 TEST_F(EncoderModuleTest, FramesOutsideAnOpenVideoFail)

@@ -30,6 +30,8 @@ struct CEncoderModule
     PFN_initEncoderSession initSession = nullptr;
     PFN_EncOneFrameSession encodeSession = nullptr;
     PFN_closeEncoderSession closeSession = nullptr;
+    PFN_EncoderSessionFrameLayout heldLayout = nullptr;
+    PFN_EncHeldFrameSession encodeHeld = nullptr;
 
     bool Load()
     {
@@ -40,7 +42,10 @@ struct CEncoderModule
         initSession = module.Function<PFN_initEncoderSession>("initEncoderSession");
         encodeSession = module.Function<PFN_EncOneFrameSession>("EncOneFrameSession");
         closeSession = module.Function<PFN_closeEncoderSession>("closeEncoderSession");
-        return init && encode && close && initSession && encodeSession && closeSession;
+        heldLayout = module.Function<PFN_EncoderSessionFrameLayout>("EncoderSessionFrameLayout");
+        encodeHeld = module.Function<PFN_EncHeldFrameSession>("EncHeldFrameSession");
+        return init && encode && close && initSession && encodeSession && closeSession && heldLayout &&
+               encodeHeld;
     }
 };
 

@@ -133,6 +133,48 @@ TEST_P(YuvTest, BandedSinkEqualsTheBottomUpConversion)
     for (int first = 0; first < H; first += 4)
         ConvertBgraRowsToYv12(bgra.data(), stride, W, H, first, std::min(first + 4, H), direct.data());
     EXPECT_TRUE(direct == expected);
+
+    // Laid out as an encoder's own frame (longer lines, gaps, the planes in another order): the same
+    // bytes in each plane, from the frame's rows and through the banded copy of a wider frame, and
+    // nothing written outside the planes.
+    CYuvLayout layout;
+    layout.line[0] = W + 40;
+    layout.line[1] = layout.line[2] = W / 2 + 24;
+    layout.offset[2] = 16;
+    layout.offset[1] = layout.offset[2] + size_t(layout.line[2]) * (H / 2) + 8;
+    layout.offset[0] = layout.offset[1] + size_t(layout.line[1]) * (H / 2) + 8;
+    layout.bytes = layout.offset[0] + size_t(layout.line[0]) * H + 8;
+    ASSERT_TRUE(layout.Fits(W, H));
+    CEncodeSink inPlace(W, H, CaptureFrame, nullptr, nullptr, 1);
+    inPlace.EncodeInPlace([](unsigned char*, FrameReleaseFn, void*) { return 0; }, layout);
+    ASSERT_EQ(inPlace.PreparedSize(), layout.bytes);
+    QImage wider(W + 6, H, QImage::Format_RGB32);
+    wider.fill(Qt::red);
+    for (int y = 0; y < H; ++y)
+        std::memcpy(wider.scanLine(y), frame.constScanLine(y), size_t(W) * 4);
+    for (const QImage& source : {frame, wider}) {
+        std::vector<uint8_t> laid(layout.bytes, 0x77), unpacked;
+        std::vector<bool> inPlane(layout.bytes, false);
+        inPlace.Prepare(source, laid.data());
+        for (int p = 0; p < 3; ++p) {
+            const int w = p ? W / 2 : W, h = p ? H / 2 : H;
+            for (int r = 0; r < h; ++r) {
+                const size_t at = layout.offset[p] + size_t(r) * layout.line[p];
+                unpacked.insert(unpacked.end(), laid.begin() + long(at), laid.begin() + long(at + w));
+                std::fill(inPlane.begin() + long(at), inPlane.begin() + long(at + w), true);
+            }
+        }
+        EXPECT_TRUE(unpacked == expected) << source.width();
+        for (size_t i = 0; i < laid.size(); ++i)
+            ASSERT_TRUE(inPlane[i] || laid[i] == 0x77) << "byte " << i << " outside the planes written";
+    }
+    // Layouts that leave a plane outside the bytes, or lines shorter than the plane, are refused.
+    CYuvLayout shortLines = CYuvLayout::Packed(W, H), tooFew = shortLines;
+    EXPECT_TRUE(shortLines.Fits(W, H));
+    shortLines.line[1] = W / 2 - 1;
+    tooFew.bytes -= 1;
+    EXPECT_FALSE(shortLines.Fits(W, H));
+    EXPECT_FALSE(tooFew.Fits(W, H));
 }
 
 // The preview and output frame sizes, and a width that is not a multiple of 16.

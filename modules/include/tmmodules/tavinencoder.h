@@ -59,6 +59,20 @@ typedef TavinEncoderSession* (*PFN_initEncoderSession)(int width, int height, co
 typedef int (*PFN_EncOneFrameSession)(TavinEncoderSession* session, const unsigned char* frame);
 typedef int (*PFN_closeEncoderSession)(TavinEncoderSession* session);
 
+/* Frames the encoder reads in place instead of copying them. EncoderSessionFrameLayout gives the
+   bytes of one frame buffer and, for Y, U and V, where the plane starts in it and how many bytes
+   lie from one of its lines to the next: the layout the video encoder works in. EncHeldFrameSession
+   encodes a frame so laid out (the buffer 64-byte aligned) and may go on reading it after it
+   returns; it calls release(opaque, frame) once for every frame it was given, whatever its result:
+   before it returns, during a later call of the session, or in closeEncoderSession, on the thread
+   making that call. The buffer must stay unchanged until then. Both answer 0, or the code of a
+   failed start (TE_ERR_NOT_OPEN for a null session). */
+typedef void (*TavinFrameRelease)(void* opaque, unsigned char* frame);
+typedef int (*PFN_EncoderSessionFrameLayout)(TavinEncoderSession* session, int* frameBytes,
+                                             int planeOffsets[3], int lineBytes[3]);
+typedef int (*PFN_EncHeldFrameSession)(TavinEncoderSession* session, unsigned char* frame,
+                                       TavinFrameRelease release, void* opaque);
+
 int initEncoder(int width, int height, const char* outputFile, const char* yuvPath, const char* audioPath,
                 const char* audioCodec, const char* audioBitRate, const char* sampleRate,
                 const char* channels, const char* videoCodec, const char* videoBitRate, const char* frameSize,
@@ -73,6 +87,10 @@ TavinEncoderSession* initEncoderSession(int width, int height, const char* outpu
                                         const char* frameRate);
 int EncOneFrameSession(TavinEncoderSession* session, const unsigned char* frame);
 int closeEncoderSession(TavinEncoderSession* session);
+int EncoderSessionFrameLayout(TavinEncoderSession* session, int* frameBytes, int planeOffsets[3],
+                              int lineBytes[3]);
+int EncHeldFrameSession(TavinEncoderSession* session, unsigned char* frame, TavinFrameRelease release,
+                        void* opaque);
 
 #ifdef __cplusplus
 }
