@@ -127,9 +127,8 @@ int CEncoderSession::EncodeHeldFrame(unsigned char* frame, void (*release)(void*
         return m_nError ? m_nError : TE_ERR_FRAME;
     }
     const AVRational videoBase = m_video.TimeBase();
-    return FollowFrame(m_video.EncodeHeld(frame, release, opaque, [&](AVPacket* p) {
-        return WritePacket(p, m_video.Stream(), videoBase);
-    }));
+    return FollowFrame(m_video.EncodeHeld(
+        frame, release, opaque, [&](AVPacket* p) { return WritePacket(p, m_video.Stream(), videoBase); }));
 }
 
 int CEncoderSession::FollowFrame(int r)

@@ -92,8 +92,8 @@ TE_EXPORT int EncoderSessionFrameLayout(TavinEncoderSession* session, int* frame
     return HeldFrameLayout(session, frameBytes, planeOffsets, lineBytes);
 }
 
-TE_EXPORT int EncHeldFrameSession(TavinEncoderSession* session, unsigned char* frame, TavinFrameRelease release,
-                                  void* opaque)
+TE_EXPORT int EncHeldFrameSession(TavinEncoderSession* session, unsigned char* frame,
+                                  TavinFrameRelease release, void* opaque)
 {
     return EncodeHeldSessionFrame(session, frame, release, opaque);
 }

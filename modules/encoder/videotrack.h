@@ -34,7 +34,8 @@ public:
     bool HeldLayout(int& frameBytes, int offsets[3], int lines[3]) const;
     // A frame in the held layout, referenced instead of copied: release(opaque, frame) runs once,
     // when the encoder lets the frame go (or at once when it is refused). 0 or a negative AVERROR.
-    int EncodeHeld(unsigned char* frame, void (*release)(void*, uint8_t*), void* opaque, const PacketSink& sink);
+    int EncodeHeld(unsigned char* frame, void (*release)(void*, uint8_t*), void* opaque,
+                   const PacketSink& sink);
 
 private:
     const AVCodec* FindFittingEncoder(const AVOutputFormat* format, const EncoderChoice& choice,

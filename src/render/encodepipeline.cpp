@@ -52,8 +52,8 @@ int CEncodePipeline::TakeSlot(std::unique_lock<std::mutex>& lock)
             lock.unlock();
             if (m_nPrepared) {
                 constexpr size_t kAlign = 64;
-                CAlignedBytes slot(
-                    static_cast<uint8_t*>(std::aligned_alloc(kAlign, (m_nPrepared + kAlign - 1) / kAlign * kAlign)));
+                CAlignedBytes slot(static_cast<uint8_t*>(
+                    std::aligned_alloc(kAlign, (m_nPrepared + kAlign - 1) / kAlign * kAlign)));
                 if (!slot) throw std::bad_alloc();
                 lock.lock();
                 m_prepared.push_back(std::move(slot));
@@ -66,9 +66,8 @@ int CEncodePipeline::TakeSlot(std::unique_lock<std::mutex>& lock)
         }
         if (!m_free.empty()) break;
         m_bRenderWaiting = true;
-        m_renderWake.wait(lock, [this] {
-            return int(m_free.size()) >= m_nBatch || m_nResult != 0 || TargetIdle();
-        });
+        m_renderWake.wait(
+            lock, [this] { return int(m_free.size()) >= m_nBatch || m_nResult != 0 || TargetIdle(); });
         m_bRenderWaiting = false;
         if (m_nResult != 0 && m_free.empty()) return -1;
     }

@@ -74,11 +74,11 @@ private:
     const size_t m_nPrepared; // the target's PreparedSize
     const bool m_bHeld;       // the target holds what it was delivered until it releases it
     int m_nDepth;
-    int m_nBatch;                                 // frames a waiting side is woken for
-    std::vector<QImage> m_slots;                  // copies of the frames, or
-    std::vector<CAlignedBytes> m_prepared;        // what the target's Prepare made of them (64-byte aligned)
-    std::vector<int> m_free;                      // slot indices the render may fill
-    std::deque<int> m_queued;                     // slot indices waiting for the target
+    int m_nBatch;                          // frames a waiting side is woken for
+    std::vector<QImage> m_slots;           // copies of the frames, or
+    std::vector<CAlignedBytes> m_prepared; // what the target's Prepare made of them (64-byte aligned)
+    std::vector<int> m_free;               // slot indices the render may fill
+    std::deque<int> m_queued;              // slot indices waiting for the target
     mutable std::mutex m_mutex;
     std::condition_variable m_renderWake;  // a batch of slots is free, or the target failed
     std::condition_variable m_encoderWake; // a batch of frames is queued, or the end

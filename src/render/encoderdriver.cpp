@@ -7,6 +7,7 @@
 #include "render/encoderlog.h"
 #include "render/framesizetable.h"
 #include "render/rendercontext.h"
+#include "render/slideprefetch.h"
 #include "tmmodules/tavinencoder.h"
 
 #include <QFile>
@@ -190,6 +191,9 @@ int RenderFrames(const CEncodeArgs& args, const CEncoderInitTexts& t, CModuleVid
     session.Context().m_pSink = &pipeline;
     session.Context().m_pSlideshow = args.m_pSlideshow;
     session.Context().m_pUnreadable = args.m_pUnreadable;
+    if (CEarlySlide* early = args.m_pFirstSlide;
+        early && session.Prefetcher() && early->m_frameSize == session.Frame().size())
+        session.Prefetcher()->Give(early->m_strPath, early->m_nEffect, std::move(early->m_slide));
     const int rendered = RenderSlideshow(session.Context(), EncodeFps(t.m_strFrameRate));
     // A cancel ends the encode too, within a frame: what is still queued is not encoded.
     const int encoded = rendered == kRunStopped ? pipeline.Cancel() : pipeline.Finish();

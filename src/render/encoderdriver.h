@@ -9,6 +9,7 @@
 #include <cstdint>
 
 class CDeferredLog;
+struct CEarlySlide;
 class CStopToken;
 
 // The eight parameter texts of the current output profile, by their position: video codec, video
@@ -44,6 +45,7 @@ struct CEncodeArgs
     QString m_strAudioFile;               // the joined MP2 track
     QStringList* m_pUnreadable = nullptr; // may be null: collects the pictures that could not be read
     CDeferredLog* m_pLog = nullptr;       // may be null: the driver's lines go to g_EncoderLog at once
+    CEarlySlide* m_pFirstSlide = nullptr; // may be null: the first picture, decoded ahead (taken from here)
 };
 
 // The thirteen arguments of initEncoder, as texts.

@@ -35,7 +35,10 @@ public:
     // before a pipeline is built on the sink; layout fits the frame size.
     void EncodeInPlace(EncHeldFrameFn encodeHeld, const CYuvLayout& layout);
     bool HoldsPrepared() const override { return bool(m_pfnEncodeHeld); }
-    void SetPreparedRelease(std::function<void(uint8_t*)> release) override { m_release = std::move(release); }
+    void SetPreparedRelease(std::function<void(uint8_t*)> release) override
+    {
+        m_release = std::move(release);
+    }
 
     const std::vector<uint8_t>& YuvBuffer() const { return m_yuv; }
     double Progress() const { return m_dProgress; }

@@ -6,6 +6,7 @@
 #include "render/encoderlog.h"
 #include "render/encodesnapshot.h"
 #include "render/framesizetable.h"
+#include "render/panzoom.h"
 
 #include <QDir>
 #include <QFile>
@@ -88,16 +89,43 @@ CMakeVideoResult CMakeVideoRun::Run()
         WriteLog(QString("Removed a working file of a run that was ended early: %1").arg(path));
     WriteLog("Begin make Video files process");
     WriteLog("Begin make slideshow audio");
+    const int parallel = m_request.m_nParallel > 0 ? m_request.m_nParallel : ParallelEncodesFor(m_request);
     const auto start = std::chrono::steady_clock::now();
+    // The first picture of each slideshow that starts first decodes meanwhile: the encodes then
+    // begin with a slide at hand.
+    std::vector<std::thread> decoders;
+    DecodeFirstSlides(parallel, decoders);
     result.m_nMusicResult = MakeWorkingFiles(files, result)
                                 ? ConvertAndJoinAudio(m_request.m_music, m_request.m_strJoinedTrack, &m_stop,
                                                       m_request.m_musicSettings)
                                 : 1;
     result.m_dMusicSeconds = SecondsSince(start);
+    for (std::thread& decoder : decoders)
+        decoder.join();
     WriteLog(QString("End make slideshow audio return value:%1").arg(result.m_nMusicResult));
     result.m_nResult = result.m_nMusicResult;
-    if (result.m_nResult == kRunSucceeded) EncodeSlideshows(files, result);
+    if (result.m_nResult == kRunSucceeded) EncodeSlideshows(parallel, files, result);
+    m_firstSlides.clear();
     return result;
+}
+
+void CMakeVideoRun::DecodeFirstSlides(int count, std::vector<std::thread>& decoders)
+{
+    const FrameSizeEntry* size =
+        m_request.m_bHasProfile ? FindFrameSize(m_request.m_profile[kParamVideoSize]) : nullptr;
+    if (!size) return;
+    count = std::min(count, int(m_request.m_slideshows.size()));
+    m_firstSlides.resize(size_t(std::max(count, 0)));
+    for (int i = 0; i < count; ++i) {
+        const CRenderSlideshow& show = m_request.m_slideshows[size_t(i)].m_show;
+        if (show.m_pictures.empty()) continue;
+        CEarlySlide& early = m_firstSlides[size_t(i)];
+        early.m_strPath = show.m_pictures.front().m_strTempFile;
+        early.m_nEffect = RenderableEffectId(show.m_pictures.front().m_nSingleEffect);
+        early.m_frameSize = QSize(size->width, size->height);
+        decoders.emplace_back(
+            [&early] { early.m_slide = DecodeSlide(early.m_strPath, early.m_nEffect, early.m_frameSize); });
+    }
 }
 
 // Reserves the joined track and every music conversion under names of the run's own.
@@ -240,6 +268,8 @@ void CMakeVideoRun::EncodeOne(CSlideshowJob& job)
     args.m_pUnreadable = &run.m_unreadablePictures;
     args.m_pLog = &job.m_log;
     args.m_nQueueBytes = m_nQueueBytes;
+    if (size_t(job.m_nPosition) < m_firstSlides.size())
+        args.m_pFirstSlide = &m_firstSlides[size_t(job.m_nPosition)];
     job.m_log.Program(QString("Begin make Slideshow video index:%1").arg(slideshow.m_nIndex));
     const auto start = std::chrono::steady_clock::now();
     run.m_nResult = EncodeSlideshow(&args);
@@ -403,9 +433,8 @@ private:
     int m_nNext = 0, m_nHead = 0, m_nRunning = 0, m_nFirstFailure = 0;
 };
 
-void CMakeVideoRun::EncodeSlideshows(CRunFiles& files, CMakeVideoResult& result)
+void CMakeVideoRun::EncodeSlideshows(int parallel, CRunFiles& files, CMakeVideoResult& result)
 {
-    const int parallel = m_request.m_nParallel > 0 ? m_request.m_nParallel : ParallelEncodesFor(m_request);
     // The encodes at once share one encode's queue: it carries still frames into the transitions
     // when one runs alone, and with several the others keep the cores busy meanwhile.
     const int atOnce = std::clamp(parallel, 1, std::max(1, int(m_request.m_slideshows.size())));

@@ -5,10 +5,12 @@
 #include "render/encoderdriver.h"
 #include "render/rendertypes.h"
 #include "render/runfiles.h"
+#include "render/slideprefetch.h"
 
 #include <QString>
 #include <QStringList>
 #include <functional>
+#include <thread>
 #include <vector>
 
 class CProjectDocument;
@@ -50,7 +52,8 @@ struct CSlideshowRunResult
 // How the run ended. Slideshows after the first failure are not reached and not listed.
 struct CMakeVideoResult
 {
-    int m_nResult = kRunSucceeded; // kRunSucceeded every video made, kRunFailed, kRunStopped, else the encoder's own
+    int m_nResult =
+        kRunSucceeded; // kRunSucceeded every video made, kRunFailed, kRunStopped, else the encoder's own
     int m_nMusicResult = -1; // -1: not reached (no slideshow)
     double m_dMusicSeconds = 0;
     std::vector<CSlideshowRunResult> m_slideshows;
@@ -111,7 +114,8 @@ public:
 private:
     struct CSlideshowJob;
     class CSchedule;
-    void EncodeSlideshows(CRunFiles& files, CMakeVideoResult& result);
+    void EncodeSlideshows(int parallel, CRunFiles& files, CMakeVideoResult& result);
+    void DecodeFirstSlides(int count, std::vector<std::thread>& decoders);
     bool StartJob(CSlideshowJob& job, CRunFiles& files);
     void EncodeOne(CSlideshowJob& job);
     void FinishJob(CSlideshowJob& job, CRunFiles& files, CMakeVideoResult& result);
@@ -121,5 +125,6 @@ private:
     ProgressFn m_progress;
     SlideshowDoneFn m_done;
     CStopToken m_stop;
-    size_t m_nQueueBytes = 0; // each encode's share of the frames queued for the encoders
+    size_t m_nQueueBytes = 0;               // each encode's share of the frames queued for the encoders
+    std::vector<CEarlySlide> m_firstSlides; // of the slideshows that start first, by position
 };

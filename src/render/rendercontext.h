@@ -47,6 +47,8 @@ public:
     CRenderSession& operator=(const CRenderSession&) = delete;
     CRenderContext& Context() { return m_context; }
     const QImage& Frame() const { return m_frame; }
+    // Null in the transition previews.
+    CSlidePrefetcher* Prefetcher() const { return m_pPrefetch.get(); }
 
 private:
     QImage m_frame;

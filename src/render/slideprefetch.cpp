@@ -60,6 +60,18 @@ bool CSlidePrefetcher::Take(const QString& path, int effect, CResult& result)
     return true;
 }
 
+void CSlidePrefetcher::Give(const QString& path, int effect, CResult result)
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    m_strPath = path;
+    m_nEffect = effect;
+    m_bPending = false;
+    m_result = std::move(result);
+    m_bHave = true;
+    // A decode still running for an earlier request is dropped when it ends.
+    ++m_nGeneration;
+}
+
 void CSlidePrefetcher::Run()
 {
     std::unique_lock<std::mutex> lock(m_mutex);

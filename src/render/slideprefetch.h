@@ -30,6 +30,8 @@ public:
     void Request(const QString& path, int effect);
     // The decode of path for effect once it has finished; false when it was not asked for.
     bool Take(const QString& path, int effect, CResult& result);
+    // A decode made elsewhere, held as if it had been asked for here (dropping any earlier one).
+    void Give(const QString& path, int effect, CResult result);
 
 private:
     void Run();
@@ -45,6 +47,16 @@ private:
     unsigned m_nGeneration = 0;
     CResult m_result;
     std::thread m_thread;
+};
+
+// A slide decoded before its render began (while the music is joined): the render takes it in place
+// of its own first decode when it asks for the same picture and effect in a frame of the same size.
+struct CEarlySlide
+{
+    QString m_strPath;
+    int m_nEffect = -1;
+    QSize m_frameSize;
+    CSlidePrefetcher::CResult m_slide;
 };
 
 // Decodes path at the size effect wants in a frame of frameSize (what the render does itself when

@@ -42,8 +42,7 @@ namespace {
 
 // x: the first source row of the block; vflip 1 when its rows run upwards (x then points at the
 // block's bottom row in memory order, as xvidcore expects). 24-bit BGR pixels.
-void ConvertBlock(uint8_t* x, int stride, int width, int rows, int vflip, uint8_t* y, uint8_t* u,
-                  uint8_t* v)
+void ConvertBlock(uint8_t* x, int stride, int width, int rows, int vflip, uint8_t* y, uint8_t* u, uint8_t* v)
 {
     // The optimised converter works in blocks of 16 pixels and reads whole words: as xvidcore's own
     // image input does, it takes the columns it can read safely and the plain converter the rest.
@@ -52,7 +51,8 @@ void ConvertBlock(uint8_t* x, int stride, int width, int rows, int vflip, uint8_
     const int rest = width - opt;
     if (opt > 0) bgr_to_yv12(x, stride, y, u, v, width, width / 2, opt, rows, vflip);
     if (rest > 0)
-        bgr_to_yv12_c(x + opt * 3, stride, y + opt, u + opt / 2, v + opt / 2, width, width / 2, rest, rows, vflip);
+        bgr_to_yv12_c(x + opt * 3, stride, y + opt, u + opt / 2, v + opt / 2, width, width / 2, rest, rows,
+                      vflip);
 }
 
 } // namespace
@@ -69,8 +69,7 @@ void ConvertBottomUpBgrToYv12(const uint8_t* src, int width, int height, uint8_t
 
 namespace {
 
-void ConvertRows(const uint8_t* src, int stride, int width, int height, int first, int last,
-                 uint8_t* yuv)
+void ConvertRows(const uint8_t* src, int stride, int width, int height, int first, int last, uint8_t* yuv)
 {
     if (width < 2 || height < 2 || (width & 1) || (height & 1) || (first & 1) || (last & 1)) return;
     first = std::max(first, 0);
@@ -81,8 +80,7 @@ void ConvertRows(const uint8_t* src, int stride, int width, int height, int firs
     uint8_t* y = yuv + size_t(first) * width;
     uint8_t* u = yuv + size_t(width) * height + chroma;
     uint8_t* v = yuv + size_t(width) * height * 5 / 4 + chroma;
-    ConvertBlock(const_cast<uint8_t*>(src) + size_t(first) * stride, stride, width, last - first, 0, y,
-                 u, v);
+    ConvertBlock(const_cast<uint8_t*>(src) + size_t(first) * stride, stride, width, last - first, 0, y, u, v);
 }
 
 } // namespace

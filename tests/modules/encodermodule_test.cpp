@@ -158,7 +158,8 @@ TEST_P(EncoderCaseTest, HeldFramesWriteWhatCopiedFramesWrite)
     auto release = [](void* opaque, unsigned char* frame) {
         Held& h = *static_cast<Held*>(opaque);
         EXPECT_EQ(frame, h.buffer);
-        EXPECT_EQ(std::memcmp(h.buffer, h.original.data(), h.original.size()), 0) << "the encoder wrote in it";
+        EXPECT_EQ(std::memcmp(h.buffer, h.original.data(), h.original.size()), 0)
+            << "the encoder wrote in it";
         ++h.released;
     };
     for (int i = 0; i < frames; ++i) {

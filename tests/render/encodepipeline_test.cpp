@@ -216,10 +216,13 @@ TEST(EncodePipeline, FramesReadInPlaceAreNotReusedWhileHeld)
     } cases[] = {{3, 0}, {3, 2}, {3, 7}, {0, 4}, {8, 1}};
     std::vector<uint64_t> expected;
     {
-        CEncodeSink alone(64, 48, [&](unsigned char* yuv) {
-            expected.push_back(HashPacked(std::vector<uint8_t>(yuv, yuv + 64 * 48 * 3 / 2)));
-            return 0;
-        }, nullptr, nullptr, 120);
+        CEncodeSink alone(
+            64, 48,
+            [&](unsigned char* yuv) {
+                expected.push_back(HashPacked(std::vector<uint8_t>(yuv, yuv + 64 * 48 * 3 / 2)));
+                return 0;
+            },
+            nullptr, nullptr, 120);
         for (int i = 0; i < 120; ++i)
             ASSERT_EQ(alone.Emit(Numbered(i)), 0);
     }
@@ -227,9 +230,9 @@ TEST(EncodePipeline, FramesReadInPlaceAreNotReusedWhileHeld)
         SCOPED_TRACE(testing::Message() << "depth " << c.depth << ", holding " << c.hold);
         CHoldingEncoder encoder(PaddedLayout(), c.hold);
         CEncodeSink sink(64, 48, HashEncoded, nullptr, nullptr, 120);
-        sink.EncodeInPlace([&](unsigned char* yuv, FrameReleaseFn release, void* opaque) {
-            return encoder.Encode(yuv, release, opaque);
-        }, PaddedLayout());
+        sink.EncodeInPlace([&](unsigned char* yuv, FrameReleaseFn release,
+                               void* opaque) { return encoder.Encode(yuv, release, opaque); },
+                           PaddedLayout());
         ASSERT_TRUE(sink.HoldsPrepared());
         ASSERT_EQ(sink.PreparedSize(), PaddedLayout().bytes);
         CEncodePipeline pipeline(sink, 64, 48, QImage::Format_RGB32, c.depth);
@@ -252,9 +255,9 @@ TEST(EncodePipeline, HeldFramesEndWithAFailureOrACancel)
         SCOPED_TRACE(cancel ? "cancel" : "failure");
         CHoldingEncoder encoder(PaddedLayout(), 3, cancel ? -1 : 20);
         CEncodeSink sink(64, 48, HashEncoded, nullptr, nullptr, 500);
-        sink.EncodeInPlace([&](unsigned char* yuv, FrameReleaseFn release, void* opaque) {
-            return encoder.Encode(yuv, release, opaque);
-        }, PaddedLayout());
+        sink.EncodeInPlace([&](unsigned char* yuv, FrameReleaseFn release,
+                               void* opaque) { return encoder.Encode(yuv, release, opaque); },
+                           PaddedLayout());
         CEncodePipeline pipeline(sink, 64, 48, QImage::Format_RGB32, 4);
         int emitted = 0, r = 0;
         while (r == 0 && emitted < (cancel ? 40 : 500))

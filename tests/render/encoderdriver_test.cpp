@@ -5,6 +5,8 @@
 #include "render/encoderdriver.h"
 #include "render/encoderlog.h"
 #include "render/framesizetable.h"
+#include "render/panzoom.h"
+#include "render/slideprefetch.h"
 
 #include <QDir>
 #include <QFile>
@@ -266,6 +268,43 @@ TEST_F(EncoderDriverTest, ProgressReachesTheEndOfTheSlideshow)
     EXPECT_TRUE(std::is_sorted(seen.begin(), seen.end()));
     EXPECT_GE(seen.back(), 65534);
     EXPECT_LE(seen.back(), 65535);
+}
+
+// The first picture decoded ahead (while the music is joined) is what the render starts with when
+// it is of the slideshow's first picture and effect in a frame of the same size; one of another
+// frame size is left alone and the render decodes its own.
+TEST_F(EncoderDriverTest, FirstSlideDecodedAheadIsTakenWhenItFits)
+{
+    m_pState->keepFrame = 1;
+    ASSERT_EQ(EncodeSlideshow(&m_args), 0);
+    const size_t bytes = 160 * 120 * 3 / 2;
+    const std::vector<unsigned char> own(m_pState->frame, m_pState->frame + bytes);
+    const struct
+    {
+        const char* name;
+        const char* decoded; // what is decoded under the first picture's name
+        QSize size;
+        bool taken, sameFrame;
+    } cases[] = {
+        {"the first picture", "menu_pic/0.jpg", {160, 120}, true, true},
+        {"another picture under its name (shows that it is used)", "menu_pic/1.jpg", {160, 120}, true, false},
+        {"another frame size", "menu_pic/1.jpg", {320, 240}, false, true},
+    };
+    for (const auto& c : cases) {
+        *m_pState = RecorderState{};
+        m_pState->keepFrame = 1;
+        CEarlySlide early;
+        early.m_strPath = m_show.m_pictures[0].m_strTempFile;
+        early.m_nEffect = RenderableEffectId(m_show.m_pictures[0].m_nSingleEffect);
+        early.m_frameSize = c.size;
+        early.m_slide = DecodeSlide(QString(TM_PROGRAM_DIR) + "/" + c.decoded, early.m_nEffect, c.size);
+        ASSERT_TRUE(early.m_slide.m_bOk) << c.name;
+        m_args.m_pFirstSlide = &early;
+        ASSERT_EQ(EncodeSlideshow(&m_args), 0) << c.name;
+        EXPECT_EQ(early.m_slide.m_picture.isNull(), c.taken) << c.name;
+        EXPECT_EQ(std::vector<unsigned char>(m_pState->frame, m_pState->frame + bytes) == own, c.sameFrame)
+            << c.name;
+    }
 }
 
 TEST_F(EncoderDriverTest, ModuleErrorEndsTheRenderAndIsPassedOn)

@@ -206,9 +206,10 @@ TEST_P(BgraLevelTest, GivesXvidcoresBytes)
         for (int y = 0; y < H; ++y)
             for (int x = 0; x < W; ++x)
                 for (int c = 0; c < 4; ++c) {
-                    const uint8_t value = pattern == 0 ? 0 : pattern == 1 ? 255
-                                                         : pattern == 2 ? uint8_t(((x + y + c) & 1) * 255)
-                                                                        : uint8_t(rng());
+                    const uint8_t value = pattern == 0   ? 0
+                                          : pattern == 1 ? 255
+                                          : pattern == 2 ? uint8_t(((x + y + c) & 1) * 255)
+                                                         : uint8_t(rng());
                     bgra[size_t(y) * stride + size_t(x) * 4 + size_t(c)] = value;
                     if (c < 3) bgr[(size_t(y) * W + size_t(x)) * 3 + size_t(c)] = value;
                 }
