@@ -66,6 +66,8 @@ int CEncodePipeline::TakeSlot(std::unique_lock<std::mutex>& lock)
         }
         if (!m_free.empty()) break;
         m_bRenderWaiting = true;
+        // An encoder waiting for a whole batch takes what is queued: no slot is left to add more.
+        if (m_bEncoderWaiting && !m_queued.empty()) m_encoderWake.notify_one();
         m_renderWake.wait(
             lock, [this] { return int(m_free.size()) >= m_nBatch || m_nResult != 0 || TargetIdle(); });
         m_bRenderWaiting = false;
@@ -132,7 +134,10 @@ void CEncodePipeline::Run()
     for (;;) {
         if (m_queued.empty() && !m_bFinish) {
             m_bEncoderWaiting = true;
-            m_encoderWake.wait(lock, [this] { return int(m_queued.size()) >= m_nBatch || m_bFinish; });
+            m_encoderWake.wait(lock, [this] {
+                return int(m_queued.size()) >= m_nBatch || m_bFinish ||
+                       (m_bRenderWaiting && !m_queued.empty());
+            });
             m_bEncoderWaiting = false;
         }
         if (m_queued.empty()) return;

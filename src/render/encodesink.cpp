@@ -46,11 +46,8 @@ void CEncodeSink::LockRows(const QImage& frame, int first, int last)
 int CEncodeSink::Emit(const QImage& frame)
 {
     PrepareAs(frame, CYuvLayout::Packed(m_nWidth, m_nHeight), m_yuv.data());
-    if (m_pfnEncodeFrame) {
-        const int r = m_pfnEncodeFrame(m_yuv.data());
-        if (r != 0) return r;
-    }
-    return Deliver(nullptr);
+    const int r = m_pfnEncodeFrame ? m_pfnEncodeFrame(m_yuv.data()) : 0;
+    return r != 0 ? r : Advance();
 }
 
 void CEncodeSink::Prepare(const QImage& frame, uint8_t* yuv)
@@ -82,14 +79,14 @@ void CEncodeSink::PrepareAs(const QImage& frame, const CYuvLayout& layout, uint8
 
 int CEncodeSink::Deliver(uint8_t* yuv)
 {
-    // Emit has encoded its frame already (yuv null).
-    if (yuv && m_pfnEncodeHeld) {
-        const int r = m_pfnEncodeHeld(yuv, &CEncodeSink::ReleaseHeld, this);
-        if (r != 0) return r;
-    } else if (yuv && m_pfnEncodeFrame) {
-        const int r = m_pfnEncodeFrame(yuv);
-        if (r != 0) return r;
-    }
+    const int r = m_pfnEncodeHeld    ? m_pfnEncodeHeld(yuv, &CEncodeSink::ReleaseHeld, this)
+                  : m_pfnEncodeFrame ? m_pfnEncodeFrame(yuv)
+                                     : 0;
+    return r != 0 ? r : Advance();
+}
+
+int CEncodeSink::Advance()
+{
     m_dProgress += m_dProgressStep;
     if (m_pfnProgress) m_pfnProgress(int(std::clamp(m_dProgress, 0.0, 65535.0)), m_pProgressUser);
     return 0;

@@ -48,6 +48,8 @@ private:
     void LockRows(const QImage& frame, int first, int last);
     void PrepareAs(const QImage& frame, const CYuvLayout& layout, uint8_t* yuv);
     static void ReleaseHeld(void* sink, unsigned char* frame);
+    // The progress one frame on; 0.
+    int Advance();
 
     int m_nWidth, m_nHeight;
     EncOneFrameFn m_pfnEncodeFrame;

@@ -213,7 +213,7 @@ TEST(EncodePipeline, FramesReadInPlaceAreNotReusedWhileHeld)
     {
         int depth;
         size_t hold;
-    } cases[] = {{3, 0}, {3, 2}, {3, 7}, {0, 4}, {8, 1}};
+    } cases[] = {{3, 0}, {3, 2}, {3, 7}, {0, 4}, {8, 1}, {12, 11}};
     std::vector<uint64_t> expected;
     {
         CEncodeSink alone(
