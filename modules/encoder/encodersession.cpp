@@ -1,5 +1,6 @@
 #include "encodersession.h"
 
+#include "../common/localfile.h"
 #include "tmmodules/tavinencoder.h"
 
 #include <cstdio>
@@ -52,8 +53,10 @@ int CEncoderSession::OpenContainer(const EncoderRequest& rq, const EncoderChoice
     // ".mpg" with MPEG-2 video is an MPEG-2 program stream, not an MPEG-1 system stream.
     if (std::strcmp(format->name, "mpeg") == 0 && strcasecmp(videoCodec.name.c_str(), "mpeg2video") == 0)
         format = av_guess_format("vob", nullptr, nullptr);
-    if (avformat_alloc_output_context2(&m_pFormat, format, nullptr, rq.outputFile) < 0)
+    if (avformat_alloc_output_context2(&m_pFormat, format, nullptr, LocalFileUrl(rq.outputFile).c_str()) < 0)
         return TE_ERR_CONTAINER;
+    // A muxer that writes further files opens them through this list too.
+    if (av_opt_set(m_pFormat, "protocol_whitelist", kLocalProtocols, 0) < 0) return TE_ERR_CONTAINER;
     // The program-stream muxers schedule packets against this decoder delay (FFmpeg's own tool
     // uses the same 0.7 s); without it every large picture "underflows".
     m_pFormat->max_delay = 700000;
@@ -73,7 +76,12 @@ int CEncoderSession::Open(const EncoderRequest& rq)
         r = m_pAudio->Open(m_pFormat, rq.audioPath, audioCodec, audio);
     }
     if (r != TE_OK) return r;
-    if (avio_open(&m_pFormat->pb, rq.outputFile, AVIO_FLAG_WRITE) < 0) {
+    AVDictionary* options = nullptr;
+    av_dict_set(&options, "protocol_whitelist", kLocalProtocols, 0);
+    const int opened = avio_open2(&m_pFormat->pb, LocalFileUrl(rq.outputFile).c_str(), AVIO_FLAG_WRITE,
+                                  &m_pFormat->interrupt_callback, &options);
+    av_dict_free(&options);
+    if (opened < 0) {
         fprintf(stderr, "TavinEncoder: cannot create %s\n", rq.outputFile);
         return TE_ERR_OUTPUT;
     }

@@ -1,4 +1,5 @@
 #include "moduletestutil.h"
+#include "support/loopbacklistener.h"
 #include "support/mediaprobe.h"
 
 #include <QDir>
@@ -376,6 +377,35 @@ TEST_F(EncoderModuleTest, SilentVideoWithoutMusicPath)
     ASSERT_TRUE(probe.m_bOk);
     EXPECT_TRUE(probe.Find("video"));
     EXPECT_FALSE(probe.Find("audio"));
+}
+
+} // namespace
+
+namespace {
+
+// The video and its music are files whatever their names read as: a name like "udp://..." is a
+// file under the current folder, and nothing reaches the network.
+TEST_F(EncoderModuleTest, NamesWithASchemeAreLocalFiles)
+{
+    CLoopbackListener listener;
+    ASSERT_NE(listener.Port(), 0);
+    CCurrentFolder here(m_strDir);
+    const EncodeCase& c = EncodeCases[1];
+    for (const char* scheme : {"udp", "tcp", "http"}) {
+        SCOPED_TRACE(scheme);
+        const QString video = listener.Url(scheme, "/show.mpg");
+        const QString music = listener.Url(scheme, "/music.wav");
+        ASSERT_TRUE(CopyToRelativeName(m_strMusic, music));
+        ASSERT_EQ(Encode(c, video, music, 10), 0);
+        const CProbeResult probe = ProbeMedia(QDir(m_strDir).absoluteFilePath(video));
+        ASSERT_TRUE(probe.m_bOk) << "written as a local file";
+        EXPECT_TRUE(probe.Find("video"));
+        EXPECT_TRUE(probe.Find("audio"));
+        EXPECT_FALSE(listener.Reached(0));
+    }
+    // No folder of that name: the open fails, no address is tried.
+    EXPECT_NE(Encode(c, listener.Url("tcp", "/nofolder/show.mpg"), QString(), 3), 0);
+    EXPECT_FALSE(listener.Reached(200)) << "a connection or datagram reached 127.0.0.1:" << listener.Port();
 }
 
 } // namespace
