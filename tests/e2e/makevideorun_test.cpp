@@ -4,6 +4,7 @@
 #include "model/log.h"
 #include "render/makevideorun.h"
 #include "support/deadrun.h"
+#include "support/loopbacklistener.h"
 #include "support/mediaprobe.h"
 #include "support/picturefile.h"
 
@@ -303,4 +304,53 @@ TEST(MakeVideoRunFaults, ARunAfterAKilledOneRemovesWhatThatRunLeft)
     EXPECT_GT(VideoFrames(dir + "/out.mpg"), 0);
     const QString log = QString::fromUtf8(ReadAll(dir + "/run.log"));
     EXPECT_TRUE(log.contains("ended early: " + dir + "/out.part.mpg")) << log.toStdString();
+}
+
+// An output folder, temp folder or music file whose name reads as an address is refused by name
+// before anything is made: the run ends failed, nothing reaches the listener, and no folder of
+// such a name appears beside the current one.
+TEST(MakeVideoRunFaults, NamesWithASchemeAreRefusedByName)
+{
+    CLoopbackListener listener;
+    ASSERT_NE(listener.Port(), 0);
+    const QString dir = TestTempFolder("run_scheme");
+    const QString picture = WriteNoisyPicture(dir + "/a.jpg", 1);
+    const QString here = dir + "/current";
+    ASSERT_TRUE(QDir().mkpath(here));
+    const QString before = QDir::currentPath();
+    QDir::setCurrent(here);
+    const QString names[] = {listener.Url("udp"),        listener.Url("tcp"),
+                             listener.Url("http", "/x"), "concat:" + listener.Url("tcp"),
+                             "file:" + dir + "/out",     "pipe:1"};
+    enum class Where
+    {
+        Output,
+        Temp,
+        Music
+    };
+    for (const QString& name : names) {
+        for (Where where : {Where::Output, Where::Temp, Where::Music}) {
+            SCOPED_TRACE(name.toStdString() + " as " + std::to_string(int(where)));
+            CMakeVideoRequest request = RequestFor(dir, dir + "/temp", {picture}, {dir + "/v.mpg"});
+            if (where == Where::Output) {
+                request.m_strOutputFolder = name;
+                request.m_slideshows[0].m_strVideoFile = name + "/v.mpg";
+            } else if (where == Where::Temp) {
+                request.m_strJoinedTrack = name + "/show.mp2";
+            } else {
+                request.m_music = {{name, dir + "/temp/music.mp2", 3}};
+            }
+            CMakeVideoRun run(request);
+            const CMakeVideoResult result = run.Run();
+            EXPECT_EQ(result.m_nResult, kRunFailed);
+            EXPECT_TRUE(result.m_strMessage.contains(name)) << result.m_strMessage.toStdString();
+            EXPECT_TRUE(result.m_slideshows.empty());
+            EXPECT_FALSE(listener.Reached(0));
+        }
+    }
+    QDir::setCurrent(before);
+    EXPECT_FALSE(listener.Reached(200)) << "a connection or datagram reached 127.0.0.1:" << listener.Port();
+    EXPECT_TRUE(QDir(here).isEmpty()) << QDir(here).entryList().join(' ').toStdString();
+    EXPECT_EQ(FilesIn(dir), QStringList{"a.jpg"});
+    EXPECT_FALSE(QFileInfo::exists(dir + "/temp/" + kRunLockName));
 }
