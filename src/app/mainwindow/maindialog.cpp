@@ -437,6 +437,8 @@ void CMainDialog::ResumePendingClose()
         OnExit();
     else if (close == PendingClose::Cancel)
         OnCancel();
+    else if (close == PendingClose::Signal)
+        CloseOnSignal();
 }
 
 void CMainDialog::StopWorkers()
@@ -490,6 +492,30 @@ void CMainDialog::OnCancel()
     m_bClosing = true;
     CloseModalDialogs();
     done(IDCANCEL);
+}
+
+void CMainDialog::CloseOnSignal()
+{
+    if (m_bClosing) return;
+    // A question on screen answers No or Cancel, and its caller returns on that; the close goes
+    // on once that dialog's loop has ended.
+    if (QWidget* modal = QApplication::activeModalWidget(); modal && modal != this) {
+        CloseModalDialogs();
+        QMetaObject::invokeMethod(this, &CMainDialog::CloseOnSignal, Qt::QueuedConnection);
+        return;
+    }
+    if (IsMakingVideo()) {
+        m_pendingClose = PendingClose::Signal;
+        m_pBurn->CancelMakeVideo();
+        return;
+    }
+    m_pendingClose = PendingClose::None;
+    m_pPhotos->EndImport();
+    g_Project.SavePreferences();
+    StopWorkers();
+    WriteLog("Quit software!");
+    m_bClosing = true;
+    done(IDOK);
 }
 
 void CMainDialog::reject()
