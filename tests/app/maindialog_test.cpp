@@ -697,6 +697,53 @@ TEST_F(CMainDialogTest, CloseAndExitAskAndLog)
     }
 }
 
+// A termination signal closes without a question, changed project or not, and with a dialog
+// open over the window (that dialog ends first): the preferences are written, the project is not,
+// and the log gets the Exit's closing line.
+TEST_F(CMainDialogTest, ASignalClosesWithoutQuestions)
+{
+    const struct
+    {
+        const char* name;
+        bool modified;
+        bool dialogOpen;
+    } cases[] = {
+        {"unchanged", false, false},
+        {"changed", true, false},
+        {"changed, settings dialog open", true, true},
+    };
+    AddSlideshow(QStringLiteral("Holiday"), 1);
+    for (const auto& c : cases) {
+        m_pDialog.reset();
+        QFile::remove(g_Project.m_paths.m_strPreferenceFile);
+        QFile::remove(g_Project.m_paths.m_strLogFile);
+        QFile::remove(g_Project.m_paths.m_strProjectFile);
+        g_Project.m_bModified = c.modified;
+        m_ui->m_asked.clear();
+        m_ui->m_answers = {kIdYes, kIdYes};
+        CMainDialog& dialog = Dialog();
+        if (c.dialogOpen) {
+            QString ended;
+            WhenItShows<QDialog>(&dialog, ActiveModal<QDialog>, [&](QDialog* modal) {
+                if (modal) ended = QString::fromLatin1(modal->metaObject()->className());
+                dialog.CloseOnSignal();
+            });
+            ChooseMenu(0, ID_PROJECT_SETTINGS); // runs the settings dialog until the signal ends it
+            EXPECT_FALSE(ended.isEmpty()) << c.name << ": the dialog never showed";
+        } else {
+            dialog.CloseOnSignal();
+        }
+        Settle();
+        EXPECT_TRUE(m_ui->Texts().isEmpty()) << c.name << ": " << m_ui->Texts().join(" | ").toStdString();
+        EXPECT_FALSE(dialog.isVisible()) << c.name;
+        EXPECT_EQ(dialog.result(), IDOK) << c.name;
+        EXPECT_EQ(QApplication::activeModalWidget(), nullptr) << c.name;
+        EXPECT_TRUE(QFileInfo::exists(g_Project.m_paths.m_strPreferenceFile)) << c.name;
+        EXPECT_FALSE(QFileInfo::exists(g_Project.m_paths.m_strProjectFile)) << c.name;
+        EXPECT_EQ(LogLines(), QStringList{"Quit software!"}) << c.name;
+    }
+}
+
 // The window's close box goes the same way as Esc.
 TEST_F(CMainDialogTest, CloseBoxAsksToQuit)
 {
@@ -917,8 +964,14 @@ struct CDuringImportCase
 class MainDialogDuringImport : public CMainDialogTest, public testing::WithParamInterface<CDuringImportCase>
 {
 public:
-    static void Choose(CMainDialogTest& test, int id) { static_cast<MainDialogDuringImport&>(test).ChooseMenu(0, id); }
-    static void Click(CMainDialogTest& test, int id) { static_cast<MainDialogDuringImport&>(test).ClickControl(id); }
+    static void Choose(CMainDialogTest& test, int id)
+    {
+        static_cast<MainDialogDuringImport&>(test).ChooseMenu(0, id);
+    }
+    static void Click(CMainDialogTest& test, int id)
+    {
+        static_cast<MainDialogDuringImport&>(test).ClickControl(id);
+    }
     static void SettleEvents() { Settle(); }
 };
 
@@ -966,38 +1019,43 @@ TEST_P(MainDialogDuringImport, ProjectCommandsWaitForTheImport)
 
 INSTANTIATE_TEST_SUITE_P(
     Commands, MainDialogDuringImport,
-    testing::Values(
-        CDuringImportCase{"NewFromTheMenu",
-                          [](CMainDialogTest& t, CMainDialog&) { MainDialogDuringImport::Choose(t, ID_PROJECT_NEW); },
-                          {},
-                          true,
-                          kIdNo},
-        CDuringImportCase{"OpenFromTheMenu",
-                          [](CMainDialogTest& t, CMainDialog&) { MainDialogDuringImport::Choose(t, ID_PROJECT_OPEN); },
-                          {},
-                          true,
-                          kIdNo},
-        CDuringImportCase{"OpenButton",
-                          [](CMainDialogTest& t, CMainDialog&) { MainDialogDuringImport::Click(t, IDC_MAIN_OPEN); },
-                          {},
-                          true,
-                          kIdNo},
-        CDuringImportCase{"TheTreesOpenRequest",
-                          [](CMainDialogTest&, CMainDialog&) {
-                              PostToWindow(kMainDialogWindow, UM_LOAD_PROJECT);
-                              MainDialogDuringImport::SettleEvents();
-                          },
-                          {},
-                          true,
-                          kIdNo},
-        CDuringImportCase{"CloseEndsTheImportFirst",
-                          [](CMainDialogTest&, CMainDialog& dialog) {
-                              QTest::keyClick(&dialog, Qt::Key_Escape);
-                              EXPECT_FALSE(dialog.PhotosPage().IsImporting());
-                          },
-                          {QStringLiteral("Do you want to save this project?")},
-                          false,
-                          kIdCancel}),
+    testing::Values(CDuringImportCase{"NewFromTheMenu",
+                                      [](CMainDialogTest& t, CMainDialog&) {
+                                          MainDialogDuringImport::Choose(t, ID_PROJECT_NEW);
+                                      },
+                                      {},
+                                      true,
+                                      kIdNo},
+                    CDuringImportCase{"OpenFromTheMenu",
+                                      [](CMainDialogTest& t, CMainDialog&) {
+                                          MainDialogDuringImport::Choose(t, ID_PROJECT_OPEN);
+                                      },
+                                      {},
+                                      true,
+                                      kIdNo},
+                    CDuringImportCase{"OpenButton",
+                                      [](CMainDialogTest& t, CMainDialog&) {
+                                          MainDialogDuringImport::Click(t, IDC_MAIN_OPEN);
+                                      },
+                                      {},
+                                      true,
+                                      kIdNo},
+                    CDuringImportCase{"TheTreesOpenRequest",
+                                      [](CMainDialogTest&, CMainDialog&) {
+                                          PostToWindow(kMainDialogWindow, UM_LOAD_PROJECT);
+                                          MainDialogDuringImport::SettleEvents();
+                                      },
+                                      {},
+                                      true,
+                                      kIdNo},
+                    CDuringImportCase{"CloseEndsTheImportFirst",
+                                      [](CMainDialogTest&, CMainDialog& dialog) {
+                                          QTest::keyClick(&dialog, Qt::Key_Escape);
+                                          EXPECT_FALSE(dialog.PhotosPage().IsImporting());
+                                      },
+                                      {QStringLiteral("Do you want to save this project?")},
+                                      false,
+                                      kIdCancel}),
     [](const testing::TestParamInfo<CDuringImportCase>& info) { return std::string(info.param.m_pszName); });
 
 } // namespace
