@@ -390,12 +390,13 @@ TEST_P(DisplayAspectTest, StreamSaysTheAspectAndDiscsStayRound)
     const QByteArray frame = DecodeVideoFrameI420(video, 40, W, H);
     ASSERT_EQ(frame.size(), W * H * 3 / 2);
     int left = W, right = -1, top = H, bottom = -1;
-    for (int y = 0; y < H; ++y)
-        for (int x = 0; x < W; ++x)
-            if (uchar(frame[y * W + x]) > 128) {
-                left = std::min(left, x), right = std::max(right, x);
-                top = std::min(top, y), bottom = std::max(bottom, y);
-            }
+    for (int y = 0; y < H; ++y) {
+        for (int x = 0; x < W; ++x) {
+            if (uchar(frame[y * W + x]) <= 128) continue;
+            left = std::min(left, x), right = std::max(right, x);
+            top = std::min(top, y), bottom = std::max(bottom, y);
+        }
+    }
     ASSERT_GT(bottom - top, H / 2) << "no disc in the frame";
     const double shown = (right - left + 1) * (dar * H / W) / (bottom - top + 1);
     EXPECT_NEAR(shown, 1.0, 0.01) << "disc of " << right - left + 1 << " x " << bottom - top + 1 << " pixels";
