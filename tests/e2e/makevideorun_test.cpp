@@ -379,7 +379,9 @@ TEST_P(DisplayAspectTest, StreamSaysTheAspectAndDiscsStayRound)
     ASSERT_TRUE(probe.m_bOk);
     const CProbeStream* stream = probe.Find("video");
     ASSERT_NE(stream, nullptr);
-    if (c.sampleAspect) EXPECT_EQ(stream->m_strSampleAspect, c.sampleAspect);
+    if (c.sampleAspect) {
+        EXPECT_EQ(stream->m_strSampleAspect, c.sampleAspect);
+    }
     const double dar = stream->DisplayAspect();
     EXPECT_NEAR(dar, c.displayAspect, c.displayAspect * c.tolerance)
         << "SAR " << stream->m_strSampleAspect.toStdString() << " DAR "
