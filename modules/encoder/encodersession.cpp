@@ -19,6 +19,10 @@ int CEncoderSession::ReadSettings(const EncoderRequest& rq, VideoSettings& video
 {
     video.width = rq.width;
     video.height = rq.height;
+    // Square unless both parts are given; reduced so that the codecs' 8-bit fields can hold it.
+    video.sampleAspect = AVRational{1, 1};
+    if (rq.aspectNum > 0 && rq.aspectDen > 0)
+        av_reduce(&video.sampleAspect.num, &video.sampleAspect.den, rq.aspectNum, rq.aspectDen, 255);
     if (rq.width <= 0 || rq.height <= 0 || rq.width > 8192 || rq.height > 8192 || rq.width % 2 ||
         rq.height % 2) {
         fprintf(stderr, "TavinEncoder: frame size %dx%d is not an even size\n", rq.width, rq.height);

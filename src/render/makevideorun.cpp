@@ -65,6 +65,7 @@ CMakeVideoRequest MakeVideoRequestOf(CProjectDocument& doc, const QString& outpu
     request.m_strOutputFolder = output;
     request.m_strAppFolder = doc.m_paths.m_strAppFolder;
     request.m_bHasProfile = CurrentEncodeProfile(doc.m_outputProfiles, request.m_profile);
+    request.m_nAspectRatio = doc.m_paths.m_nAspectRatio;
     if (doc.m_slideshows.empty()) return request;
     doc.m_defaultSetting.m_strOutputFolder = output;
     if (!HasUrlScheme(output)) QDir().mkpath(output);
@@ -151,8 +152,13 @@ void CMakeVideoRun::DecodeFirstSlides(int count, std::vector<std::thread>& decod
         early.m_strPath = show.m_pictures.front().m_strTempFile;
         early.m_nEffect = RenderableEffectId(show.m_pictures.front().m_nSingleEffect);
         early.m_frameSize = QSize(size->width, size->height);
-        decoders.emplace_back(
-            [&early] { early.m_slide = DecodeSlide(early.m_strPath, early.m_nEffect, early.m_frameSize); });
+        early.m_fPixelAspect = FrameSampleAspect(*size, m_request.m_nAspectRatio,
+                                                 MapVideoCodec(m_request.m_profile[kParamVideoCodec]))
+                                   .Value();
+        decoders.emplace_back([&early] {
+            early.m_slide =
+                DecodeSlide(early.m_strPath, early.m_nEffect, early.m_frameSize, early.m_fPixelAspect);
+        });
     }
 }
 
@@ -296,6 +302,7 @@ void CMakeVideoRun::EncodeOne(CSlideshowJob& job)
     args.m_pUnreadable = &run.m_unreadablePictures;
     args.m_pLog = &job.m_log;
     args.m_nQueueBytes = m_nQueueBytes;
+    args.m_nAspectRatio = m_request.m_nAspectRatio;
     if (size_t(job.m_nPosition) < m_firstSlides.size())
         args.m_pFirstSlide = &m_firstSlides[size_t(job.m_nPosition)];
     job.m_log.Program(QString("Begin make Slideshow video index:%1").arg(slideshow.m_nIndex));
