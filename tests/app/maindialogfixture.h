@@ -4,6 +4,7 @@
 #include "app/appsettings.h"
 #include "app/dialogs/transitiondialogs/transitiondialogs.h"
 #include "app/mainwindow/maindialog.h"
+#include "app/pages/output/shellopen.h"
 #include "app/projectrouting.h"
 #include "apptestapp.h"
 #include "imagekit/ximage.h"
@@ -53,6 +54,11 @@ protected:
         });
         InstallTransitionSettingsDialogs();
         RouteProjectNotifications();
+        // A run that succeeds opens its folder: recorded, never a real file manager.
+        SetOpenFolderHook([this](const QString& folder) {
+            m_openedFolders << folder;
+            return true;
+        });
     }
     ~CMainDialogTest() override
     {
@@ -61,6 +67,7 @@ protected:
         g_Project.RemoveAllSlideshows();
         SetProjectNotifySink(nullptr);
         SetHelpOpener({});
+        SetOpenFolderHook({});
         SetUiServices(nullptr);
         // The other tests of the program see no skin they did not load themselves.
         SkinShutdown();
@@ -163,5 +170,6 @@ protected:
     QString m_strFolder;
     std::shared_ptr<CFakeUi> m_ui = std::make_shared<CFakeUi>(kIdCancel);
     QStringList m_helpOpened;
+    QStringList m_openedFolders;
     std::unique_ptr<CMainDialog> m_pDialog;
 };
