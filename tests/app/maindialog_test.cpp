@@ -864,12 +864,8 @@ TEST_F(CMainDialogTest, CloseDuringARunStopsItFirst)
     g_Project.m_defaultSetting.m_effect.m_nStillTime = 60;
     AddSlideshow(QStringLiteral("Long"), 3);
     g_Project.m_bModified = 0;
+    ASSERT_TRUE(StartRunOnTheOutputPage());
     CMainDialog& dialog = Dialog();
-    SwitchToPage(CMainDialog::kOutputPage);
-    QWidget* create = dialog.OutputPage().findChild<QWidget*>(ControlObjectName(IDC_BURN_CREATE));
-    ASSERT_NE(create, nullptr);
-    QTest::mouseClick(create, Qt::LeftButton);
-    ASSERT_TRUE(WaitUntil([&] { return dialog.OutputPage().IsMakingVideo(); }, 10000));
     EXPECT_TRUE(
         WaitUntil([&] { return !dialog.findChild<QWidget*>(ControlObjectName(IDC_PAGE_BAR))->isEnabled(); }));
 
@@ -1014,12 +1010,8 @@ TEST_F(CMainDialogTest, ARunThatEndsWhileTheStopQuestionIsOpenClosesTheQuestion)
     SetMakeVideoJobFactory([release](CMakeVideoRequest) { return std::make_unique<CHeldRun>(release); });
     AddSlideshow(QStringLiteral("Held"), 2);
     g_Project.m_bModified = 0;
+    ASSERT_TRUE(StartRunOnTheOutputPage());
     CMainDialog& dialog = Dialog();
-    SwitchToPage(CMainDialog::kOutputPage);
-    QWidget* create = dialog.OutputPage().findChild<QWidget*>(ControlObjectName(IDC_BURN_CREATE));
-    ASSERT_NE(create, nullptr);
-    QTest::mouseClick(create, Qt::LeftButton);
-    ASSERT_TRUE(WaitUntil([&] { return dialog.OutputPage().IsMakingVideo(); }, 10000));
 
     auto shownBox = [](const char* text) -> std::function<QMessageBox*()> {
         return [text] {

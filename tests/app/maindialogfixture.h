@@ -5,6 +5,7 @@
 #include "app/dialogs/transitiondialogs/transitiondialogs.h"
 #include "app/mainwindow/maindialog.h"
 #include "app/pages/output/shellopen.h"
+#include "app/pages/output/tabburn.h"
 #include "app/projectrouting.h"
 #include "apptestapp.h"
 #include "imagekit/ximage.h"
@@ -156,6 +157,17 @@ protected:
         const int cell = bar->width() / 4;
         QTest::mouseClick(bar, Qt::LeftButton, {}, QPoint(cell * page + cell / 2, bar->height() / 2));
         Settle();
+    }
+    // Shows the output page and clicks Create; true once the run is under way.
+    bool StartRunOnTheOutputPage()
+    {
+        CMainDialog& dialog = Dialog();
+        SwitchToPage(CMainDialog::kOutputPage);
+        QWidget* create = dialog.OutputPage().findChild<QWidget*>(ControlObjectName(IDC_BURN_CREATE));
+        EXPECT_NE(create, nullptr);
+        if (!create) return false;
+        QTest::mouseClick(create, Qt::LeftButton);
+        return WaitUntil([&] { return dialog.OutputPage().IsMakingVideo(); }, 10000);
     }
     QStringList LogLines() const
     {
