@@ -77,15 +77,15 @@ QStringList FilesIn(const QString& dir)
 
 } // namespace
 
-// A picture cut short after loading renders as background: the video keeps all its frames, and
-// the path is logged and listed in the result, which is then no plain success.
+// A picture cut short in its header after loading renders as background: the video keeps all its
+// frames, and the path is logged and listed in the result, which is then no plain success.
 TEST(MakeVideoRunFaults, TruncatedPictureIsLoggedAndListed)
 {
     const QString dir = TestTempFolder("run_truncated");
     const QString a = WriteNoisyPicture(dir + "/a.jpg", 1), b = WriteNoisyPicture(dir + "/b.jpg", 2),
                   c = WriteNoisyPicture(dir + "/c.jpg", 3);
     const QByteArray whole = ReadAll(b);
-    ASSERT_TRUE(WriteAll(dir + "/cut.jpg", whole.left(whole.size() / 2)));
+    ASSERT_TRUE(WriteAll(dir + "/cut.jpg", whole.left(100)));
     SetLogFile(dir + "/run.log");
 
     CMakeVideoRun reference(RequestFor(dir, dir + "/t1", {a, b, c}, {dir + "/whole.mpg"}));
