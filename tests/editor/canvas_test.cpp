@@ -221,7 +221,7 @@ TEST_F(EditCanvas, CropHalfTurnAndFlipGiveTheirRecordsAndChangeBothPictures)
     EXPECT_TRUE(PendingKinds().empty()) << "a load empties the pending list";
 }
 
-TEST_F(EditCanvas, QuarterTurnsRefitAndStoredCropsUseTheirMargins)
+TEST_F(EditCanvas, QuarterTurnsRefitAndStoredCropsStandCentred)
 {
     CCanvasHost h;
     ASSERT_TRUE(h.canvas->LoadPicture(Picture(3000, 2000)));
@@ -232,7 +232,8 @@ TEST_F(EditCanvas, QuarterTurnsRefitAndStoredCropsUseTheirMargins)
     h.canvas->RotateLeft();
     EXPECT_EQ(h.canvas->geometry(), QRect(20, 40, 660, 440));
     h.canvas->CropTo(10, 20, 330, 260);
-    EXPECT_EQ(h.canvas->geometry(), QRect(20 + 170 + 10, 120 + 32, 320, 240)) << "+30/+32 for replayed crops";
+    EXPECT_EQ(h.canvas->geometry(), QRect(20 + 170, 120 + 20, 320, 240))
+        << "a replayed crop stands where the crop itself put it: centred, +20";
     // A stored crop outside the picture keeps nothing: refused, no record.
     h.canvas->CropTo(900, 900, 1000, 1000);
     EXPECT_EQ(h.canvas->geometry().size(), QSize(320, 240));
