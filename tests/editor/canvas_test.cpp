@@ -315,7 +315,8 @@ TEST(EditCanvasReplay, TitlesAndStoredEditsComeBackOnLoading)
     ASSERT_TRUE(h.canvas->LoadPicture(source));
     g_Project.m_paths.m_strWorkingFolder = savedFolder;
 
-    EXPECT_EQ(h.canvas->geometry(), QRect(160, 122, 400, 300)) << "the stored crop, at +30/+32";
+    EXPECT_EQ(h.canvas->geometry(), QRect(150, 110, 400, 300))
+        << "the stored crop, centred as the fit places it";
     ASSERT_EQ(h.canvas->Items().size(), 2u);
     const auto* replayed = dynamic_cast<const CCanvasTextItem*>(h.canvas->Items()[0].get());
     ASSERT_NE(replayed, nullptr);
