@@ -327,7 +327,7 @@ TEST_F(TabStructureTest, PlayMusicDisablesThePreviewPairUntilAnotherMusicButton)
 }
 
 // Up on the second of three files shows it first, with the start times and durations recounted by
-// the slideshow; the index column keeps the numbers the rows had. Down moves it back.
+// the slideshow and the index column numbered afresh. Down moves it back, renumbered again.
 TEST_F(TabStructureTest, UpAndDownMoveAMusicFileWithRecountedStartTimes)
 {
     AddSlideshow("show", {0xffff0000});
@@ -339,7 +339,7 @@ TEST_F(TabStructureTest, UpAndDownMoveAMusicFileWithRecountedStartTimes)
 
     ClickRow(1);
     Click(IDC_MUSIC_UP);
-    EXPECT_EQ(Column(0), (QStringList{"1", "0", "2"}));
+    EXPECT_EQ(Column(0), (QStringList{"0", "1", "2"}));
     EXPECT_EQ(Column(1), (QStringList{"song1.mp3", "song0.mp3", "song2.mp3"}));
     EXPECT_EQ(Column(2), (QStringList{"00:00:00", "00:01:30", "00:02:30"}));
     EXPECT_EQ(Column(3), (QStringList{"00:01:30", "00:01:00", "00:00:30"}));
@@ -352,9 +352,18 @@ TEST_F(TabStructureTest, UpAndDownMoveAMusicFileWithRecountedStartTimes)
     Click(IDC_MUSIC_UP);
     EXPECT_EQ(Column(1), (QStringList{"song1.mp3", "song0.mp3", "song2.mp3"}));
     Click(IDC_MUSIC_DOWN);
+    EXPECT_EQ(Column(0), (QStringList{"0", "1", "2"}));
     EXPECT_EQ(Column(1), (QStringList{"song0.mp3", "song1.mp3", "song2.mp3"}));
     EXPECT_EQ(Column(2), (QStringList{"00:00:00", "00:01:00", "00:02:30"}));
     EXPECT_EQ(first->GetAudio(1)->m_strFileName, "song1.mp3");
+
+    // Down from the top row to the bottom, one step at a time: the numbers stay 0, 1, 2.
+    ClickRow(0);
+    Click(IDC_MUSIC_DOWN);
+    Click(IDC_MUSIC_DOWN);
+    EXPECT_EQ(Column(0), (QStringList{"0", "1", "2"}));
+    EXPECT_EQ(Column(1), (QStringList{"song1.mp3", "song2.mp3", "song0.mp3"}));
+    EXPECT_EQ(Column(2), (QStringList{"00:00:00", "00:01:30", "00:02:00"}));
 }
 
 // Add opens the multi-selection music dialog through the UI services under the page's wait
