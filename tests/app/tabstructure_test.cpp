@@ -602,6 +602,42 @@ TEST_F(TabStructureTest, RelayoutForAspectMovesThePreviewArea)
 }
 
 // Enter and Escape on the page end nothing, not even the dialog that hosts it.
+// Tab reads the page from the top: the tree, the two preview buttons, the six music buttons, then
+// the music list below them; each skinned button shows its mark while it holds the focus.
+TEST_F(TabStructureTest, TabReadsThePageFromTheTop)
+{
+    AddSlideshow("show", {0xffff0000});
+    AddMusic("song0.mp3", 60);
+    ShowPage();
+    m_host.activateWindow();
+    if (!QTest::qWaitForWindowActive(&m_host)) GTEST_SKIP() << "no active window on this platform";
+    std::vector<QWidget*> order{&m_page->ProjectTree()};
+    for (int id : kPreviewButtonIds)
+        order.push_back(Child(id));
+    for (int id : kMusicButtonIds)
+        order.push_back(Child(id));
+    order.push_back(&m_page->MusicTrackList());
+    for (QWidget* control : order)
+        ASSERT_TRUE(control && control->isEnabled())
+            << qPrintable(control ? control->objectName() : "missing");
+
+    order.front()->setFocus(Qt::TabFocusReason);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return order.front()->hasFocus(); }, 5000));
+    for (size_t i = 1; i < order.size(); ++i) {
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return order[i]->hasFocus(); }, 5000))
+            << "waited for " << qPrintable(order[i]->objectName()) << " after "
+            << qPrintable(order[i - 1]->objectName()) << "; the focus is on "
+            << qPrintable(QApplication::focusWidget() ? QApplication::focusWidget()->objectName()
+                                                      : "nothing");
+        if (auto* button = qobject_cast<CSkinButton*>(order[i])) {
+            const QImage shown = button->grab().toImage();
+            EXPECT_EQ(shown.pixel(0, shown.height() / 2), CSkinButton::kFocusMarkColor)
+                << qPrintable(button->objectName());
+        }
+    }
+}
+
 TEST_F(TabStructureTest, EnterAndEscapeDoNothing)
 {
     QDialog dialog;
