@@ -261,25 +261,21 @@ void CPictureEditCanvas::LockCropRatio()
 void CPictureEditCanvas::CropToFrame()
 {
     const CCropFrame& f = m_cropFrame;
-    if (!m_shownPicture.Crop(f.Left(), f.Top(), f.Right(), f.Bottom())) return;
-    const double s = m_fScale;
-    m_fullPicture.Crop(int(f.Left() * s), int(f.Top() * s), int(f.Right() * s), int(f.Bottom() * s));
-    auto record = std::make_unique<CCropEditRecord>();
-    record->m_ptUpLeft = {f.Left(), f.Top()};
-    record->m_ptDownRight = {f.Right(), f.Bottom()};
-    AddPendingEdit(std::move(record), kEditCrop);
-    {
-        QPainter painter(&m_surface);
-        painter.fillRect(QRect(0, 0, m_nShownWidth, m_nShownHeight), QColor::fromRgb(kCroppedBackground));
-    }
-    AfterCrop(kMargin, kMargin);
+    if (!CropBoth(f.Left(), f.Top(), f.Right(), f.Bottom())) return;
     m_bCropMode = false;
 }
 
 void CPictureEditCanvas::CropTo(int left, int top, int right, int bottom)
 {
-    // A stored rectangle is clipped to the picture by the kit; one that keeps nothing changes nothing.
-    if (!m_shownPicture.Crop(left, top, right, bottom)) return;
+    CropBoth(left, top, right, bottom);
+}
+
+// A crop made now and the same crop replayed at the next load leave the canvas alike: centred in
+// the area as the fit places any picture. A rectangle is clipped to the picture by the kit; one that
+// keeps nothing changes nothing (false).
+bool CPictureEditCanvas::CropBoth(int left, int top, int right, int bottom)
+{
+    if (!m_shownPicture.Crop(left, top, right, bottom)) return false;
     const double s = m_fScale;
     m_fullPicture.Crop(int(left * s), int(top * s), int(right * s), int(bottom * s));
     auto record = std::make_unique<CCropEditRecord>();
@@ -290,21 +286,17 @@ void CPictureEditCanvas::CropTo(int left, int top, int right, int bottom)
         QPainter painter(&m_surface);
         painter.fillRect(QRect(0, 0, m_nShownWidth, m_nShownHeight), QColor::fromRgb(kCroppedBackground));
     }
-    AfterCrop(30, 32);
-}
-
-// The shown size is the cropped picture's, which is the frame's for every frame inside the picture.
-void CPictureEditCanvas::AfterCrop(int marginX, int marginY)
-{
+    // The shown size is the cropped picture's, which is the frame's for every frame inside the picture.
     m_nShownWidth = m_shownPicture.GetWidth();
     m_nShownHeight = m_shownPicture.GetHeight();
     m_shownPicture.SetBounds(0, 0, m_nShownWidth, m_nShownHeight);
     m_logicalRect = QRect(0, 0, m_nShownWidth, m_nShownHeight);
-    PlaceWindow(m_nShownWidth, m_nShownHeight, marginX, marginY);
+    PlaceWindow(m_nShownWidth, m_nShownHeight, kMargin, kMargin);
     m_cropFrame.SetWhole(m_nShownWidth, m_nShownHeight);
     m_bRubberBand = false;
     Redraw();
     update();
+    return true;
 }
 
 void CPictureEditCanvas::RotateLeft()

@@ -155,7 +155,7 @@ private:
     bool LoadForEditing(const QString& path, bool replay);
     void RebuildSurface(int width, int height);
     void PlaceWindow(int width, int height, int marginX, int marginY);
-    void AfterCrop(int marginX, int marginY);
+    bool CropBoth(int left, int top, int right, int bottom);
     void TurnQuarter(bool left);
     void DrawOverlay(QImage& target) const;
     void DrawCropFrame(QImage& target) const;

@@ -8,6 +8,7 @@
 #include "model/transitionnames.h"
 #include "model/transitionparam.h"
 #include "platform/apppath.h"
+#include "platform/nameorder.h"
 #include "platform/regularfile.h"
 #include "platform/uiservices.h"
 
@@ -307,14 +308,14 @@ template <class OutOfOrder> void CSlideshow::BubbleSort(OutOfOrder outOfOrder)
 void CSlideshow::SortImagesByNameAscending()
 {
     BubbleSort([](const CSlideImageItem& a, const CSlideImageItem& b) {
-        return a.m_strFileName.toUtf8() > b.m_strFileName.toUtf8();
+        return CompareNamesNaturally(a.m_strFileName, b.m_strFileName) > 0;
     });
 }
 
 void CSlideshow::SortImagesByNameDescending()
 {
     BubbleSort([](const CSlideImageItem& a, const CSlideImageItem& b) {
-        return a.m_strFileName.toUtf8() < b.m_strFileName.toUtf8();
+        return CompareNamesNaturally(a.m_strFileName, b.m_strFileName) < 0;
     });
 }
 

@@ -57,6 +57,7 @@ public:
     int SwapImages(int index, int other);
     int MoveImagesTo(int* indices, int n, int target, bool before);
     int RenumberImages();
+    // By file name in the order the folder import takes files in (CompareNamesNaturally).
     void SortImagesByNameAscending();
     void SortImagesByNameDescending();
     void SortImagesByTimeAscending();

@@ -255,6 +255,23 @@ void CSkinButton::paintEvent(QPaintEvent*)
 {
     QPainter painter(this);
     DrawItem(painter);
+    // A flat button draws no focus rectangle of its own, yet Tab must show where it stands.
+    if (hasFocus() && m_bIsFlat && !m_bDrawFlatFocus) DrawFocusMark(painter);
+}
+
+// The skin's accent frame with a light dotted line inside it: seen on the light pages and on the
+// main dialog's dark face alike, over bitmaps and captions.
+void CSkinButton::DrawFocusMark(QPainter& painter) const
+{
+    const QRect outer = rect().adjusted(0, 0, -1, -1);
+    if (outer.width() < 2 || outer.height() < 2) return;
+    painter.save();
+    painter.setBrush(Qt::NoBrush);
+    painter.setPen(QPen(QColor::fromRgb(kFocusMarkColor), 1));
+    painter.drawRect(outer);
+    painter.setPen(QPen(Qt::white, 1, Qt::DotLine));
+    painter.drawRect(outer.adjusted(1, 1, -1, -1));
+    painter.restore();
 }
 
 void CSkinButton::DrawItem(QPainter& painter)

@@ -69,6 +69,8 @@ public:
     };
     // The colour the disabled image's key pixels are filled with and the face behind a lone hover image.
     static constexpr QRgb kDisabledKeyFill = 0xFF49'4C68;
+    // The outer line of the focus mark of a flat button: the skin's accent colour.
+    static constexpr QRgb kFocusMarkColor = 0xFF3F'6EA8;
 
     explicit CSkinButton(QWidget* parent = nullptr);
     ~CSkinButton() override;
@@ -133,6 +135,7 @@ protected:
     virtual void DrawCaption(QPainter& painter, const QString& text, const QRect& item, QRect* caption,
                              bool pressed, bool disabled);
 
+    void DrawFocusMark(QPainter& painter) const;
     QRect PlaceImage(bool hasCaption, const QRect& item, QRect* caption, bool pressed, QSize image) const;
     void CancelHover();
     void FreeBitmaps();

@@ -127,6 +127,11 @@ bool CWidgetUiServices::GetFont(CFontChoice& font)
 {
     QFont initial = FontFromLogicalFont(font.face, font.height, font.weight, font.italic, font.underline);
     initial.setStrikeOut(font.strikeOut);
+    // The dialog lists installed families by their own style names and falls back to the first
+    // entries for an alias ("Arial") or a style it cannot name: hand it the face that is drawn.
+    const QFontInfo drawn(initial);
+    initial.setFamily(drawn.family());
+    initial.setStyleName(drawn.styleName());
     bool ok = false;
     const QFont chosen = QFontDialog::getFont(&ok, initial, Owner());
     if (!ok) return false;

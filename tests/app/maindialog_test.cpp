@@ -83,6 +83,46 @@ TEST_F(CMainDialogTest, ControlsSitWhereTheWindowPutsThem)
     EXPECT_EQ(RegisteredWindow(kMainDialogWindow), &dialog);
 }
 
+// Tab reads the window from the top: Project, Help, the page bar, the photos page's controls, then
+// Open and Save, and round again. The focused Open button shows its mark (gallery pictures of both).
+TEST_F(CMainDialogTest, TabFollowsTheWindowFromTheTopAndShowsTheFocus)
+{
+    CMainDialog& dialog = Dialog();
+    dialog.activateWindow();
+    if (!QTest::qWaitForWindowActive(&dialog)) GTEST_SKIP() << "no active window on this platform";
+    auto control = [&](int id) {
+        return dialog.findChild<QWidget*>(ControlObjectName(id), Qt::FindDirectChildrenOnly);
+    };
+    QWidget* project = control(IDC_MAIN_PROJECT);
+    QWidget* open = control(IDC_MAIN_OPEN);
+    ASSERT_TRUE(project && open);
+    const QImage openUnfocused = open->grab().toImage();
+    project->setFocus(Qt::TabFocusReason);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return project->hasFocus(); }, 5000));
+
+    QList<QWidget*> stops{project};
+    for (int i = 0; i < 40; ++i) {
+        QWidget* from = QApplication::focusWidget();
+        QTest::keyClick(from, Qt::Key_Tab);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return QApplication::focusWidget() != from; }, 5000))
+            << "Tab left the focus on " << qPrintable(from->objectName());
+        if (QApplication::focusWidget() == project) break;
+        stops << QApplication::focusWidget();
+        if (QApplication::focusWidget() == open) {
+            SaveToGallery(&dialog, QStringLiteral("maindialog_focus_open"));
+            EXPECT_NE(open->grab().toImage(), openUnfocused) << "the focused Open button looks as before";
+        }
+    }
+    ASSERT_GE(stops.size(), 6) << "the round holds no control of the shown page";
+    EXPECT_EQ(stops[1], control(IDC_MAIN_HELP));
+    EXPECT_EQ(stops[2], control(IDC_PAGE_BAR));
+    EXPECT_EQ(stops[stops.size() - 2], open);
+    EXPECT_EQ(stops.back(), control(IDC_MAIN_SAVE));
+    for (int i = 3; i < stops.size() - 2; ++i)
+        EXPECT_TRUE(dialog.PhotosPage().isAncestorOf(stops[i]))
+            << "stop " << i << " " << qPrintable(stops[i]->objectName()) << " lies outside the shown page";
+}
+
 TEST_F(CMainDialogTest, MenusHoldTheirCommandsInOrder)
 {
     const std::vector<std::pair<int, QString>> expected[2] = {

@@ -83,12 +83,12 @@ TEST_F(MusicTrackListTest, ColumnsAndRowsShowSlideshowZerosMusic)
     EXPECT_TRUE(SaveToGallery(&m_list, QStringLiteral("musictracklist")));
 }
 
-// The second file moved up shows first with the recounted times; the index texts move along.
+// The second file moved up shows first with the recounted times; the index texts are renumbered.
 TEST_F(MusicTrackListTest, MovesTakeTheRecountedTimesAndStopAtTheEnds)
 {
     ClickRow(m_list, 1);
     m_list.MoveAudioTrackUp();
-    EXPECT_EQ(Column(m_list, 0), (QStringList{"1", "0", "2"}));
+    EXPECT_EQ(Column(m_list, 0), (QStringList{"0", "1", "2"}));
     EXPECT_EQ(Column(m_list, 1), (QStringList{"song1.mp3", "song0.mp3", "song2.mp3"}));
     EXPECT_EQ(Column(m_list, 2), (QStringList{"00:00:00", "00:01:30", "00:02:30"}));
     EXPECT_EQ(Column(m_list, 3), (QStringList{"00:01:30", "00:01:00", "00:00:30"}));
@@ -103,6 +103,7 @@ TEST_F(MusicTrackListTest, MovesTakeTheRecountedTimesAndStopAtTheEnds)
 
     ClickRow(m_list, 0);
     m_list.MoveAudioTrackDown();
+    EXPECT_EQ(Column(m_list, 0), (QStringList{"0", "1", "2"}));
     EXPECT_EQ(Column(m_list, 1), (QStringList{"song0.mp3", "song1.mp3", "song2.mp3"}));
     EXPECT_EQ(Column(m_list, 2), (QStringList{"00:00:00", "00:01:00", "00:02:30"}));
     EXPECT_EQ(Music().GetAudio(1)->m_strFileName, "song1.mp3");

@@ -11,7 +11,9 @@
 #include "preview/previewcontrol.h"
 #include "preview/transitionpreviewstatic.h"
 #include "resourceids.h"
+#include "skin/skinlibrary.h"
 #include "viewsfixture.h"
+#include "widgets/imagebutton.h"
 
 #include <QAbstractButton>
 #include <QComboBox>
@@ -581,6 +583,64 @@ TEST_F(TabEffectTest, TransitionCustomNeedsAListSelection)
     timer.stop();
     EXPECT_EQ(opened, "Transition Zoom Setting");
     EXPECT_EQ(m_ui->Texts().size(), 1);
+}
+
+// Tab walks the skinned page row by row, and every control it stops on looks different while it
+// holds the focus: the skinned buttons by their mark, the combos, tree and list by their frame.
+TEST_F(TabEffectTest, TabWalksThePageInItsRowsAndShowsWhereItIs)
+{
+    ASSERT_TRUE(SkinLoadFile(SkinFilePath(QStringLiteral(TM_SOURCE_DIR "/dist"))));
+    SkinSetWindowSkin(m_page, QStringLiteral("back"));
+    ShowNew(2);
+    const int order[] = {IDC_EFFECT_KIND,
+                         IDC_EFFECT_APPLY_KIND,
+                         IDC_EFFECT_PICTURE_TIME,
+                         IDC_EFFECT_APPLY_PICTURE_TIME,
+                         IDC_EFFECT_TREE,
+                         IDC_EFFECT_LIST,
+                         IDC_EFFECT_TRANSITION_CUSTOM,
+                         IDC_EFFECT_APPLY_TRANSITION,
+                         IDC_EFFECT_TRANSITION_TIME,
+                         IDC_EFFECT_APPLY_TRANSITION_TIME};
+    QWidget* first = Control<QWidget>(order[0]);
+    ASSERT_TRUE(first);
+    first->setFocus(Qt::TabFocusReason);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return first->hasFocus(); }, 5000))
+        << "the first combo never took the focus";
+    std::vector<QImage> focused;
+    for (size_t i = 0; i < std::size(order); ++i) {
+        QWidget* expected = Control<QWidget>(order[i]);
+        ASSERT_TRUE(expected);
+        if (i > 0) {
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+            ASSERT_TRUE(QTest::qWaitFor([&] { return expected->hasFocus(); }, 5000))
+                << "waited for control " << order[i] << " after " << order[i - 1] << "; the focus is on "
+                << qPrintable(QApplication::focusWidget() ? QApplication::focusWidget()->objectName()
+                                                          : "nothing");
+        }
+        focused.push_back(expected->grab().toImage());
+        if (order[i] == IDC_EFFECT_APPLY_KIND)
+            SaveToGallery(m_page, QStringLiteral("tabeffect_focus_button"));
+        if (order[i] == IDC_EFFECT_TREE) SaveToGallery(m_page, QStringLiteral("tabeffect_focus_tree"));
+    }
+    // With the focus elsewhere each control shows itself without the mark.
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    for (size_t i = 0; i < std::size(order); ++i) {
+        QWidget* control = Control<QWidget>(order[i]);
+        if (control->hasFocus()) continue;
+        EXPECT_NE(control->grab().toImage(), focused[i]) << "control " << order[i] << " shows no focus";
+    }
+
+    // The storyboard takes the focus by a click and frames itself while it holds it.
+    CImageLine& storyboard = m_page->ImageLine();
+    const int middle = storyboard.height() / 2;
+    EXPECT_NE(storyboard.grab().toImage().pixel(1, middle), CSkinButton::kFocusMarkColor);
+    QTest::mouseClick(&storyboard, Qt::LeftButton, {}, QPoint(storyboard.width() - 8, middle));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return storyboard.hasFocus(); }, 5000))
+        << "the click left the focus elsewhere";
+    const QImage framed = storyboard.grab().toImage();
+    EXPECT_EQ(framed.pixel(1, middle), CSkinButton::kFocusMarkColor);
+    EXPECT_EQ(framed.pixel(storyboard.width() / 2, 1), CSkinButton::kFocusMarkColor);
 }
 
 TEST_F(TabEffectTest, PageWithAProjectRendersToTheGallery)

@@ -1,3 +1,4 @@
+#include "app/pages/photos/folderimport.h"
 #include "app/pages/photos/importphotosdialog.h"
 #include "app/pages/photos/photothumbnaillist.h"
 #include "app/pages/photos/slidedetaillist.h"
@@ -582,6 +583,47 @@ TEST_F(PhotosPageTest, ArrangeSortsByNameBothWays)
     EXPECT_EQ(List().item(0)->text(), "p2.jpg");
     m_page->RunCommand(ID_PHOTOS_NAME_ASCENDING);
     EXPECT_EQ(Names(slideshow), (QStringList{"0", "1", "2"}));
+}
+
+// Sorting by name through the Arrange menu takes the order the folder import lists a folder in
+// (digit runs by value, letters without regard to case); descending is that order reversed.
+TEST_F(PhotosPageTest, ArrangeByNameTakesTheFolderImportsOrder)
+{
+    const QStringList written{"img10.jpg", "UPPER.JPG", "img2.jpg", "b.png", "10.jpg",
+                              "a1.JPG",    "img1.jpg",  "2.jpg",    "A2.jpg"};
+    CSlideshow& slideshow = AddSlideshow("byname");
+    for (const QString& name : written)
+        ASSERT_EQ(slideshow.AddImage(Picture("byname/" + name), m_doc.m_defaultSetting), 0);
+    m_doc.m_nCurSlideshow = m_doc.IndexOfSlideshow(&slideshow);
+    m_page->ProjectTree().RebuildProjectTree();
+    m_page->RefreshPictures();
+    ASSERT_TRUE(WaitIdle());
+
+    QStringList imported;
+    for (const QString& path : ListPictureFiles(QFileInfo(slideshow.GetImage(0)->m_strOriginalFile).path()))
+        imported << QFileInfo(path).fileName();
+    ASSERT_EQ(imported, (QStringList{"2.jpg", "10.jpg", "a1.JPG", "A2.jpg", "b.png", "img1.jpg", "img2.jpg",
+                                     "img10.jpg", "UPPER.JPG"}));
+    QStringList reversed = imported;
+    std::reverse(reversed.begin(), reversed.end());
+
+    const struct
+    {
+        int command;
+        QStringList order;
+    } cases[] = {{ID_PHOTOS_NAME_ASCENDING, imported}, {ID_PHOTOS_NAME_DESCENDING, reversed}};
+    for (const auto& c : cases) {
+        AnswerPopup(c.command);
+        ClickButton(IDC_PHOTOS_ARRANGE);
+        QStringList sorted, shown;
+        for (int i = 0; i < slideshow.GetImageCount(); ++i)
+            sorted << slideshow.GetImage(i)->m_strFileName;
+        EXPECT_EQ(sorted, c.order) << c.command;
+        ASSERT_TRUE(WaitIdle());
+        for (int i = 0; i < List().count(); ++i)
+            shown << List().item(i)->text();
+        EXPECT_EQ(shown, c.order) << "the list shows the sorted pictures, command " << c.command;
+    }
 }
 
 TEST_F(PhotosPageTest, DeleteSlideshowAsksFirst)

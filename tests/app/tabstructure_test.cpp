@@ -327,7 +327,7 @@ TEST_F(TabStructureTest, PlayMusicDisablesThePreviewPairUntilAnotherMusicButton)
 }
 
 // Up on the second of three files shows it first, with the start times and durations recounted by
-// the slideshow; the index column keeps the numbers the rows had. Down moves it back.
+// the slideshow and the index column numbered afresh. Down moves it back, renumbered again.
 TEST_F(TabStructureTest, UpAndDownMoveAMusicFileWithRecountedStartTimes)
 {
     AddSlideshow("show", {0xffff0000});
@@ -339,7 +339,7 @@ TEST_F(TabStructureTest, UpAndDownMoveAMusicFileWithRecountedStartTimes)
 
     ClickRow(1);
     Click(IDC_MUSIC_UP);
-    EXPECT_EQ(Column(0), (QStringList{"1", "0", "2"}));
+    EXPECT_EQ(Column(0), (QStringList{"0", "1", "2"}));
     EXPECT_EQ(Column(1), (QStringList{"song1.mp3", "song0.mp3", "song2.mp3"}));
     EXPECT_EQ(Column(2), (QStringList{"00:00:00", "00:01:30", "00:02:30"}));
     EXPECT_EQ(Column(3), (QStringList{"00:01:30", "00:01:00", "00:00:30"}));
@@ -352,9 +352,18 @@ TEST_F(TabStructureTest, UpAndDownMoveAMusicFileWithRecountedStartTimes)
     Click(IDC_MUSIC_UP);
     EXPECT_EQ(Column(1), (QStringList{"song1.mp3", "song0.mp3", "song2.mp3"}));
     Click(IDC_MUSIC_DOWN);
+    EXPECT_EQ(Column(0), (QStringList{"0", "1", "2"}));
     EXPECT_EQ(Column(1), (QStringList{"song0.mp3", "song1.mp3", "song2.mp3"}));
     EXPECT_EQ(Column(2), (QStringList{"00:00:00", "00:01:00", "00:02:30"}));
     EXPECT_EQ(first->GetAudio(1)->m_strFileName, "song1.mp3");
+
+    // Down from the top row to the bottom, one step at a time: the numbers stay 0, 1, 2.
+    ClickRow(0);
+    Click(IDC_MUSIC_DOWN);
+    Click(IDC_MUSIC_DOWN);
+    EXPECT_EQ(Column(0), (QStringList{"0", "1", "2"}));
+    EXPECT_EQ(Column(1), (QStringList{"song1.mp3", "song2.mp3", "song0.mp3"}));
+    EXPECT_EQ(Column(2), (QStringList{"00:00:00", "00:01:30", "00:02:00"}));
 }
 
 // Add opens the multi-selection music dialog through the UI services under the page's wait
@@ -593,6 +602,42 @@ TEST_F(TabStructureTest, RelayoutForAspectMovesThePreviewArea)
 }
 
 // Enter and Escape on the page end nothing, not even the dialog that hosts it.
+// Tab reads the page from the top: the tree, the two preview buttons, the six music buttons, then
+// the music list below them; each skinned button shows its mark while it holds the focus.
+TEST_F(TabStructureTest, TabReadsThePageFromTheTop)
+{
+    AddSlideshow("show", {0xffff0000});
+    AddMusic("song0.mp3", 60);
+    ShowPage();
+    m_host.activateWindow();
+    if (!QTest::qWaitForWindowActive(&m_host)) GTEST_SKIP() << "no active window on this platform";
+    std::vector<QWidget*> order{&m_page->ProjectTree()};
+    for (int id : kPreviewButtonIds)
+        order.push_back(Child(id));
+    for (int id : kMusicButtonIds)
+        order.push_back(Child(id));
+    order.push_back(&m_page->MusicTrackList());
+    for (QWidget* control : order)
+        ASSERT_TRUE(control && control->isEnabled())
+            << qPrintable(control ? control->objectName() : "missing");
+
+    order.front()->setFocus(Qt::TabFocusReason);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return order.front()->hasFocus(); }, 5000));
+    for (size_t i = 1; i < order.size(); ++i) {
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return order[i]->hasFocus(); }, 5000))
+            << "waited for " << qPrintable(order[i]->objectName()) << " after "
+            << qPrintable(order[i - 1]->objectName()) << "; the focus is on "
+            << qPrintable(QApplication::focusWidget() ? QApplication::focusWidget()->objectName()
+                                                      : "nothing");
+        if (auto* button = qobject_cast<CSkinButton*>(order[i])) {
+            const QImage shown = button->grab().toImage();
+            EXPECT_EQ(shown.pixel(0, shown.height() / 2), CSkinButton::kFocusMarkColor)
+                << qPrintable(button->objectName());
+        }
+    }
+}
+
 TEST_F(TabStructureTest, EnterAndEscapeDoNothing)
 {
     QDialog dialog;

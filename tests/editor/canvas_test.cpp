@@ -221,7 +221,7 @@ TEST_F(EditCanvas, CropHalfTurnAndFlipGiveTheirRecordsAndChangeBothPictures)
     EXPECT_TRUE(PendingKinds().empty()) << "a load empties the pending list";
 }
 
-TEST_F(EditCanvas, QuarterTurnsRefitAndStoredCropsUseTheirMargins)
+TEST_F(EditCanvas, QuarterTurnsRefitAndStoredCropsStandCentred)
 {
     CCanvasHost h;
     ASSERT_TRUE(h.canvas->LoadPicture(Picture(3000, 2000)));
@@ -232,7 +232,8 @@ TEST_F(EditCanvas, QuarterTurnsRefitAndStoredCropsUseTheirMargins)
     h.canvas->RotateLeft();
     EXPECT_EQ(h.canvas->geometry(), QRect(20, 40, 660, 440));
     h.canvas->CropTo(10, 20, 330, 260);
-    EXPECT_EQ(h.canvas->geometry(), QRect(20 + 170 + 10, 120 + 32, 320, 240)) << "+30/+32 for replayed crops";
+    EXPECT_EQ(h.canvas->geometry(), QRect(20 + 170, 120 + 20, 320, 240))
+        << "a replayed crop stands where the crop itself put it: centred, +20";
     // A stored crop outside the picture keeps nothing: refused, no record.
     h.canvas->CropTo(900, 900, 1000, 1000);
     EXPECT_EQ(h.canvas->geometry().size(), QSize(320, 240));
@@ -314,7 +315,8 @@ TEST(EditCanvasReplay, TitlesAndStoredEditsComeBackOnLoading)
     ASSERT_TRUE(h.canvas->LoadPicture(source));
     g_Project.m_paths.m_strWorkingFolder = savedFolder;
 
-    EXPECT_EQ(h.canvas->geometry(), QRect(160, 122, 400, 300)) << "the stored crop, at +30/+32";
+    EXPECT_EQ(h.canvas->geometry(), QRect(150, 110, 400, 300))
+        << "the stored crop, centred as the fit places it";
     ASSERT_EQ(h.canvas->Items().size(), 2u);
     const auto* replayed = dynamic_cast<const CCanvasTextItem*>(h.canvas->Items()[0].get());
     ASSERT_NE(replayed, nullptr);

@@ -173,6 +173,50 @@ TEST_F(SaveAndReplay, ProjectFileKeepsTheEditsAndTheVideoShowsThem)
     EXPECT_GT(both, expectedRed / 2);
 }
 
+// A cropped picture, saved and opened again, stands where the fit rule centres it, just as it
+// stood after the crop: a 16:9 lock of the 640 x 480 fit and a free crop from the top-left corner.
+TEST_F(SaveAndReplay, ACroppedPictureReopensWhereItStoodAfterTheCrop)
+{
+    const struct
+    {
+        const char* name;
+        int aspect;
+        bool locked;
+        QPoint corner;
+        QRect placed;
+    } cases[] = {
+        {"16:9 lock", 1, true, QPoint(2, 2), QRect(30, 80, 640, 360)},
+        {"free", 0, false, QPoint(64, 48), QRect(62, 44, 576, 432)},
+        {"free, off-centre", 0, false, QPoint(200, 10), QRect(130, 25, 440, 470)},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        g_Project.RemoveAllSlideshows();
+        g_Project.m_paths.m_nAspectRatio = c.aspect;
+        CSlideImageItem* picture = MakeSlideshow(1)->GetImage(0);
+        {
+            CModifyDialog dialog;
+            dialog.SetPicture(picture, 0);
+            dialog.show();
+            CEditorDriver drive(dialog);
+            ASSERT_EQ(dialog.Canvas().geometry(), QRect(30, 20, 640, 480));
+            if (c.locked) drive.ClickPageButton(0, IDC_TRANSFORM_SCREEN_RATIO);
+            drive.CropFromTopLeft(c.corner);
+            ASSERT_EQ(dialog.Canvas().geometry(), c.placed) << "after the crop";
+            drive.ClickDialogButton(IDC_MODIFY_SAVE);
+            ASSERT_EQ(Kinds(*picture), std::vector<int>{kEditCrop});
+            dialog.OnCancelButton();
+        }
+        CModifyDialog dialog;
+        dialog.SetPicture(picture, 0);
+        dialog.show();
+        EXPECT_EQ(dialog.Canvas().geometry(), c.placed) << "opened again";
+        EXPECT_EQ(dialog.Canvas().GetShownWidth(), c.placed.width());
+        dialog.OnCancelButton();
+    }
+    g_Project.m_paths.m_nAspectRatio = 0;
+}
+
 TEST_F(SaveAndReplay, FailedWriteKeepsTheWorkingCopyAndTheStoredEdits)
 {
     CSlideshow* show = MakeSlideshow(1);

@@ -1,5 +1,6 @@
 #include "platform/posting.h"
 #include "platform/usermessages.h"
+#include "support/gallerydir.h"
 #include "widgets/colorbutton.h"
 #include "widgets/imagebutton.h"
 #include "widgettestapp.h"
@@ -228,6 +229,69 @@ TEST_F(SkinButtonTest, DisablingMovesFocusToNextTabStop)
     m_button->setEnabled(false);
     EXPECT_TRUE(m_host.hasFocus() || QApplication::focusWidget() == nullptr);
     EXPECT_FALSE(m_button->hasFocus());
+}
+
+// Tab onto a flat skinned button shows a focus mark on its edge, over a plain caption face and
+// over a bitmap; Tab on takes the mark away again. The pictures go to the gallery.
+TEST_F(SkinButtonTest, TabShowsAFocusMarkOnTheEdge)
+{
+    const struct
+    {
+        const char* name;
+        bool bitmaps;
+        QString caption;
+    } cases[] = {{"skinbutton_focus_caption", false, QStringLiteral("Apply to ...")},
+                 {"skinbutton_focus_bitmap", true, {}}};
+    auto* before = new QLineEdit(&m_host);
+    auto* after = new QLineEdit(&m_host);
+    before->setGeometry(40, 4, 50, 20);
+    after->setGeometry(40, 34, 50, 20);
+    QWidget::setTabOrder(before, m_button);
+    QWidget::setTabOrder(m_button, after);
+    before->show();
+    after->show();
+    m_host.activateWindow();
+    if (!QTest::qWaitForWindowActive(&m_host)) GTEST_SKIP() << "no active window on this platform";
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        if (c.bitmaps) {
+            m_button->setGeometry(10, 10, 24, 24);
+            const QSize size(24, 24);
+            ASSERT_EQ(kBtnOk, m_button->SetStateBitmaps(SolidWithKey(size, kHoverColor), 0xFF00FF,
+                                                        SolidWithKey(size, kNormalColor), 0xFF00FF,
+                                                        SolidWithKey(size, kPressedColor), 0xFF00FF));
+        } else {
+            m_button->setGeometry(4, 10, 34, 24);
+        }
+        m_button->setText(c.caption);
+        before->setFocus(Qt::OtherFocusReason);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return before->hasFocus(); }, 5000));
+        const QImage unfocused = Grab();
+
+        QTest::keyClick(before, Qt::Key_Tab);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return m_button->hasFocus(); }, 5000))
+            << "waited for the button to take the focus; it is on "
+            << (QApplication::focusWidget() ? QApplication::focusWidget()->metaObject()->className()
+                                            : "nothing");
+        const QImage focused = Grab();
+        unfocused.save(GalleryDir() + "/" + c.name + "_off.png");
+        focused.save(GalleryDir() + "/" + c.name + "_on.png");
+        EXPECT_NE(focused, unfocused);
+        const int w = focused.width(), h = focused.height();
+        // The mark runs round the whole edge in the skin's accent colour; the inside is unchanged.
+        for (const QPoint edge :
+             {QPoint(0, h / 2), QPoint(w - 1, h / 2), QPoint(w / 2, 0), QPoint(w / 2, h - 1)}) {
+            EXPECT_EQ(focused.pixel(edge), CSkinButton::kFocusMarkColor) << edge.x() << "," << edge.y();
+            EXPECT_NE(unfocused.pixel(edge), CSkinButton::kFocusMarkColor) << edge.x() << "," << edge.y();
+        }
+        EXPECT_EQ(focused.copy(3, 3, w - 6, h - 6), unfocused.copy(3, 3, w - 6, h - 6));
+
+        QTest::keyClick(m_button, Qt::Key_Tab);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return after->hasFocus(); }, 5000));
+        EXPECT_EQ(Grab(), unfocused) << "the mark leaves with the focus";
+    }
+    delete before;
+    delete after;
 }
 
 TEST_F(SkinButtonTest, StateColourSettersCheckTheirArguments)

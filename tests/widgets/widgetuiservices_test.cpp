@@ -124,6 +124,50 @@ TEST(WidgetUiServices, FontDialogStartsAtTheFontAndGivesACharacterHeight)
     EXPECT_EQ(kept.height, -20);
 }
 
+// The font dialog opens on the text's own family and style, also for a face known by an alias
+// ("Arial" is drawn with Liberation Sans): an upright regular text does not open as "Oblique".
+TEST(WidgetUiServices, FontDialogOpensOnTheTextsOwnStyle)
+{
+    EnsureApplication();
+    const struct
+    {
+        const char* face;
+        int weight;
+        bool italic;
+        const char* style;
+    } cases[] = {
+        {"Arial", 400, false, "Regular"},
+        {"Arial", 700, false, "Bold"},
+        {"Arial", 400, true, "Italic"},
+        {"DejaVu Sans", 400, false, "Book"},
+        {"DejaVu Sans", 700, true, "Bold Oblique"},
+    };
+    CWidgetUiServices ui;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.face) + " " + c.style);
+        const QString drawnFamily = QFontInfo(QFont(QString::fromLatin1(c.face))).family();
+        QFont seen;
+        AnswerNextDialog<QFontDialog>([&](QFontDialog* dialog) {
+            seen = dialog->currentFont();
+            dialog->reject();
+        });
+        CFontChoice font{QString::fromLatin1(c.face), -16, c.weight, c.italic, false, false};
+        EXPECT_FALSE(ui.GetFont(font));
+        const QFontInfo shown(seen);
+        EXPECT_EQ(shown.family(), drawnFamily);
+        EXPECT_EQ(shown.styleName(), QString::fromLatin1(c.style));
+        EXPECT_EQ(seen.italic(), c.italic);
+        EXPECT_EQ(seen.weight(), c.weight);
+    }
+
+    // Accepted as it opened, the choice is the text's font again.
+    AnswerNextDialog<QFontDialog>([](QFontDialog* dialog) { dialog->accept(); });
+    CFontChoice regular{"Arial", -16, 400, false, false, false};
+    ASSERT_TRUE(ui.GetFont(regular));
+    EXPECT_EQ(regular.weight, 400);
+    EXPECT_FALSE(regular.italic);
+}
+
 TEST(WidgetUiServices, ColourDialogTakesAndGivesColorRefs)
 {
     EnsureApplication();

@@ -144,6 +144,11 @@ void CMainDialog::CreateControls()
     m_pCapacity->setGeometry(60, 510, 650, 32);
     CreateButtons();
     CreateLinks();
+    // Tab reads the window from the top: the two menu buttons, the page bar, the shown page's
+    // controls, then Open and Save below the page. The chain is a ring in creation order (page bar,
+    // pages, buttons): the menu buttons move to follow Save, which puts them before the page bar.
+    setTabOrder(m_pSave, m_pProject);
+    setTabOrder(m_pProject, m_pHelp);
     SkinSetDefaultDialogSkin(QStringLiteral("Dialog"));
     SkinSetWindowSkin(this, QStringLiteral("maindialog"));
     SkinExcludeWindow(m_pCapacity);

@@ -7,6 +7,7 @@
 #include "platform/posting.h"
 #include "platform/usermessages.h"
 #include "resourceids.h"
+#include "widgets/imagebutton.h"
 
 #include <QHelpEvent>
 #include <QKeyEvent>
@@ -139,6 +140,24 @@ void CImageLine::paintEvent(QPaintEvent*)
 {
     QPainter painter(this);
     painter.drawImage(0, 0, m_backBuffer);
+    // Delete and the arrow keys act here while it has the focus: show that it has.
+    if (hasFocus()) {
+        painter.setPen(QPen(QColor::fromRgb(CSkinButton::kFocusMarkColor), 2));
+        painter.setBrush(Qt::NoBrush);
+        painter.drawRect(QRectF(rect()).adjusted(1, 1, -1, -1));
+    }
+}
+
+void CImageLine::focusInEvent(QFocusEvent* event)
+{
+    QWidget::focusInEvent(event);
+    update();
+}
+
+void CImageLine::focusOutEvent(QFocusEvent* event)
+{
+    QWidget::focusOutEvent(event);
+    update();
 }
 
 int CImageLine::CellFromPoint(int x) const

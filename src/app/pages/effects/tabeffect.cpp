@@ -187,6 +187,28 @@ void CTabEffect::CreateControls()
     m_pImageLine = new CImageLine(this, m_document);
     m_pImageLine->setObjectName(ControlObjectName(IDC_STORYBOARD));
     m_pImageLine->setGeometry(kStoryboardRect);
+    ChainTabOrder();
+}
+
+// Tab walks the page as it reads, row by row: the effect and duration row, the tree and the
+// transition list, then the two transition rows beside the preview.
+void CTabEffect::ChainTabOrder()
+{
+    auto control = [this](int id) {
+        return findChild<QWidget*>(ControlObjectName(id), Qt::FindDirectChildrenOnly);
+    };
+    QWidget* const order[] = {m_pKind,
+                              control(IDC_EFFECT_APPLY_KIND),
+                              m_pPictureTime,
+                              control(IDC_EFFECT_APPLY_PICTURE_TIME),
+                              m_pTree,
+                              m_pList,
+                              control(IDC_EFFECT_TRANSITION_CUSTOM),
+                              control(IDC_EFFECT_APPLY_TRANSITION),
+                              m_pTransitionTime,
+                              control(IDC_EFFECT_APPLY_TRANSITION_TIME)};
+    for (size_t i = 0; i + 1 < std::size(order); ++i)
+        QWidget::setTabOrder(order[i], order[i + 1]);
 }
 
 QComboBox* CTabEffect::CreateCombo(int id, const QRect& rect)

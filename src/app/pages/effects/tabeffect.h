@@ -55,6 +55,7 @@ private:
     void CreateControls();
     void CreateApplyButtons();
     void CreateSlideshowButtons();
+    void ChainTabOrder();
     QComboBox* CreateCombo(int id, const QRect& rect);
     void InitControls();
     void FillCombos();

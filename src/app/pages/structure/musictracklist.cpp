@@ -87,17 +87,17 @@ void CMusicTrackList::DeleteAudioTrack()
     show->RemoveAudioAt(row);
     DeleteRow(row);
     // The files below moved up: their numbers and start times are the recounted ones.
-    for (int r = row; r < RowCount(); ++r) {
-        SetCellText(r, kIndexColumn, QString::number(r));
-        ShowTrackTimes(r);
-    }
+    for (int r = row; r < RowCount(); ++r)
+        ShowTrackRow(r);
 }
 
-void CMusicTrackList::ShowTrackTimes(int row)
+void CMusicTrackList::ShowTrackRow(int row)
 {
     const CSlideshow* show = MusicSlideshow();
     const CAudioFileInfo* audio = show ? show->GetAudio(row) : nullptr;
     if (!audio) return;
+    // A row that moved shows its new place, as after a fill.
+    SetCellText(row, kIndexColumn, QString::number(row));
     SetCellText(row, kStartColumn, audio->m_strStartTime);
     SetCellText(row, kDurationColumn, audio->m_strDuration);
 }
@@ -109,8 +109,8 @@ void CMusicTrackList::MoveAudioTrackUp()
     if (row < 1 || row > RowCount() - 1) return;
     MoveRow(row, row - 1, kStartColumn);
     MusicSlideshow()->MoveAudioUp(row);
-    ShowTrackTimes(row - 1);
-    ShowTrackTimes(row);
+    ShowTrackRow(row - 1);
+    ShowTrackRow(row);
     SelectRow(row - 1);
 }
 
@@ -121,8 +121,8 @@ void CMusicTrackList::MoveAudioTrackDown()
     if (row < 0 || row > RowCount() - 2 || row + 1 >= MusicSlideshow()->GetAudioCount()) return;
     MoveRow(row, row + 2, kStartColumn);
     MusicSlideshow()->MoveAudioDown(row);
-    ShowTrackTimes(row);
-    ShowTrackTimes(row + 1);
+    ShowTrackRow(row);
+    ShowTrackRow(row + 1);
     SelectRow(row + 1);
 }
 

@@ -34,7 +34,8 @@ private:
     CSlideshow* MusicSlideshow() const;
     // The selected row when it names a music file of slideshow 0, else -1.
     int SelectedTrack() const;
-    void ShowTrackTimes(int row);
+    // The row's number, start and duration from the recounted music file at that row.
+    void ShowTrackRow(int row);
 
     CProjectDocument& m_document;
     // Copies of the records handed to the music preview.

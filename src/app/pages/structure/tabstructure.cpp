@@ -122,6 +122,8 @@ void CTabStructure::LayoutControls()
     connect(m_pPreviewButtons[1], &QPushButton::clicked, this, &CTabStructure::OnStopPreview);
     LayoutMusicButtons();
     m_pMusicList->setGeometry(230, 260, 600, 160);
+    // Tab reads the page from the top: the list below the music buttons comes after them.
+    setTabOrder(m_pMusicButtons[5], m_pMusicList);
 }
 
 void CTabStructure::LayoutSlideshowButtons()
