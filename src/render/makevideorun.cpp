@@ -1,5 +1,6 @@
 #include "render/makevideorun.h"
 
+#include "model/folderops.h"
 #include "model/log.h"
 #include "model/projectdocument.h"
 #include "render/encodepipeline.h"
@@ -31,12 +32,18 @@ double SecondsSince(std::chrono::steady_clock::time_point start)
     return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
 }
 
-QString UsableTempFolder(const QString& temp, const QString& outputFolder)
+QString UsableTempFolder(const QString& temp, const QString& outputFolder, QString& error)
 {
-    if (!temp.isEmpty() && QDir().mkpath(temp)) return temp;
+    if (!temp.isEmpty() && MakeFolderPath(temp)) return temp;
     const QString fallback = QDir(outputFolder).filePath("temp");
-    QDir().mkpath(fallback);
+    if (!MakeFolderPath(fallback, &error) && !temp.isEmpty()) MakeFolderPath(temp, &error);
     return fallback;
+}
+
+// The output folder, logged only once it is there; the run logs the failure with its reason.
+void MakeOutputFolder(const QString& folder, QString& error)
+{
+    if (MakeFolderPath(folder, &error)) WriteLog(QString("Created output directory %1").arg(folder));
 }
 
 } // namespace
@@ -49,10 +56,13 @@ CMakeVideoRequest MakeVideoRequestOf(CProjectDocument& doc, const QString& outpu
     request.m_bHasProfile = CurrentEncodeProfile(doc.m_outputProfiles, request.m_profile);
     if (doc.m_slideshows.empty()) return request;
     doc.m_defaultSetting.m_strOutputFolder = outputFolder;
-    QDir().mkpath(outputFolder);
+    MakeOutputFolder(outputFolder, request.m_strFolderError);
     doc.SetOutputFileNames();
     CSlideshow& first = *doc.m_slideshows[0];
-    first.SetAudioOutput("mp2", UsableTempFolder(doc.m_defaultSetting.m_strTempFolder, outputFolder));
+    QString tempError;
+    first.SetAudioOutput("mp2",
+                         UsableTempFolder(doc.m_defaultSetting.m_strTempFolder, outputFolder, tempError));
+    if (request.m_strFolderError.isEmpty()) request.m_strFolderError = tempError;
     doc.ShareSoundtrackPath();
     request.m_music = MusicJoinItemsOf(first.m_audioFiles);
     request.m_strJoinedTrack = first.m_strJoinedMp2File;
@@ -71,7 +81,14 @@ CMakeVideoResult CMakeVideoRun::Run()
     CMakeVideoResult result;
     if (m_request.m_slideshows.empty()) return result;
     const QString tempFolder = QFileInfo(m_request.m_strJoinedTrack).absolutePath();
-    QDir().mkpath(tempFolder);
+    // Without its folders the run cannot start: the reason is the folder's, not a lock's.
+    if (m_request.m_strFolderError.isEmpty()) MakeFolderPath(tempFolder, &m_request.m_strFolderError);
+    if (!m_request.m_strFolderError.isEmpty()) {
+        result.m_nResult = kRunFailed;
+        result.m_strMessage = m_request.m_strFolderError;
+        WriteLog(result.m_strMessage);
+        return result;
+    }
     // Two runs on one temp folder would remove each other's working files.
     QLockFile lock(QDir(tempFolder).filePath(kRunLockName));
     lock.setStaleLockTime(0); // only a lock whose process has gone is stale
@@ -95,10 +112,15 @@ CMakeVideoResult CMakeVideoRun::Run()
     // begin with a slide at hand.
     std::vector<std::thread> decoders;
     DecodeFirstSlides(parallel, decoders);
+    QString musicReason;
     result.m_nMusicResult = MakeWorkingFiles(files, result)
                                 ? ConvertAndJoinAudio(m_request.m_music, m_request.m_strJoinedTrack, &m_stop,
-                                                      m_request.m_musicSettings)
+                                                      m_request.m_musicSettings, &musicReason)
                                 : 1;
+    if (!musicReason.isEmpty()) {
+        result.m_strMessage = musicReason;
+        WriteLog(musicReason);
+    }
     result.m_dMusicSeconds = SecondsSince(start);
     for (std::thread& decoder : decoders)
         decoder.join();

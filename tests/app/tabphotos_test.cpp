@@ -448,11 +448,57 @@ TEST_F(PhotosPageTest, RotateInTheDetailViewReportsOnlyTheLeftTurn)
     EXPECT_EQ(picture.m_editRecords.GetAt(0)->m_nKind, kEditRotateLeft90);
     EXPECT_EQ(picture.m_editRecords.GetAt(1)->m_nKind, kEditRotateRight90);
     EXPECT_EQ(slideshow.GetImage(0)->m_editRecords.GetCount(), 0);
-    // A turn that cannot be made is neither stored nor reported.
-    picture.m_strTempFile = File("pics/turn/broken.jpg", "no picture");
+    // A turn that cannot be made is not stored, and says why.
+    const QString broken = File("pics/turn/broken.jpg", "no picture");
+    picture.m_strTempFile = broken;
     ClickButton(IDC_PHOTOS_ROTATE_LEFT);
-    EXPECT_EQ(m_answers->Texts().size(), 1);
+    ASSERT_EQ(m_answers->Texts().size(), 2);
+    EXPECT_TRUE(m_answers->Texts()[1].startsWith("Can not turn the picture:\n" + broken + ": "))
+        << m_answers->Texts()[1].toStdString();
     EXPECT_EQ(picture.m_editRecords.GetCount(), 2);
+}
+
+// The working folder gone since the project was opened: the turn makes it again. A temp folder
+// that cannot be made (a file in its place) is named with the system's reason.
+TEST_F(PhotosPageTest, TurnMakesTheGoneWorkingFolderOrSaysWhy)
+{
+    const struct
+    {
+        const char* name;
+        bool blockTemp; // a file where the temp folder goes
+    } cases[] = {{"gone", false}, {"blocked", true}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        m_doc.RemoveAllSlideshows();
+        m_answers->m_asked.clear();
+        CSlideshow& slideshow = ShowSlideshow(c.name, 1, 64, 48);
+        const QString working = m_doc.m_paths.m_strWorkingFolder;
+        ASSERT_FALSE(working.isEmpty());
+        QDir(working).removeRecursively();
+        if (c.blockTemp) {
+            QDir().mkpath(working);
+            QFile blocker(working + "/temp");
+            ASSERT_TRUE(blocker.open(QIODevice::WriteOnly));
+        }
+        CSlideImageItem& picture = *slideshow.GetImage(0);
+        const QString source = picture.m_strTempFile;
+        Select({0});
+        ClickButton(IDC_PHOTOS_ROTATE_LEFT);
+        ASSERT_TRUE(WaitIdle());
+        if (c.blockTemp) {
+            ASSERT_EQ(m_answers->Texts().size(), 1);
+            EXPECT_TRUE(m_answers->Texts()[0].contains("Can not create the folder " + working + "/temp: "))
+                << m_answers->Texts()[0].toStdString();
+            EXPECT_EQ(picture.m_strTempFile, source);
+            EXPECT_EQ(picture.m_editRecords.GetCount(), 0);
+        } else {
+            EXPECT_TRUE(m_answers->Texts().isEmpty()) << m_answers->Texts().join(" | ").toStdString();
+            EXPECT_EQ(QImage(picture.m_strTempFile).size(), QSize(48, 64));
+            EXPECT_TRUE(picture.m_strTempFile.startsWith(working + "/temp/"));
+            EXPECT_EQ(picture.m_editRecords.GetCount(), 1);
+        }
+        QFile::remove(working + "/temp");
+    }
 }
 
 TEST_F(PhotosPageTest, RotateTwoThumbnailsMakesBothAgain)
@@ -761,10 +807,25 @@ TEST_F(PhotosImportTest, UnloadablePicturesAreCountedInOneMessage)
     File("pics/some/bad1.jpg", "not a picture");
     File("pics/some/bad2.png", "");
     File("pics/worse/bad3.gif", "GIF89a");
+    const QString log = m_dir.path() + "/import.log";
+    SetLogFile(log);
     Import({Folder("some"), Folder("worse")});
+    SetLogFile(QString());
     EXPECT_EQ(SlideshowNames(), QStringList{"some"});
-    EXPECT_EQ(MessagesLike("3 picture files"),
-              QStringList{"3 picture files could not be loaded and were skipped!"});
+    const QStringList told = MessagesLike("3 picture files");
+    ASSERT_EQ(told.size(), 1) << m_answers->Texts().join(" | ").toStdString();
+    EXPECT_EQ(told[0].section('\n', 0, 0), "3 picture files could not be loaded and were skipped!");
+    // Each skipped file is named with its reason, in the box and in the log, as Add picture file does.
+    QFile file(log);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    const QString logged = QString::fromUtf8(file.readAll());
+    for (const char* name : {"some/bad1.jpg", "some/bad2.png", "worse/bad3.gif"}) {
+        const QString path = Folder(name);
+        EXPECT_TRUE(told[0].contains("- " + path + ": ")) << name << "\n" << told[0].toStdString();
+        EXPECT_TRUE(logged.contains("Skipped picture " + path + ": ")) << name;
+    }
+    EXPECT_TRUE(told[0].contains(Folder("some/bad2.png") + ": the file is empty")) << told[0].toStdString();
+    EXPECT_FALSE(told[0].contains("good.jpg"));
 }
 
 TEST_F(PhotosImportTest, OutputSizeLimitStopsTheImport)
@@ -780,6 +841,65 @@ TEST_F(PhotosImportTest, OutputSizeLimitStopsTheImport)
     EXPECT_EQ(SlideshowNames(), QStringList{"big"});
     EXPECT_EQ(MessagesLike("Add too many"), QStringList{"Add too many images then output disk can contain!"});
     EXPECT_EQ(m_mainLog.Count(UM_PROJECT_CHANGED), 1);
+}
+
+// Many pictures against the size limit: one message, whichever way the import ends. Past the
+// warning size each picture used to show its own box; past the limit every later picture did.
+TEST_F(PhotosImportTest, SizeLimitIsToldOnce)
+{
+    WriteTestProfile(m_app, "8000", "192");
+    ASSERT_TRUE(m_doc.m_outputProfiles.Load(m_app));
+    const struct
+    {
+        const char* name;
+        int seconds; // already in the project, about 1.05 MB each
+        int pictures;
+        bool limit; // the import stops at the limit
+    } cases[] = {
+        {"warning_only", 3800, 6, false},
+        {"limit", 4250, 60, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        m_doc.RemoveAllSlideshows();
+        m_answers->m_asked.clear();
+        AddSlideshow("big").m_nTotalFrames = int(c.seconds * 29.97);
+        for (int i = 0; i < c.pictures; ++i)
+            Picture(QStringLiteral("%1/p%2.jpg").arg(c.name).arg(i, 2, 10, QLatin1Char('0')));
+        Picture(QStringLiteral("%1_later/q.jpg").arg(c.name));
+        Import({Folder(c.name), Folder(QStringLiteral("%1_later").arg(c.name))});
+        const QStringList length = MessagesLike("Length Is over 4000M!");
+        const QStringList limit = MessagesLike("Add too many");
+        EXPECT_EQ(length.size() + limit.size(), 1) << m_answers->Texts().join(" | ").toStdString();
+        EXPECT_EQ(limit.size(), c.limit ? 1 : 0);
+        ASSERT_GE(m_doc.GetSlideshowCount(), 2);
+        const int imported = m_doc.GetSlideshow(1)->GetImageCount();
+        EXPECT_GT(imported, 0);
+        if (c.limit) {
+            EXPECT_LT(imported, c.pictures);
+            EXPECT_EQ(m_doc.GetSlideshowCount(), 2) << "the folder after the limit is not imported";
+            EXPECT_FALSE(m_doc.IsOverSizeLimit());
+        } else {
+            EXPECT_EQ(imported, c.pictures);
+            EXPECT_EQ(m_doc.GetSlideshowCount(), 3);
+        }
+        EXPECT_TRUE(WaitIdle());
+    }
+}
+
+// A picture chosen again for the slideshow that holds it is named with the reason.
+TEST_F(PhotosPageTest, PictureAlreadyInTheSlideshowIsNamedWithTheReason)
+{
+    CSlideshow& slideshow = ShowSlideshow("twice", 2);
+    const QString again = slideshow.GetImage(1)->m_strOriginalFile;
+    m_answers->m_openAnswer = {again, Picture("new/n.jpg")};
+    ClickButton(IDC_PHOTOS_ADD_PICTURE);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(slideshow.GetImageCount(), 3);
+    const QStringList told = MessagesLike("1 picture files could not be loaded");
+    ASSERT_EQ(told.size(), 1) << m_answers->Texts().join(" | ").toStdString();
+    EXPECT_TRUE(told[0].contains("- " + again + ": it is already in the slideshow")) << told[0].toStdString();
+    EXPECT_TRUE(WaitIdle());
 }
 
 TEST_F(PhotosImportTest, ImportButtonRunsTheDialogOnTheCheckedFolders)

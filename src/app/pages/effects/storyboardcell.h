@@ -98,6 +98,7 @@ public:
     void RefreshTransitionTime(const CSlideImageItem& picture);
     void RefreshTransitionPicture(const CSlideImageItem& picture);
     void ReloadPicture(const CSlideImageItem& picture);
+    void DrawThumbnail(QPainter& p, const QImage& thumbnail);
 
     const QString& TransitionTimeText() const { return m_transitionTime.m_strText; }
     const QString& PictureTimeText() const { return m_pictureTime.m_strText; }

@@ -110,14 +110,20 @@ bool CFolderSlideshowFill::AddUntil(const QDeadlineTimer& deadline)
         if (deadline.hasExpired()) return false;
         // The UI runs between steps: a slideshow deleted meanwhile takes no more pictures.
         if (m_document.IndexOfSlideshow(m_pSlideshow) < 0) break;
-        if (m_pSlideshow->AddImage(m_files[m_nNext++], m_document.m_defaultSetting) != 0) {
+        const QString& path = m_files[m_nNext++];
+        QString reason;
+        if (m_pSlideshow->AddImage(path, m_document.m_defaultSetting, &reason) != 0) {
             ++m_outcome.m_nUnreadable;
+            m_outcome.m_refused.Add(path,
+                                    reason.isEmpty() ? QStringLiteral("it could not be loaded") : reason);
             continue;
         }
-        m_document.EstimateOutputSize();
+        // Quiet: the import tells the size once, at its end.
+        m_document.EstimateOutputSize(false);
         if (m_document.IsOverSizeLimit()) {
             m_pSlideshow->RemoveImageAt(m_pSlideshow->GetImageCount() - 1);
             m_bOverLimit = true;
+            break;
         }
     }
     m_nNext = m_files.size();
