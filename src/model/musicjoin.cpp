@@ -11,6 +11,10 @@
 
 #include <QFile>
 #include <QFileInfo>
+#include <cerrno>
+#include <system_error>
+
+#include <unistd.h>
 
 namespace {
 
@@ -23,20 +27,19 @@ QString SonrelPath(const QString& appFolder)
 }
 
 // Why the module refused a file: the module tells only which side failed, the system tells why.
+// The source is looked at without opening it: a pipe of that name would hold the run.
 QString ConversionFailure(const CMusicJoinItem& item, int r)
 {
-    QFile source(item.m_strOriginalPath);
     if (r == SONREL_ERR_OUTPUT)
         return QString("Can not write the converted music file %1").arg(item.m_strMp2File);
-    if (!source.open(QIODevice::ReadOnly))
+    if (::access(QFile::encodeName(item.m_strOriginalPath).constData(), R_OK) != 0)
         return QString("Can not convert the music file %1: %2")
-            .arg(item.m_strOriginalPath, source.errorString());
+            .arg(item.m_strOriginalPath, QString::fromStdString(std::generic_category().message(errno)));
     if (r == SONREL_ERR_INPUT)
         return QString("Can not convert the music file %1: it holds no audio that can be decoded")
             .arg(item.m_strOriginalPath);
     return QString("Can not convert the music file %1 (audio converter error %2)")
-        .arg(item.m_strOriginalPath)
-        .arg(r);
+        .arg(item.m_strOriginalPath, QString::number(r));
 }
 
 // Step 1: every file through the module, loaded and released per file. 0 or the result to return.

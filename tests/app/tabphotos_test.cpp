@@ -1,9 +1,11 @@
+#include "app/pages/effects/storyboardcell.h"
 #include "app/pages/photos/importphotosdialog.h"
 #include "app/pages/photos/photothumbnaillist.h"
 #include "app/pages/photos/slidedetaillist.h"
 #include "app/pages/photos/tabphotos.h"
 #include "app/shared/projecttree.h"
 #include "dialogtestkit.h"
+#include "editor/editordriver.h"
 #include "editor/modifydialog.h"
 #include "model/log.h"
 #include "model/projectfile.h"
@@ -21,6 +23,7 @@
 #include <QLabel>
 #include <QMenu>
 #include <QMessageBox>
+#include <QPainter>
 #include <QPushButton>
 #include <QTest>
 #include <QTimer>
@@ -708,6 +711,61 @@ TEST_F(PhotosPageTest, EditPictureOpensTheEditorOnTheSelectedPicture)
     EXPECT_TRUE(WaitIdle());
 }
 
+// After an edit each view shows the edited picture at its own size: the photos list at its size
+// index, the storyboard cell fitted into its 80 x 60 picture, never cut.
+TEST_F(PhotosPageTest, EditedThumbnailKeepsEachViewsSize)
+{
+    CSlideshow& slideshow = ShowSlideshow("sizes", 2, 64, 48);
+    CSlideImageItem& picture = *slideshow.GetImage(0);
+    // Left half red, right half blue: a cut thumbnail shows only red.
+    QImage halves(1200, 900, QImage::Format_RGB32);
+    halves.fill(Qt::red);
+    QPainter(&halves).fillRect(600, 0, 600, 900, Qt::blue);
+    ASSERT_TRUE(halves.save(picture.m_strOriginalFile, "JPG", 95));
+    // The editor writes into the working folder of the program's project.
+    struct CWorkingFolder
+    {
+        QString saved = g_Project.m_paths.m_strWorkingFolder;
+        ~CWorkingFolder() { g_Project.m_paths.m_strWorkingFolder = saved; }
+    } restore;
+    g_Project.m_paths.m_strWorkingFolder = m_doc.m_paths.m_strWorkingFolder;
+    List().SetThumbnailSize(2);
+    m_page->RefreshPictures();
+    ASSERT_TRUE(WaitIdle());
+    Select({0});
+    bool saved = false;
+    QTimer::singleShot(50, [&] {
+        auto* editor = qobject_cast<CModifyDialog*>(QApplication::activeModalWidget());
+        if (!editor) return;
+        CEditorDriver drive(*editor);
+        drive.Flip();
+        drive.ClickDialogButton(IDC_MODIFY_SAVE);
+        saved = picture.m_bHasEditedCopy;
+        editor->done(QDialog::Rejected);
+    });
+    ClickButton(IDC_PHOTOS_EDIT_PICTURE);
+    ASSERT_TRUE(saved);
+    ASSERT_TRUE(WaitIdle());
+    EXPECT_TRUE(picture.m_strTempFile.startsWith(m_doc.m_paths.m_strWorkingFolder + "/temp/"));
+    EXPECT_EQ(picture.m_thumbnail.size(), QSize(160, 120));
+    const QPixmap shown = List().item(0)->data(Qt::DecorationRole).value<QPixmap>();
+    EXPECT_EQ(shown.size(), QSize(160, 120));
+
+    const CSlideCell cell(picture, 0, QImage());
+    QImage drawn(StoryboardCellWidth, StoryboardCellHeight, QImage::Format_RGB32);
+    drawn.fill(Qt::white);
+    {
+        QPainter painter(&drawn);
+        cell.Draw(painter, 0, 0);
+    }
+    // The cell's picture sits at (54, 17), 80 x 60: both halves show, one red and one blue.
+    const QRgb left = drawn.pixel(54 + 10, 17 + 30), right = drawn.pixel(54 + 70, 17 + 30);
+    auto isRed = [](QRgb p) { return qRed(p) > 150 && qBlue(p) < 100; };
+    auto isBlue = [](QRgb p) { return qBlue(p) > 150 && qRed(p) < 100; };
+    EXPECT_TRUE((isRed(left) && isBlue(right)) || (isBlue(left) && isRed(right)))
+        << std::hex << left << " " << right;
+}
+
 // The import: each row a set of folders, what the project holds after it and the messages.
 class PhotosImportTest : public PhotosPageTest
 {
@@ -885,6 +943,28 @@ TEST_F(PhotosImportTest, SizeLimitIsToldOnce)
         }
         EXPECT_TRUE(WaitIdle());
     }
+}
+
+// Add Slideshow with more pictures than the size limit takes: it stops at the limit with one
+// message.
+TEST_F(PhotosPageTest, AddSlideshowPastTheSizeLimitTellsOnce)
+{
+    WriteTestProfile(m_app, "8000", "192");
+    ASSERT_TRUE(m_doc.m_outputProfiles.Load(m_app));
+    AddSlideshow("big").m_nTotalFrames = int(4250 * 29.97);
+    constexpr int kPictures = 60;
+    m_answers->m_openAnswer.clear();
+    for (int i = 0; i < kPictures; ++i)
+        m_answers->m_openAnswer << Picture(QStringLiteral("many/p%1.jpg").arg(i, 2, 10, QLatin1Char('0')));
+    PostUserMessage(m_page, UM_ADD_SLIDESHOW);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(MessagesLike("Add too many").size(), 1) << m_answers->Texts().join(" | ").toStdString();
+    EXPECT_TRUE(MessagesLike("Length Is over").isEmpty()) << m_answers->Texts().join(" | ").toStdString();
+    ASSERT_EQ(m_doc.GetSlideshowCount(), 2);
+    EXPECT_GT(m_doc.GetSlideshow(1)->GetImageCount(), 0);
+    EXPECT_LT(m_doc.GetSlideshow(1)->GetImageCount(), kPictures);
+    EXPECT_FALSE(m_doc.IsOverSizeLimit());
+    EXPECT_TRUE(WaitIdle());
 }
 
 // A picture chosen again for the slideshow that holds it is named with the reason.

@@ -296,6 +296,43 @@ TEST_F(SaveAndReplay, TwinFileNamesKeepTheirOwnEditedCopies)
     }
 }
 
+// A project of before: its edited copy named after the title alone. The copy keeps loading, the
+// editor replays its records, and the next Save writes the picture's own copy.
+TEST_F(SaveAndReplay, TitleNamedCopyOfAnOlderProjectStillReplays)
+{
+    CSlideshow* show = MakeSlideshow(1);
+    CSlideImageItem* picture = show->GetImage(0);
+    const QString old = g_Project.m_paths.m_strWorkingFolder + QStringLiteral("/temp/pic0.bmp");
+    CxImage kit;
+    kit.CreateFromQImage(PatternImage(1200, 900));
+    ASSERT_TRUE(kit.Save(old, IMAGE_FORMAT_BMP));
+    show->SetWorkingCopy(*picture, old);
+    auto text = std::make_unique<CTextEditRecord>();
+    text->m_strText = QStringLiteral("Old");
+    text->x = 40;
+    text->y = 40;
+    text->cx = 120;
+    text->cy = 40;
+    text->m_szFontName = QStringLiteral("Arial");
+    text->m_nFontHeight = -16;
+    text->m_nFontWeight = 400;
+    picture->AppendEditRecord(std::move(text), kEditText);
+    picture->m_bEdited = 0; // as read from a project file
+    EXPECT_EQ(picture->m_strTempFile, old);
+
+    CModifyDialog dialog;
+    dialog.SetPicture(picture, 0);
+    dialog.show();
+    ASSERT_EQ(CanvasState(dialog.Canvas()).size(), 1u);
+    EXPECT_EQ(CanvasState(dialog.Canvas())[0].text, QStringLiteral("Old"));
+    picture->m_bModifiedInEditor = true;
+    CEditorDriver(dialog).ClickDialogButton(IDC_MODIFY_SAVE);
+    dialog.OnCancelButton();
+    EXPECT_EQ(picture->m_strTempFile, EditedCopyPath(picture->m_strOriginalFile));
+    EXPECT_NE(picture->m_strTempFile, old);
+    EXPECT_TRUE(QFileInfo::exists(picture->m_strTempFile));
+}
+
 // A working folder (or its temp folder) removed after the project was opened is made again by
 // the first Save that needs it.
 TEST_F(SaveAndReplay, SaveMakesTheGoneWorkingFolderAgain)

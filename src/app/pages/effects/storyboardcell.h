@@ -98,7 +98,6 @@ public:
     void RefreshTransitionTime(const CSlideImageItem& picture);
     void RefreshTransitionPicture(const CSlideImageItem& picture);
     void ReloadPicture(const CSlideImageItem& picture);
-    void DrawThumbnail(QPainter& p, const QImage& thumbnail);
 
     const QString& TransitionTimeText() const { return m_transitionTime.m_strText; }
     const QString& PictureTimeText() const { return m_pictureTime.m_strText; }
@@ -109,6 +108,7 @@ public:
     static QRect TransitionTimeLabelRect() { return QRect(6, 56, 40, 13); }
 
 private:
+    void DrawThumbnail(QPainter& p, const QImage& thumbnail);
     void DrawCell(QPainter& painter, int x, int y, bool selected) const;
     void DrawElements(QPainter& painter, int x, int y, bool selected) const;
 

@@ -162,8 +162,9 @@ TEST_F(BurnTest, RealRunFailureSaysWhy)
         const QString logged = QString::fromUtf8(ReadAll(log));
         EXPECT_TRUE(logged.contains(m_ui->Texts()[1])) << logged.toStdString();
         EXPECT_FALSE(logged.contains("Another make-video run")) << logged.toStdString();
-        if (!c.deleteMusic)
+        if (!c.deleteMusic) {
             EXPECT_FALSE(logged.contains("Created output directory")) << logged.toStdString();
+        }
         EXPECT_TRUE(m_opened.isEmpty());
         EXPECT_EQ(ReadAll(m_dir + "/blocked"), "not a folder");
     }
