@@ -20,7 +20,7 @@
 
 namespace {
 
-const QString ProgramFolder = TM_PROGRAM_DIR;
+const QString TestProgramFolder = TM_PROGRAM_DIR;
 const CEncodeProfileTexts VcdProfile = {"mpeg1video", "352x240", "1150", "29.97", "mp2", "224", "44100", "2"};
 
 QByteArray ReadAll(const QString& path)
@@ -51,12 +51,12 @@ CMakeVideoRequest RequestFor(const QString& dir, const QString& tempDir, const Q
     for (int i = 0; i < videos.size(); ++i)
         request.m_slideshows.push_back({i, videos[i], show});
     request.m_strJoinedTrack = tempDir + "/show.mp2";
-    request.m_musicSettings.m_strAppFolder = ProgramFolder;
-    request.m_musicSettings.m_strSilentAudio = ProgramFolder + "/menu_pic/silent.mp2";
+    request.m_musicSettings.m_strAppFolder = TestProgramFolder;
+    request.m_musicSettings.m_strSilentAudio = TestProgramFolder + "/menu_pic/silent.mp2";
     request.m_musicSettings.m_nTotalSeconds = 4;
     request.m_profile = VcdProfile;
     request.m_bHasProfile = true;
-    request.m_strAppFolder = ProgramFolder;
+    request.m_strAppFolder = TestProgramFolder;
     request.m_strOutputFolder = dir;
     return request;
 }
@@ -121,7 +121,7 @@ TEST(MakeVideoRunFaults, UserFileNamedLikeTheJoinedTrackStays)
 
     CMakeVideoRequest request = RequestFor(dir, temp, {picture}, {dir + "/out.mpg"});
     // The music's conversion is a working file too.
-    request.m_music.push_back({ProgramFolder + "/menu_pic/default.mp3", temp + "/default.mp2", 2});
+    request.m_music.push_back({TestProgramFolder + "/menu_pic/default.mp3", temp + "/default.mp2", 2});
     CMakeVideoRun run(request);
     const CMakeVideoResult result = run.Run();
     EXPECT_EQ(result.m_nMusicResult, 0);
