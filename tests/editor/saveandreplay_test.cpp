@@ -93,6 +93,19 @@ protected:
         drive.ClickDialogButton(IDC_MODIFY_SAVE);
         dialog.OnCancelButton();
     }
+    // Opens the picture again: the canvas rebuilds exactly one text, which is then saved again.
+    void ReplayOneTextAndSave(CSlideImageItem* picture, const QString& text)
+    {
+        CModifyDialog dialog;
+        dialog.SetPicture(picture, 0);
+        dialog.show();
+        const std::vector<CItemState> items = CanvasState(dialog.Canvas());
+        EXPECT_EQ(items.size(), 1u);
+        EXPECT_EQ(items.empty() ? QString() : items[0].text, text);
+        picture->m_bModifiedInEditor = true;
+        CEditorDriver(dialog).ClickDialogButton(IDC_MODIFY_SAVE);
+        dialog.OnCancelButton();
+    }
 };
 
 // The mean Cb and Cr of an I420 frame of w x h.
@@ -246,17 +259,8 @@ TEST_F(SaveAndReplay, TwinFileNamesKeepTheirOwnEditedCopies)
     EXPECT_GT(qGreen(secondCopy.pixel(5, 5)), 160) << "the second copy is the green picture";
 
     // Opening the first again rebuilds its own text only, and a Save leaves the second's copy alone.
-    {
-        g_Project.m_nCurSlideshow = 0;
-        CModifyDialog dialog;
-        dialog.SetPicture(first, 0);
-        dialog.show();
-        ASSERT_EQ(CanvasState(dialog.Canvas()).size(), 1u);
-        EXPECT_EQ(CanvasState(dialog.Canvas())[0].text, QStringLiteral("A"));
-        first->m_bModifiedInEditor = true;
-        CEditorDriver(dialog).ClickDialogButton(IDC_MODIFY_SAVE);
-        dialog.OnCancelButton();
-    }
+    g_Project.m_nCurSlideshow = 0;
+    ReplayOneTextAndSave(first, QStringLiteral("A"));
     EXPECT_EQ(Pixels(second->m_strTempFile), secondCopy);
     EXPECT_EQ(Pixels(first->m_strTempFile), firstCopy);
 
@@ -320,14 +324,7 @@ TEST_F(SaveAndReplay, TitleNamedCopyOfAnOlderProjectStillReplays)
     picture->m_bEdited = 0; // as read from a project file
     EXPECT_EQ(picture->m_strTempFile, old);
 
-    CModifyDialog dialog;
-    dialog.SetPicture(picture, 0);
-    dialog.show();
-    ASSERT_EQ(CanvasState(dialog.Canvas()).size(), 1u);
-    EXPECT_EQ(CanvasState(dialog.Canvas())[0].text, QStringLiteral("Old"));
-    picture->m_bModifiedInEditor = true;
-    CEditorDriver(dialog).ClickDialogButton(IDC_MODIFY_SAVE);
-    dialog.OnCancelButton();
+    ReplayOneTextAndSave(picture, QStringLiteral("Old"));
     EXPECT_EQ(picture->m_strTempFile, EditedCopyPath(picture->m_strOriginalFile));
     EXPECT_NE(picture->m_strTempFile, old);
     EXPECT_TRUE(QFileInfo::exists(picture->m_strTempFile));
