@@ -21,14 +21,13 @@ namespace {
 constexpr const char* ImportableExtensions[] = {"bmp", "gif",  "jpg", "jpeg", "png",
                                                 "tif", "tiff", "ico", "wmf",  "emf"};
 
-void TellFolderGivenUp(const QString& folder, bool projectFull)
+QString FolderGivenUpText(const QString& folder, bool projectFull)
 {
     const QString reason =
         projectFull
             ? QStringLiteral("the project already holds %1 slideshows!").arg(CProjectDocument::kMaxSlideshows)
             : QStringLiteral("its name is taken and no new slideshow name can be made from it!");
-    ShowMessage(QStringLiteral("The folder %1 is not imported: %2").arg(folder, reason), kMessageCaption,
-                kMbOk, kMbIconWarning);
+    return QStringLiteral("The folder %1 is not imported: %2").arg(folder, reason);
 }
 
 bool IsSlideshowNameTaken(const CProjectDocument& document, const QString& name)
@@ -93,8 +92,7 @@ bool CFolderSlideshowFill::Begin()
     const bool full = m_document.GetSlideshowCount() >= CProjectDocument::kMaxSlideshows;
     const QString name = NewImportSlideshowName(m_document, FolderSlideshowName(m_strFolder));
     if (name.isEmpty() || m_document.AddSlideshow(name) != 0) {
-        m_outcome.m_givenUp.append(m_strFolder);
-        TellFolderGivenUp(m_strFolder, full);
+        m_outcome.m_givenUp.append(FolderGivenUpText(m_strFolder, full));
         return false;
     }
     m_pSlideshow = m_document.m_slideshows.back().get();

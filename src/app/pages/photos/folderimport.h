@@ -41,7 +41,9 @@ struct CFolderImportOutcome
     bool m_bAdded = false;     // a folder became a slideshow
     bool m_bOverLimit = false; // the output size limit stopped the import
     int m_nUnreadable = 0;     // picture files that could not be loaded
-    QStringList m_givenUp;     // folders that found no room or no new name
+    // Why each folder that found no room or no new name was given up, told when the import ends:
+    // a box while it runs would hold a close request of the user's.
+    QStringList m_givenUp;
     CRefusedFiles m_refused{QStringLiteral("picture")}; // those files, each with its reason
 };
 
@@ -62,7 +64,8 @@ class CFolderSlideshowFill
 public:
     CFolderSlideshowFill(CProjectDocument& document, QString folder, QStringList files,
                          CFolderImportOutcome& outcome);
-    // Makes the slideshow; false when the folder ends here (no files, or given up with a message).
+    // Makes the slideshow; false when the folder ends here (no files, or given up: the outcome
+    // keeps the message).
     bool Begin();
     // Adds pictures until the deadline; true when every file has been tried.
     bool AddUntil(const QDeadlineTimer& deadline);

@@ -462,6 +462,8 @@ void CTabPhotos::AfterImport(const CFolderImportOutcome& outcome, bool tell)
     }
     // Told once the view shows what was added: the boxes run events.
     if (!tell) return;
+    for (const QString& text : outcome.m_givenUp)
+        ShowMessage(text, kMessageCaption, kMbOk, kMbIconWarning);
     if (outcome.m_bAdded || outcome.m_bOverLimit) m_document.TellSizeLimit(outcome.m_bOverLimit);
     ReportRefusedPictures(outcome.m_refused);
 }
