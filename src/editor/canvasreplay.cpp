@@ -3,9 +3,11 @@
 #include "editor/pictureeditcanvas.h"
 #include "model/projectdocument.h"
 #include "model/slideimageitem.h"
+#include "model/tempnames.h"
 #include "platform/apppath.h"
 
 #include <QDir>
+#include <QFileInfo>
 
 QString GetPictureTitle(const QString& path)
 {
@@ -24,6 +26,19 @@ bool EditedPictureExists(const QString& title)
     for (const QString& name : names)
         if (GetPictureTitle(name) == title) return true;
     return false;
+}
+
+QString EditedCopyPath(const QString& sourcePath)
+{
+    const QString stem = GetPictureTitle(sourcePath) + QStringLiteral("-edited");
+    return JoinPath(JoinPath(g_Project.m_paths.m_strWorkingFolder, QStringLiteral("temp")),
+                    WorkingFileName(sourcePath, stem, QStringLiteral("bmp")));
+}
+
+bool HasEditedCopy(const QString& sourcePath)
+{
+    if (g_Project.m_paths.m_strWorkingFolder.isEmpty()) return false;
+    return QFileInfo::exists(EditedCopyPath(sourcePath)) || EditedPictureExists(GetPictureTitle(sourcePath));
 }
 
 namespace {

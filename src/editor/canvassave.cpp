@@ -2,22 +2,18 @@
 #include "editor/editedcopy.h"
 #include "editor/pendingedits.h"
 #include "editor/pictureeditcanvas.h"
+#include "model/folderops.h"
+#include "model/log.h"
 #include "model/projectdocument.h"
 #include "model/slideimageitem.h"
 #include "platform/apppath.h"
 #include "platform/uiservices.h"
 
+#include <QFileInfo>
 #include <QPainter>
 #include <cmath>
 
 namespace {
-// "%s/temp/%s.bmp" of the working folder.
-QString EditedCopyPath(const QString& title)
-{
-    return JoinPath(JoinPath(g_Project.m_paths.m_strWorkingFolder, QStringLiteral("temp")),
-                    title + QStringLiteral(".bmp"));
-}
-
 int Trunc(double v)
 {
     return int(std::trunc(v));
@@ -58,15 +54,23 @@ bool CPictureEditCanvas::SaveEditedPicture()
         else if (item->m_nKind == kCanvasPicture)
             BurnDecoration(edited, static_cast<const CCanvasImageItem&>(*item), s);
     }
-    const QString path = EditedCopyPath(m_strTitle);
+    const QString path = EditedCopyPath(picture->m_strOriginalFile);
+    // The working folder may have gone since the project was opened: made again when needed.
     // Written through a temporary file: a failed write keeps the previous copy and the stored edits.
-    if (!edited.Save(path, IMAGE_FORMAT_BMP)) {
-        ShowMessage(QStringLiteral("Can not save file %1\n%2").arg(path, edited.GetLastError()),
+    QString reason;
+    if (!MakeFolderPath(QFileInfo(path).path(), &reason) || !edited.Save(path, IMAGE_FORMAT_BMP)) {
+        if (reason.isEmpty()) reason = edited.GetLastError();
+        WriteLog(QStringLiteral("Can not save file %1: %2").arg(path, reason));
+        ShowMessage(QStringLiteral("Can not save file %1\n%2").arg(path, reason),
                     QString::fromLatin1(kMessageCaption), kMbOk, kMbIconWarning);
         return false;
     }
     StoreEditRecords(*picture, path);
-    picture->MakeThumbnailFrom(edited, 1);
+    // At the size the photos list drew it (its size index 0..4), else the cover's; the storyboard
+    // fits it to its own cell.
+    const int drawn = picture->m_nThumbnailClass;
+    const bool listSize = picture->HasThumbnail() && drawn >= 0 && drawn < kListThumbnailClasses;
+    picture->MakeThumbnailFrom(edited, listSize ? drawn : kCoverThumbnailClass);
     return true;
 }
 

@@ -104,7 +104,7 @@ bool CPictureEditCanvas::LoadForEditing(const QString& path, bool replay)
     m_cropFrame.SetWhole(fitted.width(), fitted.height());
     m_strTitle = GetPictureTitle(path);
     if (replay) {
-        if (EditedPictureExists(m_strTitle)) ReplayEditRecords();
+        if (HasEditedCopy(path)) ReplayEditRecords();
         ClearSelection();
     } else {
         g_PendingEditList.Clear();

@@ -114,3 +114,18 @@ bool WriteRebuildableFile(const QString& path, const QByteArray& bytes)
     file.setAutoRemove(false);
     return true;
 }
+
+bool MakeFolderPath(const QString& folder, QString* error)
+{
+    std::error_code ec;
+    const fs::path path = ToPath(folder);
+    if (!folder.isEmpty() && (fs::create_directories(path, ec) || (!ec && fs::is_directory(path, ec))))
+        return true;
+    if (!ec)
+        ec =
+            std::make_error_code(folder.isEmpty() ? std::errc::invalid_argument : std::errc::not_a_directory);
+    if (error)
+        *error = QStringLiteral("Can not create the folder %1: %2")
+                     .arg(folder, QString::fromLocal8Bit(ec.message().c_str()));
+    return false;
+}

@@ -17,3 +17,7 @@ bool IsInsideFolder(const QString& path, const QString& folder);
 // over the target, so no reader ever meets half a file; not synced to disk, since nothing is lost
 // with it. False (target untouched) when any write fails.
 bool WriteRebuildableFile(const QString& path, const QByteArray& bytes);
+
+// Creates the folder and every missing folder above it. On failure false, and error (when given)
+// names the folder and the system's reason: "Can not create the folder <path>: Not a directory".
+bool MakeFolderPath(const QString& folder, QString* error = nullptr);

@@ -11,6 +11,10 @@
 
 #include <QFile>
 #include <QFileInfo>
+#include <cerrno>
+#include <system_error>
+
+#include <unistd.h>
 
 namespace {
 
@@ -22,13 +26,31 @@ QString SonrelPath(const QString& appFolder)
     return JoinPath(appFolder, QString::fromLatin1(kAudioModuleFileName));
 }
 
+// Why the module refused a file: the module tells only which side failed, the system tells why.
+// The source is looked at without opening it: a pipe of that name would hold the run.
+QString ConversionFailure(const CMusicJoinItem& item, int r)
+{
+    if (r == SONREL_ERR_OUTPUT)
+        return QString("Can not write the converted music file %1").arg(item.m_strMp2File);
+    if (::access(QFile::encodeName(item.m_strOriginalPath).constData(), R_OK) != 0)
+        return QString("Can not convert the music file %1: %2")
+            .arg(item.m_strOriginalPath, QString::fromStdString(std::generic_category().message(errno)));
+    if (r == SONREL_ERR_INPUT)
+        return QString("Can not convert the music file %1: it holds no audio that can be decoded")
+            .arg(item.m_strOriginalPath);
+    return QString("Can not convert the music file %1 (audio converter error %2)")
+        .arg(item.m_strOriginalPath, QString::number(r));
+}
+
 // Step 1: every file through the module, loaded and released per file. 0 or the result to return.
-int ConvertAll(const std::vector<CMusicJoinItem>& list, const QString& appFolder, const CStopToken* stop)
+int ConvertAll(const std::vector<CMusicJoinItem>& list, const QString& appFolder, const CStopToken* stop,
+               QString& reason)
 {
     for (const CMusicJoinItem& item : list) {
         CModule module;
         if (!module.Load(SonrelPath(appFolder))) {
             g_MusicLog.Write("Load audio converter module error");
+            reason = QString("Can not load the audio converter module %1").arg(SonrelPath(appFolder));
             return 1;
         }
         g_MusicLog.Write("Load audio converter module ok");
@@ -41,6 +63,7 @@ int ConvertAll(const std::vector<CMusicJoinItem>& list, const QString& appFolder
             g_MusicLog.Write(QString("converted mp3 file resault: %1").arg(r));
         }
         module.Unload();
+        if (r != 0 && r != 2) reason = ConversionFailure(item, r);
         if (r != 0) return r;
         if (stop->IsStopRequested()) return 2;
     }
@@ -63,24 +86,31 @@ bool AppendFile(QFile& joined, const QString& path)
 }
 
 int JoinAll(const std::vector<CMusicJoinItem>& list, const QString& joinedPath,
-            const CMusicJoinSettings& settings, const CStopToken* stop)
+            const CMusicJoinSettings& settings, const CStopToken* stop, QString& reason)
 {
     g_MusicLog.Write("begin join all mp2 file");
     // A converted file at the joined path would be emptied by the join and then deleted with the
     // converted files: the track would be lost.
     for (const CMusicJoinItem& item : list) {
-        if (QFileInfo(item.m_strMp2File).absoluteFilePath() == QFileInfo(joinedPath).absoluteFilePath())
+        if (QFileInfo(item.m_strMp2File).absoluteFilePath() == QFileInfo(joinedPath).absoluteFilePath()) {
+            reason = QString("The converted music file %1 is the joined track").arg(item.m_strMp2File);
             return 1;
+        }
     }
     QFile joined(joinedPath);
-    if (!joined.open(QIODevice::WriteOnly | QIODevice::Truncate | QIODevice::Unbuffered)) return 1;
+    if (!joined.open(QIODevice::WriteOnly | QIODevice::Truncate | QIODevice::Unbuffered)) {
+        reason = QString("Can not create the music track %1: %2").arg(joinedPath, joined.errorString());
+        return 1;
+    }
     long long sum = 0;
     for (const CMusicJoinItem& item : list)
         sum += item.m_nDuration;
     const CMusicJoinPlan plan = PlanMusicJoin(settings.m_nTotalSeconds, sum, settings.m_bLoopAudio);
     // 0, or the result to return: a cancel is tested once each file is complete.
     auto append = [&](const QString& path) {
-        return !AppendFile(joined, path) ? 1 : stop->IsStopRequested() ? 2 : 0;
+        if (AppendFile(joined, path)) return stop->IsStopRequested() ? 2 : 0;
+        reason = QString("Can not join the music file %1 into %2").arg(path, joinedPath);
+        return 1;
     };
     for (long long rep = 0; rep < plan.m_nListCopies; ++rep) {
         for (const CMusicJoinItem& item : list) {
@@ -91,7 +121,10 @@ int JoinAll(const std::vector<CMusicJoinItem>& list, const QString& joinedPath,
         if (const int r = append(settings.m_strSilentAudio)) return r;
     }
     joined.close();
-    if (joined.error() != QFileDevice::NoError) return 1;
+    if (joined.error() != QFileDevice::NoError) {
+        reason = QString("Can not write the music track %1: %2").arg(joinedPath, joined.errorString());
+        return 1;
+    }
     for (const CMusicJoinItem& item : list)
         QFile::remove(item.m_strMp2File);
     g_MusicLog.Write("end join all mp2 file");
@@ -119,12 +152,16 @@ CMusicJoinSettings MusicJoinSettingsOf(const CAppPaths& paths, int totalSeconds)
 }
 
 int ConvertAndJoinAudio(const std::vector<CMusicJoinItem>& list, const QString& joinedPath,
-                        const CStopToken* stop, const CMusicJoinSettings& settings)
+                        const CStopToken* stop, const CMusicJoinSettings& settings, QString* reason)
 {
     const CStopToken none;
     if (!stop) stop = &none;
-    const int r = ConvertAll(list, settings.m_strAppFolder, stop);
-    return r != 0 ? r : JoinAll(list, joinedPath, settings, stop);
+    QString why;
+    int r = ConvertAll(list, settings.m_strAppFolder, stop, why);
+    if (r == 0) r = JoinAll(list, joinedPath, settings, stop, why);
+    if (r == 0 || r == 2) why.clear();
+    if (reason) *reason = why;
+    return r;
 }
 
 std::vector<CMusicJoinItem> MusicJoinItemsOf(const std::vector<std::unique_ptr<CAudioFileInfo>>& list)

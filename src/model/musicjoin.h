@@ -43,9 +43,11 @@ CMusicJoinPlan PlanMusicJoin(int totalSeconds, long long musicSeconds, bool loop
 // joinedPath, looped or padded to the slideshows' length. 0 done; 1 failed (module missing,
 // output not creatable or writable, an MP2 not readable); 2 cancelled; any other value is the
 // module's own failure code, unchanged. Worker thread. The stop (may be null) is tested after
-// each conversion and after each file copied.
+// each conversion and after each file copied. On a failure, reason (when given) names the file and
+// why: "Can not convert the music file <path>: No such file or directory".
 int ConvertAndJoinAudio(const std::vector<CMusicJoinItem>& list, const QString& joinedPath,
-                        const CStopToken* stop, const CMusicJoinSettings& settings);
+                        const CStopToken* stop, const CMusicJoinSettings& settings,
+                        QString* reason = nullptr);
 
 // Music records as the join needs them, in play order.
 std::vector<CMusicJoinItem> MusicJoinItemsOf(const std::vector<std::unique_ptr<CAudioFileInfo>>& list);

@@ -157,6 +157,7 @@ int CProjectDocument::NewSlideshowFromImages()
                : QStringList();
         slideshow.BeginAddImages();
         slideshow.PrefetchImages(paths);
+        bool overLimit = false;
         for (const QString& path : paths) {
             m_paths.m_strSearchPath = path.left(std::max<qsizetype>(path.lastIndexOf(QLatin1Char('/')), 0));
             QString reason;
@@ -164,10 +165,17 @@ int CProjectDocument::NewSlideshowFromImages()
                 if (!reason.isEmpty()) refused.Add(path, reason);
                 continue;
             }
-            EstimateOutputSize();
-            if (IsOverSizeLimit()) slideshow.RemoveImageAt(slideshow.GetImageCount() - 1);
+            EstimateOutputSize(false);
+            // The first picture past the limit ends the adding: every later one would pass it too.
+            if (IsOverSizeLimit()) {
+                slideshow.RemoveImageAt(slideshow.GetImageCount() - 1);
+                overLimit = true;
+                break;
+            }
         }
         slideshow.EndAddImages();
+        EstimateOutputSize(false);
+        TellSizeLimit(overLimit);
         if (slideshow.GetImageCount() > 0) {
             WriteLog(QStringLiteral("Add Slideshow named %1").arg(slideshow.m_strName));
             m_bModified = 1;
@@ -206,7 +214,7 @@ void CProjectDocument::ApplyFrameRateToAllImages()
     EstimateOutputSize();
 }
 
-void CProjectDocument::EstimateOutputSize()
+void CProjectDocument::EstimateOutputSize(bool warn)
 {
     long long frames = 0;
     for (auto& slideshow : m_slideshows)
@@ -218,11 +226,20 @@ void CProjectDocument::EstimateOutputSize()
     const int audio = Atoi(profile->GetValueText(kProfileAudioBitRate));
     const float perSecond = float((double(video) + double(audio)) * double(1.05f) * (1.0 / 8192));
     m_fEstimatedSizeMB = float(double(GetTotalSeconds()) * double(perSecond));
-    if (m_fEstimatedSizeMB > kWarnSizeMB)
+    if (warn && m_fEstimatedSizeMB > kWarnSizeMB)
         ShowMessage(
             QStringLiteral("Length Is over 4000M! Please delete some Image or change Image display time in "
                            "Preference Screen!"),
             kMessageCaption, kMbOk);
+}
+
+void CProjectDocument::TellSizeLimit(bool reached)
+{
+    if (reached)
+        ShowMessage(QStringLiteral("Add too many images then output disk can contain!"), kMessageCaption,
+                    kMbOk);
+    else
+        EstimateOutputSize();
 }
 
 int CProjectDocument::GetTotalSeconds() const

@@ -61,7 +61,12 @@ public:
     void ApplyFrameRateToAllImages();
 
     // Totals and output.
-    void EstimateOutputSize();
+    // warn: the "Length Is over 4000M!" box when past the warning size. Bulk adds estimate quietly
+    // per picture and tell once at their end.
+    void EstimateOutputSize(bool warn = true);
+    // After a bulk add: the one message of the size limit when it stopped the adding, else the
+    // warning of the estimate when past the warning size.
+    void TellSizeLimit(bool reached);
     int GetTotalFrames() const { return m_nTotalFrames; }
     float GetEstimatedSizeMB() const { return m_fEstimatedSizeMB; }
     int GetTotalSeconds() const;

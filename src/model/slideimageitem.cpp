@@ -139,28 +139,47 @@ std::unique_ptr<CSlideImageItem> CSlideImageItem::FromProbe(const QString& path,
     return item;
 }
 
-int CSlideImageItem::RotateLeft(const QString& workingFolder)
+int CSlideImageItem::RotateLeft(const QString& workingFolder, QString* error)
 {
-    return Rotate(workingFolder, true);
+    return Rotate(workingFolder, true, error);
 }
 
-int CSlideImageItem::RotateRight(const QString& workingFolder)
+int CSlideImageItem::RotateRight(const QString& workingFolder, QString* error)
 {
-    return Rotate(workingFolder, false);
+    return Rotate(workingFolder, false, error);
 }
 
-int CSlideImageItem::Rotate(const QString& workingFolder, bool left)
+int CSlideImageItem::Rotate(const QString& workingFolder, bool left, QString* error)
+{
+    QString reason;
+    const int result = TurnWorkingCopy(workingFolder, left, reason);
+    if (result != 0 && error) *error = reason;
+    return result;
+}
+
+int CSlideImageItem::TurnWorkingCopy(const QString& workingFolder, bool left, QString& reason)
 {
     const QString extension = GetFileExtension(m_strTempFile);
     const int format = ImageFormatFromExtension(extension.toLower());
-    if (format == 0) return -1;
+    if (format == 0) {
+        reason = QStringLiteral("%1 is in a format that can not be turned").arg(m_strTempFile);
+        return -1;
+    }
     // Named after the source's full path, so equal file names from two folders keep apart.
-    const QString target = JoinPath(JoinPath(workingFolder, QStringLiteral("temp")),
-                                    WorkingFileName(m_strOriginalFile, FileTitle(m_strFileName), extension));
+    const QString folder = JoinPath(workingFolder, QStringLiteral("temp"));
+    const QString target =
+        JoinPath(folder, WorkingFileName(m_strOriginalFile, FileTitle(m_strFileName), extension));
     CxImage image;
-    if (!image.Load(m_strTempFile, format)) return -1;
-    if (!(left ? image.RotateLeft() : image.RotateRight())) return -1;
-    if (!image.Save(target, format)) return -1;
+    if (!image.Load(m_strTempFile, format) || !(left ? image.RotateLeft() : image.RotateRight())) {
+        reason = QStringLiteral("%1: %2").arg(m_strTempFile, image.GetLastError());
+        return -1;
+    }
+    // The working folder may have gone since the project was opened.
+    if (!MakeFolderPath(folder, &reason)) return -1;
+    if (!image.Save(target, format)) {
+        reason = QStringLiteral("%1: %2").arg(target, image.GetLastError());
+        return -1;
+    }
     m_strTempFile = target;
     return 0;
 }

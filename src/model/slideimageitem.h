@@ -23,6 +23,8 @@ inline constexpr CThumbnailSize ThumbnailSizeTable[10] = {
 };
 inline constexpr int kThumbnailClassCount = 10;
 inline constexpr int kCoverThumbnailClass = 1;
+// The photos list's size indices are the table's first entries; the rest are icon spacings.
+inline constexpr int kListThumbnailClasses = 5;
 
 // Where a picture of w x h is drawn inside a W x H thumbnail: letterboxed with the scale in 32-bit
 // float, as the thumbnails have always been laid out.
@@ -55,11 +57,14 @@ public:
     CSlideImageItem& operator=(const CSlideImageItem&) = delete;
 
     // Quarter turns of the working copy into folder/temp; 0 when done, -1 (nothing changed) on
-    // failure. The thumbnail is left to the caller.
-    int RotateLeft(const QString& workingFolder);
-    int RotateRight(const QString& workingFolder);
+    // failure, with the reason in error when given. The temp folder is made when missing. The
+    // thumbnail is left to the caller.
+    int RotateLeft(const QString& workingFolder, QString* error = nullptr);
+    int RotateRight(const QString& workingFolder, QString* error = nullptr);
 
     bool HasThumbnail() const { return !m_thumbnail.isNull(); }
+    // A thumbnail drawn at the size class (the editor's Save draws it at the class it had).
+    bool HasThumbnailOfClass(int sizeClass) const { return HasThumbnail() && m_nThumbnailClass == sizeClass; }
     // Makes the thumbnail of the class when there is none or force is set; a working copy that
     // cannot be loaded gives the unreadable mark and sets m_bUnreadable. Always true.
     bool MakeThumbnail(int sizeClass, bool force);
@@ -106,5 +111,6 @@ public:
 
 private:
     CSlideImageItem() = default;
-    int Rotate(const QString& workingFolder, bool left);
+    int Rotate(const QString& workingFolder, bool left, QString* error);
+    int TurnWorkingCopy(const QString& workingFolder, bool left, QString& reason);
 };

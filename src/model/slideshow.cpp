@@ -110,11 +110,13 @@ int CSlideshow::AddImage(const QString& path, const CSlideSetting& setting, QStr
 {
     SetModified();
     if (path.isEmpty()) return 1;
-    if (m_bAddingImages) {
-        if (m_tempFileUse.contains(path)) return 1;
-    } else {
-        for (const auto& image : m_images)
-            if (image->m_strTempFile == path) return 1;
+    const bool twice = m_bAddingImages
+                           ? m_tempFileUse.contains(path)
+                           : std::any_of(m_images.begin(), m_images.end(),
+                                         [&](const auto& image) { return image->m_strTempFile == path; });
+    if (twice) {
+        if (refusal) *refusal = QStringLiteral("it is already in the slideshow");
+        return 1;
     }
     // One look at the file serves IsReadableImageFile and the picture's record.
     CImageFileProbe probe;

@@ -1,5 +1,6 @@
 #include "render/makevideorun.h"
 
+#include "model/folderops.h"
 #include "model/log.h"
 #include "model/projectdocument.h"
 #include "platform/localpath.h"
@@ -32,13 +33,14 @@ double SecondsSince(std::chrono::steady_clock::time_point start)
     return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
 }
 
-QString UsableTempFolder(const QString& temp, const QString& outputFolder)
+QString UsableTempFolder(const QString& temp, const QString& outputFolder, QString& error)
 {
     // A name with a scheme is kept for the run to refuse: nothing is made under it.
     if (HasUrlScheme(temp)) return temp;
-    if (!temp.isEmpty() && QDir().mkpath(temp)) return temp;
+    if (!temp.isEmpty() && MakeFolderPath(temp)) return temp;
     const QString fallback = QDir(outputFolder).filePath("temp");
-    if (!HasUrlScheme(fallback)) QDir().mkpath(fallback);
+    if (HasUrlScheme(fallback)) return fallback;
+    if (!MakeFolderPath(fallback, &error) && !temp.isEmpty()) MakeFolderPath(temp, &error);
     return fallback;
 }
 
@@ -56,6 +58,13 @@ QString SchemeNameIn(const CMakeVideoRequest& request)
     return {};
 }
 
+// The output folder, logged only once it is there; the run logs the failure with its reason.
+void MakeOutputFolder(const QString& folder, QString& error)
+{
+    if (HasUrlScheme(folder)) return;
+    if (MakeFolderPath(folder, &error)) WriteLog(QString("Created output directory %1").arg(folder));
+}
+
 } // namespace
 
 CMakeVideoRequest MakeVideoRequestOf(CProjectDocument& doc, const QString& outputFolder)
@@ -68,10 +77,13 @@ CMakeVideoRequest MakeVideoRequestOf(CProjectDocument& doc, const QString& outpu
     request.m_nAspectRatio = doc.m_paths.m_nAspectRatio;
     if (doc.m_slideshows.empty()) return request;
     doc.m_defaultSetting.m_strOutputFolder = output;
-    if (!HasUrlScheme(output)) QDir().mkpath(output);
+    MakeOutputFolder(output, request.m_strFolderError);
     doc.SetOutputFileNames();
     CSlideshow& first = *doc.m_slideshows[0];
-    first.SetAudioOutput("mp2", UsableTempFolder(LocalPathOf(doc.m_defaultSetting.m_strTempFolder), output));
+    QString tempError;
+    first.SetAudioOutput("mp2", UsableTempFolder(LocalPathOf(doc.m_defaultSetting.m_strTempFolder), output,
+                                                 tempError));
+    if (request.m_strFolderError.isEmpty()) request.m_strFolderError = tempError;
     doc.ShareSoundtrackPath();
     request.m_music = MusicJoinItemsOf(first.m_audioFiles);
     for (CMusicJoinItem& item : request.m_music)
@@ -100,7 +112,14 @@ CMakeVideoResult CMakeVideoRun::Run()
         return result;
     }
     const QString tempFolder = QFileInfo(m_request.m_strJoinedTrack).absolutePath();
-    QDir().mkpath(tempFolder);
+    // Without its folders the run cannot start: the reason is the folder's, not a lock's.
+    if (m_request.m_strFolderError.isEmpty()) MakeFolderPath(tempFolder, &m_request.m_strFolderError);
+    if (!m_request.m_strFolderError.isEmpty()) {
+        result.m_nResult = kRunFailed;
+        result.m_strMessage = m_request.m_strFolderError;
+        WriteLog(result.m_strMessage);
+        return result;
+    }
     // Two runs on one temp folder would remove each other's working files.
     QLockFile lock(QDir(tempFolder).filePath(kRunLockName));
     lock.setStaleLockTime(0); // only a lock whose process has gone is stale
@@ -124,10 +143,15 @@ CMakeVideoResult CMakeVideoRun::Run()
     // begin with a slide at hand.
     std::vector<std::thread> decoders;
     DecodeFirstSlides(parallel, decoders);
+    QString musicReason;
     result.m_nMusicResult = MakeWorkingFiles(files, result)
                                 ? ConvertAndJoinAudio(m_request.m_music, m_request.m_strJoinedTrack, &m_stop,
-                                                      m_request.m_musicSettings)
+                                                      m_request.m_musicSettings, &musicReason)
                                 : 1;
+    if (!musicReason.isEmpty()) {
+        result.m_strMessage = musicReason;
+        WriteLog(musicReason);
+    }
     result.m_dMusicSeconds = SecondsSince(start);
     for (std::thread& decoder : decoders)
         decoder.join();

@@ -34,6 +34,7 @@ struct CMakeVideoRequest
     bool m_bHasProfile = false; // false: the catalogue has no current profile, every encode fails
     QString m_strAppFolder;     // where the modules lie
     QString m_strOutputFolder;
+    QString m_strFolderError; // why the output or temp folder could not be made; the run fails with it
     int m_nParallel = 0; // slideshows encoded at once; 0: as many as the machine keeps busy
     int m_nAspectRatio = 0; // 0 = 4:3, 1 = 16:9: how television frame sizes are shown
 };
@@ -71,7 +72,8 @@ struct CMakeVideoResult
 // this writes to the project: the output folder, every slideshow's video file name (output folder,
 // name and the profile's extension), and slideshow 0's joined track in the temp folder shared by
 // all. A temp folder that cannot be made here (a project from another machine) gives way to
-// "temp" under the output folder. Creates the output folder.
+// "temp" under the output folder. Creates the output folder; a folder that cannot be made is kept
+// in m_strFolderError with the system's reason.
 CMakeVideoRequest MakeVideoRequestOf(CProjectDocument& doc, const QString& outputFolder);
 
 // How many slideshows encode at once on a machine with `cores` cores: as many as keep the cores

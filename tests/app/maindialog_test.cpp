@@ -11,6 +11,7 @@
 #include "app/pages/structure/tabstructure.h"
 #include "app/shared/projecttree.h"
 #include "model/audiofileinfo.h"
+#include "model/projectfixture.h"
 #include "model/recordingmusic.h"
 #include "model/transitionnames.h"
 #include "platform/messagewindow.h"
@@ -1140,6 +1141,49 @@ TEST_F(CMainDialogTest, ARunThatEndsWhileTheStopQuestionIsOpenClosesTheQuestion)
     EXPECT_FALSE(dialog.OutputPage().IsMakingVideo());
     EXPECT_EQ(dialog.OutputPage().LastResult().m_nResult, kRunSucceeded);
     SetMakeVideoJobFactory(nullptr);
+}
+
+// A folder import that passes the size limit: the import stops with one message at its end, no
+// box while it runs, so a close asked meanwhile is honoured.
+TEST_F(CMainDialogTest, ImportPastTheSizeLimitTellsOnceAndTakesAClose)
+{
+    WriteTestProfile(m_strFolder, "8000", "192");
+    g_Project.m_outputProfiles = COutputProfileCatalog();
+    ASSERT_TRUE(g_Project.m_outputProfiles.Load(m_strFolder));
+    constexpr int kPictures = 200;
+    for (int i = 0; i < kPictures; ++i)
+        Picture(QStringLiteral("Imported/q%1.jpg").arg(i, 3, 10, QLatin1Char('0')), Qt::blue, 16, 12);
+    const QString folder = m_strFolder + QStringLiteral("/pics/Imported");
+    for (const bool close : {false, true}) {
+        SCOPED_TRACE(close ? "closed meanwhile" : "to the end");
+        m_pDialog.reset();
+        g_Project.RemoveAllSlideshows();
+        AddSlideshow(QStringLiteral("Kept"), 1).m_nTotalFrames = int(4200 * 29.97);
+        g_Project.m_bModified = 1;
+        m_ui->m_asked.clear();
+        m_ui->m_answers = {kIdNo};
+        CMainDialog& dialog = Dialog();
+        dialog.PhotosPage().ImportFolderImages({folder});
+        ASSERT_TRUE(dialog.PhotosPage().IsImporting());
+        if (close) {
+            QTest::keyClick(&dialog, Qt::Key_Escape);
+            EXPECT_FALSE(dialog.PhotosPage().IsImporting());
+            EXPECT_FALSE(dialog.isVisible()) << m_ui->Texts().join(" | ").toStdString();
+            EXPECT_EQ(m_ui->Texts(), QStringList{"Do you want to save this project?"});
+            continue;
+        }
+        ASSERT_TRUE(WaitUntil([&] { return !dialog.PhotosPage().IsImporting(); }, 60000));
+        Settle();
+        QStringList sizes = m_ui->Texts();
+        sizes.removeIf([](const QString& text) {
+            return !text.startsWith(QStringLiteral("Add too many")) &&
+                   !text.startsWith(QStringLiteral("Length Is over"));
+        });
+        EXPECT_EQ(sizes, QStringList{"Add too many images then output disk can contain!"});
+        ASSERT_EQ(g_Project.GetSlideshowCount(), 2);
+        EXPECT_LT(g_Project.GetSlideshow(1)->GetImageCount(), kPictures);
+        EXPECT_TRUE(dialog.isVisible());
+    }
 }
 
 // New, Open (button, menu, the tree's request) while folders are imported: refused, as during a

@@ -1,10 +1,13 @@
 #include "app/pages/photos/folderimport.h"
+
+#include "app/pages/effects/storyboardcell.h"
 #include "app/pages/photos/importphotosdialog.h"
 #include "app/pages/photos/photothumbnaillist.h"
 #include "app/pages/photos/slidedetaillist.h"
 #include "app/pages/photos/tabphotos.h"
 #include "app/shared/projecttree.h"
 #include "dialogtestkit.h"
+#include "editor/editordriver.h"
 #include "editor/modifydialog.h"
 #include "model/log.h"
 #include "model/projectfile.h"
@@ -22,6 +25,7 @@
 #include <QLabel>
 #include <QMenu>
 #include <QMessageBox>
+#include <QPainter>
 #include <QPushButton>
 #include <QTest>
 #include <QTimer>
@@ -449,11 +453,57 @@ TEST_F(PhotosPageTest, RotateInTheDetailViewReportsOnlyTheLeftTurn)
     EXPECT_EQ(picture.m_editRecords.GetAt(0)->m_nKind, kEditRotateLeft90);
     EXPECT_EQ(picture.m_editRecords.GetAt(1)->m_nKind, kEditRotateRight90);
     EXPECT_EQ(slideshow.GetImage(0)->m_editRecords.GetCount(), 0);
-    // A turn that cannot be made is neither stored nor reported.
-    picture.m_strTempFile = File("pics/turn/broken.jpg", "no picture");
+    // A turn that cannot be made is not stored, and says why.
+    const QString broken = File("pics/turn/broken.jpg", "no picture");
+    picture.m_strTempFile = broken;
     ClickButton(IDC_PHOTOS_ROTATE_LEFT);
-    EXPECT_EQ(m_answers->Texts().size(), 1);
+    ASSERT_EQ(m_answers->Texts().size(), 2);
+    EXPECT_TRUE(m_answers->Texts()[1].startsWith("Can not turn the picture:\n" + broken + ": "))
+        << m_answers->Texts()[1].toStdString();
     EXPECT_EQ(picture.m_editRecords.GetCount(), 2);
+}
+
+// The working folder gone since the project was opened: the turn makes it again. A temp folder
+// that cannot be made (a file in its place) is named with the system's reason.
+TEST_F(PhotosPageTest, TurnMakesTheGoneWorkingFolderOrSaysWhy)
+{
+    const struct
+    {
+        const char* name;
+        bool blockTemp; // a file where the temp folder goes
+    } cases[] = {{"gone", false}, {"blocked", true}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        m_doc.RemoveAllSlideshows();
+        m_answers->m_asked.clear();
+        CSlideshow& slideshow = ShowSlideshow(c.name, 1, 64, 48);
+        const QString working = m_doc.m_paths.m_strWorkingFolder;
+        ASSERT_FALSE(working.isEmpty());
+        QDir(working).removeRecursively();
+        if (c.blockTemp) {
+            QDir().mkpath(working);
+            QFile blocker(working + "/temp");
+            ASSERT_TRUE(blocker.open(QIODevice::WriteOnly));
+        }
+        CSlideImageItem& picture = *slideshow.GetImage(0);
+        const QString source = picture.m_strTempFile;
+        Select({0});
+        ClickButton(IDC_PHOTOS_ROTATE_LEFT);
+        ASSERT_TRUE(WaitIdle());
+        if (c.blockTemp) {
+            ASSERT_EQ(m_answers->Texts().size(), 1);
+            EXPECT_TRUE(m_answers->Texts()[0].contains("Can not create the folder " + working + "/temp: "))
+                << m_answers->Texts()[0].toStdString();
+            EXPECT_EQ(picture.m_strTempFile, source);
+            EXPECT_EQ(picture.m_editRecords.GetCount(), 0);
+        } else {
+            EXPECT_TRUE(m_answers->Texts().isEmpty()) << m_answers->Texts().join(" | ").toStdString();
+            EXPECT_EQ(QImage(picture.m_strTempFile).size(), QSize(48, 64));
+            EXPECT_TRUE(picture.m_strTempFile.startsWith(working + "/temp/"));
+            EXPECT_EQ(picture.m_editRecords.GetCount(), 1);
+        }
+        QFile::remove(working + "/temp");
+    }
 }
 
 TEST_F(PhotosPageTest, RotateTwoThumbnailsMakesBothAgain)
@@ -704,6 +754,61 @@ TEST_F(PhotosPageTest, EditPictureOpensTheEditorOnTheSelectedPicture)
     EXPECT_TRUE(WaitIdle());
 }
 
+// After an edit each view shows the edited picture at its own size: the photos list at its size
+// index, the storyboard cell fitted into its 80 x 60 picture, never cut.
+TEST_F(PhotosPageTest, EditedThumbnailKeepsEachViewsSize)
+{
+    CSlideshow& slideshow = ShowSlideshow("sizes", 2, 64, 48);
+    CSlideImageItem& picture = *slideshow.GetImage(0);
+    // Left half red, right half blue: a cut thumbnail shows only red.
+    QImage halves(1200, 900, QImage::Format_RGB32);
+    halves.fill(Qt::red);
+    QPainter(&halves).fillRect(600, 0, 600, 900, Qt::blue);
+    ASSERT_TRUE(halves.save(picture.m_strOriginalFile, "JPG", 95));
+    // The editor writes into the working folder of the program's project.
+    struct CWorkingFolder
+    {
+        QString saved = g_Project.m_paths.m_strWorkingFolder;
+        ~CWorkingFolder() { g_Project.m_paths.m_strWorkingFolder = saved; }
+    } restore;
+    g_Project.m_paths.m_strWorkingFolder = m_doc.m_paths.m_strWorkingFolder;
+    List().SetThumbnailSize(2);
+    m_page->RefreshPictures();
+    ASSERT_TRUE(WaitIdle());
+    Select({0});
+    bool saved = false;
+    QTimer::singleShot(50, [&] {
+        auto* editor = qobject_cast<CModifyDialog*>(QApplication::activeModalWidget());
+        if (!editor) return;
+        CEditorDriver drive(*editor);
+        drive.Flip();
+        drive.ClickDialogButton(IDC_MODIFY_SAVE);
+        saved = picture.m_bHasEditedCopy;
+        editor->done(QDialog::Rejected);
+    });
+    ClickButton(IDC_PHOTOS_EDIT_PICTURE);
+    ASSERT_TRUE(saved);
+    ASSERT_TRUE(WaitIdle());
+    EXPECT_TRUE(picture.m_strTempFile.startsWith(m_doc.m_paths.m_strWorkingFolder + "/temp/"));
+    EXPECT_EQ(picture.m_thumbnail.size(), QSize(160, 120));
+    const QPixmap shown = List().item(0)->data(Qt::DecorationRole).value<QPixmap>();
+    EXPECT_EQ(shown.size(), QSize(160, 120));
+
+    const CSlideCell cell(picture, 0, QImage());
+    QImage drawn(StoryboardCellWidth, StoryboardCellHeight, QImage::Format_RGB32);
+    drawn.fill(Qt::white);
+    {
+        QPainter painter(&drawn);
+        cell.Draw(painter, 0, 0);
+    }
+    // The cell's picture sits at (54, 17), 80 x 60: both halves show, one red and one blue.
+    const QRgb left = drawn.pixel(54 + 10, 17 + 30), right = drawn.pixel(54 + 70, 17 + 30);
+    auto isRed = [](QRgb p) { return qRed(p) > 150 && qBlue(p) < 100; };
+    auto isBlue = [](QRgb p) { return qBlue(p) > 150 && qRed(p) < 100; };
+    EXPECT_TRUE((isRed(left) && isBlue(right)) || (isBlue(left) && isRed(right)))
+        << std::hex << left << " " << right;
+}
+
 // The import: each row a set of folders, what the project holds after it and the messages.
 class PhotosImportTest : public PhotosPageTest
 {
@@ -803,10 +908,25 @@ TEST_F(PhotosImportTest, UnloadablePicturesAreCountedInOneMessage)
     File("pics/some/bad1.jpg", "not a picture");
     File("pics/some/bad2.png", "");
     File("pics/worse/bad3.gif", "GIF89a");
+    const QString log = m_dir.path() + "/import.log";
+    SetLogFile(log);
     Import({Folder("some"), Folder("worse")});
+    SetLogFile(QString());
     EXPECT_EQ(SlideshowNames(), QStringList{"some"});
-    EXPECT_EQ(MessagesLike("3 picture files"),
-              QStringList{"3 picture files could not be loaded and were skipped!"});
+    const QStringList told = MessagesLike("3 picture files");
+    ASSERT_EQ(told.size(), 1) << m_answers->Texts().join(" | ").toStdString();
+    EXPECT_EQ(told[0].section('\n', 0, 0), "3 picture files could not be loaded and were skipped!");
+    // Each skipped file is named with its reason, in the box and in the log, as Add picture file does.
+    QFile file(log);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    const QString logged = QString::fromUtf8(file.readAll());
+    for (const char* name : {"some/bad1.jpg", "some/bad2.png", "worse/bad3.gif"}) {
+        const QString path = Folder(name);
+        EXPECT_TRUE(told[0].contains("- " + path + ": ")) << name << "\n" << told[0].toStdString();
+        EXPECT_TRUE(logged.contains("Skipped picture " + path + ": ")) << name;
+    }
+    EXPECT_TRUE(told[0].contains(Folder("some/bad2.png") + ": the file is empty")) << told[0].toStdString();
+    EXPECT_FALSE(told[0].contains("good.jpg"));
 }
 
 TEST_F(PhotosImportTest, OutputSizeLimitStopsTheImport)
@@ -822,6 +942,87 @@ TEST_F(PhotosImportTest, OutputSizeLimitStopsTheImport)
     EXPECT_EQ(SlideshowNames(), QStringList{"big"});
     EXPECT_EQ(MessagesLike("Add too many"), QStringList{"Add too many images then output disk can contain!"});
     EXPECT_EQ(m_mainLog.Count(UM_PROJECT_CHANGED), 1);
+}
+
+// Many pictures against the size limit: one message, whichever way the import ends. Past the
+// warning size each picture used to show its own box; past the limit every later picture did.
+TEST_F(PhotosImportTest, SizeLimitIsToldOnce)
+{
+    WriteTestProfile(m_app, "8000", "192");
+    ASSERT_TRUE(m_doc.m_outputProfiles.Load(m_app));
+    const struct
+    {
+        const char* name;
+        int seconds; // already in the project, about 1.05 MB each
+        int pictures;
+        bool limit; // the import stops at the limit
+    } cases[] = {
+        {"warning_only", 3800, 6, false},
+        {"limit", 4250, 60, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        m_doc.RemoveAllSlideshows();
+        m_answers->m_asked.clear();
+        AddSlideshow("big").m_nTotalFrames = int(c.seconds * 29.97);
+        for (int i = 0; i < c.pictures; ++i)
+            Picture(QStringLiteral("%1/p%2.jpg").arg(c.name).arg(i, 2, 10, QLatin1Char('0')));
+        Picture(QStringLiteral("%1_later/q.jpg").arg(c.name));
+        Import({Folder(c.name), Folder(QStringLiteral("%1_later").arg(c.name))});
+        const QStringList length = MessagesLike("Length Is over 4000M!");
+        const QStringList limit = MessagesLike("Add too many");
+        EXPECT_EQ(length.size() + limit.size(), 1) << m_answers->Texts().join(" | ").toStdString();
+        EXPECT_EQ(limit.size(), c.limit ? 1 : 0);
+        ASSERT_GE(m_doc.GetSlideshowCount(), 2);
+        const int imported = m_doc.GetSlideshow(1)->GetImageCount();
+        EXPECT_GT(imported, 0);
+        if (c.limit) {
+            EXPECT_LT(imported, c.pictures);
+            EXPECT_EQ(m_doc.GetSlideshowCount(), 2) << "the folder after the limit is not imported";
+            EXPECT_FALSE(m_doc.IsOverSizeLimit());
+        } else {
+            EXPECT_EQ(imported, c.pictures);
+            EXPECT_EQ(m_doc.GetSlideshowCount(), 3);
+        }
+        EXPECT_TRUE(WaitIdle());
+    }
+}
+
+// Add Slideshow with more pictures than the size limit takes: it stops at the limit with one
+// message.
+TEST_F(PhotosPageTest, AddSlideshowPastTheSizeLimitTellsOnce)
+{
+    WriteTestProfile(m_app, "8000", "192");
+    ASSERT_TRUE(m_doc.m_outputProfiles.Load(m_app));
+    AddSlideshow("big").m_nTotalFrames = int(4250 * 29.97);
+    constexpr int kPictures = 60;
+    m_answers->m_openAnswer.clear();
+    for (int i = 0; i < kPictures; ++i)
+        m_answers->m_openAnswer << Picture(QStringLiteral("many/p%1.jpg").arg(i, 2, 10, QLatin1Char('0')));
+    PostUserMessage(m_page, UM_ADD_SLIDESHOW);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(MessagesLike("Add too many").size(), 1) << m_answers->Texts().join(" | ").toStdString();
+    EXPECT_TRUE(MessagesLike("Length Is over").isEmpty()) << m_answers->Texts().join(" | ").toStdString();
+    ASSERT_EQ(m_doc.GetSlideshowCount(), 2);
+    EXPECT_GT(m_doc.GetSlideshow(1)->GetImageCount(), 0);
+    EXPECT_LT(m_doc.GetSlideshow(1)->GetImageCount(), kPictures);
+    EXPECT_FALSE(m_doc.IsOverSizeLimit());
+    EXPECT_TRUE(WaitIdle());
+}
+
+// A picture chosen again for the slideshow that holds it is named with the reason.
+TEST_F(PhotosPageTest, PictureAlreadyInTheSlideshowIsNamedWithTheReason)
+{
+    CSlideshow& slideshow = ShowSlideshow("twice", 2);
+    const QString again = slideshow.GetImage(1)->m_strOriginalFile;
+    m_answers->m_openAnswer = {again, Picture("new/n.jpg")};
+    ClickButton(IDC_PHOTOS_ADD_PICTURE);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(slideshow.GetImageCount(), 3);
+    const QStringList told = MessagesLike("1 picture files could not be loaded");
+    ASSERT_EQ(told.size(), 1) << m_answers->Texts().join(" | ").toStdString();
+    EXPECT_TRUE(told[0].contains("- " + again + ": it is already in the slideshow")) << told[0].toStdString();
+    EXPECT_TRUE(WaitIdle());
 }
 
 TEST_F(PhotosImportTest, ImportButtonRunsTheDialogOnTheCheckedFolders)

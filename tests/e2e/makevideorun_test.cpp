@@ -2,6 +2,7 @@
 // reported, a user's file in the temp folder stays untouched, a failed or stopped video never
 // keeps its final name, and a second run on one temp folder refuses to start.
 #include "model/log.h"
+#include "model/projectdocument.h"
 #include "render/makevideorun.h"
 #include "render/panzoom.h"
 #include "support/deadrun.h"
@@ -22,7 +23,7 @@
 
 namespace {
 
-const QString ProgramFolder = TM_PROGRAM_DIR;
+const QString TestProgramFolder = TM_PROGRAM_DIR;
 const CEncodeProfileTexts VcdProfile = {"mpeg1video", "352x240", "1150", "29.97", "mp2", "224", "44100", "2"};
 
 QByteArray ReadAll(const QString& path)
@@ -53,12 +54,12 @@ CMakeVideoRequest RequestFor(const QString& dir, const QString& tempDir, const Q
     for (int i = 0; i < videos.size(); ++i)
         request.m_slideshows.push_back({i, videos[i], show});
     request.m_strJoinedTrack = tempDir + "/show.mp2";
-    request.m_musicSettings.m_strAppFolder = ProgramFolder;
-    request.m_musicSettings.m_strSilentAudio = ProgramFolder + "/menu_pic/silent.mp2";
+    request.m_musicSettings.m_strAppFolder = TestProgramFolder;
+    request.m_musicSettings.m_strSilentAudio = TestProgramFolder + "/menu_pic/silent.mp2";
     request.m_musicSettings.m_nTotalSeconds = 4;
     request.m_profile = VcdProfile;
     request.m_bHasProfile = true;
-    request.m_strAppFolder = ProgramFolder;
+    request.m_strAppFolder = TestProgramFolder;
     request.m_strOutputFolder = dir;
     return request;
 }
@@ -123,7 +124,7 @@ TEST(MakeVideoRunFaults, UserFileNamedLikeTheJoinedTrackStays)
 
     CMakeVideoRequest request = RequestFor(dir, temp, {picture}, {dir + "/out.mpg"});
     // The music's conversion is a working file too.
-    request.m_music.push_back({ProgramFolder + "/menu_pic/default.mp3", temp + "/default.mp2", 2});
+    request.m_music.push_back({TestProgramFolder + "/menu_pic/default.mp3", temp + "/default.mp2", 2});
     CMakeVideoRun run(request);
     const CMakeVideoResult result = run.Run();
     EXPECT_EQ(result.m_nMusicResult, 0);
@@ -460,3 +461,93 @@ INSTANTIATE_TEST_SUITE_P(Profiles, DisplayAspectTest, testing::ValuesIn(DisplayA
                          });
 
 } // namespace
+
+namespace {
+
+// A plain file where a folder is wanted: nothing can be made below it.
+QString Blocker(const QString& dir)
+{
+    const QString path = dir + "/blocker";
+    WriteAll(path, "a file, not a folder");
+    return path;
+}
+
+} // namespace
+
+// A folder the run cannot make fails the run with the folder and the system's reason, and the log
+// tells only what happened.
+TEST(MakeVideoRunFaults, FolderThatCannotBeMadeIsNamedWithItsReason)
+{
+    const struct
+    {
+        const char* name;
+        bool output; // the output folder, else the temp folder
+    } cases[] = {{"output", true}, {"temp", false}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString dir = TestTempFolder(QString("run_folder_%1").arg(c.name));
+        const QString picture = WriteNoisyPicture(dir + "/a.jpg", 1);
+        const QString folder = Blocker(dir) + "/" + c.name;
+        SetLogFile(dir + "/run.log");
+        CMakeVideoRequest request;
+        if (c.output) {
+            CProjectDocument doc;
+            ASSERT_EQ(doc.AddSlideshow("show"), 0);
+            ASSERT_EQ(doc.GetSlideshow(0)->AddImage(picture, doc.m_defaultSetting), 0);
+            doc.m_defaultSetting.m_strTempFolder = dir + "/temp";
+            request = MakeVideoRequestOf(doc, folder);
+            const CMakeVideoRequest usable =
+                RequestFor(dir, dir + "/temp", {picture}, {folder + "/show.mpg"});
+            request.m_profile = usable.m_profile;
+            request.m_bHasProfile = true;
+            request.m_strAppFolder = usable.m_strAppFolder;
+            request.m_musicSettings = usable.m_musicSettings;
+        } else {
+            request = RequestFor(dir, folder, {picture}, {dir + "/show.mpg"});
+        }
+        CMakeVideoRun run(request);
+        const CMakeVideoResult result = run.Run();
+        SetLogFile(QString());
+        EXPECT_EQ(result.m_nResult, kRunFailed);
+        EXPECT_TRUE(result.m_strMessage.startsWith("Can not create the folder " + folder + ": "))
+            << result.m_strMessage.toStdString();
+        EXPECT_TRUE(result.m_strMessage.contains("Not a directory")) << result.m_strMessage.toStdString();
+        const QString log = QString::fromUtf8(ReadAll(dir + "/run.log"));
+        EXPECT_TRUE(log.contains(result.m_strMessage)) << log.toStdString();
+        EXPECT_FALSE(log.contains("Another make-video run")) << log.toStdString();
+        EXPECT_FALSE(log.contains("Created output directory " + folder)) << log.toStdString();
+        EXPECT_FALSE(log.contains("Begin make Video files process")) << "the run did not start";
+    }
+}
+
+// A music file that is gone (deleted after Open) or holds no audio: the run fails naming the file
+// and the reason, in the result and in the log.
+TEST(MakeVideoRunFaults, MusicFileThatCannotBeConvertedIsNamed)
+{
+    const QString dir = TestTempFolder("run_music_gone");
+    const QString picture = WriteNoisyPicture(dir + "/a.jpg", 1);
+    WriteAll(dir + "/noise.mp3", QByteArray(4096, 'x'));
+    const struct
+    {
+        QString music;
+        QString reason;
+    } cases[] = {
+        {dir + "/deleted.mp3", "No such file or directory"},
+        {dir + "/noise.mp3", "it holds no audio that can be decoded"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.music.toStdString());
+        QFile::remove(dir + "/run.log");
+        SetLogFile(dir + "/run.log");
+        CMakeVideoRequest request = RequestFor(dir, dir + "/temp", {picture}, {dir + "/show.mpg"});
+        request.m_music.push_back({c.music, dir + "/temp/music.mp2", 3});
+        CMakeVideoRun run(request);
+        const CMakeVideoResult result = run.Run();
+        SetLogFile(QString());
+        EXPECT_NE(result.m_nResult, kRunSucceeded);
+        EXPECT_EQ(result.m_strMessage, "Can not convert the music file " + c.music + ": " + c.reason);
+        const QString log = QString::fromUtf8(ReadAll(dir + "/run.log"));
+        EXPECT_TRUE(log.contains(result.m_strMessage)) << log.toStdString();
+        EXPECT_FALSE(QFile::exists(dir + "/show.mpg"));
+    }
+}

@@ -1,5 +1,6 @@
 // The editor works on the upright picture of a file stored turned with the camera's orientation
 // tag: its canvas, its stored edits and the edited copy, for each of the eight tags.
+#include "editor/editedcopy.h"
 #include "editordriver.h"
 #include "editorfixture.h"
 #include "support/orientedpicture.h"
@@ -41,7 +42,7 @@ TEST_P(OrientedEdit, EditedCopyIsTheUprightPictureEdited)
     for (const auto& record : picture->m_editRecords)
         kinds.push_back(record->m_nKind);
     EXPECT_EQ(kinds, std::vector<int>{kEditFlipVertically});
-    const QString copyPath = g_Project.m_paths.m_strWorkingFolder + QStringLiteral("/temp/%1.bmp").arg(name);
+    const QString copyPath = EditedCopyPath(path);
     EXPECT_EQ(picture->m_strTempFile, copyPath);
     CxImage copy;
     ASSERT_TRUE(copy.Load(copyPath, IMAGE_FORMAT_BMP)) << copy.GetLastError().toStdString();

@@ -1,14 +1,18 @@
 // Save burns the items into the edited copy and stores the edits; the project file keeps them and
 // opening the picture again rebuilds the same canvas and the same copy; the video shows the burn.
+#include "editor/editedcopy.h"
 #include "editor/pendingedits.h"
 #include "editordriver.h"
 #include "editorfixture.h"
 #include "render/encodesnapshot.h"
 #include "render/framesink.h"
+#include "render/makevideorun.h"
 #include "render/rendercontext.h"
+#include "support/mediaprobe.h"
 #include "support/recordingsink.h"
 
 #include <QFile>
+#include <QFileInfo>
 
 namespace {
 
@@ -65,7 +69,57 @@ bool IsRed(QRgb p)
 
 class SaveAndReplay : public CEditorProjectTest
 {
+protected:
+    // A one-colour 1200 x 900 JPEG.
+    QString WriteSolid(const QString& path, QRgb colour) const
+    {
+        QDir().mkpath(QFileInfo(path).absolutePath());
+        QImage image(1200, 900, QImage::Format_RGB32);
+        image.fill(colour);
+        CxImage kit;
+        kit.CreateFromQImage(image);
+        EXPECT_TRUE(kit.Save(path, IMAGE_FORMAT_JPEG));
+        return path;
+    }
+    // Opens the picture in the editor, adds one text and saves.
+    void EditWithText(CSlideImageItem* picture, int index, const QString& text)
+    {
+        CModifyDialog dialog;
+        dialog.SetPicture(picture, index);
+        dialog.show();
+        CEditorDriver drive(dialog);
+        drive.AddText();
+        drive.TypeText(text);
+        drive.ClickDialogButton(IDC_MODIFY_SAVE);
+        dialog.OnCancelButton();
+    }
+    // Opens the picture again: the canvas rebuilds exactly one text, which is then saved again.
+    void ReplayOneTextAndSave(CSlideImageItem* picture, const QString& text)
+    {
+        CModifyDialog dialog;
+        dialog.SetPicture(picture, 0);
+        dialog.show();
+        const std::vector<CItemState> items = CanvasState(dialog.Canvas());
+        EXPECT_EQ(items.size(), 1u);
+        EXPECT_EQ(items.empty() ? QString() : items[0].text, text);
+        picture->m_bModifiedInEditor = true;
+        CEditorDriver(dialog).ClickDialogButton(IDC_MODIFY_SAVE);
+        dialog.OnCancelButton();
+    }
 };
+
+// The mean Cb and Cr of an I420 frame of w x h.
+std::pair<double, double> MeanChroma(const QByteArray& frame, int w, int h)
+{
+    const int luma = w * h, chroma = luma / 4;
+    if (frame.size() < luma + 2 * chroma) return {-1, -1};
+    double cb = 0, cr = 0;
+    for (int i = 0; i < chroma; ++i) {
+        cb += uint8_t(frame[luma + i]);
+        cr += uint8_t(frame[luma + chroma + i]);
+    }
+    return {cb / chroma, cr / chroma};
+}
 
 TEST_F(SaveAndReplay, ProjectFileKeepsTheEditsAndTheVideoShowsThem)
 {
@@ -94,7 +148,11 @@ TEST_F(SaveAndReplay, ProjectFileKeepsTheEditsAndTheVideoShowsThem)
         drive.ClickDialogButton(IDC_MODIFY_SAVE);
 
         EXPECT_EQ(Kinds(*picture), (std::vector<int>{kEditCrop, kEditText, kEditText, kEditImage}));
-        editedPath = g_Project.m_paths.m_strWorkingFolder + QStringLiteral("/temp/pic0.bmp");
+        editedPath = EditedCopyPath(source);
+        EXPECT_EQ(QFileInfo(editedPath).path(),
+                  g_Project.m_paths.m_strWorkingFolder + QStringLiteral("/temp"));
+        EXPECT_TRUE(QFileInfo(editedPath).fileName().startsWith(QStringLiteral("pic0")));
+        EXPECT_TRUE(QFileInfo(editedPath).fileName().endsWith(QStringLiteral(".bmp")));
         EXPECT_EQ(picture->m_strTempFile, editedPath);
         EXPECT_EQ(picture->m_strOriginalFile, source);
         EXPECT_TRUE(picture->m_bHasEditedCopy);
@@ -217,6 +275,124 @@ TEST_F(SaveAndReplay, ACroppedPictureReopensWhereItStoodAfterTheCrop)
     g_Project.m_paths.m_nAspectRatio = 0;
 }
 
+// Two cameras, two cards: a/IMG_0001.JPG and b/IMG_0001.JPG, one in each slideshow. Each keeps
+// an edited copy of its own, opening one again replays only its own edits, and each video shows
+// its own picture.
+TEST_F(SaveAndReplay, TwinFileNamesKeepTheirOwnEditedCopies)
+{
+    const QRgb blue = qRgb(30, 60, 220), green = qRgb(40, 200, 60);
+    const QString a = WriteSolid(m_dir.path() + QStringLiteral("/cardA/IMG_0001.JPG"), blue);
+    const QString b = WriteSolid(m_dir.path() + QStringLiteral("/cardB/IMG_0001.JPG"), green);
+    ASSERT_EQ(g_Project.AddSlideshow(QStringLiteral("First")), 0);
+    ASSERT_EQ(g_Project.AddSlideshow(QStringLiteral("Second")), 0);
+    ASSERT_EQ(g_Project.GetSlideshow(0)->AddImage(a, g_Project.m_defaultSetting), 0);
+    ASSERT_EQ(g_Project.GetSlideshow(1)->AddImage(b, g_Project.m_defaultSetting), 0);
+    CSlideImageItem* first = g_Project.GetSlideshow(0)->GetImage(0);
+    CSlideImageItem* second = g_Project.GetSlideshow(1)->GetImage(0);
+
+    g_Project.m_nCurSlideshow = 0;
+    EditWithText(first, 0, QStringLiteral("A"));
+    g_Project.m_nCurSlideshow = 1;
+    EditWithText(second, 0, QStringLiteral("B"));
+    ASSERT_TRUE(first->m_bHasEditedCopy);
+    ASSERT_TRUE(second->m_bHasEditedCopy);
+    EXPECT_NE(first->m_strTempFile, second->m_strTempFile);
+    const QImage firstCopy = Pixels(first->m_strTempFile), secondCopy = Pixels(second->m_strTempFile);
+    ASSERT_EQ(firstCopy.size(), QSize(1200, 900));
+    EXPECT_GT(qBlue(firstCopy.pixel(5, 5)), 180) << "the first copy is still the blue picture";
+    EXPECT_GT(qGreen(secondCopy.pixel(5, 5)), 160) << "the second copy is the green picture";
+
+    // Opening the first again rebuilds its own text only, and a Save leaves the second's copy alone.
+    g_Project.m_nCurSlideshow = 0;
+    ReplayOneTextAndSave(first, QStringLiteral("A"));
+    EXPECT_EQ(Pixels(second->m_strTempFile), secondCopy);
+    EXPECT_EQ(Pixels(first->m_strTempFile), firstCopy);
+
+    // The make-video run through the real modules: each video shows its own picture.
+    const QString program = QStringLiteral(TM_PROGRAM_DIR);
+    const QString out = m_dir.path() + QStringLiteral("/out");
+    CMakeVideoRequest request = MakeVideoRequestOf(g_Project, out);
+    request.m_profile = {"mpeg1video", "352x240", "1150", "29.97", "mp2", "224", "44100", "2"};
+    request.m_bHasProfile = true;
+    request.m_strAppFolder = program;
+    request.m_music.clear();
+    request.m_musicSettings.m_strAppFolder = program;
+    request.m_musicSettings.m_strSilentAudio = program + QStringLiteral("/menu_pic/silent.mp2");
+    ASSERT_EQ(request.m_slideshows.size(), 2u);
+    for (auto& slideshow : request.m_slideshows)
+        for (CRenderPicture& picture : slideshow.m_show.m_pictures)
+            picture.m_nStillTime = 2;
+    CMakeVideoRun run(request);
+    const CMakeVideoResult result = run.Run();
+    ASSERT_EQ(result.m_nResult, kRunSucceeded) << result.m_strMessage.toStdString();
+    const struct
+    {
+        int slideshow;
+        bool blue;
+    } expected[] = {{0, true}, {1, false}};
+    for (const auto& e : expected) {
+        const QString video = request.m_slideshows[size_t(e.slideshow)].m_strVideoFile;
+        const CProbeResult probe = ProbeMedia(video);
+        ASSERT_TRUE(probe.m_bOk && probe.Find("video")) << video.toStdString();
+        const int frames = int(probe.Find("video")->m_nFrames);
+        ASSERT_GT(frames, 10) << video.toStdString();
+        const auto [cb, cr] = MeanChroma(DecodeVideoFrameI420(video, frames / 2, 352, 240), 352, 240);
+        if (e.blue)
+            EXPECT_GT(cb, 170) << "slideshow " << e.slideshow << " shows the blue picture (Cr " << cr << ")";
+        else
+            EXPECT_LT(cb, 110) << "slideshow " << e.slideshow << " shows the green picture (Cr " << cr << ")";
+    }
+}
+
+// A project of before: its edited copy named after the title alone. The copy keeps loading, the
+// editor replays its records, and the next Save writes the picture's own copy.
+TEST_F(SaveAndReplay, TitleNamedCopyOfAnOlderProjectStillReplays)
+{
+    CSlideshow* show = MakeSlideshow(1);
+    CSlideImageItem* picture = show->GetImage(0);
+    const QString old = g_Project.m_paths.m_strWorkingFolder + QStringLiteral("/temp/pic0.bmp");
+    CxImage kit;
+    kit.CreateFromQImage(PatternImage(1200, 900));
+    ASSERT_TRUE(kit.Save(old, IMAGE_FORMAT_BMP));
+    show->SetWorkingCopy(*picture, old);
+    auto text = std::make_unique<CTextEditRecord>();
+    text->m_strText = QStringLiteral("Old");
+    text->x = 40;
+    text->y = 40;
+    text->cx = 120;
+    text->cy = 40;
+    text->m_szFontName = QStringLiteral("Arial");
+    text->m_nFontHeight = -16;
+    text->m_nFontWeight = 400;
+    picture->AppendEditRecord(std::move(text), kEditText);
+    picture->m_bEdited = 0; // as read from a project file
+    EXPECT_EQ(picture->m_strTempFile, old);
+
+    ReplayOneTextAndSave(picture, QStringLiteral("Old"));
+    EXPECT_EQ(picture->m_strTempFile, EditedCopyPath(picture->m_strOriginalFile));
+    EXPECT_NE(picture->m_strTempFile, old);
+    EXPECT_TRUE(QFileInfo::exists(picture->m_strTempFile));
+}
+
+// A working folder (or its temp folder) removed after the project was opened is made again by
+// the first Save that needs it.
+TEST_F(SaveAndReplay, SaveMakesTheGoneWorkingFolderAgain)
+{
+    for (const QString& gone : {QStringLiteral(""), QStringLiteral("/temp")}) {
+        SCOPED_TRACE(("removed: working folder" + gone).toStdString());
+        g_Project.RemoveAllSlideshows();
+        CSlideshow* show = MakeSlideshow(1);
+        CSlideImageItem* picture = show->GetImage(0);
+        ASSERT_TRUE(QDir(g_Project.m_paths.m_strWorkingFolder + gone).removeRecursively());
+        m_ui->m_asked.clear();
+        EditWithText(picture, 0, QStringLiteral("Back"));
+        EXPECT_TRUE(m_ui->Texts().isEmpty()) << m_ui->Texts().join('\n').toStdString();
+        EXPECT_TRUE(picture->m_bHasEditedCopy);
+        EXPECT_EQ(picture->m_strTempFile, EditedCopyPath(picture->m_strOriginalFile));
+        EXPECT_EQ(Pixels(picture->m_strTempFile).size(), QSize(1200, 900));
+    }
+}
+
 TEST_F(SaveAndReplay, FailedWriteKeepsTheWorkingCopyAndTheStoredEdits)
 {
     CSlideshow* show = MakeSlideshow(1);
@@ -244,6 +420,8 @@ TEST_F(SaveAndReplay, FailedWriteKeepsTheWorkingCopyAndTheStoredEdits)
     ASSERT_EQ(m_ui->Texts().size(), 1);
     EXPECT_TRUE(m_ui->Texts()[0].startsWith(QStringLiteral("Can not save file")))
         << m_ui->Texts()[0].toStdString();
+    // The reason is the folder's, as the system gives it.
+    EXPECT_TRUE(m_ui->Texts()[0].contains(temp + QStringLiteral(": "))) << m_ui->Texts()[0].toStdString();
     EXPECT_EQ(picture->m_strTempFile, workingCopy);
     EXPECT_EQ(Kinds(*picture), std::vector<int>{kEditCrop});
     EXPECT_EQ(picture->m_bEdited, 0);

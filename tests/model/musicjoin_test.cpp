@@ -172,6 +172,64 @@ TEST_F(MusicJoinTest, ModuleFailureCodeIsPassedOnUnchanged)
     EXPECT_EQ(g_musicLines.back(), "converted mp3 file resault: 77");
 }
 
+// Every failure comes with what failed and why; a success or a cancel with no reason.
+TEST_F(MusicJoinTest, FailuresNameTheFileAndTheReason)
+{
+    const CMusicJoinItem good = Music("a.src", "A", 5);
+    CMusicJoinItem gone = Music("gone.fail77", "G", 5);
+    QFile::remove(gone.m_strOriginalPath);
+    CStopToken cancel;
+    cancel.RequestStop();
+    const struct
+    {
+        const char* name;
+        std::vector<CMusicJoinItem> list;
+        QString appFolder;
+        QString joined;
+        const CStopToken* stop;
+        int result;
+        QString reason;
+    } cases[] = {
+        {"done", {good}, FakeFolder, m_strJoined, nullptr, 0, {}},
+        {"cancelled", {good}, FakeFolder, m_strJoined, &cancel, 2, {}},
+        {"no_module",
+         {good},
+         m_strDir + "/nomodule",
+         m_strJoined,
+         nullptr,
+         1,
+         "Can not load the audio converter module " + m_strDir + "/nomodule/libSonrel.so"},
+        {"module_code",
+         {good, Music("b.fail77", "B", 5)},
+         FakeFolder,
+         m_strJoined,
+         nullptr,
+         77,
+         "Can not convert the music file " + m_strDir + "/b.fail77 (audio converter error 77)"},
+        {"source_gone",
+         {gone},
+         FakeFolder,
+         m_strJoined,
+         nullptr,
+         77,
+         "Can not convert the music file " + gone.m_strOriginalPath + ": No such file or directory"},
+        {"track_not_creatable",
+         {good},
+         FakeFolder,
+         m_strDir + "/nosuchdir/joined.mp2",
+         nullptr,
+         1,
+         "Can not create the music track " + m_strDir + "/nosuchdir/joined.mp2: No such file or directory"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        m_settings.m_strAppFolder = c.appFolder;
+        QString reason = "unchanged";
+        EXPECT_EQ(ConvertAndJoinAudio(c.list, c.joined, c.stop, m_settings, &reason), c.result);
+        EXPECT_EQ(reason, c.reason);
+    }
+}
+
 TEST_F(MusicJoinTest, CancelAfterAConversionGivesTwo)
 {
     const std::vector<CMusicJoinItem> list = {Music("a.src", "A", 5), Music("b.src", "B", 5)};

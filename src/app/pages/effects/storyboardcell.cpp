@@ -114,7 +114,10 @@ CSlideCell::CSlideCell(const CSlideImageItem& picture, int index, const QImage& 
 {
     m_bPicture = true;
     QPainter p(&m_picture.m_bitmap);
-    p.drawImage(0, 0, picture.HasThumbnail() ? picture.m_thumbnail : defaultImage);
+    if (picture.HasThumbnail())
+        DrawThumbnail(p, picture.m_thumbnail);
+    else
+        p.drawImage(0, 0, defaultImage);
     p.end();
     RefreshTransitionPicture(picture);
     RefreshTransitionTime(picture);
@@ -163,7 +166,23 @@ void CSlideCell::ReloadPicture(const CSlideImageItem& picture)
 {
     if (!picture.HasThumbnail()) return;
     QPainter p(&m_picture.m_bitmap);
-    p.drawImage(0, 0, picture.m_thumbnail);
+    DrawThumbnail(p, picture.m_thumbnail);
+}
+
+// The photos page may have drawn the thumbnail larger than the cell (another size class, or the
+// editor's Save at the list's size): it is fitted into the cell, never cut.
+void CSlideCell::DrawThumbnail(QPainter& p, const QImage& thumbnail)
+{
+    const QSize cell = m_picture.m_bitmap.size();
+    if ((thumbnail.width() <= cell.width() && thumbnail.height() <= cell.height()) || thumbnail.isNull()) {
+        p.drawImage(0, 0, thumbnail);
+        return;
+    }
+    const CThumbnailPlacement place =
+        PlaceThumbnail(cell.width(), cell.height(), thumbnail.width(), thumbnail.height());
+    p.fillRect(QRect(QPoint(0, 0), cell), Qt::white);
+    p.setRenderHint(QPainter::SmoothPixmapTransform);
+    p.drawImage(QRect(place.x, place.y, place.cx, place.cy), thumbnail);
 }
 
 void CSlideCell::DrawElements(QPainter& painter, int x, int y, bool selected) const

@@ -108,6 +108,7 @@ public:
     static QRect TransitionTimeLabelRect() { return QRect(6, 56, 40, 13); }
 
 private:
+    void DrawThumbnail(QPainter& p, const QImage& thumbnail);
     void DrawCell(QPainter& painter, int x, int y, bool selected) const;
     void DrawElements(QPainter& painter, int x, int y, bool selected) const;
 

@@ -107,7 +107,6 @@ void CTabBurn::StartMakeVideo()
     m_pTimeLeft->Start();
     m_pStatus->setText(QStringLiteral("Making Video Files..."));
     m_pProgress->setValue(0);
-    WriteLog(QString("Created output directory %1").arg(m_strOutputFolder));
     m_pBrowse->setEnabled(false);
     m_slideshowProgress = std::vector<std::atomic<int>>(m_progress.size());
     m_bBusy = true;

@@ -21,14 +21,13 @@ namespace {
 constexpr const char* ImportableExtensions[] = {"bmp", "gif",  "jpg", "jpeg", "png",
                                                 "tif", "tiff", "ico", "wmf",  "emf"};
 
-void TellFolderGivenUp(const QString& folder, bool projectFull)
+QString FolderGivenUpText(const QString& folder, bool projectFull)
 {
     const QString reason =
         projectFull
             ? QStringLiteral("the project already holds %1 slideshows!").arg(CProjectDocument::kMaxSlideshows)
             : QStringLiteral("its name is taken and no new slideshow name can be made from it!");
-    ShowMessage(QStringLiteral("The folder %1 is not imported: %2").arg(folder, reason), kMessageCaption,
-                kMbOk, kMbIconWarning);
+    return QStringLiteral("The folder %1 is not imported: %2").arg(folder, reason);
 }
 
 bool IsSlideshowNameTaken(const CProjectDocument& document, const QString& name)
@@ -93,8 +92,7 @@ bool CFolderSlideshowFill::Begin()
     const bool full = m_document.GetSlideshowCount() >= CProjectDocument::kMaxSlideshows;
     const QString name = NewImportSlideshowName(m_document, FolderSlideshowName(m_strFolder));
     if (name.isEmpty() || m_document.AddSlideshow(name) != 0) {
-        m_outcome.m_givenUp.append(m_strFolder);
-        TellFolderGivenUp(m_strFolder, full);
+        m_outcome.m_givenUp.append(FolderGivenUpText(m_strFolder, full));
         return false;
     }
     m_pSlideshow = m_document.m_slideshows.back().get();
@@ -110,14 +108,20 @@ bool CFolderSlideshowFill::AddUntil(const QDeadlineTimer& deadline)
         if (deadline.hasExpired()) return false;
         // The UI runs between steps: a slideshow deleted meanwhile takes no more pictures.
         if (m_document.IndexOfSlideshow(m_pSlideshow) < 0) break;
-        if (m_pSlideshow->AddImage(m_files[m_nNext++], m_document.m_defaultSetting) != 0) {
+        const QString& path = m_files[m_nNext++];
+        QString reason;
+        if (m_pSlideshow->AddImage(path, m_document.m_defaultSetting, &reason) != 0) {
             ++m_outcome.m_nUnreadable;
+            m_outcome.m_refused.Add(path,
+                                    reason.isEmpty() ? QStringLiteral("it could not be loaded") : reason);
             continue;
         }
-        m_document.EstimateOutputSize();
+        // Quiet: the import tells the size once, at its end.
+        m_document.EstimateOutputSize(false);
         if (m_document.IsOverSizeLimit()) {
             m_pSlideshow->RemoveImageAt(m_pSlideshow->GetImageCount() - 1);
             m_bOverLimit = true;
+            break;
         }
     }
     m_nNext = m_files.size();

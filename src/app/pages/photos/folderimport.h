@@ -1,5 +1,7 @@
 #pragma once
 
+#include "model/refusedfiles.h"
+
 #include <QObject>
 #include <QString>
 #include <QStringList>
@@ -39,7 +41,10 @@ struct CFolderImportOutcome
     bool m_bAdded = false;     // a folder became a slideshow
     bool m_bOverLimit = false; // the output size limit stopped the import
     int m_nUnreadable = 0;     // picture files that could not be loaded
-    QStringList m_givenUp;     // folders that found no room or no new name
+    // Why each folder that found no room or no new name was given up, told when the import ends:
+    // a box while it runs would hold a close request of the user's.
+    QStringList m_givenUp;
+    CRefusedFiles m_refused{QStringLiteral("picture")}; // those files, each with its reason
 };
 
 // What one folder's fill came to.
@@ -50,15 +55,17 @@ enum class FolderFill : int
     OverLimit = 2,  // the output size limit was passed
 };
 
-// One folder's slideshow: named after the folder, filled with its pictures in order while the
-// output size stays in the limit, given default music, or dropped again when no picture went in.
-// Its cover bitmap is left to the caller (a large first picture takes a while to scale).
+// One folder's slideshow: named after the folder, filled with its pictures in order until the
+// first picture that passes the output size limit (left out, and the fill ends), given default music, or
+// dropped again when no picture went in. Its cover bitmap is left to the caller (a large first picture takes
+// a while to scale).
 class CFolderSlideshowFill
 {
 public:
     CFolderSlideshowFill(CProjectDocument& document, QString folder, QStringList files,
                          CFolderImportOutcome& outcome);
-    // Makes the slideshow; false when the folder ends here (no files, or given up with a message).
+    // Makes the slideshow; false when the folder ends here (no files, or given up: the outcome
+    // keeps the message).
     bool Begin();
     // Adds pictures until the deadline; true when every file has been tried.
     bool AddUntil(const QDeadlineTimer& deadline);

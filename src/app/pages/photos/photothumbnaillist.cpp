@@ -174,7 +174,8 @@ QPixmap CPhotoThumbnailList::PixmapFor(int index) const
 {
     const CSlideshow* slideshow = Slideshow();
     const CSlideImageItem* picture = slideshow ? slideshow->GetImage(index) : nullptr;
-    return picture && picture->HasThumbnail() ? QPixmap::fromImage(picture->m_thumbnail) : m_placeholder;
+    return picture && picture->HasThumbnailOfClass(m_nSizeIndex) ? QPixmap::fromImage(picture->m_thumbnail)
+                                                                 : m_placeholder;
 }
 
 void CPhotoThumbnailList::ShowPicture(int index)
@@ -233,7 +234,8 @@ void CPhotoThumbnailList::StartWorker(int start, bool force)
     const CSlideshow* slideshow = Slideshow();
     for (int i = start; slideshow && i < slideshow->GetImageCount(); ++i) {
         const CSlideImageItem* picture = slideshow->GetImage(i);
-        if (force || !picture->HasThumbnail()) request.m_entries.push_back({i, picture->m_strTempFile});
+        if (force || !picture->HasThumbnailOfClass(m_nSizeIndex))
+            request.m_entries.push_back({i, picture->m_strTempFile});
     }
     m_bForce = force;
     m_bBusy = true;
@@ -260,7 +262,7 @@ void CPhotoThumbnailList::OnThumbnail(const CThumbnailWorker::CResult& result)
     const int index = PictureIndexFor(result.m_entry);
     if (index < 0) return;
     CSlideImageItem* picture = Slideshow()->GetImage(index);
-    if (m_bForce || !picture->HasThumbnail()) {
+    if (m_bForce || !picture->HasThumbnailOfClass(m_nSizeIndex)) {
         picture->m_thumbnail = result.m_thumbnail;
         picture->m_nThumbnailClass = m_nSizeIndex;
         picture->m_bUnreadable = !result.m_bReadable;

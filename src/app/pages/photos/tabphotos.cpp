@@ -453,20 +453,19 @@ void CTabPhotos::OnImportEnded()
 
 void CTabPhotos::AfterImport(const CFolderImportOutcome& outcome, bool tell)
 {
-    if (tell && outcome.m_bOverLimit)
-        ShowMessage(QStringLiteral("Add too many images then output disk can contain!"), kMessageCaption,
-                    kMbOk);
     if (outcome.m_bAdded || outcome.m_bOverLimit) {
         m_pThumbnails->StopThumbnailWorker();
-        m_document.EstimateOutputSize();
+        m_document.EstimateOutputSize(false);
         PostProjectChanged();
         RefillPictureList();
         RebuildTree();
     }
-    if (tell && outcome.m_nUnreadable > 0)
-        ShowMessage(QStringLiteral("%1 picture files could not be loaded and were skipped!")
-                        .arg(outcome.m_nUnreadable),
-                    kMessageCaption, kMbOk, kMbIconWarning);
+    // Told once the view shows what was added: the boxes run events.
+    if (!tell) return;
+    for (const QString& text : outcome.m_givenUp)
+        ShowMessage(text, kMessageCaption, kMbOk, kMbIconWarning);
+    if (outcome.m_bAdded || outcome.m_bOverLimit) m_document.TellSizeLimit(outcome.m_bOverLimit);
+    ReportRefusedPictures(outcome.m_refused);
 }
 
 void CTabPhotos::OnToggleNames()

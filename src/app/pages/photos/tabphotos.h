@@ -118,7 +118,8 @@ private:
     void AfterPicturesChanged();
     void RemoveCurrentSlideshowIfEmpty();
     void Rotate(bool left);
-    bool RotatePicture(CSlideImageItem& picture, bool left);
+    bool RotatePicture(CSlideImageItem& picture, bool left, QStringList& failures);
+    void ShowTurnFailures(const QStringList& failures);
     void RemakeThumbnails(const std::vector<int>& indices);
     void SortPictures(int id);
     void SetThumbnailView(int sizeIndex, bool setMode);

@@ -4,6 +4,7 @@
 #include "app/pages/photos/tabphotos.h"
 #include "app/shared/projecttree.h"
 #include "editor/modifydialog.h"
+#include "model/log.h"
 #include "model/projectdocument.h"
 #include "model/refusedfiles.h"
 #include "model/transitionnames.h"
@@ -198,10 +199,14 @@ void CTabPhotos::OnRotateRight()
     Rotate(false);
 }
 
-bool CTabPhotos::RotatePicture(CSlideImageItem& picture, bool left)
+bool CTabPhotos::RotatePicture(CSlideImageItem& picture, bool left, QStringList& failures)
 {
     const QString& folder = m_document.m_paths.m_strWorkingFolder;
-    if ((left ? picture.RotateLeft(folder) : picture.RotateRight(folder)) != 0) return false;
+    QString reason;
+    if ((left ? picture.RotateLeft(folder, &reason) : picture.RotateRight(folder, &reason)) != 0) {
+        failures.append(reason);
+        return false;
+    }
     // Only a turn that was made is stored: the record is replayed on the working copy later.
     picture.AppendEditRecord(std::make_unique<CEditRecord>(), left ? kEditRotateLeft90 : kEditRotateRight90);
     m_document.m_bModified = 1;
@@ -212,20 +217,35 @@ void CTabPhotos::Rotate(bool left)
 {
     CSlideshow* slideshow = CurrentSlideshow();
     if (PictureCommandsBlocked() || !slideshow) return;
+    QStringList failures;
     if (ViewMode() == kThumbnailView) {
         std::vector<int> turned;
         for (int index : SelectedThumbnails())
-            if (RotatePicture(*slideshow->GetImage(index), left)) turned.push_back(index);
+            if (RotatePicture(*slideshow->GetImage(index), left, failures)) turned.push_back(index);
         RemakeThumbnails(turned);
+        ShowTurnFailures(failures);
         return;
     }
     const int row = FirstSelectedPicture();
     if (row < 0) return;
     CSlideImageItem& picture = *slideshow->GetImage(row);
-    if (!RotatePicture(picture, left)) return;
+    if (!RotatePicture(picture, left, failures)) {
+        ShowTurnFailures(failures);
+        return;
+    }
     // Made again from the turned copy when the thumbnails show next.
     picture.m_thumbnail = QImage();
     if (left) ShowMessage(QStringLiteral("Rotate successful!"), QString::fromLatin1(kMessageCaption), kMbOk);
+}
+
+// A turn that could not be made says why, once for all the pictures of one command.
+void CTabPhotos::ShowTurnFailures(const QStringList& failures)
+{
+    if (failures.isEmpty()) return;
+    for (const QString& failure : failures)
+        WriteLog(QStringLiteral("Can not turn the picture %1").arg(failure));
+    ShowMessage(QStringLiteral("Can not turn the picture:\n%1").arg(failures.join(QLatin1Char('\n'))),
+                QString::fromLatin1(kMessageCaption), kMbOk, kMbIconWarning);
 }
 
 void CTabPhotos::RemakeThumbnails(const std::vector<int>& indices)

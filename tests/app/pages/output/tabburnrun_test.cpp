@@ -3,6 +3,8 @@
 // files stay. The page idle and in the middle of a run, as PNG files under <build>/gallery.
 #include "app/apptestapp.h"
 #include "support/loopbacklistener.h"
+
+#include "model/log.h"
 #include "tabburntestkit.h"
 
 #include <sys/mount.h>
@@ -152,6 +154,64 @@ TEST_F(BurnTest, RealRunWithAFolderNamedLikeAnAddressFails)
 
 // A disk that fills during the second slideshow: a failure, reported as one; the first video and
 // the folder's other file stay, the second leaves nothing behind, the project keeps its slideshows.
+// Runs that cannot start or cannot convert their music say why after the failure: the folder or
+// the music file, and the system's reason; the log names it too and claims no folder it did not
+// make.
+TEST_F(BurnTest, RealRunFailureSaysWhy)
+{
+    const struct
+    {
+        const char* name;
+        const char* output;   // under the test folder; "blocked" is a file
+        bool deleteMusic;     // the music file goes after it was added
+        const char* expected; // the second message starts with it, %1 the test folder
+    } cases[] = {
+        {"output_below_a_file", "blocked/videos", false, "Can not create the folder %1/blocked/videos: "},
+        {"music_deleted", "videos", true, "Can not convert the music file %1/song.mp3: No such file or directory"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        SetUpProject(QString("burn_why_%1").arg(c.name), QStringLiteral(TM_PROGRAM_DIR));
+        AddSlideshow("first", 1, 1, 1);
+        {
+            QFile file(m_dir + "/blocked");
+            ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+            file.write("not a folder");
+        }
+        if (c.deleteMusic) {
+            const QString song = m_dir + "/song.mp3";
+            ASSERT_TRUE(QFile::copy(QStringLiteral(TM_PROGRAM_DIR "/menu_pic/default.mp3"), song));
+            CSlideshow& first = *g_Project.GetSlideshow(0);
+            ASSERT_EQ(first.AddAudioFile(song, g_Project.m_paths.m_strWorkingFolder), 0);
+            ASSERT_TRUE(QFile::remove(song));
+        }
+        g_Project.m_defaultSetting.m_strOutputFolder = m_dir + "/" + c.output;
+        const QString log = m_dir + "/log.txt";
+        SetLogFile(log);
+        m_ui->m_asked.clear();
+        CTabBurn page(nullptr);
+        page.FillAdvancedSettings();
+        ChooseProfile(page, "Video CD for PAL");
+        Click(Create(page));
+        const bool idle = WaitIdle(page, 60000);
+        SetLogFile(QString());
+        ASSERT_TRUE(idle);
+        EXPECT_NE(page.LastResult().m_nResult, 0);
+        ASSERT_EQ(m_ui->Texts().size(), 2) << m_ui->Texts().join(" | ").toStdString();
+        EXPECT_EQ(m_ui->Texts()[0], "Make video files failed!");
+        const QString reason = QString::fromLatin1(c.expected).arg(m_dir);
+        EXPECT_TRUE(m_ui->Texts()[1].startsWith(reason)) << m_ui->Texts()[1].toStdString();
+        const QString logged = QString::fromUtf8(ReadAll(log));
+        EXPECT_TRUE(logged.contains(m_ui->Texts()[1])) << logged.toStdString();
+        EXPECT_FALSE(logged.contains("Another make-video run")) << logged.toStdString();
+        if (!c.deleteMusic) {
+            EXPECT_FALSE(logged.contains("Created output directory")) << logged.toStdString();
+        }
+        EXPECT_TRUE(m_opened.isEmpty());
+        EXPECT_EQ(ReadAll(m_dir + "/blocked"), "not a folder");
+    }
+}
+
 TEST_F(BurnTest, RealRunOntoAFullDiskFails)
 {
     SetUpProject("burn_fulldisk", QStringLiteral(TM_PROGRAM_DIR));
