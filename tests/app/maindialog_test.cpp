@@ -863,7 +863,8 @@ TEST_F(CMainDialogTest, OpenKeepsThePickedProfilesFrameRate)
 
     CMainDialog& dialog = Dialog();
     SwitchToPage(3);
-    auto* combo = dialog.findChild<QComboBox*>(ControlObjectName(IDC_BURN_PROFILE));
+    // The effects page's kind combo has the same id.
+    auto* combo = dialog.OutputPage().findChild<QComboBox*>(ControlObjectName(IDC_BURN_PROFILE));
     ASSERT_NE(combo, nullptr);
     combo->setFocus();
     for (int i = 0; i < combo->count() && !combo->currentText().contains(QStringLiteral("25 fps")); ++i)
