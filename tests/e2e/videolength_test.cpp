@@ -100,7 +100,9 @@ TEST_P(VideoLengthTest, VideoHasTheModelsFramesAndMusicOfItsLength)
     // One value per encoded frame, then 65535 for the finished video: the last frame already ends it.
     ASSERT_EQ(progress.size(), size_t(frames) + 1);
     EXPECT_EQ(progress[size_t(frames) - 1], 65535);
-    if (frames > 1) EXPECT_LT(progress[size_t(frames) - 2], 65535);
+    if (frames > 1) {
+        EXPECT_LT(progress[size_t(frames) - 2], 65535);
+    }
 
     const CProbeResult probe = ProbeMedia(doc.m_slideshows[0]->m_strVideoFile);
     ASSERT_TRUE(probe.m_bOk);
