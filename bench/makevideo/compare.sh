@@ -14,7 +14,9 @@ mkdir -p "$out"
 app="$build/TavinMorvane"
 n=$(ls "$pics"/*.jpg | wc -l)
 still=3 trans=2
-frames=$(( (still + 1) * 29 + (n - 1) * (still + trans) * 29 ))
+# The model's count at 29.97 (the 32-bit value), truncated after every picture, as the render makes them.
+frames=$(awk -v n="$n" -v s=$still -v t=$trans 'BEGIN { fps = 29.9699993133544921875; f = 0
+  for (i = 0; i < n; i++) f = int((s + t) * fps + f); print int((1 - t) * fps + f) }')
 seconds=$(( (still + 1) + (n - 1) * (still + trans) ))
 timed() { /usr/bin/time -o "$out/time.txt" -f "%e s, peak %M KB, %U s user + %S s system" "$@"; cat "$out/time.txt"; }
 wall() { cut -d' ' -f1 "$out/time.txt"; }

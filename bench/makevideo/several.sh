@@ -16,7 +16,9 @@ mkdir -p "$out"
 app="$build/TavinMorvane"
 n=$(ls "$pics"/*.jpg | wc -l)
 still=3 trans=2
-frames=$(( (still + 1) * 29 + (n - 1) * (still + trans) * 29 ))
+# The model's count at 29.97 (the 32-bit value), truncated after every picture, as the render makes them.
+frames=$(awk -v n="$n" -v s=$still -v t=$trans 'BEGIN { fps = 29.9699993133544921875; f = 0
+  for (i = 0; i < n; i++) f = int((s + t) * fps + f); print int((1 - t) * fps + f) }')
 makevideo="$build/bench/makevideo/makevideo"
 
 # timed NAME COMMAND...: appends "NAME wall user sys peakKB" to $out/times.

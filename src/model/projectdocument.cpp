@@ -244,8 +244,12 @@ void CProjectDocument::TellSizeLimit(bool reached)
 
 int CProjectDocument::GetTotalSeconds() const
 {
-    const double fps = m_defaultSetting.m_nFrameRateIndex == 0 ? double(FrameRateTable[0]) : 25.0;
-    return int(m_nTotalFrames / fps);
+    return int(m_nTotalFrames / GetFrameRate());
+}
+
+double CProjectDocument::GetFrameRate() const
+{
+    return FrameRateOf(m_defaultSetting.m_nFrameRateIndex);
 }
 
 int CProjectDocument::GetTotalImageCount() const

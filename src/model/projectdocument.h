@@ -70,6 +70,9 @@ public:
     int GetTotalFrames() const { return m_nTotalFrames; }
     float GetEstimatedSizeMB() const { return m_fEstimatedSizeMB; }
     int GetTotalSeconds() const;
+    // Frames per second of every count: the project's frame-rate index, which follows the output
+    // profile (29.97 as the 32-bit float of the table, or 25).
+    double GetFrameRate() const;
     bool IsOverSizeLimit() const { return m_fEstimatedSizeMB > kSizeLimitMB; }
     int GetTotalImageCount() const;
     void SetOutputFileNames();

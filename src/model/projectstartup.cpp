@@ -60,6 +60,10 @@ int CProjectDocument::LoadPreferences()
     PreferenceValues values = GetPreferenceValues();
     const int result = PreferenceFile().Load(values);
     TakePreferenceValues(values);
+    // The file's rate is the last run's; the current output profile's is the one videos are made at
+    // (at start-up the profiles are not read yet, and the file's rate stands until they are).
+    m_defaultSetting.m_nFrameRateIndex =
+        m_outputProfiles.GetFrameRateIndex(m_defaultSetting.m_nFrameRateIndex);
     return result;
 }
 

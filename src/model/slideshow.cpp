@@ -1,5 +1,6 @@
 #include "model/slideshow.h"
 
+#include "model/framecount.h"
 #include "model/log.h"
 #include "model/projectdocument.h"
 #include "model/projectnotify.h"
@@ -373,25 +374,28 @@ int CountPicture(CSlideImageItem& image, double fps, int frames)
 {
     image.SetStartTime(TruncFrames(frames / fps));
     const CSlideEffect& effect = image.m_setting.m_effect;
-    return TruncFrames(double(effect.m_nStillTime + effect.m_nTransitionTime) * fps + frames);
+    return FramesAfterPicture(fps, frames, effect.m_nStillTime, effect.m_nTransitionTime);
 }
 
 } // namespace
 
-// The opening picture has no transition in: all of its transition time but one second goes.
+// The video is encoded at the project's rate (the output profile's), whatever rate index a picture
+// was stored with.
+double CSlideshow::FrameRate() const
+{
+    return m_document.GetFrameRate();
+}
+
 int CSlideshow::CountOpening(int frames) const
 {
-    const double fps = FrameRateOf(m_images[0]->m_setting.m_nFrameRateIndex);
-    if (frames != 0)
-        frames = TruncFrames(double(1 - m_images[0]->m_setting.m_effect.m_nTransitionTime) * fps + frames);
-    return std::max(frames, 0);
+    return FramesWithOpening(FrameRate(), frames, m_images[0]->m_setting.m_effect.m_nTransitionTime);
 }
 
 int CSlideshow::RecalcFrames()
 {
     m_nTotalFrames = m_nFramesBeforeOpening = 0;
     if (m_images.empty()) return 0;
-    const double fps = FrameRateOf(m_images[0]->m_setting.m_nFrameRateIndex);
+    const double fps = FrameRate();
     int frames = 0;
     for (auto& image : m_images)
         frames = CountPicture(*image, fps, frames);
@@ -403,15 +407,14 @@ int CSlideshow::RecalcFrames()
 // The same figures as RecalcFrames, when only a picture was appended since the last count.
 void CSlideshow::CountOnLastImage()
 {
-    const double fps = FrameRateOf(m_images[0]->m_setting.m_nFrameRateIndex);
-    m_nFramesBeforeOpening = CountPicture(*m_images.back(), fps, m_nFramesBeforeOpening);
+    m_nFramesBeforeOpening = CountPicture(*m_images.back(), FrameRate(), m_nFramesBeforeOpening);
     m_nTotalFrames = CountOpening(m_nFramesBeforeOpening);
 }
 
 double CSlideshow::GetDurationSeconds() const
 {
     if (m_images.empty()) return 0;
-    return m_nTotalFrames / double(FrameRateOf(m_images[0]->m_setting.m_nFrameRateIndex));
+    return m_nTotalFrames / FrameRate();
 }
 
 void CSlideshow::SetCoverIndex(int index)

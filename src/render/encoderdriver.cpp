@@ -11,6 +11,8 @@
 #include "tmmodules/tavinencoder.h"
 
 #include <QFile>
+#include <algorithm>
+#include <climits>
 #include <mutex>
 #include <utility>
 
@@ -183,8 +185,14 @@ int RenderFrames(const CEncodeArgs& args, const CEncoderInitTexts& t, CModuleVid
     auto encode = [&video, stop](unsigned char* yuv) {
         return stop && stop->IsStopRequested() ? kRunStopped : video.Encode(yuv);
     };
+    // The progress reaches its end at the last frame the render makes.
+    const double fps = EncodeFrameRate(t.m_strFrameRate);
+    long long frames = 0;
+    if (args.m_pSlideshow)
+        for (const int n : RenderFrameCounts(*args.m_pSlideshow, fps))
+            frames += n;
     CEncodeSink sink(t.m_nWidth, t.m_nHeight, encode, args.m_pfnProgress, args.m_pProgressUser,
-                     args.m_pSlideshow ? args.m_pSlideshow->m_nTotalFrames : 0);
+                     int(std::min<long long>(frames, INT_MAX)));
     // Frames prepared in the encoder's own layout are read in place, not copied once more.
     CYuvLayout layout;
     if (video.HeldLayout(layout)) {
@@ -208,7 +216,7 @@ int RenderFrames(const CEncodeArgs& args, const CEncoderInitTexts& t, CModuleVid
                                                  early->m_frameSize == session.Frame().size() &&
                                                  early->m_fPixelAspect == t.m_aspect.Value())
         session.Prefetcher()->Give(early->m_strPath, early->m_nEffect, std::move(early->m_slide));
-    const int rendered = RenderSlideshow(session.Context(), EncodeFps(t.m_strFrameRate));
+    const int rendered = RenderSlideshow(session.Context(), fps);
     // A cancel ends the encode too, within a frame: what is still queued is not encoded.
     const int encoded = rendered == kRunStopped ? pipeline.Cancel() : pipeline.Finish();
     closed = video.Close();

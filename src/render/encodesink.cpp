@@ -9,9 +9,8 @@
 CEncodeSink::CEncodeSink(int width, int height, EncOneFrameFn encode, EncodeProgressFn progress, void* user,
                          int totalFrames)
     : m_nWidth(width), m_nHeight(height), m_pfnEncodeFrame(std::move(encode)), m_pfnProgress(progress),
-      m_pProgressUser(user), m_dProgressStep(totalFrames > 0 ? 65535.0 / totalFrames : 0.0),
-      m_rgb(size_t(width) * height * 3 + 16), m_yuv(size_t(width) * height * 3 / 2),
-      m_layout(CYuvLayout::Packed(width, height))
+      m_pProgressUser(user), m_nTotalFrames(std::max(totalFrames, 0)), m_rgb(size_t(width) * height * 3 + 16),
+      m_yuv(size_t(width) * height * 3 / 2), m_layout(CYuvLayout::Packed(width, height))
 {
 }
 
@@ -87,7 +86,9 @@ int CEncodeSink::Deliver(uint8_t* yuv)
 
 int CEncodeSink::Advance()
 {
-    m_dProgress += m_dProgressStep;
+    // From the frame number, not summed steps: the last frame gives 65535 exactly.
+    ++m_nFramesDone;
+    if (m_nTotalFrames > 0) m_dProgress = 65535.0 * double(m_nFramesDone) / double(m_nTotalFrames);
     if (m_pfnProgress) m_pfnProgress(int(std::clamp(m_dProgress, 0.0, 65535.0)), m_pProgressUser);
     return 0;
 }

@@ -56,7 +56,8 @@ private:
     EncodeProgressFn m_pfnProgress;
     void* m_pProgressUser;
     double m_dProgress = 0;
-    double m_dProgressStep;
+    int m_nTotalFrames;
+    long long m_nFramesDone = 0;
     std::vector<uint8_t> m_rgb; // the locked frame, top row first (the converter undoes the flip)
     std::vector<uint8_t> m_yuv;
     CYuvLayout m_layout; // where Prepare writes

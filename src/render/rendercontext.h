@@ -9,6 +9,7 @@
 #include <QStringList>
 #include <cstdint>
 #include <memory>
+#include <vector>
 
 class CFrameSink;
 class CSlidePrefetcher;
@@ -73,14 +74,16 @@ QRectF LetterboxRect(int W, int H, int w0, int h0);
 int RenderOpening(CRenderContext& ctx);
 int RenderClosingStill(CRenderContext& ctx);
 
-// Frames per second: previews 25 for index 1, else 30; encoding the integer part of the profile's
-// frame-rate text ("29.97" gives 29).
+// Frames per second: previews 25 for index 1, else 30; encoding the profile's frame-rate text as the
+// encoder takes it ("29.97" is the model's 32-bit 29.97).
 int PreviewFps(int frameRateIndex);
-int EncodeFps(const QString& frameRateText);
-// fps x seconds, held to a sane range so that hand-edited times cannot overflow.
-int FramesFor(int fps, long long seconds);
+double EncodeFrameRate(const QString& frameRateText);
+// trunc(fps x seconds), held to a sane range so that hand-edited times cannot overflow.
+int FramesFor(double fps, long long seconds);
+// The frames each picture renders at fps: the model's count, picture by picture.
+std::vector<int> RenderFrameCounts(const CRenderSlideshow& show, double fps);
 
 // Whole slideshow in mode 1 or 2 (m_pSlideshow set); 0, 2 or the encoder's nonzero result.
-int RenderSlideshow(CRenderContext& ctx, int fps);
+int RenderSlideshow(CRenderContext& ctx, double fps);
 // One transition preview in mode 0 (m_pPreview set).
 int RenderTransitionPreview(CRenderContext& ctx);

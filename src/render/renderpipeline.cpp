@@ -4,24 +4,23 @@
 
 #include "platform/textnum.h"
 
+#include "model/framecount.h"
+
 #include <algorithm>
+#include <cmath>
 
 namespace {
 
 // Frame counts beyond this (days of video) only come from damaged files.
 constexpr long long kMaxFrames = 1 << 24;
 
-void SetPictureCounts(CRenderContext& ctx, int index, const CRenderPicture& picture, int fps)
+// Picture i renders the frames the model counts for it; its transition (the opening's one-second fade
+// for picture 0) takes the first of them.
+void SetPictureCounts(CRenderContext& ctx, int index, const CRenderPicture& picture, double fps, int frames)
 {
-    if (index == 0) {
-        // The first picture fades in from white for one second; its own transition is not shown.
-        ctx.m_nTransitionFrames = fps;
-        ctx.m_nSlideFrames = FramesFor(fps, std::max(picture.m_nStillTime, 0) + 1LL);
-        return;
-    }
-    ctx.m_nTransitionFrames = FramesFor(fps, picture.m_nTransitionTime);
-    ctx.m_nSlideFrames =
-        FramesFor(fps, std::max(picture.m_nStillTime, 0) + (long long)std::max(picture.m_nTransitionTime, 0));
+    ctx.m_nSlideFrames = int(std::min<long long>(frames, kMaxFrames));
+    const long long seconds = index == 0 ? 1 : std::max(picture.m_nTransitionTime, 0);
+    ctx.m_nTransitionFrames = std::min(FramesFor(fps, seconds), ctx.m_nSlideFrames);
 }
 
 } // namespace
@@ -31,26 +30,40 @@ int PreviewFps(int frameRateIndex)
     return frameRateIndex == 1 ? 25 : 30;
 }
 
-int EncodeFps(const QString& frameRateText)
+double EncodeFrameRate(const QString& frameRateText)
 {
-    return std::clamp(Atoi(frameRateText), 0, 1000);
+    bool ok = false;
+    // The 32-bit value, as the model's table holds 29.97.
+    const float rate = frameRateText.trimmed().toFloat(&ok);
+    if (!ok || !std::isfinite(rate)) return std::clamp(Atoi(frameRateText), 0, 1000);
+    return std::clamp(double(rate), 0.0, 1000.0);
 }
 
-int FramesFor(int fps, long long seconds)
+int FramesFor(double fps, long long seconds)
 {
-    return int(std::clamp(seconds * fps, 0LL, kMaxFrames));
+    return int(std::clamp(double(seconds) * fps, 0.0, double(kMaxFrames)));
 }
 
-int RenderSlideshow(CRenderContext& ctx, int fps)
+std::vector<int> RenderFrameCounts(const CRenderSlideshow& show, double fps)
+{
+    std::vector<std::pair<int, int>> times;
+    times.reserve(show.m_pictures.size());
+    for (const CRenderPicture& picture : show.m_pictures)
+        times.emplace_back(std::max(picture.m_nStillTime, 0), std::max(picture.m_nTransitionTime, 0));
+    return PictureFrameCounts(fps, times);
+}
+
+int RenderSlideshow(CRenderContext& ctx, double fps)
 {
     if (!ctx.m_pSlideshow || ctx.m_pSlideshow->m_pictures.empty()) return 0;
     const auto& pictures = ctx.m_pSlideshow->m_pictures;
+    const std::vector<int> frames = RenderFrameCounts(*ctx.m_pSlideshow, fps);
     ctx.m_nFrameCounter = 0;
-    SetPictureCounts(ctx, 0, pictures[0], fps);
+    SetPictureCounts(ctx, 0, pictures[0], fps, frames[0]);
     int r = RenderOpening(ctx);
     for (size_t i = 1; i < pictures.size() && r == 0; ++i) {
         ctx.m_nFrameCounter = int(i);
-        SetPictureCounts(ctx, int(i), pictures[i], fps);
+        SetPictureCounts(ctx, int(i), pictures[i], fps, frames[i]);
         r = RenderTransitionOfType(ctx, pictures[i].m_transition.m_nType);
     }
     if (ctx.m_nMode == kRenderSlideshowPreview) RenderClosingStill(ctx);

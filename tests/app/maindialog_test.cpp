@@ -12,6 +12,8 @@
 #include "app/shared/projecttree.h"
 #include "model/audiofileinfo.h"
 #include "model/projectfixture.h"
+
+#include "model/framecount.h"
 #include "model/recordingmusic.h"
 #include "model/transitionnames.h"
 #include "platform/messagewindow.h"
@@ -38,6 +40,8 @@
 #include <chrono>
 #include <functional>
 #include <thread>
+
+#include <numeric>
 
 namespace {
 
@@ -937,6 +941,57 @@ TEST_F(CMainDialogTest, GalleryOfThePagesWithAProject)
         ASSERT_EQ(tree.topLevelItemCount(), 1) << page;
         EXPECT_EQ(tree.topLevelItem(0)->childCount(), 2) << page;
     }
+}
+
+// A 25 fps profile picked on the output page holds through Open: the preference file read again
+// (written while the project counted at 29.97) does not bring its rate back, so the durations, the
+// estimate and the music's length count at 25, as the videos are made.
+TEST_F(CMainDialogTest, OpenKeepsThePickedProfilesFrameRate)
+{
+    QProcess::execute(QStringLiteral("cp"),
+                      {QStringLiteral("-r"), QStringLiteral(TM_SOURCE_DIR "/dist/profile"), m_strFolder});
+    g_Project.Initialize(m_strFolder, m_strFolder);
+    ASSERT_EQ(g_Project.m_defaultSetting.m_nFrameRateIndex, 0) << "the first profile is NTSC";
+    CSlideshow& saved = AddSlideshow(QStringLiteral("Holiday"), 4);
+    const int ntscFrames = saved.GetTotalFrames();
+    const QString project = m_strFolder + QStringLiteral("/ntsc.prg");
+    g_Project.m_paths.m_strProjectFile = project;
+    g_Project.m_bModified = 1;
+    ASSERT_TRUE(g_Project.SaveProjectQuiet());
+    ASSERT_EQ(g_Project.SavePreferences(), 0);
+
+    CMainDialog& dialog = Dialog();
+    SwitchToPage(3);
+    // The effects page's kind combo has the same id.
+    auto* combo = dialog.OutputPage().findChild<QComboBox*>(ControlObjectName(IDC_BURN_PROFILE));
+    ASSERT_NE(combo, nullptr);
+    combo->setFocus();
+    for (int i = 0; i < combo->count() && !combo->currentText().contains(QStringLiteral("25 fps")); ++i)
+        QTest::keyClick(combo, Qt::Key_Down);
+    ASSERT_TRUE(combo->currentText().contains(QStringLiteral("25 fps")))
+        << combo->currentText().toStdString();
+    Settle();
+    EXPECT_EQ(g_Project.m_defaultSetting.m_nFrameRateIndex, 1) << "picking the profile sets its rate";
+
+    m_ui->m_openAnswer = {project};
+    m_ui->m_answers = {kIdNo};
+    ClickControl(IDC_MAIN_OPEN);
+    ASSERT_EQ(g_Project.GetSlideshowCount(), 1);
+    EXPECT_EQ(g_Project.m_defaultSetting.m_nFrameRateIndex, 1);
+    const CSlideshow& opened = *g_Project.GetSlideshow(0);
+    ASSERT_EQ(opened.GetImageCount(), 4);
+    std::vector<std::pair<int, int>> times;
+    for (const auto& image : opened.m_images)
+        times.emplace_back(image->m_setting.m_effect.m_nStillTime,
+                           image->m_setting.m_effect.m_nTransitionTime);
+    const std::vector<int> counts = PictureFrameCounts(25.0, times);
+    const int palFrames = std::accumulate(counts.begin(), counts.end(), 0);
+    EXPECT_NE(palFrames, ntscFrames);
+    EXPECT_EQ(opened.GetTotalFrames(), palFrames);
+    EXPECT_DOUBLE_EQ(opened.GetDurationSeconds(), palFrames / 25.0);
+    EXPECT_EQ(g_Project.GetTotalFrames(), palFrames);
+    EXPECT_EQ(g_Project.GetTotalSeconds(), palFrames / 25);
+    EXPECT_EQ(Dialog().CapacityBar().GetPos(), int(g_Project.GetEstimatedSizeMB()));
 }
 
 } // namespace

@@ -112,7 +112,7 @@ int KeepFrame(unsigned char* yuv)
 }
 
 // Renders the slideshow without a module; the frame count and frame `keepAt` (0-based).
-int RenderReference(const CRenderSlideshow& show, int w, int h, int fps, int keepAt, QByteArray& frame,
+int RenderReference(const CRenderSlideshow& show, int w, int h, double fps, int keepAt, QByteArray& frame,
                     float pixelAspect)
 {
     g_nKeepAt = keepAt;
@@ -139,8 +139,11 @@ TEST_P(ProductionTest, ProjectBecomesAVideoFfprobeReads)
     ASSERT_TRUE(size) << c.texts[kParamVideoSize].toStdString();
     const QString dir = TestTempFolder(QString::fromStdString("e2e_" + c.name));
     const CRenderSlideshow show = SmallProject();
-    const int fps = EncodeFps(c.texts[kParamFrameRate]);
-    const int frames = fps * 2 * 3; // each picture: still 1 s + 1 s (opening or transition)
+    const double fps = EncodeFrameRate(c.texts[kParamFrameRate]);
+    // Each picture: still 1 s + 1 s (opening or transition), in the model's count.
+    const std::vector<int> counts = RenderFrameCounts(show, fps);
+    const int frames = counts[0] + counts[1] + counts[2];
+    EXPECT_EQ(frames, fps == 25 ? 150 : 177);
 
     // Music: the default music converted and padded to the slideshow's length.
     CMusicJoinSettings music;
@@ -185,7 +188,7 @@ TEST_P(ProductionTest, ProjectBecomesAVideoFfprobeReads)
 
     // A frame in the middle of the still of the second picture, as rendered (for the display the
     // profile's frame size is shown on) and as decoded.
-    const int mid = fps * 2 + fps * 3 / 2;
+    const int mid = counts[0] + counts[1] * 3 / 4;
     QByteArray rendered;
     const float pixelAspect = FrameSampleAspect(*size, args.m_nAspectRatio, vcodec).Value();
     ASSERT_EQ(RenderReference(show, size->width, size->height, fps, mid, rendered, pixelAspect), frames);
@@ -202,7 +205,7 @@ TEST(ProductionCancel, StopLeavesNoVideoUnderTheFinalNameAndEndsTheRun)
     const QString dir = TestTempFolder("e2e_cancel");
     CMakeVideoRequest request;
     CRenderSlideshow show = SmallProject();
-    show.m_nTotalFrames = 174; // what the three pictures give at this profile
+    show.m_nTotalFrames = 177; // what the three pictures give at this profile
     for (int i = 0; i < 2; ++i)
         request.m_slideshows.push_back({i, dir + QString("/cancelled%1.mpg").arg(i), show});
     request.m_strJoinedTrack = dir + "/joined.mp2";
@@ -233,7 +236,7 @@ TEST(ProductionCancel, StopLeavesNoVideoUnderTheFinalNameAndEndsTheRun)
         EXPECT_EQ(progress[i].first, 0);
         EXPECT_GT(progress[i].second, progress[i - 1].second);
     }
-    EXPECT_LT(progress.size(), 30u); // ended within a few frames, not at the end (174)
+    EXPECT_LT(progress.size(), 30u); // ended within a few frames, not at the end (177)
     EXPECT_EQ(result.m_nFailedSlideshow, 0);
     EXPECT_FALSE(QFile::exists(request.m_slideshows[0].m_strVideoFile));
     EXPECT_EQ(QFileInfo(request.m_slideshows[1].m_strVideoFile).size(), 0);

@@ -95,7 +95,7 @@ TEST_P(ProjectFileTest, EverySlideshowBecomesAVideo)
     const COutputProfile& profile = *doc.m_outputProfiles.GetCurrentProfile();
     const FrameSizeEntry* size = FindFrameSize(profile.GetValueText(kProfileVideoSize));
     ASSERT_TRUE(size);
-    const int fps = EncodeFps(profile.GetValueText(kProfileVideoFrameRate));
+    const double fps = EncodeFrameRate(profile.GetValueText(kProfileVideoFrameRate));
     SCOPED_TRACE(profile.GetDescLong().toStdString());
 
     CMakeVideoRun maker(MakeVideoRequestOf(doc, dir + "/out"));
@@ -115,7 +115,10 @@ TEST_P(ProjectFileTest, EverySlideshowBecomesAVideo)
     ASSERT_EQ(run.m_nResult, 0);
     EXPECT_FALSE(QFile::exists(doc.m_slideshows[0]->m_strJoinedMp2File)); // deleted after success
 
-    const int frames = 3 * 2 * fps;
+    // The model's count at the profile's rate, which the project takes when it is opened.
+    const int frames = doc.m_slideshows[0]->GetTotalFrames();
+    EXPECT_EQ(doc.m_slideshows[1]->GetTotalFrames(), frames);
+    EXPECT_EQ(frames, fps == 25 ? 150 : 177);
     // Each slideshow has its own progress, rising once per encoded frame towards 65535 (the model's
     // frame count), and 65535 once its video is complete.
     ASSERT_EQ(run.m_slideshows.size(), 2u);
@@ -140,7 +143,8 @@ TEST_P(ProjectFileTest, EverySlideshowBecomesAVideo)
         EXPECT_NEAR(DecodedAudioSeconds(show->m_strVideoFile), frames / rate, 0.1);
 
         const CRenderSlideshow snapshot = MakeRenderSlideshow(*show);
-        g_nKeepAt = fps * 2 + fps; // the zoom on the second picture
+        const std::vector<int> counts = RenderFrameCounts(snapshot, fps);
+        g_nKeepAt = counts[0] + counts[1] / 2; // the zoom on the second picture
         g_nSeen = 0;
         g_nBytes = size_t(size->width) * size->height * 3 / 2;
         CEncodeSink sink(size->width, size->height, &Keep, nullptr, nullptr, 0);

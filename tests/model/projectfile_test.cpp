@@ -482,7 +482,8 @@ INSTANTIATE_TEST_SUITE_P(
                         EXPECT_EQ(f.m_nEffectKind, 0);
                         EXPECT_EQ(f.m_nTransitionTime, kMaxTransitionTime);
                         EXPECT_EQ(d.m_slideshows[0]->GetCoverIndex(), 0);
-                        EXPECT_EQ(d.m_slideshows[0]->GetTotalFrames(), 5275); // (200 + 0 + 0 + 10 + 1) x 25
+                        // 200 + 0, 0 + 10, then 1 s, at the project's 29.97 whatever index is stored.
+                        EXPECT_EQ(d.m_slideshows[0]->GetTotalFrames(), 6321);
                     }},
         HostileCase{
             "cover_beyond_the_pictures",

@@ -1,8 +1,11 @@
+#include "model/framecount.h"
 #include "model/slideshow.h"
 #include "model/tempnames.h"
 #include "projectfixture.h"
 
 #include <gtest/gtest.h>
+
+#include <numeric>
 
 namespace {
 
@@ -39,7 +42,7 @@ protected:
 struct FramesCase
 {
     const char* name;
-    int frameRateIndex;
+    int frameRateIndex;                     // the project's; the pictures are stored with the other one
     std::vector<std::pair<int, int>> times; // still, transition
     int frames;
     std::vector<int> starts;
@@ -52,37 +55,53 @@ class SlideshowFrames : public SlideshowTest, public testing::WithParamInterface
 TEST_P(SlideshowFrames, CountsFramesAndStartTimes)
 {
     const FramesCase& c = GetParam();
+    m_doc.m_defaultSetting.m_nFrameRateIndex = c.frameRateIndex;
     CSlideshow& show = AddSlideshow("frames");
     for (size_t i = 0; i < c.times.size(); ++i) {
         ASSERT_EQ(show.AddImage(Picture(QString("p%1.png").arg(i)), m_doc.m_defaultSetting), 0);
         auto& image = *show.m_images.back();
         image.m_setting.m_effect.m_nStillTime = c.times[i].first;
         image.m_setting.m_effect.m_nTransitionTime = c.times[i].second;
-        image.m_setting.m_nFrameRateIndex = i == 0 ? c.frameRateIndex : 1 - c.frameRateIndex;
+        image.m_setting.m_nFrameRateIndex = 1 - c.frameRateIndex;
     }
     EXPECT_EQ(show.RecalcFrames(), c.frames);
     EXPECT_EQ(show.GetTotalFrames(), c.frames);
     for (size_t i = 0; i < c.starts.size(); ++i)
         EXPECT_EQ(show.m_images[i]->m_nStartTime, c.starts[i]) << i;
+    // What each picture renders adds up to the count.
+    std::vector<std::pair<int, int>> times(c.times.begin(), c.times.end());
+    const std::vector<int> counts = PictureFrameCounts(m_doc.GetFrameRate(), times);
+    ASSERT_EQ(counts.size(), c.times.size());
+    EXPECT_EQ(std::accumulate(counts.begin(), counts.end(), 0), c.frames);
 }
 
-INSTANTIATE_TEST_SUITE_P(Examples, SlideshowFrames,
-                         testing::Values(FramesCase{"empty", 0, {}, 0, {}},
-                                         FramesCase{"one_at_2997", 0, {{3, 2}}, 119, {0}},
-                                         FramesCase{"two_at_25", 1, {{3, 2}, {4, 1}}, 225, {0, 5}},
-                                         FramesCase{"two_at_2997", 0, {{3, 2}, {3, 2}}, 268, {0, 4}},
-                                         FramesCase{"first_transition_1", 1, {{3, 1}}, 100, {0}},
-                                         FramesCase{"first_transition_0", 1, {{3, 0}}, 100, {0}},
-                                         FramesCase{"nothing_to_show", 1, {{0, 0}}, 0, {0}}),
-                         [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(
+    Examples, SlideshowFrames,
+    testing::Values(FramesCase{"empty", 0, {}, 0, {}}, FramesCase{"one_at_2997", 0, {{3, 2}}, 119, {0}},
+                    FramesCase{"two_at_25", 1, {{3, 2}, {4, 1}}, 225, {0, 5}},
+                    FramesCase{"two_at_2997", 0, {{3, 2}, {3, 2}}, 268, {0, 4}},
+                    FramesCase{"first_transition_1", 1, {{3, 1}}, 100, {0}},
+                    FramesCase{"first_transition_0", 1, {{3, 0}}, 100, {0}},
+                    FramesCase{"nothing_to_show", 1, {{0, 0}}, 0, {0}},
+                    FramesCase{"short_at_2997", 0, {{0, 1}, {0, 1}, {1, 0}}, 87, {0, 0, 1}},
+                    FramesCase{"long_at_2997", 0, {{30, 4}, {45, 7}}, 2486, {0, 33}},
+                    FramesCase{"long_at_25", 1, {{30, 4}, {45, 7}}, 2075, {0, 34}}),
+    [](const auto& info) { return std::string(info.param.name); });
 
-TEST_F(SlideshowTest, DurationFollowsTheFirstPicturesRate)
+// The video is made at the project's rate (the output profile's), so the count and the duration
+// follow it whatever index the pictures were stored with.
+TEST_F(SlideshowTest, DurationFollowsTheProjectsRate)
 {
     CSlideshow& show = Letters("ab");
     EXPECT_EQ(AddSlideshow("empty").GetDurationSeconds(), 0);
-    SetTimes(show, {{3, 2}, {4, 1}}, 1);
-    show.RecalcFrames();
+    m_doc.m_defaultSetting.m_nFrameRateIndex = 1;
+    SetTimes(show, {{3, 2}, {4, 1}}, 0);
+    EXPECT_EQ(show.RecalcFrames(), 225);
     EXPECT_DOUBLE_EQ(show.GetDurationSeconds(), 9.0);
+    m_doc.m_defaultSetting.m_nFrameRateIndex = 0;
+    SetTimes(show, {{3, 2}, {4, 1}}, 1);
+    EXPECT_EQ(show.RecalcFrames(), 268);
+    EXPECT_DOUBLE_EQ(show.GetDurationSeconds(), 268 / double(29.97f));
 }
 
 TEST_F(SlideshowTest, AddImageRefusesRepeatsAndNonPictures)
@@ -306,6 +325,7 @@ TEST_F(SlideshowTest, SortsStablyByNameAndTime)
 
 TEST_F(SlideshowTest, BulkSettersRecountAndGiveOwnTransitions)
 {
+    m_doc.m_defaultSetting.m_nFrameRateIndex = 1;
     CSlideshow& show = Letters("ab");
     SetTimes(show, {{3, 2}, {4, 1}}, 1);
     const int both[] = {0, 1};

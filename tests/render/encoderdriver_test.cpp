@@ -224,7 +224,7 @@ TEST_P(EncoderArgumentTest, ModuleReceivesTheMappedTexts)
 {
     const ArgumentCase& c = GetParam();
     m_profile = c.profile;
-    m_show = TwoPictureSlideshow(0, 0); // one second: the arguments matter here, not the frames
+    m_show = TwoPictureSlideshow(0, 1); // two seconds: the arguments matter here, not the frames
     ASSERT_EQ(EncodeSlideshow(&m_args), 0);
     EXPECT_EQ(m_pState->width, c.width);
     EXPECT_EQ(m_pState->height, c.height);
@@ -289,16 +289,19 @@ TEST_F(EncoderDriverTest, WithoutAWriterLinesReachTheProgramLog)
     EXPECT_TRUE(f.readAll().contains(": begin Load TavinEncoder\n"));
 }
 
-// Frames are counted at the integer part of the rate text: 29 for "29.97". The first picture lasts
-// still + 1 s, the second still + transition.
+// Frames are the model's count at the rate text ("29.97" the 32-bit 29.97, truncated after every
+// picture): the first picture lasts still + 1 s, the second still + transition.
 TEST_F(EncoderDriverTest, EveryFrameReachesTheModule)
 {
     const struct
     {
         const char* rate;
         int still, transition, frames;
-    } cases[] = {
-        {"25", 1, 1, 50 + 50}, {"29.97", 1, 1, 58 + 58}, {"25", 2, 1, 75 + 75}, {"30", 0, 2, 30 + 60}};
+    } cases[] = {{"25", 1, 1, 50 + 50},
+                 {"29.97", 1, 1, 59 + 59},
+                 {"29.97", 2, 3, 89 + 149},
+                 {"25", 2, 1, 75 + 75},
+                 {"30", 0, 2, 30 + 60}};
     for (const auto& c : cases) {
         *m_pState = RecorderState{};
         m_profile[kParamFrameRate] = c.rate;
@@ -309,19 +312,31 @@ TEST_F(EncoderDriverTest, EveryFrameReachesTheModule)
     }
 }
 
+// One progress value per frame, 65535 exactly at the last one (and not before), at either rate.
 TEST_F(EncoderDriverTest, ProgressReachesTheEndOfTheSlideshow)
 {
-    std::vector<int> seen;
-    m_show.m_nTotalFrames = 100;
-    m_args.m_pfnProgress = [](int progress, void* user) {
-        static_cast<std::vector<int>*>(user)->push_back(progress);
-    };
-    m_args.m_pProgressUser = &seen;
-    ASSERT_EQ(EncodeSlideshow(&m_args), 0);
-    ASSERT_EQ(seen.size(), 100u);
-    EXPECT_TRUE(std::is_sorted(seen.begin(), seen.end()));
-    EXPECT_GE(seen.back(), 65534);
-    EXPECT_LE(seen.back(), 65535);
+    const struct
+    {
+        const char* rate;
+        int still, transition, frames;
+    } cases[] = {{"25", 1, 1, 100}, {"29.97", 1, 1, 118}, {"29.97", 7, 3, 239 + 299}, {"25", 0, 1, 50}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.rate) + " " + std::to_string(c.still) + "+" +
+                     std::to_string(c.transition));
+        std::vector<int> seen;
+        m_profile[kParamFrameRate] = c.rate;
+        m_show = TwoPictureSlideshow(c.still, c.transition);
+        m_show.m_nTotalFrames = c.frames;
+        m_args.m_pfnProgress = [](int progress, void* user) {
+            static_cast<std::vector<int>*>(user)->push_back(progress);
+        };
+        m_args.m_pProgressUser = &seen;
+        ASSERT_EQ(EncodeSlideshow(&m_args), 0);
+        ASSERT_EQ(seen.size(), size_t(c.frames));
+        EXPECT_TRUE(std::is_sorted(seen.begin(), seen.end()));
+        EXPECT_EQ(seen.back(), 65535);
+        EXPECT_LT(seen[seen.size() - 2], 65535);
+    }
 }
 
 // The first picture decoded ahead (while the music is joined) is what the render starts with when

@@ -60,19 +60,24 @@ TEST_P(FrameCountTest, RendersTheSpecifiedFrames)
     if (c.stopAfter > 0) sink.SetStopAfter(c.stopAfter, &stop);
     CRenderSession session(kRenderEncode, kW, kH, &sink, &stop);
     session.Context().m_pSlideshow = &show;
-    const int r = RenderSlideshow(session.Context(), EncodeFps(c.frameRateText));
+    const int r = RenderSlideshow(session.Context(), EncodeFrameRate(c.frameRateText));
     EXPECT_EQ(r, c.expectedResult);
     EXPECT_EQ(sink.Count(), c.expectedFrames);
 }
 
-// Picture 0 lasts fps x (still + 1), every later one fps x (still + transition).
+// Each picture lasts what the model counts for it: after picture i, trunc((still + transition) x fps +
+// the frames before), then the opening keeps one second of picture 0's transition; at 29.97 the
+// truncation is per picture (5 s is 149 frames, the opening 3 + 1 s of them 119).
 INSTANTIATE_TEST_SUITE_P(
     Slideshows, FrameCountTest,
     testing::Values(
         CountCase{"OnePicture", "25", {{3, 2, 0}}, 0, 100, 0},
-        CountCase{"OnePicture2997", "29.97", {{3, 2, 0}}, 0, 116, 0},
+        CountCase{"OnePicture2997", "29.97", {{3, 2, 0}}, 0, 119, 0},
         CountCase{"TwoPictures25", "25", {{3, 5, 0}, {3, 2, 0}}, 0, 100 + 125, 0},
-        CountCase{"TwoPictures2997", "29.97", {{3, 2, 0}, {3, 2, 9}}, 0, 116 + 145, 0},
+        CountCase{"TwoPictures2997", "29.97", {{3, 2, 0}, {3, 2, 9}}, 0, 119 + 149, 0},
+        CountCase{"Short2997", "29.97", {{0, 1, 0}, {0, 1, 4}, {1, 0, 7}}, 0, 29 + 29 + 29, 0},
+        CountCase{"Long2997", "29.97", {{30, 4, 0}, {45, 7, 2}}, 0, 928 + 1558, 0},
+        CountCase{"StopAtTheEndOf2997", "29.97", {{3, 2, 0}, {3, 2, 9}}, 268, 268, 2},
         CountCase{"TransitionTimeZero", "25", {{1, 2, 0}, {2, 0, 3}}, 0, 50 + 50, 0},
         CountCase{"StillTimeZero", "25", {{0, 2, 0}, {0, 2, 12}}, 0, 25 + 50, 0},
         CountCase{
@@ -85,17 +90,22 @@ INSTANTIATE_TEST_SUITE_P(
         CountCase{"UnparsableRate", "abc", {{3, 2, 0}}, 0, 0, 0}),
     [](const testing::TestParamInfo<CountCase>& info) { return std::string(info.param.name); });
 
-TEST(FrameRate, EncodeTakesTheLeadingDigitsAndPreviewsTheIndex)
+TEST(FrameRate, EncodeTakesTheProfilesRateAndPreviewsTheIndex)
 {
-    EXPECT_EQ(EncodeFps("29.97"), 29);
-    EXPECT_EQ(EncodeFps("25"), 25);
-    EXPECT_EQ(EncodeFps(" 30"), 30);
+    // "29.97" is the model's 32-bit 29.97, so both count the same frames.
+    EXPECT_EQ(EncodeFrameRate("29.97"), double(29.97f));
+    EXPECT_EQ(EncodeFrameRate("25"), 25.0);
+    EXPECT_EQ(EncodeFrameRate(" 30"), 30.0);
+    EXPECT_EQ(EncodeFrameRate("24x"), 24.0);
+    EXPECT_EQ(EncodeFrameRate("abc"), 0.0);
+    EXPECT_EQ(EncodeFrameRate("-5"), 0.0);
     EXPECT_EQ(PreviewFps(1), 25);
     EXPECT_EQ(PreviewFps(0), 30);
     EXPECT_EQ(PreviewFps(7), 30);
     // Hand-edited times cannot overflow the frame counts.
     EXPECT_GT(FramesFor(30, 2000000000LL), 0);
     EXPECT_EQ(FramesFor(30, -5), 0);
+    EXPECT_EQ(FramesFor(29.97f, 2), 59);
 }
 
 TEST(Opening, FadesInFromWhiteThenHoldsThePicture)

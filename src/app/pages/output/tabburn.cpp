@@ -236,6 +236,8 @@ void CTabBurn::OnProfileChanged(int index)
     if (COutputProfileGroup* group = g_Project.m_outputProfiles.GetCurrentGroup())
         group->SetCurrentProfile(index);
     FillAdvancedSettings();
+    // The durations and the estimate count at the rate the videos will be made at.
+    ApplyProfileFrameRate();
 }
 
 void CTabBurn::OnAdvancedSettingChanged()
@@ -252,11 +254,14 @@ void CTabBurn::ApplyAdvancedSettings()
     // The audio bit rate (row 7) goes before the audio codec (row 6): the order the profile takes.
     profile->SelectValuesByText(value(1), value(2), value(3), value(4), value(7), value(6), value(8),
                                 value(9));
-    const QString rate = profile->GetValueText(kProfileVideoFrameRate);
-    if (rate == QLatin1String("29.97"))
-        g_Project.m_defaultSetting.m_nFrameRateIndex = 0;
-    else if (rate == QLatin1String("25"))
-        g_Project.m_defaultSetting.m_nFrameRateIndex = 1;
+    ApplyProfileFrameRate();
+}
+
+void CTabBurn::ApplyProfileFrameRate()
+{
+    if (!CurrentProfile()) return;
+    g_Project.m_defaultSetting.m_nFrameRateIndex =
+        g_Project.m_outputProfiles.GetFrameRateIndex(g_Project.m_defaultSetting.m_nFrameRateIndex);
     g_Project.ApplyFrameRateToAllImages();
     PostProjectChanged();
 }

@@ -101,6 +101,8 @@ private:
     void OnBrowse();
     void OnProfileChanged(int index);
     void OnAdvancedSettingChanged();
+    // The project counts at the current profile's frame rate ("29.97" or "25"; any other keeps it).
+    void ApplyProfileFrameRate();
     void OnCreateVideoFiles();
 
     // tabburnrun.cpp: the run.
