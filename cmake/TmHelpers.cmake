@@ -45,8 +45,21 @@ function(tm_add_test name)
     add_test(NAME ${name}_large_font COMMAND ${command} --gtest_filter=*Gallery*:*FitsItsText*)
     set_tests_properties(${name}_large_font PROPERTIES TIMEOUT 900 ENVIRONMENT
       "${env};QT_ENABLE_HIGHDPI_SCALING=0;QT_FONT_DPI=108;TM_GALLERY_DIR=${CMAKE_BINARY_DIR}/gallery/large-font;TM_TEST_TMP=${CMAKE_BINARY_DIR}/test-tmp/large-font")
+    # The same pictures and fit checks on a desktop: the xcb platform under Xvfb, its own fonts.
+    foreach(dpi 96 120)
+      tm_add_desktop_test(${name}_xcb_${dpi} ${name} ${dpi} "*Gallery*:*FitsItsText*")
+    endforeach()
   endif()
   tm_test_sanitizer_environment(${name})
+endfunction()
+
+# tm_add_desktop_test(test target dpi filter): the target's tests matching filter on a private Xvfb
+# of 1280 x 1024 at the given font DPI, pictures in build/gallery/xcb-<dpi>.
+function(tm_add_desktop_test test target dpi filter)
+  file(MAKE_DIRECTORY ${CMAKE_BINARY_DIR}/test-tmp/xcb-${dpi})
+  add_test(NAME ${test} COMMAND tm_xvfbrun ${dpi} 1280x1024 $<TARGET_FILE:${target}> --gtest_filter=${filter})
+  set_tests_properties(${test} PROPERTIES TIMEOUT 900 ENVIRONMENT
+    "TM_TEST_TMP=${CMAKE_BINARY_DIR}/test-tmp/xcb-${dpi};XDG_CONFIG_HOME=${CMAKE_BINARY_DIR}/test-tmp/xcb-${dpi}/config/${target};TM_GALLERY_DIR=${CMAKE_BINARY_DIR}/gallery/xcb-${dpi}")
 endfunction()
 
 # The command line of a test program: under ThreadSanitizer through nopidfd (QProcess must take

@@ -6,6 +6,7 @@
 #include "editordriver.h"
 #include "editorfixture.h"
 #include "support/buttontextfit.h"
+#include "skin/skinlibrary.h"
 #include "support/gallerydir.h"
 
 #include <QComboBox>
@@ -13,6 +14,7 @@
 #include <QSlider>
 #include <QTabBar>
 #include <functional>
+#include <memory>
 
 namespace {
 
@@ -366,6 +368,66 @@ TEST_F(ModifyDialog, EveryButtonFitsItsText)
     for (int i = 0; i < bar->count(); ++i)
         titles += bar->tabRect(i).width();
     EXPECT_LE(titles, bar->width());
+}
+
+// The editor as the program opens it: every dialog under the skin's default object, over the
+// photos page's own skin.
+class SkinnedModifyDialog : public ModifyDialog
+{
+protected:
+    void SetUp() override
+    {
+        ModifyDialog::SetUp();
+        SkinInitialise();
+        ASSERT_TRUE(SkinLoadFile(SkinFilePath(QStringLiteral(TM_SOURCE_DIR "/dist"))));
+        SkinSetDefaultDialogSkin(QStringLiteral("Dialog"));
+        m_page = std::make_unique<QWidget>();
+        SkinSetWindowSkin(m_page.get(), QStringLiteral("childdialog1"));
+    }
+    void TearDown() override
+    {
+        m_page.reset();
+        SkinShutdown();
+        ModifyDialog::TearDown();
+    }
+    std::unique_ptr<QWidget> m_page;
+};
+
+// The skin's padding and colours neither cut the buttons' texts nor tint the black field.
+TEST_F(SkinnedModifyDialog, EveryButtonFitsItsTextOnABlackField)
+{
+    CModifyDialog dialog(m_page.get());
+    dialog.SetPicture(MakeSlideshow(1)->GetImage(0), 0);
+    dialog.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&dialog));
+    ASSERT_FALSE(dialog.styleSheet().isEmpty()) << "the dialog was not skinned";
+    CEditorDriver drive(dialog);
+    for (int tab = 0; tab < 3; ++tab) {
+        drive.ShowTab(tab);
+        EXPECT_EQ(ButtonsWithCutText(&dialog), std::vector<std::string>{}) << "tab " << tab;
+    }
+    // The picture (640 wide) leaves the field's left and right strips.
+    const QImage shown = dialog.grab().toImage();
+    const qreal ratio = shown.devicePixelRatio();
+    for (const QPoint at : {QPoint(24, 40), QPoint(24, 480), QPoint(675, 250)})
+        EXPECT_EQ(shown.pixelColor((QPointF(at) * ratio).toPoint()).name(), QStringLiteral("#000000"))
+            << at.x() << "," << at.y();
+}
+
+TEST_F(SkinnedModifyDialog, Gallery)
+{
+    CModifyDialog dialog(m_page.get());
+    dialog.SetPicture(MakeSlideshow(1)->GetImage(0), 0);
+    dialog.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&dialog));
+    CEditorDriver drive(dialog);
+    drive.AddDecoration(0);
+    const char* names[] = {"modifydialog_skinned_transform", "modifydialog_skinned_addtext",
+                           "modifydialog_skinned_addimage"};
+    for (int tab = 0; tab < 3; ++tab) {
+        drive.ShowTab(tab);
+        EXPECT_TRUE(dialog.grab().toImage().save(GalleryDir() + "/" + names[tab] + ".png"));
+    }
 }
 
 // The dialog on each of its pages, with a crop frame, a selected text and decorations.

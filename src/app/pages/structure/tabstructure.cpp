@@ -101,11 +101,8 @@ CSkinButton* CTabStructure::NewButton(int id, const QString& text, const QString
     button->setText(text);
     button->setGeometry(rect);
     button->SetTipText(tip);
-    // A text too wide for its button takes the condensed face rather than a second line.
-    if (!text.isEmpty()) {
-        button->setFont(DialogFont());
-        FitText(button, text, rect.width() - 8);
-    }
+    // A caption too wide for one line breaks at a word, in the same face as its neighbours.
+    if (!text.isEmpty()) button->setFont(DialogFont());
     return button;
 }
 
