@@ -22,7 +22,8 @@ endfunction()
 # tm_add_test(name SOURCES ... [LIBS ...] [QT] [GALLERY]): one test program per tests/ folder.
 # QT runs it on Qt's offscreen platform. GALLERY runs its window pictures and text-fit tests a second
 # time as under a desktop font one size larger (logical 108 dpi: 8 pt becomes 9 pt), into
-# gallery/large-font. The fuzz build defines the tests too but builds only its fuzzers.
+# gallery/large-font, and again on a desktop (xcb under Xvfb, 96 and 120 dpi) into gallery/xcb-<dpi>.
+# The fuzz build defines the tests too but builds only its fuzzers.
 function(tm_add_test name)
   cmake_parse_arguments(A "QT;GALLERY" "" "SOURCES;LIBS" ${ARGN})
   add_executable(${name} ${A_SOURCES})
@@ -37,7 +38,8 @@ function(tm_add_test name)
   set(env "TM_TEST_TMP=${CMAKE_BINARY_DIR}/test-tmp"
           "XDG_CONFIG_HOME=${CMAKE_BINARY_DIR}/test-tmp/config/${name}")
   if(A_QT)
-    list(APPEND env "QT_QPA_PLATFORM=offscreen")
+    # One 1280 x 1024 screen, as the desktop runs have, rather than the platform's 800 x 800.
+    list(APPEND env "QT_QPA_PLATFORM=offscreen:configfile=${CMAKE_SOURCE_DIR}/tests/support/offscreen-desktop.json")
   endif()
   set_tests_properties(${name} PROPERTIES ENVIRONMENT "${env}" TIMEOUT 900)
   # The sanitizer builds run the default font only.

@@ -13,6 +13,7 @@
 #include "platform/messagewindow.h"
 #include "platform/uiservices.h"
 #include "widgets/placecontrol.h"
+#include "widgets/screenfit.h"
 
 #include <QKeyEvent>
 #include <QPainter>
@@ -127,6 +128,8 @@ void CModifyDialog::OnInitDialog()
     m_pBackdrop->lower();
     if (m_pPicture) m_pCanvas->LoadPicture(m_pPicture->m_strOriginalFile);
     m_pCanvas->SetEditingMode(true);
+    // The fixed layout shrinks as a whole on a screen too small for it; the canvas keeps its pixels.
+    if (const double scale = FitWindowToScreen(this); scale < 1.0) m_pCanvas->SetViewScale(scale);
     FocusFirstDialogControl(this);
 }
 

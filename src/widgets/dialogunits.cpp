@@ -137,7 +137,10 @@ public:
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override
     {
-        if (event->type() == QEvent::StyleChange && !m_bFitting) {
+        // A control not yet shown takes its window's style sheet when it is polished, without a
+        // StyleChange.
+        const bool restyled = event->type() == QEvent::StyleChange || event->type() == QEvent::Polish;
+        if (restyled && !m_bFitting) {
             m_bFitting = true; // the fit's own style sheet sends another StyleChange
             FitButtonTextNow(static_cast<QAbstractButton*>(watched));
             m_bFitting = false;

@@ -52,6 +52,29 @@ bool SetFontDpi(const QString& display, int dpi)
     return true;
 }
 
+// Whether a window manager has announced itself on the root window (_NET_SUPPORTING_WM_CHECK).
+bool ManagerRunning(const QString& display)
+{
+    xcb_connection_t* connection = xcb_connect(display.toLocal8Bit().constData(), nullptr);
+    bool running = false;
+    if (!xcb_connection_has_error(connection)) {
+        const xcb_screen_t* screen = xcb_setup_roots_iterator(xcb_get_setup(connection)).data;
+        const char name[] = "_NET_SUPPORTING_WM_CHECK";
+        xcb_intern_atom_reply_t* atom =
+            xcb_intern_atom_reply(connection, xcb_intern_atom(connection, 1, sizeof name - 1, name), nullptr);
+        if (atom && atom->atom != XCB_ATOM_NONE) {
+            xcb_get_property_reply_t* property = xcb_get_property_reply(
+                connection, xcb_get_property(connection, 0, screen->root, atom->atom, XCB_ATOM_WINDOW, 0, 1),
+                nullptr);
+            running = property && xcb_get_property_value_length(property) > 0;
+            free(property);
+        }
+        free(atom);
+    }
+    xcb_disconnect(connection);
+    return running;
+}
+
 void Stop(QProcess& process)
 {
     if (process.state() == QProcess::NotRunning) return;
@@ -90,7 +113,12 @@ int main(int argc, char** argv)
         manager.setProcessChannelMode(QProcess::ForwardedErrorChannel);
         manager.setStandardOutputFile(QProcess::nullDevice());
         manager.start(openbox, {});
-        manager.waitForStarted(10000);
+        // The test's first window must meet the manager, not be mapped before it takes over.
+        QElapsedTimer timer;
+        timer.start();
+        while (manager.waitForStarted(10000) && !ManagerRunning(display) && timer.elapsed() < 30000)
+            manager.waitForFinished(100);
+        if (!ManagerRunning(display)) std::fprintf(stderr, "tm_xvfbrun: openbox did not take the display\n");
     }
     QProcess test;
     test.setProcessEnvironment(env);
