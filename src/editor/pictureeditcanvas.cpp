@@ -10,10 +10,10 @@
 #include "platform/uiservices.h"
 #include "resourceids.h"
 
-#include <cmath>
 #include <QPaintEvent>
 #include <QPainter>
 #include <QTimerEvent>
+#include <cmath>
 
 namespace {
 constexpr QRgb kCropShade = 0x60000000u; // black at alpha 96

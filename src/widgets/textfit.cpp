@@ -35,7 +35,8 @@ void WidenDropDown(QComboBox* combo)
     combo->view()->setMinimumWidth(std::max(combo->width(), widest + extra));
     // Styles that open the list over the current entry ignore the visible-item count and would
     // show every entry, taller than the screen; the plain list keeps the bound.
-    if (combo->count() > combo->maxVisibleItems() && !combo->styleSheet().contains(QLatin1String("combobox-popup")))
+    if (combo->count() > combo->maxVisibleItems() &&
+        !combo->styleSheet().contains(QLatin1String("combobox-popup")))
         combo->setStyleSheet(combo->styleSheet() + QStringLiteral("QComboBox { combobox-popup: 0; }"));
 }
 
@@ -43,7 +44,8 @@ QString CWordEndComboBox::ShownText() const
 {
     QStyleOptionComboBox option;
     initStyleOption(&option);
-    const QRect room = style()->subControlRect(QStyle::CC_ComboBox, &option, QStyle::SC_ComboBoxEditField, this);
+    const QRect room =
+        style()->subControlRect(QStyle::CC_ComboBox, &option, QStyle::SC_ComboBoxEditField, this);
     // The style draws the text a few pixels in from the field's edge.
     return ElideAtWordEnd(currentText(), fontMetrics(), room.width() - 4);
 }

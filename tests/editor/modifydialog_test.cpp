@@ -5,8 +5,8 @@
 #include "editor/pendingedits.h"
 #include "editordriver.h"
 #include "editorfixture.h"
-#include "support/buttontextfit.h"
 #include "skin/skinlibrary.h"
+#include "support/buttontextfit.h"
 #include "support/gallerydir.h"
 
 #include <QComboBox>
@@ -272,7 +272,8 @@ TEST_F(ModifyDialog, AddImagePageShowsThreePngFilesPerCategory)
     // Labelled by file name, whole within its cell; the item keeps the path it adds.
     const QListWidgetItem* bird = page->List()->item(0);
     EXPECT_EQ(bird->text(), QStringLiteral("bird.png"));
-    EXPECT_TRUE(bird->data(Qt::UserRole).toString().endsWith(QStringLiteral("/decorate_pics/Animal/bird.png")));
+    EXPECT_TRUE(
+        bird->data(Qt::UserRole).toString().endsWith(QStringLiteral("/decorate_pics/Animal/bird.png")));
     EXPECT_LE(page->List()->fontMetrics().horizontalAdvance(bird->text()),
               page->List()->visualItemRect(bird).width());
 
@@ -389,7 +390,8 @@ TEST_F(ModifyDialog, CanvasShownScaledTakesClicksWhereItsItemsAreDrawn)
         drive.AddDecoration(0);
         CPictureEditCanvas& canvas = dialog.Canvas();
         canvas.SetViewScale(scale);
-        EXPECT_EQ(canvas.size(), QSize(int(std::lround(640 * scale)), int(std::lround(480 * scale)))) << scale;
+        EXPECT_EQ(canvas.size(), QSize(int(std::lround(640 * scale)), int(std::lround(480 * scale))))
+            << scale;
         EXPECT_EQ(canvas.GetLogicalRect().size(), QSize(640, 480)) << scale;
         canvas.ClearSelection();
         const QRect item = canvas.Items().back()->Rect();
@@ -501,7 +503,8 @@ TEST_F(ModifyDialog, Gallery)
     drive.Drag(QPoint(2, 2), QPoint(90, 60));
     // The text selected again with a click.
     const QPoint text = dialog.Canvas().Items().back()->Rect().center();
-    QTest::mouseClick(&dialog.Canvas(), Qt::LeftButton, {}, (QPointF(text) * dialog.Canvas().ViewScale()).toPoint());
+    QTest::mouseClick(&dialog.Canvas(), Qt::LeftButton, {},
+                      (QPointF(text) * dialog.Canvas().ViewScale()).toPoint());
     ASSERT_EQ(dialog.Canvas().Selection().size(), 1u);
     const char* names[] = {"modifydialog_transform", "modifydialog_addtext", "modifydialog_addimage"};
     for (int tab = 0; tab < 3; ++tab) {

@@ -25,7 +25,8 @@ inline std::vector<std::string> ButtonsWithCutText(const QWidget* window)
             const QRect face = button->rect();
             const QRect text = metrics.boundingRect(face, Qt::AlignCenter | Qt::TextWordWrap, button->text());
             const int lines = text.height() / std::max(metrics.lineSpacing(), 1);
-            if (text.width() > face.width() || lines * (metrics.ascent() + metrics.descent()) > face.height() + 2)
+            if (text.width() > face.width() ||
+                lines * (metrics.ascent() + metrics.descent()) > face.height() + 2)
                 cut.push_back(button->objectName().toStdString() + " '" + button->text().toStdString() + "'");
             continue;
         }

@@ -21,8 +21,8 @@ QString StartServer(QProcess& server, const QString& screen)
     const QString xvfb = QStandardPaths::findExecutable(QStringLiteral("Xvfb"));
     if (xvfb.isEmpty()) return {};
     server.start(xvfb, {QStringLiteral("-displayfd"), QStringLiteral("1"), QStringLiteral("-screen"),
-                        QStringLiteral("0"), screen + QStringLiteral("x24"), QStringLiteral("-noreset"), QStringLiteral("-nolisten"),
-                        QStringLiteral("tcp")});
+                        QStringLiteral("0"), screen + QStringLiteral("x24"), QStringLiteral("-noreset"),
+                        QStringLiteral("-nolisten"), QStringLiteral("tcp")});
     if (!server.waitForStarted(10000)) return {};
     QElapsedTimer timer;
     timer.start();
@@ -46,7 +46,8 @@ bool SetFontDpi(const QString& display, int dpi)
     const QByteArray resources = "Xft.dpi:\t" + QByteArray::number(dpi) + "\n";
     xcb_change_property(connection, XCB_PROP_MODE_REPLACE, screen->root, XCB_ATOM_RESOURCE_MANAGER,
                         XCB_ATOM_STRING, 8, uint32_t(resources.size()), resources.constData());
-    xcb_get_input_focus_reply_t* sync = xcb_get_input_focus_reply(connection, xcb_get_input_focus(connection), nullptr);
+    xcb_get_input_focus_reply_t* sync =
+        xcb_get_input_focus_reply(connection, xcb_get_input_focus(connection), nullptr);
     free(sync);
     xcb_disconnect(connection);
     return true;

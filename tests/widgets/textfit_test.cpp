@@ -4,15 +4,15 @@
 
 #include <QAbstractItemView>
 #include <QApplication>
-#include <QHelpEvent>
-#include <QScreen>
-#include <QScrollBar>
-#include <QToolTip>
 #include <QComboBox>
 #include <QFontMetrics>
 #include <QHeaderView>
+#include <QHelpEvent>
 #include <QPainter>
+#include <QScreen>
+#include <QScrollBar>
 #include <QTest>
+#include <QToolTip>
 
 namespace {
 
@@ -158,7 +158,8 @@ TEST_P(WordEndCombo, ClosedFaceEndsAtAWordWithTheWholeTextAsTipAndFitsItsText)
     const QString text = QString::fromUtf8(c.text);
     QStringList ends{text};
     if (c.tip)
-        for (qsizetype at = text.indexOf(QLatin1Char(' ')); at > 0; at = text.indexOf(QLatin1Char(' '), at + 1))
+        for (qsizetype at = text.indexOf(QLatin1Char(' ')); at > 0;
+             at = text.indexOf(QLatin1Char(' '), at + 1))
             ends.append(text.left(at) + QChar(0x2026));
     bool atAWordEnd = false;
     for (const QString& end : ends)
@@ -190,8 +191,8 @@ TEST(DropDown, LongListScrollsWithTheCurrentEntryInView)
     QAbstractItemView* list = combo.view();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(list->window()));
     const QRect screen = combo.screen()->availableGeometry();
-    EXPECT_LE(list->window()->height(), screen.height() / 2) << "the list opened " << list->window()->height()
-                                                            << " high on a screen of " << screen.height();
+    EXPECT_LE(list->window()->height(), screen.height() / 2)
+        << "the list opened " << list->window()->height() << " high on a screen of " << screen.height();
     EXPECT_GT(list->verticalScrollBar()->maximum(), 0) << "nothing to scroll";
     const QRect current = list->visualRect(combo.model()->index(149, 0));
     EXPECT_TRUE(list->viewport()->rect().contains(current)) << current.y();
