@@ -11,6 +11,8 @@
 #include "widgets/dialogunits.h"
 #include "widgets/imagebutton.h"
 
+#include <QFontMetrics>
+#include <algorithm>
 #include <QGroupBox>
 #include <QKeyEvent>
 
@@ -101,8 +103,17 @@ CSkinButton* CTabStructure::NewButton(int id, const QString& text, const QString
     button->setText(text);
     button->setGeometry(rect);
     button->SetTipText(tip);
-    // A caption too wide for one line breaks at a word, in the same face as its neighbours.
-    if (!text.isEmpty()) button->setFont(DialogFont());
+    // A caption too wide for one line breaks at a word, in the same face as its neighbours; only where
+    // the lines are too tall for the button (a larger desktop font) does it take the condensed face.
+    if (!text.isEmpty()) {
+        button->setFont(DialogFont());
+        const QFontMetrics metrics(button->font());
+        const QRect lines =
+            metrics.boundingRect(QRect(QPoint(), rect.size()), Qt::AlignCenter | Qt::TextWordWrap, text);
+        const int count = lines.height() / std::max(metrics.lineSpacing(), 1);
+        if (lines.width() > rect.width() || count * (metrics.ascent() + metrics.descent()) > rect.height() + 2)
+            FitText(button, text, rect.width() - 8);
+    }
     return button;
 }
 
