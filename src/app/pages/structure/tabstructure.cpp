@@ -12,9 +12,9 @@
 #include "widgets/imagebutton.h"
 
 #include <QFontMetrics>
-#include <algorithm>
 #include <QGroupBox>
 #include <QKeyEvent>
+#include <algorithm>
 
 namespace {
 
@@ -111,7 +111,8 @@ CSkinButton* CTabStructure::NewButton(int id, const QString& text, const QString
         const QRect lines =
             metrics.boundingRect(QRect(QPoint(), rect.size()), Qt::AlignCenter | Qt::TextWordWrap, text);
         const int count = lines.height() / std::max(metrics.lineSpacing(), 1);
-        if (lines.width() > rect.width() || count * (metrics.ascent() + metrics.descent()) > rect.height() + 2)
+        if (lines.width() > rect.width() ||
+            count * (metrics.ascent() + metrics.descent()) > rect.height() + 2)
             FitText(button, text, rect.width() - 8);
     }
     return button;
