@@ -22,7 +22,8 @@ endfunction()
 # tm_add_test(name SOURCES ... [LIBS ...] [QT] [GALLERY]): one test program per tests/ folder.
 # QT runs it on Qt's offscreen platform. GALLERY runs its window pictures and text-fit tests a second
 # time as under a desktop font one size larger (logical 108 dpi: 8 pt becomes 9 pt), into
-# gallery/large-font. The fuzz build defines the tests too but builds only its fuzzers.
+# gallery/large-font, and again on a desktop (xcb under Xvfb, 96 and 120 dpi) into gallery/xcb-<dpi>.
+# The fuzz build defines the tests too but builds only its fuzzers.
 function(tm_add_test name)
   cmake_parse_arguments(A "QT;GALLERY" "" "SOURCES;LIBS" ${ARGN})
   add_executable(${name} ${A_SOURCES})
@@ -37,7 +38,8 @@ function(tm_add_test name)
   set(env "TM_TEST_TMP=${CMAKE_BINARY_DIR}/test-tmp"
           "XDG_CONFIG_HOME=${CMAKE_BINARY_DIR}/test-tmp/config/${name}")
   if(A_QT)
-    list(APPEND env "QT_QPA_PLATFORM=offscreen")
+    # One 1280 x 1024 screen, as the desktop runs have, rather than the platform's 800 x 800.
+    list(APPEND env "QT_QPA_PLATFORM=offscreen:configfile=${CMAKE_SOURCE_DIR}/tests/support/offscreen-desktop.json")
   endif()
   set_tests_properties(${name} PROPERTIES ENVIRONMENT "${env}" TIMEOUT 900)
   # The sanitizer builds run the default font only.
@@ -45,8 +47,21 @@ function(tm_add_test name)
     add_test(NAME ${name}_large_font COMMAND ${command} --gtest_filter=*Gallery*:*FitsItsText*)
     set_tests_properties(${name}_large_font PROPERTIES TIMEOUT 900 ENVIRONMENT
       "${env};QT_ENABLE_HIGHDPI_SCALING=0;QT_FONT_DPI=108;TM_GALLERY_DIR=${CMAKE_BINARY_DIR}/gallery/large-font;TM_TEST_TMP=${CMAKE_BINARY_DIR}/test-tmp/large-font")
+    # The same pictures and fit checks on a desktop: the xcb platform under Xvfb, its own fonts.
+    foreach(dpi 96 120)
+      tm_add_desktop_test(${name}_xcb_${dpi} ${name} ${dpi} "*Gallery*:*FitsItsText*")
+    endforeach()
   endif()
   tm_test_sanitizer_environment(${name})
+endfunction()
+
+# tm_add_desktop_test(test target dpi filter): the target's tests matching filter on a private Xvfb
+# of 1280 x 1024 at the given font DPI, pictures in build/gallery/xcb-<dpi>.
+function(tm_add_desktop_test test target dpi filter)
+  file(MAKE_DIRECTORY ${CMAKE_BINARY_DIR}/test-tmp/xcb-${dpi})
+  add_test(NAME ${test} COMMAND tm_xvfbrun ${dpi} 1280x1024 $<TARGET_FILE:${target}> --gtest_filter=${filter})
+  set_tests_properties(${test} PROPERTIES TIMEOUT 900 ENVIRONMENT
+    "TM_TEST_TMP=${CMAKE_BINARY_DIR}/test-tmp/xcb-${dpi};XDG_CONFIG_HOME=${CMAKE_BINARY_DIR}/test-tmp/xcb-${dpi}/config/${target};TM_GALLERY_DIR=${CMAKE_BINARY_DIR}/gallery/xcb-${dpi}")
 endfunction()
 
 # The command line of a test program: under ThreadSanitizer through nopidfd (QProcess must take

@@ -10,6 +10,7 @@
 
 #include <QComboBox>
 #include <QDir>
+#include <QFileInfo>
 #include <QListWidget>
 #include <QPainter>
 #include <QPushButton>
@@ -108,7 +109,10 @@ void CAddImagePage::FillThumbnails(const QString* table)
         const int format = ImageFormatFromExtension(GetFileExtension(table[i]));
         CxImage picture;
         if (format == 0 || !picture.Load(table[i], format)) break;
-        auto* item = new QListWidgetItem(QIcon(QPixmap::fromImage(DecorationThumbnail(picture))), table[i]);
+        // The label is the file name; the item keeps the path it adds.
+        auto* item = new QListWidgetItem(QIcon(QPixmap::fromImage(DecorationThumbnail(picture))),
+                                         QFileInfo(table[i]).fileName());
+        item->setData(Qt::UserRole, table[i]);
         item->setToolTip(table[i]);
         m_pList->addItem(item);
     }
@@ -117,7 +121,7 @@ void CAddImagePage::FillThumbnails(const QString* table)
 void CAddImagePage::OnAddPics()
 {
     const QListWidgetItem* item = m_pList->currentItem();
-    const QString path = item && item->isSelected() ? item->text() : QString();
+    const QString path = item && item->isSelected() ? item->data(Qt::UserRole).toString() : QString();
     m_pDialog->Canvas().AddDecorationAtGrid(path);
     m_pDialog->MarkPictureEdited();
 }

@@ -166,20 +166,20 @@ void CPictureEditCanvas::RemoveAllItems()
 void CPictureEditCanvas::mousePressEvent(QMouseEvent* event)
 {
     if (event->button() != Qt::LeftButton) return QWidget::mousePressEvent(event);
-    const QPoint p = event->position().toPoint();
+    const QPoint p = (event->position() / m_dViewScale).toPoint();
     OnLButtonDown(p.x(), p.y());
 }
 
 void CPictureEditCanvas::mouseMoveEvent(QMouseEvent* event)
 {
-    const QPoint p = event->position().toPoint();
+    const QPoint p = (event->position() / m_dViewScale).toPoint();
     OnMouseMove(p.x(), p.y());
 }
 
 void CPictureEditCanvas::mouseReleaseEvent(QMouseEvent* event)
 {
     if (event->button() != Qt::LeftButton) return QWidget::mouseReleaseEvent(event);
-    const QPoint p = event->position().toPoint();
+    const QPoint p = (event->position() / m_dViewScale).toPoint();
     OnLButtonUp(p.x(), p.y());
 }
 

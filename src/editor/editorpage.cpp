@@ -1,6 +1,7 @@
 #include "editor/editorpage.h"
 
 #include "platform/messagewindow.h"
+#include "widgets/dialogunits.h"
 
 #include <QAbstractButton>
 #include <QGroupBox>
@@ -18,6 +19,8 @@ QPushButton* CEditorPage::AddButton(int id, const QString& text, const QRect& dl
     button->setObjectName(ControlObjectName(id));
     button->setAutoDefault(false);
     button->setGeometry(Dlu(dlu.x(), dlu.y(), dlu.width(), dlu.height()));
+    // A wider desktop font or the skin's padding would cut the text.
+    FitButtonText(button);
     RouteClicks(button);
     return button;
 }

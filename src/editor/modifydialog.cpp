@@ -13,14 +13,26 @@
 #include "platform/messagewindow.h"
 #include "platform/uiservices.h"
 #include "widgets/placecontrol.h"
+#include "widgets/screenfit.h"
 
 #include <QKeyEvent>
+#include <QPainter>
 #include <QPushButton>
 #include <QTabBar>
 
 namespace {
 // The black field behind the canvas, 660 x 480 at (20, 20).
 const QRect kBackdropRect(20, 20, 660, 480);
+
+// Painted by hand: a skin's style sheet would give a filled background its own colour.
+class CBlackField : public QWidget
+{
+public:
+    using QWidget::QWidget;
+
+protected:
+    void paintEvent(QPaintEvent*) override { QPainter(this).fillRect(rect(), Qt::black); }
+};
 
 CSlideshow* CurrentSlideshow()
 {
@@ -50,12 +62,8 @@ QPushButton* CModifyDialog::AddButton(int id, const QString& text, int x, int y,
 
 void CModifyDialog::CreateControls()
 {
-    m_pBackdrop = new QWidget(this);
+    m_pBackdrop = new CBlackField(this);
     m_pBackdrop->setObjectName(ControlObjectName(IDC_MODIFY_BACKDROP));
-    m_pBackdrop->setAutoFillBackground(true);
-    QPalette black = m_pBackdrop->palette();
-    black.setColor(QPalette::Window, Qt::black);
-    m_pBackdrop->setPalette(black);
     m_pBackdrop->setGeometry(kBackdropRect);
     m_pCanvas = new CPictureEditCanvas(this);
     m_pCanvas->setObjectName(ControlObjectName(IDC_MODIFY_CANVAS));
@@ -120,6 +128,8 @@ void CModifyDialog::OnInitDialog()
     m_pBackdrop->lower();
     if (m_pPicture) m_pCanvas->LoadPicture(m_pPicture->m_strOriginalFile);
     m_pCanvas->SetEditingMode(true);
+    // The fixed layout shrinks as a whole on a screen too small for it; the canvas keeps its pixels.
+    if (const double scale = FitWindowToScreen(this); scale < 1.0) m_pCanvas->SetViewScale(scale);
     FocusFirstDialogControl(this);
 }
 

@@ -13,6 +13,7 @@
 #include <QPaintEvent>
 #include <QPainter>
 #include <QTimerEvent>
+#include <cmath>
 
 namespace {
 constexpr QRgb kCropShade = 0x60000000u; // black at alpha 96
@@ -160,7 +161,29 @@ void CPictureEditCanvas::RebuildSurface(int width, int height)
 
 void CPictureEditCanvas::PlaceWindow(int width, int height, int marginX, int marginY)
 {
-    setGeometry((kMaxWidth - width) / 2 + marginX, (kMaxHeight - height) / 2 + marginY, width, height);
+    m_placed = QRect((kMaxWidth - width) / 2 + marginX, (kMaxHeight - height) / 2 + marginY, width, height);
+    ApplyPlacement();
+}
+
+void CPictureEditCanvas::ApplyPlacement()
+{
+    const auto at = [this](int v) { return int(std::lround(v * m_dViewScale)); };
+    setGeometry(QRect(QPoint(at(m_placed.left()), at(m_placed.top())),
+                      QSize(at(m_placed.left() + m_placed.width()) - at(m_placed.left()),
+                            at(m_placed.top() + m_placed.height()) - at(m_placed.top()))));
+}
+
+void CPictureEditCanvas::SetViewScale(double scale)
+{
+    // Called after the dialog scaled this widget with the rest: without a picture placed yet, its
+    // own place is that geometry unscaled.
+    m_dViewScale = scale > 0.0 ? scale : 1.0;
+    if (m_placed.isEmpty()) {
+        const auto back = [this](int v) { return int(std::lround(v / m_dViewScale)); };
+        m_placed = QRect(back(x()), back(y()), back(width()), back(height()));
+    }
+    ApplyPlacement();
+    update();
 }
 
 int CPictureEditCanvas::PageEnd() const
@@ -208,9 +231,14 @@ void CPictureEditCanvas::DrawPageLink(QPainter& painter)
 
 void CPictureEditCanvas::paintEvent(QPaintEvent*)
 {
-    QImage frame = m_surface.copy(0, 0, width(), height());
+    const QSize shown = m_placed.isEmpty() ? size() : m_placed.size();
+    QImage frame = m_surface.copy(0, 0, shown.width(), shown.height());
     DrawOverlay(frame);
     QPainter painter(this);
+    if (m_dViewScale != 1.0) {
+        painter.setRenderHint(QPainter::SmoothPixmapTransform);
+        painter.scale(m_dViewScale, m_dViewScale);
+    }
     painter.drawImage(0, 0, frame);
 }
 

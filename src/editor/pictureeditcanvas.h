@@ -143,6 +143,11 @@ public:
     int m_nSharpen = 0;
     int m_nSoften = 0;
 
+    // The canvas shown scaled (a dialog shrunk to fit its screen): its pictures, items and edits keep
+    // their own pixels, only the display and the pointer are scaled.
+    void SetViewScale(double scale);
+    double ViewScale() const { return m_dViewScale; }
+
 protected:
     void paintEvent(QPaintEvent* event) override;
     void timerEvent(QTimerEvent* event) override;
@@ -156,6 +161,8 @@ private:
     void RebuildSurface(int width, int height);
     void PlaceWindow(int width, int height, int marginX, int marginY);
     bool CropBoth(int left, int top, int right, int bottom);
+
+    void ApplyPlacement();
     void TurnQuarter(bool left);
     void DrawOverlay(QImage& target) const;
     void DrawCropFrame(QImage& target) const;
@@ -186,6 +193,9 @@ private:
     CCanvasImageItem m_shownPicture;
     CCanvasImageItem m_fullPicture;
     QRect m_logicalRect{0, 0, 375, 300};
+    // Where the canvas sits in the dialog's own (unscaled) layout, and the factor it is shown at.
+    QRect m_placed;
+    double m_dViewScale = 1.0;
     int m_nCurrentPage = 0;
     CLogFont m_newTextFont;
     uint32_t m_crTextColor = 0;

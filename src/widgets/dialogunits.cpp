@@ -2,6 +2,7 @@
 
 #include <QAbstractButton>
 #include <QCheckBox>
+#include <QEvent>
 #include <QFontInfo>
 #include <QFontMetrics>
 #include <QRadioButton>
@@ -70,19 +71,97 @@ void FitText(QWidget* control, const QString& text, int room)
     control->setFont(condensed);
 }
 
-void FitButtonText(QWidget* control)
+namespace {
+
+// What a fit changed, so that a later fit starts again from the control's own look.
+constexpr const char* kFitFontSet = "tmFitFontSet";
+constexpr const char* kFitOwnFont = "tmFitOwnFont";
+constexpr const char* kFitPaddingSet = "tmFitPaddingSet";
+
+int ButtonTextRoom(const QAbstractButton* button)
 {
-    auto* button = qobject_cast<QAbstractButton*>(control);
-    if (!button || button->text().isEmpty()) return;
     QStyleOptionButton option;
     option.initFrom(button);
     option.text = button->text();
     QStyle::SubElement contents = QStyle::SE_PushButtonContents;
-    if (qobject_cast<QCheckBox*>(button))
+    if (qobject_cast<const QCheckBox*>(button))
         contents = QStyle::SE_CheckBoxContents;
-    else if (qobject_cast<QRadioButton*>(button))
+    else if (qobject_cast<const QRadioButton*>(button))
         contents = QStyle::SE_RadioButtonContents;
     // A little room either side, as the style's own text margins leave it.
-    const int room = button->style()->subElementRect(contents, &option, button).width() - 4;
-    FitText(button, button->text(), room);
+    return button->style()->subElementRect(contents, &option, button).width() - 4;
+}
+
+bool TextFits(const QAbstractButton* button)
+{
+    return QFontMetrics(button->font()).horizontalAdvance(button->text()) <= ButtonTextRoom(button);
+}
+
+void UndoFit(QAbstractButton* button)
+{
+    if (button->property(kFitPaddingSet).toBool()) {
+        button->setProperty(kFitPaddingSet, false);
+        button->setStyleSheet(QString());
+    }
+    if (button->property(kFitFontSet).toBool()) {
+        button->setProperty(kFitFontSet, false);
+        const QVariant own = button->property(kFitOwnFont);
+        button->setFont(own.isValid() ? own.value<QFont>() : QFont());
+    }
+}
+
+void FitButtonTextNow(QAbstractButton* button)
+{
+    UndoFit(button);
+    if (button->text().isEmpty() || TextFits(button)) return;
+    // A skin's padding was chosen for short captions: a longer one takes the room it leaves first.
+    if (button->style()->inherits("QStyleSheetStyle") && button->styleSheet().isEmpty() &&
+        !button->inherits("CSkinButton") && !qobject_cast<QCheckBox*>(button) &&
+        !qobject_cast<QRadioButton*>(button)) {
+        button->setProperty(kFitPaddingSet, true);
+        button->setStyleSheet(QStringLiteral("padding-left: 2px; padding-right: 2px;"));
+        if (TextFits(button)) return;
+    }
+    if (button->testAttribute(Qt::WA_SetFont)) button->setProperty(kFitOwnFont, button->font());
+    button->setProperty(kFitFontSet, true);
+    FitText(button, button->text(), ButtonTextRoom(button));
+}
+
+// Fits a button again whenever its style changes: a skin applied when its window first shows gives
+// the buttons padding the layout did not know.
+class CButtonTextRefit : public QObject
+{
+public:
+    using QObject::QObject;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        // A control not yet shown takes its window's style sheet when it is polished, without a
+        // StyleChange.
+        const bool restyled = event->type() == QEvent::StyleChange || event->type() == QEvent::Polish;
+        if (restyled && !m_bFitting) {
+            m_bFitting = true; // the fit's own style sheet sends another StyleChange
+            FitButtonTextNow(static_cast<QAbstractButton*>(watched));
+            m_bFitting = false;
+        }
+        return false;
+    }
+
+private:
+    bool m_bFitting = false;
+};
+
+} // namespace
+
+void FitButtonText(QWidget* control)
+{
+    auto* button = qobject_cast<QAbstractButton*>(control);
+    if (!button) return;
+    static constexpr const char* kRefitting = "tmFitRefitting";
+    if (!button->property(kRefitting).toBool()) {
+        button->setProperty(kRefitting, true);
+        button->installEventFilter(new CButtonTextRefit(button));
+    }
+    FitButtonTextNow(button);
 }

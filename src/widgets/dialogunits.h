@@ -25,6 +25,9 @@ QRect DialogUnitsToPixels(const QRect& rect);
 // semi-condensed face of its font, or the condensed one where that is still too wide, so it shows
 // whole at the control's own place and size.
 void FitText(QWidget* control, const QString& text, int room);
-// FitText for a push button, check box or radio button, with the room its style leaves for the text.
+// FitText for a push button, check box or radio button, with the room its style leaves for the text,
+// and again whenever its style changes. Under a skin whose padding leaves too little room the button
+// first takes a narrower padding of its own. A button whose text is empty when placed is fitted
+// again at its next style change.
 void FitButtonText(QWidget* control);
 

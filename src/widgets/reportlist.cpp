@@ -5,6 +5,7 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QHeaderView>
+#include <QHelpEvent>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QMouseEvent>
@@ -12,6 +13,7 @@
 #include <QStyle>
 #include <QStyledItemDelegate>
 #include <QTimer>
+#include <QToolTip>
 
 namespace {
 
@@ -97,12 +99,26 @@ public:
     {
         QStyleOptionViewItem look = option;
         initStyleOption(&look, index);
+        look.text = ShownText(look);
         const QWidget* widget = look.widget;
         QStyle* style = widget ? widget->style() : QApplication::style();
-        const int margin = style->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, widget) + 1;
-        const QRect textRect = style->subElementRect(QStyle::SE_ItemViewItemText, &look, widget);
-        look.text = ElideAtWordEnd(look.text, look.fontMetrics, textRect.width() - 2 * margin);
         style->drawControl(QStyle::CE_ItemViewItem, &look, painter, widget);
+    }
+    // An elided cell shows its whole text as its tooltip.
+    bool helpEvent(QHelpEvent* event, QAbstractItemView* view, const QStyleOptionViewItem& option,
+                   const QModelIndex& index) override
+    {
+        if (event->type() != QEvent::ToolTip || index.data(Qt::ToolTipRole).isValid())
+            return QStyledItemDelegate::helpEvent(event, view, option, index);
+        QStyleOptionViewItem look = option;
+        initStyleOption(&look, index);
+        const QString shown = ShownText(look);
+        if (shown == look.text) {
+            QToolTip::hideText();
+            return false;
+        }
+        QToolTip::showText(event->globalPos(), look.text, view->viewport(), option.rect);
+        return true;
     }
     void setModelData(QWidget* editor, QAbstractItemModel*, const QModelIndex& index) const override
     {
@@ -113,6 +129,15 @@ public:
     }
 
 private:
+    static QString ShownText(const QStyleOptionViewItem& look)
+    {
+        const QWidget* widget = look.widget;
+        QStyle* style = widget ? widget->style() : QApplication::style();
+        const int margin = style->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, widget) + 1;
+        const QRect textRect = style->subElementRect(QStyle::SE_ItemViewItemText, &look, widget);
+        return ElideAtWordEnd(look.text, look.fontMetrics, textRect.width() - 2 * margin);
+    }
+
     CReportList* m_pList;
 };
 

@@ -3,7 +3,11 @@
 #include <QAbstractItemView>
 #include <QComboBox>
 #include <QFontMetrics>
+#include <QHelpEvent>
 #include <QStyle>
+#include <QStyleOptionComboBox>
+#include <QStylePainter>
+#include <QToolTip>
 #include <algorithm>
 
 QString ElideAtWordEnd(const QString& text, const QFontMetrics& metrics, int room)
@@ -29,4 +33,44 @@ void WidenDropDown(QComboBox* combo)
     const int extra = 4 * style->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, combo) + 12 +
                       style->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, combo);
     combo->view()->setMinimumWidth(std::max(combo->width(), widest + extra));
+    // Styles that open the list over the current entry ignore the visible-item count and would
+    // show every entry, taller than the screen; the plain list keeps the bound.
+    if (combo->count() > combo->maxVisibleItems() &&
+        !combo->styleSheet().contains(QLatin1String("combobox-popup")))
+        combo->setStyleSheet(combo->styleSheet() + QStringLiteral("QComboBox { combobox-popup: 0; }"));
+}
+
+QString CWordEndComboBox::ShownText() const
+{
+    QStyleOptionComboBox option;
+    initStyleOption(&option);
+    const QRect room =
+        style()->subControlRect(QStyle::CC_ComboBox, &option, QStyle::SC_ComboBoxEditField, this);
+    // The style draws the text a few pixels in from the field's edge.
+    return ElideAtWordEnd(currentText(), fontMetrics(), room.width() - 4);
+}
+
+void CWordEndComboBox::paintEvent(QPaintEvent*)
+{
+    QStylePainter painter(this);
+    painter.setPen(palette().color(QPalette::Text));
+    QStyleOptionComboBox option;
+    initStyleOption(&option);
+    painter.drawComplexControl(QStyle::CC_ComboBox, option);
+    if (!isEditable()) option.currentText = ShownText();
+    painter.drawControl(QStyle::CE_ComboBoxLabel, option);
+}
+
+bool CWordEndComboBox::event(QEvent* event)
+{
+    if (event->type() == QEvent::ToolTip && toolTip().isEmpty()) {
+        const QString shown = ShownText();
+        if (shown != currentText()) {
+            QToolTip::showText(static_cast<QHelpEvent*>(event)->globalPos(), currentText(), this);
+        } else {
+            QToolTip::hideText();
+        }
+        return true;
+    }
+    return QComboBox::event(event);
 }

@@ -18,13 +18,16 @@
 #include "preview/slideshowpreviewstatic.h"
 #include "resourceids.h"
 #include "skin/skinlibrary.h"
+#include "support/buttontextfit.h"
 #include "support/fakeui.h"
 #include "support/hostilefiles.h"
 #include "support/picturefile.h"
+#include "widgets/dialogunits.h"
 #include "widgets/imagebutton.h"
 
 #include <QDialog>
 #include <QFile>
+#include <QFontMetrics>
 #include <QGroupBox>
 #include <QTest>
 #include <functional>
@@ -654,6 +657,29 @@ TEST_F(TabStructureTest, EnterAndEscapeDoNothing)
     EXPECT_EQ(RegisteredWindow(kStructurePageWindow), page);
     delete page;
     EXPECT_EQ(RegisteredWindow(kStructurePageWindow), nullptr);
+}
+
+// The six music buttons and the preview pair in one face, the dialog's own: a caption too wide for
+// one line breaks at a word rather than shrinking, and every caption shows whole.
+TEST_F(TabStructureTest, ButtonsShareTheDialogFaceAndFitsItsText)
+{
+    ASSERT_TRUE(SkinLoadFile(SkinFilePath(QStringLiteral(TM_SOURCE_DIR "/dist"))));
+    CTabStructure& page = ShowPage();
+    // Two lines fit the 24-pixel buttons unless the desktop font is larger: then the condensed face.
+    const QFontMetrics metrics(DialogFont());
+    const bool twoLinesFit = 2 * (metrics.ascent() + metrics.descent()) <= 24 + 2;
+    for (const int id : {IDC_MUSIC_ADD, IDC_MUSIC_DELETE, IDC_MUSIC_UP, IDC_MUSIC_DOWN, IDC_MUSIC_PLAY,
+                         IDC_MUSIC_STOP, IDC_PREVIEW_SLIDESHOW, IDC_STOP_PREVIEW}) {
+        const auto* button = page.findChild<CSkinButton*>(ControlObjectName(id));
+        ASSERT_NE(button, nullptr) << id;
+        EXPECT_EQ(button->font().family(), DialogFont().family()) << button->text().toStdString();
+        EXPECT_EQ(button->font().pointSize(), DialogFont().pointSize()) << button->text().toStdString();
+        if (twoLinesFit) {
+            EXPECT_EQ(button->font(), DialogFont()) << button->text().toStdString();
+        }
+    }
+    EXPECT_EQ(ButtonsWithCutText(&page), std::vector<std::string>{});
+    SkinShutdown();
 }
 
 TEST_F(TabStructureTest, Gallery)

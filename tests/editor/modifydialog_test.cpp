@@ -5,14 +5,19 @@
 #include "editor/pendingedits.h"
 #include "editordriver.h"
 #include "editorfixture.h"
+#include "skin/skinlibrary.h"
 #include "support/buttontextfit.h"
 #include "support/gallerydir.h"
 
 #include <QComboBox>
+#include <QListWidget>
 #include <QPlainTextEdit>
+#include <QScreen>
 #include <QSlider>
 #include <QTabBar>
+#include <cmath>
 #include <functional>
+#include <memory>
 
 namespace {
 
@@ -264,7 +269,13 @@ TEST_F(ModifyDialog, AddImagePageShowsThreePngFilesPerCategory)
     ASSERT_EQ(page->Categories()->count(), 5);
     EXPECT_EQ(page->Categories()->currentText(), QStringLiteral("Animal"));
     EXPECT_EQ(page->List()->count(), 3);
-    EXPECT_TRUE(page->List()->item(0)->text().endsWith(QStringLiteral("/decorate_pics/Animal/bird.png")));
+    // Labelled by file name, whole within its cell; the item keeps the path it adds.
+    const QListWidgetItem* bird = page->List()->item(0);
+    EXPECT_EQ(bird->text(), QStringLiteral("bird.png"));
+    EXPECT_TRUE(
+        bird->data(Qt::UserRole).toString().endsWith(QStringLiteral("/decorate_pics/Animal/bird.png")));
+    EXPECT_LE(page->List()->fontMetrics().horizontalAdvance(bird->text()),
+              page->List()->visualItemRect(bird).width());
 
     // Only names whose text after the first '.' is exactly "png" qualify.
     const QString folder = m_dir.path() + QStringLiteral("/deco");
@@ -283,7 +294,7 @@ TEST_F(ModifyDialog, AddImagePageShowsThreePngFilesPerCategory)
     QTest::keyClick(page->Categories(), Qt::Key_Down);
     EXPECT_EQ(page->Categories()->currentText(), QStringLiteral("Dress"));
     EXPECT_EQ(page->List()->count(), 3);
-    EXPECT_TRUE(page->List()->item(0)->text().contains(QStringLiteral("/Dress/")));
+    EXPECT_TRUE(page->List()->item(0)->data(Qt::UserRole).toString().contains(QStringLiteral("/Dress/")));
 
     // "Add Pics" without a selection adds nothing, but counts.
     page->List()->clearSelection();
@@ -368,6 +379,108 @@ TEST_F(ModifyDialog, EveryButtonFitsItsText)
     EXPECT_LE(titles, bar->width());
 }
 
+// Shown at any scale, the canvas keeps its own pixels and takes a click where an item is drawn.
+TEST_F(ModifyDialog, CanvasShownScaledTakesClicksWhereItsItemsAreDrawn)
+{
+    for (const double scale : {1.0, 0.8, 0.6}) {
+        CModifyDialog dialog;
+        dialog.SetPicture(MakeSlideshow(1)->GetImage(0), 0);
+        dialog.show();
+        CEditorDriver drive(dialog);
+        drive.AddDecoration(0);
+        CPictureEditCanvas& canvas = dialog.Canvas();
+        canvas.SetViewScale(scale);
+        EXPECT_EQ(canvas.size(), QSize(int(std::lround(640 * scale)), int(std::lround(480 * scale))))
+            << scale;
+        EXPECT_EQ(canvas.GetLogicalRect().size(), QSize(640, 480)) << scale;
+        canvas.ClearSelection();
+        const QRect item = canvas.Items().back()->Rect();
+        QTest::mouseClick(&canvas, Qt::LeftButton, {}, (QPointF(item.center()) * scale).toPoint());
+        EXPECT_EQ(canvas.Selection().size(), 1u) << "scale " << scale;
+        // Below the item (in the picture's pixels) is no item, wherever the scaled widget puts it.
+        QTest::mouseClick(&canvas, Qt::LeftButton, {}, (QPointF(item.center().x(), 400) * scale).toPoint());
+        EXPECT_EQ(canvas.Selection().size(), 0u) << "scale " << scale;
+    }
+}
+
+// On any screen the editor opens within the available area, every control inside it.
+TEST_F(ModifyDialog, OpensWithinTheScreenWithEveryControlInside)
+{
+    CModifyDialog dialog;
+    dialog.SetPicture(MakeSlideshow(1)->GetImage(0), 0);
+    dialog.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&dialog));
+    const QRect available = dialog.screen()->availableGeometry();
+    EXPECT_LE(dialog.width(), available.width());
+    EXPECT_LE(dialog.height(), available.height());
+    for (const QWidget* control : dialog.findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
+        if (!control->isVisible()) continue;
+        EXPECT_TRUE(dialog.rect().contains(control->geometry())) << control->objectName().toStdString();
+    }
+    EXPECT_GE(dialog.Canvas().ViewScale(), 0.5);
+    EXPECT_TRUE(dialog.grab().toImage().save(GalleryDir() + "/modifydialog_on_screen.png"));
+}
+
+// The editor as the program opens it: every dialog under the skin's default object, over the
+// photos page's own skin.
+class SkinnedModifyDialog : public ModifyDialog
+{
+protected:
+    void SetUp() override
+    {
+        ModifyDialog::SetUp();
+        SkinInitialise();
+        ASSERT_TRUE(SkinLoadFile(SkinFilePath(QStringLiteral(TM_SOURCE_DIR "/dist"))));
+        SkinSetDefaultDialogSkin(QStringLiteral("Dialog"));
+        m_page = std::make_unique<QWidget>();
+        SkinSetWindowSkin(m_page.get(), QStringLiteral("childdialog1"));
+    }
+    void TearDown() override
+    {
+        m_page.reset();
+        SkinShutdown();
+        ModifyDialog::TearDown();
+    }
+    std::unique_ptr<QWidget> m_page;
+};
+
+// The skin's padding and colours neither cut the buttons' texts nor tint the black field.
+TEST_F(SkinnedModifyDialog, EveryButtonFitsItsTextOnABlackField)
+{
+    CModifyDialog dialog(m_page.get());
+    dialog.SetPicture(MakeSlideshow(1)->GetImage(0), 0);
+    dialog.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&dialog));
+    ASSERT_FALSE(dialog.styleSheet().isEmpty()) << "the dialog was not skinned";
+    CEditorDriver drive(dialog);
+    for (int tab = 0; tab < 3; ++tab) {
+        drive.ShowTab(tab);
+        EXPECT_EQ(ButtonsWithCutText(&dialog), std::vector<std::string>{}) << "tab " << tab;
+    }
+    // The picture (640 wide) leaves the field's left and right strips.
+    const QImage shown = dialog.grab().toImage();
+    const qreal ratio = shown.devicePixelRatio();
+    for (const QPoint at : {QPoint(24, 40), QPoint(24, 480), QPoint(675, 250)})
+        EXPECT_EQ(shown.pixelColor((QPointF(at) * ratio).toPoint()).name(), QStringLiteral("#000000"))
+            << at.x() << "," << at.y();
+}
+
+TEST_F(SkinnedModifyDialog, Gallery)
+{
+    CModifyDialog dialog(m_page.get());
+    dialog.SetPicture(MakeSlideshow(1)->GetImage(0), 0);
+    dialog.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&dialog));
+    CEditorDriver drive(dialog);
+    drive.AddDecoration(0);
+    const char* names[] = {"modifydialog_skinned_transform", "modifydialog_skinned_addtext",
+                           "modifydialog_skinned_addimage"};
+    for (int tab = 0; tab < 3; ++tab) {
+        drive.ShowTab(tab);
+        EXPECT_TRUE(dialog.grab().toImage().save(GalleryDir() + "/" + names[tab] + ".png"));
+    }
+}
+
 // The dialog on each of its pages, with a crop frame, a selected text and decorations.
 TEST_F(ModifyDialog, Gallery)
 {
@@ -390,7 +503,8 @@ TEST_F(ModifyDialog, Gallery)
     drive.Drag(QPoint(2, 2), QPoint(90, 60));
     // The text selected again with a click.
     const QPoint text = dialog.Canvas().Items().back()->Rect().center();
-    QTest::mouseClick(&dialog.Canvas(), Qt::LeftButton, {}, text);
+    QTest::mouseClick(&dialog.Canvas(), Qt::LeftButton, {},
+                      (QPointF(text) * dialog.Canvas().ViewScale()).toPoint());
     ASSERT_EQ(dialog.Canvas().Selection().size(), 1u);
     const char* names[] = {"modifydialog_transform", "modifydialog_addtext", "modifydialog_addimage"};
     for (int tab = 0; tab < 3; ++tab) {

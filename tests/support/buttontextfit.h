@@ -7,6 +7,7 @@
 #include <QStyle>
 #include <QStyleOptionButton>
 #include <QWidget>
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -17,6 +18,18 @@ inline std::vector<std::string> ButtonsWithCutText(const QWidget* window)
     std::vector<std::string> cut;
     for (const QAbstractButton* button : window->findChildren<QAbstractButton*>()) {
         if (button->text().isEmpty() || !button->isVisibleTo(window)) continue;
+        if (button->inherits("CSkinButton")) {
+            // Its caption breaks at words: each line within the face, the lines within its height
+            // (their leading may reach past the edges, the letters do not).
+            const QFontMetrics metrics(button->font());
+            const QRect face = button->rect();
+            const QRect text = metrics.boundingRect(face, Qt::AlignCenter | Qt::TextWordWrap, button->text());
+            const int lines = text.height() / std::max(metrics.lineSpacing(), 1);
+            if (text.width() > face.width() ||
+                lines * (metrics.ascent() + metrics.descent()) > face.height() + 2)
+                cut.push_back(button->objectName().toStdString() + " '" + button->text().toStdString() + "'");
+            continue;
+        }
         QStyleOptionButton option;
         option.initFrom(button);
         option.text = button->text();

@@ -3,11 +3,16 @@
 #include "widgets/textfit.h"
 
 #include <QAbstractItemView>
+#include <QApplication>
 #include <QComboBox>
 #include <QFontMetrics>
 #include <QHeaderView>
+#include <QHelpEvent>
 #include <QPainter>
+#include <QScreen>
+#include <QScrollBar>
 #include <QTest>
+#include <QToolTip>
 
 namespace {
 
@@ -93,6 +98,123 @@ TEST(DropDown, ListIsAsWideAsItsLongestEntryAndFitsItsText)
     combo.addItem(QStringLiteral("a"));
     WidenDropDown(&combo);
     EXPECT_EQ(combo.view()->minimumWidth(), combo.width());
+}
+
+} // namespace
+
+namespace {
+
+// What a tooltip request at pos shows over widget (empty when none).
+QString ToolTipAt(QWidget* widget, QPoint pos)
+{
+    // The tip of an earlier request hides on a timer: the answer to this one starts without it.
+    QToolTip::hideText();
+    if (!QTest::qWaitFor([] { return !QToolTip::isVisible(); }, 5000))
+        ADD_FAILURE() << "the earlier tooltip '" << QToolTip::text().toStdString() << "' stayed up";
+    QHelpEvent help(QEvent::ToolTip, pos, widget->mapToGlobal(pos));
+    QApplication::sendEvent(widget, &help);
+    return QToolTip::isVisible() ? QToolTip::text() : QString();
+}
+
+// The rightmost dark pixel of widget as drawn, -1 when none.
+int RightmostInk(QWidget* widget, const QRect& area)
+{
+    QImage image(widget->size(), QImage::Format_RGB32);
+    image.fill(Qt::white);
+    widget->render(&image);
+    int rightmost = -1;
+    for (int y = area.top(); y <= area.bottom(); ++y)
+        for (int x = area.left(); x <= area.right(); ++x)
+            if (qGray(image.pixel(x, y)) < 100) rightmost = std::max(rightmost, x);
+    return rightmost;
+}
+
+struct ClosedComboCase
+{
+    const char* text;
+    bool tip;
+};
+
+class WordEndCombo : public testing::TestWithParam<ClosedComboCase>
+{
+};
+
+TEST_P(WordEndCombo, ClosedFaceEndsAtAWordWithTheWholeTextAsTipAndFitsItsText)
+{
+    EnsureKitsApp();
+    const ClosedComboCase& c = GetParam();
+    CWordEndComboBox combo;
+    combo.setStyleSheet(QStringLiteral("QComboBox { color: black; }"));
+    combo.resize(220, 24);
+    combo.addItem(QString::fromUtf8(c.text));
+    combo.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&combo));
+    const QString expected = c.tip ? QString::fromUtf8(c.text) : QString();
+    EXPECT_EQ(ToolTipAt(&combo, QPoint(20, 12)), expected);
+    // The face's text (left of the arrow) ends with a whole word (and the ellipsis when cut): its ink
+    // ends near the width of one of those texts.
+    const int ink = RightmostInk(&combo, QRect(0, 4, 190, 16));
+    const QFontMetrics metrics(combo.font());
+    const QString text = QString::fromUtf8(c.text);
+    QStringList ends{text};
+    if (c.tip)
+        for (qsizetype at = text.indexOf(QLatin1Char(' ')); at > 0;
+             at = text.indexOf(QLatin1Char(' '), at + 1))
+            ends.append(text.left(at) + QChar(0x2026));
+    bool atAWordEnd = false;
+    for (const QString& end : ends)
+        atAWordEnd |= std::abs(ink - metrics.horizontalAdvance(end)) <= 10;
+    EXPECT_TRUE(atAWordEnd) << "ink ends at " << ink;
+    if (!c.tip) {
+        EXPECT_NEAR(ink, metrics.horizontalAdvance(text), 10);
+    }
+    QToolTip::hideText();
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Texts, WordEndCombo,
+    testing::Values(ClosedComboCase{"VCD PAL players", false},
+                    ClosedComboCase{"DVD video for NTSC players (MPEG-2, 720x480, 29.97 fps)", true}));
+
+TEST(DropDown, LongListScrollsWithTheCurrentEntryInView)
+{
+    EnsureKitsApp();
+    QComboBox combo;
+    combo.resize(60, 22);
+    for (int n = 1; n <= 200; ++n)
+        combo.addItem(QString::number(n));
+    combo.setCurrentIndex(149);
+    WidenDropDown(&combo);
+    combo.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&combo));
+    combo.showPopup();
+    QAbstractItemView* list = combo.view();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(list->window()));
+    const QRect screen = combo.screen()->availableGeometry();
+    EXPECT_LE(list->window()->height(), screen.height() / 2)
+        << "the list opened " << list->window()->height() << " high on a screen of " << screen.height();
+    EXPECT_GT(list->verticalScrollBar()->maximum(), 0) << "nothing to scroll";
+    const QRect current = list->visualRect(combo.model()->index(149, 0));
+    EXPECT_TRUE(list->viewport()->rect().contains(current)) << current.y();
+    combo.hidePopup();
+}
+
+TEST(ReportListText, ElidedCellShowsItsWholeTextAsTip)
+{
+    EnsureKitsApp();
+    CReportList list;
+    list.resize(300, 80);
+    list.InsertColumn(0, QStringLiteral("Name"), 60);
+    list.InsertColumn(1, QStringLiteral("Time"), 70);
+    list.InsertRow(0, QStringLiteral("a.jpg"));
+    list.SetCellText(0, 1, QStringLiteral("December 16 13:45:12"));
+    list.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&list));
+    const int y = list.rowViewportPosition(0) + list.rowHeight(0) / 2;
+    const int timeX = list.horizontalHeader()->sectionViewportPosition(1) + 10;
+    EXPECT_EQ(ToolTipAt(list.viewport(), QPoint(timeX, y)), QStringLiteral("December 16 13:45:12"));
+    EXPECT_EQ(ToolTipAt(list.viewport(), QPoint(10, y)), QString());
+    QToolTip::hideText();
 }
 
 } // namespace

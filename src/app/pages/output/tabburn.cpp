@@ -123,7 +123,7 @@ void CTabBurn::CreateSettingsControls()
 {
     m_pSettings = Control<CReportList>(this, IDC_BURN_SETTINGS);
     connect(m_pSettings, &CReportList::CellChanged, this, &CTabBurn::OnAdvancedSettingChanged);
-    m_pProfile = Control<QComboBox>(this, IDC_BURN_PROFILE);
+    m_pProfile = Control<CWordEndComboBox>(this, IDC_BURN_PROFILE);
     connect(m_pProfile, &QComboBox::activated, this, &CTabBurn::OnProfileChanged);
     m_pProfileLabel = Label(this, IDC_BURN_PROFILE_LABEL, QStringLiteral("Profile:"));
     m_pSettingsLabel = Label(this, IDC_BURN_SETTINGS_LABEL, QStringLiteral("Advanced Settings:"));

@@ -11,8 +11,10 @@
 #include "widgets/dialogunits.h"
 #include "widgets/imagebutton.h"
 
+#include <QFontMetrics>
 #include <QGroupBox>
 #include <QKeyEvent>
+#include <algorithm>
 
 namespace {
 
@@ -101,10 +103,17 @@ CSkinButton* CTabStructure::NewButton(int id, const QString& text, const QString
     button->setText(text);
     button->setGeometry(rect);
     button->SetTipText(tip);
-    // A text too wide for its button takes the condensed face rather than a second line.
+    // A caption too wide for one line breaks at a word, in the same face as its neighbours; only where
+    // the lines are too tall for the button (a larger desktop font) does it take the condensed face.
     if (!text.isEmpty()) {
         button->setFont(DialogFont());
-        FitText(button, text, rect.width() - 8);
+        const QFontMetrics metrics(button->font());
+        const QRect lines =
+            metrics.boundingRect(QRect(QPoint(), rect.size()), Qt::AlignCenter | Qt::TextWordWrap, text);
+        const int count = lines.height() / std::max(metrics.lineSpacing(), 1);
+        if (lines.width() > rect.width() ||
+            count * (metrics.ascent() + metrics.descent()) > rect.height() + 2)
+            FitText(button, text, rect.width() - 8);
     }
     return button;
 }
