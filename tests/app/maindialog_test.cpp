@@ -773,7 +773,7 @@ TEST_F(CMainDialogTest, StartupTipOnlyWhenWanted)
             CMainDialog dialog;
             dialog.show();
             Settle();
-            WaitUntil([&] { return !shown.isEmpty(); }, wanted ? 3000 : 300);
+            WaitUntil([&] { return !shown.isEmpty(); }, wanted ? kEventWaitMs : 300);
         }
         EXPECT_EQ(shown, wanted ? QStringLiteral("CTipOfTodayDialog") : QString()) << wanted;
         while (QWidget* modal = QApplication::activeModalWidget())
