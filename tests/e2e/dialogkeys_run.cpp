@@ -77,14 +77,15 @@ protected:
         m_wm.setProcessEnvironment(env);
         m_wm.start(program, {});
         ASSERT_TRUE(m_wm.waitForStarted(10000));
-        // Managing: it has put its check window on the root.
+        // Managing: its own check window is there (it makes that once it has taken the screen).
+        // Windows of this process have names too, so the manager's class is what tells.
+        const QString wmClass = QString::fromLatin1(name);
         const bool managing = QTest::qWaitFor(
-            [] {
-                return !RunXdotool(g_pDisplay->Display(), {"search", "--maxdepth", "1", "--name", "."})
-                            .isEmpty();
+            [&] {
+                return !RunXdotool(g_pDisplay->Display(), {"search", "--class", wmClass}).isEmpty();
             },
             kExposeMs);
-        ASSERT_TRUE(managing) << name << " put no window on the root";
+        ASSERT_TRUE(managing) << name << " made no window of its own";
         QTest::qWait(500);
     }
 
