@@ -8,6 +8,7 @@
 #include "common/headless.h"
 #include "model/projectdocument.h"
 #include "platform/messagewindow.h"
+#include "platform/terminationsignals.h"
 #include "platform/uiservices.h"
 #include "render/makevideorun.h"
 #include "resourceids.h"
@@ -145,6 +146,14 @@ int main(int argc, char** argv)
     });
     QEventLoop loop;
     QObject::connect(&page, &CTabBurn::RunStopped, &loop, &QEventLoop::quit);
+    // SIGTERM or Ctrl+C stops the run as its Cancel does; the temporary folder then goes.
+    bool signalled = false;
+    std::atomic<CMakeVideoRun*> headless{nullptr};
+    CTerminationSignals termination([&](int) {
+        signalled = true;
+        if (CMakeVideoRun* run = headless.load()) run->RequestStop();
+        page.CancelMakeVideo();
+    });
     clock.start();
     probe.start();
     qint64 clickNs = 0;
@@ -158,6 +167,10 @@ int main(int argc, char** argv)
     probe.stop();
     running = false;
     plain.join();
+    if (signalled) {
+        std::printf("stopped by a signal: result %d\n", page.LastResult().m_nResult);
+        return 1;
+    }
     const double seconds = clock.nsecsElapsed() / 1e9;
     std::printf("the click (checks, request, start) took %.2f ms on the UI thread\n", clickNs / 1e6);
     std::sort(gaps.begin(), gaps.end());
@@ -174,7 +187,18 @@ int main(int argc, char** argv)
         QElapsedTimer wall;
         wall.start();
         CMakeVideoRun run(MakeVideoRequestOf(g_Project, g_Project.m_defaultSetting.m_strOutputFolder));
-        if (run.Run().m_nResult != 0) return 1;
+        // On a thread of its own, so that a signal reaches the loop meanwhile and stops it.
+        headless = &run;
+        int result = -1;
+        std::thread worker([&] {
+            result = run.Run().m_nResult;
+            QMetaObject::invokeMethod(&loop, &QEventLoop::quit, Qt::QueuedConnection);
+        });
+        loop.exec();
+        worker.join();
+        headless = nullptr;
+        if (signalled) std::printf("stopped by a signal: result %d\n", result);
+        if (result != 0) return 1;
         headlessWall.push_back(wall.nsecsElapsed() / 1e9);
         headlessCpu.push_back(CpuSeconds() - cpu);
         cpu = CpuSeconds();
@@ -182,6 +206,7 @@ int main(int argc, char** argv)
         QTimer::singleShot(
             0, [&] { page.findChild<QPushButton*>(ControlObjectName(IDC_BURN_CREATE))->click(); });
         loop.exec();
+        if (signalled) std::printf("stopped by a signal: result %d\n", page.LastResult().m_nResult);
         if (page.LastResult().m_nResult != 0) return 1;
         pageWall.push_back(wall.nsecsElapsed() / 1e9);
         pageCpu.push_back(CpuSeconds() - cpu);

@@ -1,11 +1,11 @@
 #include "audiosource.h"
+#include "localfile.h"
 
 #include <sys/stat.h>
 
 namespace {
 
-// Only regular files are decoded: a FIFO would block the open for ever, and a name that is no
-// file must not be taken for one of FFmpeg's protocols.
+// Only regular files are decoded: a FIFO would block the open for ever.
 bool IsRegularFilePath(const char* path)
 {
     struct stat status;
@@ -27,7 +27,7 @@ CAudioSource::~CAudioSource()
 int CAudioSource::Open(const char* path, int outRate, const AVChannelLayout& outLayout, AVSampleFormat outFmt)
 {
     if (!IsRegularFilePath(path)) return AVERROR(EINVAL);
-    int r = avformat_open_input(&m_pFormat, path, nullptr, nullptr);
+    int r = OpenLocalInput(&m_pFormat, path);
     if (r < 0) return r;
     if ((r = avformat_find_stream_info(m_pFormat, nullptr)) < 0) return r;
     const AVCodec* codec = nullptr;
@@ -113,7 +113,7 @@ int CAudioSource::ReadInto(AVAudioFifo* fifo)
 double AudioFileSeconds(const char* path)
 {
     AVFormatContext* format = nullptr;
-    if (!IsRegularFilePath(path) || avformat_open_input(&format, path, nullptr, nullptr) < 0) return -1;
+    if (!IsRegularFilePath(path) || OpenLocalInput(&format, path) < 0) return -1;
     double seconds = -1;
     const AVCodec* codec = nullptr;
     int stream = -1;

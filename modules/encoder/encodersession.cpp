@@ -1,5 +1,6 @@
 #include "encodersession.h"
 
+#include "../common/localfile.h"
 #include "tmmodules/tavinencoder.h"
 
 #include <cstdio>
@@ -18,6 +19,10 @@ int CEncoderSession::ReadSettings(const EncoderRequest& rq, VideoSettings& video
 {
     video.width = rq.width;
     video.height = rq.height;
+    // Square unless both parts are given; reduced so that the codecs' 8-bit fields can hold it.
+    video.sampleAspect = AVRational{1, 1};
+    if (rq.aspectNum > 0 && rq.aspectDen > 0)
+        av_reduce(&video.sampleAspect.num, &video.sampleAspect.den, rq.aspectNum, rq.aspectDen, 255);
     if (rq.width <= 0 || rq.height <= 0 || rq.width > 8192 || rq.height > 8192 || rq.width % 2 ||
         rq.height % 2) {
         fprintf(stderr, "TavinEncoder: frame size %dx%d is not an even size\n", rq.width, rq.height);
@@ -52,8 +57,10 @@ int CEncoderSession::OpenContainer(const EncoderRequest& rq, const EncoderChoice
     // ".mpg" with MPEG-2 video is an MPEG-2 program stream, not an MPEG-1 system stream.
     if (std::strcmp(format->name, "mpeg") == 0 && strcasecmp(videoCodec.name.c_str(), "mpeg2video") == 0)
         format = av_guess_format("vob", nullptr, nullptr);
-    if (avformat_alloc_output_context2(&m_pFormat, format, nullptr, rq.outputFile) < 0)
+    if (avformat_alloc_output_context2(&m_pFormat, format, nullptr, LocalFileUrl(rq.outputFile).c_str()) < 0)
         return TE_ERR_CONTAINER;
+    // A muxer that writes further files opens them through this list too.
+    if (av_opt_set(m_pFormat, "protocol_whitelist", kLocalProtocols, 0) < 0) return TE_ERR_CONTAINER;
     // The program-stream muxers schedule packets against this decoder delay (FFmpeg's own tool
     // uses the same 0.7 s); without it every large picture "underflows".
     m_pFormat->max_delay = 700000;
@@ -73,7 +80,12 @@ int CEncoderSession::Open(const EncoderRequest& rq)
         r = m_pAudio->Open(m_pFormat, rq.audioPath, audioCodec, audio);
     }
     if (r != TE_OK) return r;
-    if (avio_open(&m_pFormat->pb, rq.outputFile, AVIO_FLAG_WRITE) < 0) {
+    AVDictionary* options = nullptr;
+    av_dict_set(&options, "protocol_whitelist", kLocalProtocols, 0);
+    const int opened = avio_open2(&m_pFormat->pb, LocalFileUrl(rq.outputFile).c_str(), AVIO_FLAG_WRITE,
+                                  &m_pFormat->interrupt_callback, &options);
+    av_dict_free(&options);
+    if (opened < 0) {
         fprintf(stderr, "TavinEncoder: cannot create %s\n", rq.outputFile);
         return TE_ERR_OUTPUT;
     }

@@ -20,6 +20,8 @@ struct EncoderRequest
     const char* videoCodec;
     const char* videoBitRate;
     const char* frameRate;
+    int aspectNum = 1; // a frame pixel's width over its height on the display
+    int aspectDen = 1;
 };
 
 // One video file being written: the container, the video track and the music track.

@@ -64,16 +64,30 @@ TavinEncoderSession* g_pDefaultSession = nullptr;
 
 } // namespace
 
+TE_EXPORT TavinEncoderSession* initEncoderSessionAspect(int width, int height, int aspectNum, int aspectDen,
+                                                        const char* outputFile, const char* /*yuvPath*/,
+                                                        const char* audioPath, const char* audioCodec,
+                                                        const char* audioBitRate, const char* sampleRate,
+                                                        const char* channels, const char* videoCodec,
+                                                        const char* videoBitRate, const char* /*frameSize*/,
+                                                        const char* frameRate)
+{
+    const EncoderRequest request{width,        height,     outputFile, audioPath,  audioCodec,
+                                 audioBitRate, sampleRate, channels,   videoCodec, videoBitRate,
+                                 frameRate,    aspectNum,  aspectDen};
+    return OpenSession(request);
+}
+
 TE_EXPORT TavinEncoderSession* initEncoderSession(int width, int height, const char* outputFile,
-                                                  const char* /*yuvPath*/, const char* audioPath,
+                                                  const char* yuvPath, const char* audioPath,
                                                   const char* audioCodec, const char* audioBitRate,
                                                   const char* sampleRate, const char* channels,
                                                   const char* videoCodec, const char* videoBitRate,
-                                                  const char* /*frameSize*/, const char* frameRate)
+                                                  const char* frameSize, const char* frameRate)
 {
-    const EncoderRequest request{width,      height,   outputFile, audioPath,    audioCodec, audioBitRate,
-                                 sampleRate, channels, videoCodec, videoBitRate, frameRate};
-    return OpenSession(request);
+    return initEncoderSessionAspect(width, height, 1, 1, outputFile, yuvPath, audioPath, audioCodec,
+                                    audioBitRate, sampleRate, channels, videoCodec, videoBitRate, frameSize,
+                                    frameRate);
 }
 
 TE_EXPORT int EncOneFrameSession(TavinEncoderSession* session, const unsigned char* frame)

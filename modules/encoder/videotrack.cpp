@@ -132,7 +132,7 @@ int CVideoTrack::Open(AVFormatContext* format, const EncoderChoice& choice, cons
     m_pContext->bit_rate = settings.bitRate;
     m_pContext->framerate = settings.frameRate;
     m_pContext->time_base = av_inv_q(settings.frameRate);
-    m_pContext->sample_aspect_ratio = AVRational{1, 1};
+    m_pContext->sample_aspect_ratio = settings.sampleAspect;
     m_pContext->thread_count = 0;
     ApplyCodecDefaults(settings);
     if (format->oformat->flags & AVFMT_GLOBALHEADER) m_pContext->flags |= AV_CODEC_FLAG_GLOBAL_HEADER;
@@ -151,6 +151,8 @@ int CVideoTrack::Open(AVFormatContext* format, const EncoderChoice& choice, cons
         if (!copy) return TE_ERR_OUTPUT;
         std::memcpy(copy, data.data, data.size);
     }
+    // The container's own aspect field (MP4, AVI, Matroska) from the stream's.
+    m_pStream->sample_aspect_ratio = m_pContext->sample_aspect_ratio;
     m_pStream->time_base = m_pContext->time_base;
     m_pStream->avg_frame_rate = settings.frameRate;
     m_pStream->r_frame_rate = settings.frameRate;

@@ -15,6 +15,7 @@ struct VideoSettings
     int height;
     int64_t bitRate;
     AVRational frameRate;
+    AVRational sampleAspect; // a frame pixel's width over its height on the display
 };
 
 // The video stream: I420 frames from the program, encoded in the profile's codec.

@@ -7,6 +7,7 @@
 #include "model/projectdocument.h"
 #include "model/projectnotify.h"
 #include "platform/apppath.h"
+#include "platform/terminationsignals.h"
 #include "platform/uiservices.h"
 #include "preview/previewcontrol.h"
 #include "skin/skinlibrary.h"
@@ -84,6 +85,8 @@ void CSlideApp::StartModel(const QString& programFolder)
 void CSlideApp::RunMainDialog()
 {
     CMainDialog dialog;
+    // A session's end or a terminal's Ctrl+C closes the window as its Exit does, without questions.
+    CTerminationSignals termination([&dialog](int) { dialog.CloseOnSignal(); });
     if (m_options.m_onCreated) m_options.m_onCreated(dialog);
     dialog.exec();
 }

@@ -17,6 +17,7 @@ struct CJpegError
     jpeg_error_mgr mgr;
     jmp_buf jump;
     char message[JMSG_LENGTH_MAX];
+    bool inScans; // the header is read: a file cut short from here on gives what it holds
 };
 
 [[noreturn]] void OnJpegError(j_common_ptr cinfo)
@@ -26,10 +27,13 @@ struct CJpegError
     longjmp(e->jump, 1);
 }
 
-// A file cut short is an error; other warnings (stray bytes between markers) are tolerated.
+// A file cut short in its header is an error. Cut in its scans, it decodes as picture viewers
+// show it: the lines it holds, the rest filled grey by the library. Other warnings (stray bytes
+// between markers) are tolerated.
 void OnJpegMessage(j_common_ptr cinfo, int level)
 {
-    if (level == -1 && cinfo->err->msg_code == JWRN_JPEG_EOF) OnJpegError(cinfo);
+    const auto* e = reinterpret_cast<CJpegError*>(cinfo->err);
+    if (level == -1 && cinfo->err->msg_code == JWRN_JPEG_EOF && !e->inScans) OnJpegError(cinfo);
 }
 
 // Progressive files may carry thousands of tiny scans that each pass over the whole picture; no
@@ -52,6 +56,7 @@ void InitError(CJpegError& e)
     e.mgr.error_exit = OnJpegError;
     e.mgr.emit_message = OnJpegMessage;
     e.message[0] = 0;
+    e.inScans = false;
 }
 
 // Smallest n of n/8 whose scaled size still covers the target on both axes.
@@ -154,6 +159,7 @@ bool DecodeJpeg(const uint8_t* data, size_t size, const CDecodeOptions& options,
                                       OrientationSwapsAxes(info.orientation) ? target.transposed() : target);
         cinfo.scale_denom = 8;
     }
+    error.inScans = true;
     jpeg_start_decompress(&cinfo);
     if (!image.CreateBuffer(int(cinfo.output_width), int(cinfo.output_height), grey ? 8 : 24)) {
         jpeg_destroy_decompress(&cinfo);

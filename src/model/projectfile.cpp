@@ -5,6 +5,7 @@
 #include "model/log.h"
 #include "model/projectdocument.h"
 #include "model/tagdocument.h"
+#include "platform/localpath.h"
 #include "platform/regularfile.h"
 #include "platform/textnum.h"
 #include "platform/uiservices.h"
@@ -281,7 +282,8 @@ bool CProjectFileReader::ReadHeader(CTagDocument& doc)
     for (int i = 0; i < 3; ++i) {
         QString value;
         if (!FindText(doc, kHeaderPaths[i + 1], value)) return false;
-        if (m_bTakeFolders) *folders[i] = value;
+        // Local paths; a name with a scheme stays as written, for the run to refuse by name.
+        if (m_bTakeFolders) *folders[i] = LocalPathOf(value);
     }
     return true;
 }
@@ -341,7 +343,7 @@ bool CProjectFileReader::ReadMusic(CTagDocument& doc, CSlideshow& slideshow)
         QString path;
         if (!FindText(doc, "originalFileName", path)) return false;
         const int before = slideshow.GetAudioCount();
-        slideshow.AddAudioFile(path, m_project.m_paths.m_strWorkingFolder, false);
+        slideshow.AddAudioFile(LocalPathOf(path), m_project.m_paths.m_strWorkingFolder, false);
         if (slideshow.GetAudioCount() == before)
             Skip(QStringLiteral("music '%1' in slideshow '%2'").arg(path, slideshow.m_strName));
         doc.Leave();

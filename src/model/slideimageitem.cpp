@@ -10,6 +10,7 @@
 #include <QMimeDatabase>
 #include <QMutex>
 #include <QPainter>
+#include <algorithm>
 #include <map>
 #include <string_view>
 
@@ -29,18 +30,35 @@ CThumbnailPlacement PlaceThumbnail(int boxWidth, int boxHeight, int width, int h
     return p;
 }
 
-QImage RenderThumbnail(const QString& path, int sizeClass)
+QImage UnreadableThumbnail(int width, int height)
+{
+    QImage box(width, height, QImage::Format_RGB32);
+    box.fill(QColor(0xD8, 0xD8, 0xD8));
+    QPainter painter(&box);
+    painter.setRenderHint(QPainter::Antialiasing);
+    const int pen = std::max(2, std::min(width, height) / 12);
+    painter.setPen(QPen(QColor(0xD0, 0x20, 0x20), pen, Qt::SolidLine, Qt::RoundCap));
+    const QRectF r = QRectF(box.rect()).adjusted(pen * 2, pen * 2, -pen * 2, -pen * 2);
+    painter.drawLine(r.topLeft(), r.bottomRight());
+    painter.drawLine(r.topRight(), r.bottomLeft());
+    return box;
+}
+
+QImage RenderThumbnail(const QString& path, int sizeClass, bool* readable)
 {
     if (sizeClass < 0 || sizeClass >= kThumbnailClassCount) sizeClass = kCoverThumbnailClass;
     const CThumbnailSize size = ThumbnailSizeTable[sizeClass];
+    if (readable) *readable = false;
+    CImageInfo info;
+    if (!CxImage::ReadInfo(path, IMAGE_FORMAT_UNKNOWN, info)) return UnreadableThumbnail(size.cx, size.cy);
     QImage box(size.cx, size.cy, QImage::Format_RGB32);
     box.fill(Qt::white);
-    CImageInfo info;
-    if (!CxImage::ReadInfo(path, IMAGE_FORMAT_UNKNOWN, info)) return box;
     const CThumbnailPlacement p = PlaceThumbnail(size.cx, size.cy, info.width, info.height);
-    if (p.cx <= 0 || p.cy <= 0) return box;
+    if (p.cx <= 0 || p.cy <= 0) return UnreadableThumbnail(size.cx, size.cy);
     CxImage image;
-    if (!image.LoadWithMaxSize(path, IMAGE_FORMAT_UNKNOWN, QSize(p.cx, p.cy), ImageFit::Exact)) return box;
+    if (!image.LoadWithMaxSize(path, IMAGE_FORMAT_UNKNOWN, QSize(p.cx, p.cy), ImageFit::Exact))
+        return UnreadableThumbnail(size.cx, size.cy);
+    if (readable) *readable = true;
     QPainter painter(&box);
     painter.setRenderHint(QPainter::SmoothPixmapTransform);
     painter.drawImage(QRect(p.x, p.y, p.cx, p.cy), image.ToDrawableImage());
@@ -152,7 +170,9 @@ bool CSlideImageItem::MakeThumbnail(int sizeClass, bool force)
     if (HasThumbnail() && !force) return true;
     if (sizeClass < 0 || sizeClass >= kThumbnailClassCount) sizeClass = m_nThumbnailClass;
     m_nThumbnailClass = sizeClass;
-    m_thumbnail = RenderThumbnail(m_strTempFile, sizeClass);
+    bool readable = false;
+    m_thumbnail = RenderThumbnail(m_strTempFile, sizeClass, &readable);
+    m_bUnreadable = !readable;
     return true;
 }
 
@@ -161,6 +181,7 @@ void CSlideImageItem::MakeThumbnailFrom(const CxImage& workingCopy, int sizeClas
     if (sizeClass < 0 || sizeClass >= kThumbnailClassCount) sizeClass = m_nThumbnailClass;
     m_nThumbnailClass = sizeClass;
     m_thumbnail = DrawThumbnailOf(workingCopy, sizeClass);
+    m_bUnreadable = !workingCopy.IsValid();
 }
 
 bool CSlideImageItem::WriteThumbnailBitmap(const QString& path)

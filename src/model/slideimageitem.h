@@ -37,7 +37,10 @@ CThumbnailPlacement PlaceThumbnail(int boxWidth, int boxHeight, int width, int h
 
 // The letterboxed thumbnail of a picture file on white, plain white when it cannot be loaded. A
 // pure function of the file: thumbnail workers call it on threads of their own.
-QImage RenderThumbnail(const QString& path, int sizeClass);
+// A picture that cannot be read gets the unreadable mark (a grey face crossed in red) in place
+// of its thumbnail; `readable` says which it was.
+QImage RenderThumbnail(const QString& path, int sizeClass, bool* readable = nullptr);
+QImage UnreadableThumbnail(int width, int height);
 
 // One picture of a slideshow.
 class CSlideImageItem
@@ -58,7 +61,7 @@ public:
 
     bool HasThumbnail() const { return !m_thumbnail.isNull(); }
     // Makes the thumbnail of the class when there is none or force is set; a working copy that
-    // cannot be loaded gives a white one. Always true.
+    // cannot be loaded gives the unreadable mark and sets m_bUnreadable. Always true.
     bool MakeThumbnail(int sizeClass, bool force);
     // The thumbnail of the class from the working copy already in memory (the editor's Save).
     void MakeThumbnailFrom(const CxImage& workingCopy, int sizeClass);
@@ -99,6 +102,7 @@ public:
     QString m_strIconName; // the file type's icon in the icon theme
     QImage m_thumbnail;
     int m_nThumbnailClass = 5;
+    bool m_bUnreadable = false; // its last thumbnail found the working copy unreadable
 
 private:
     CSlideImageItem() = default;

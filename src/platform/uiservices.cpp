@@ -29,3 +29,13 @@ int ShowMessage(const QString& text, const QString& caption, int buttons, int ic
     if (!ui) return buttons == kMbOk ? kIdOk : (buttons == kMbYesNo ? kIdNo : kIdCancel);
     return ui->MessageBox(text, caption, buttons, icon);
 }
+
+bool EndMessageBox(const QString& text, int answer)
+{
+    std::shared_ptr<IUiServices> ui;
+    {
+        std::lock_guard<std::mutex> lock(g_uiMutex);
+        ui = g_ui;
+    }
+    return ui && ui->EndMessageBox(text, answer);
+}

@@ -58,6 +58,14 @@ public:
         (void)seconds;
         return MessageBox(text, caption, kMbOkCancel, kMbIconWarning);
     }
+    // Ends an open box of this text as if `answer` was given: a question about something that has
+    // since ended by itself. False when no such box is open. UI thread.
+    virtual bool EndMessageBox(const QString& text, int answer)
+    {
+        (void)text;
+        (void)answer;
+        return false;
+    }
     // Font and colour dialogs, opened on the value given; true with the choice on OK.
     virtual bool GetFont(CFontChoice& font)
     {
@@ -76,3 +84,5 @@ IUiServices* UiServices();
 void SetUiServices(std::shared_ptr<IUiServices> services);
 // MessageBox through the installed services, kIdOk/kIdCancel when none is installed.
 int ShowMessage(const QString& text, const QString& caption, int buttons = kMbOk, int icon = kMbIconNone);
+// EndMessageBox through the installed services; false when none is installed.
+bool EndMessageBox(const QString& text, int answer);

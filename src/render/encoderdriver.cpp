@@ -41,6 +41,7 @@ struct CEncoderExports
     PFN_EncOneFrame encode = nullptr;
     PFN_closeEncoder close = nullptr;
     PFN_initEncoderSession initSession = nullptr;
+    PFN_initEncoderSessionAspect initSessionAspect = nullptr;
     PFN_EncOneFrameSession encodeSession = nullptr;
     PFN_closeEncoderSession closeSession = nullptr;
     PFN_EncoderSessionFrameLayout heldLayout = nullptr;
@@ -59,6 +60,7 @@ bool LoadEncoder(CModule& module, const QString& appFolder, CEncoderExports& exp
     exports.encode = module.Function<PFN_EncOneFrame>("EncOneFrame");
     exports.close = module.Function<PFN_closeEncoder>("closeEncoder");
     exports.initSession = module.Function<PFN_initEncoderSession>("initEncoderSession");
+    exports.initSessionAspect = module.Function<PFN_initEncoderSessionAspect>("initEncoderSessionAspect");
     exports.encodeSession = module.Function<PFN_EncOneFrameSession>("EncOneFrameSession");
     exports.closeSession = module.Function<PFN_closeEncoderSession>("closeEncoderSession");
     exports.heldLayout = module.Function<PFN_EncoderSessionFrameLayout>("EncoderSessionFrameLayout");
@@ -102,6 +104,16 @@ public:
                          sample = t.m_strSampleRate.toLocal8Bit(), channels = t.m_strChannels.toLocal8Bit(),
                          vcodec = t.m_strVideoCodec.toLocal8Bit(), vrate = t.m_strVideoBitRate.toLocal8Bit(),
                          size = t.m_strFrameSize.toLocal8Bit(), fps = t.m_strFrameRate.toLocal8Bit();
+        // The frames are composed for the display either way; a module without the aspect call
+        // cannot say so in the file.
+        if (m_exports.HasSessions() && m_exports.initSessionAspect) {
+            m_pSession = m_exports.initSessionAspect(
+                t.m_nWidth, t.m_nHeight, t.m_aspect.num, t.m_aspect.den, out.constData(), yuv.constData(),
+                audio.constData(), acodec.constData(), arate.constData(), sample.constData(),
+                channels.constData(), vcodec.constData(), vrate.constData(), size.constData(),
+                fps.constData());
+            return;
+        }
         if (m_exports.HasSessions()) {
             m_pSession = m_exports.initSession(t.m_nWidth, t.m_nHeight, out.constData(), yuv.constData(),
                                                audio.constData(), acodec.constData(), arate.constData(),
@@ -184,15 +196,17 @@ int RenderFrames(const CEncodeArgs& args, const CEncoderInitTexts& t, CModuleVid
             },
             layout);
     }
-    CRenderSession session(kRenderEncode, t.m_nWidth, t.m_nHeight, &sink, stop, args.m_clrBackground);
+    CRenderSession session(kRenderEncode, t.m_nWidth, t.m_nHeight, &sink, stop, args.m_clrBackground,
+                           t.m_aspect.Value());
     // Conversion and encoding run beside the render.
     CEncodePipeline pipeline(sink, t.m_nWidth, t.m_nHeight, session.Frame().format(), 0,
                              args.m_nQueueBytes ? args.m_nQueueBytes : CEncodePipeline::kQueueBytes);
     session.Context().m_pSink = &pipeline;
     session.Context().m_pSlideshow = args.m_pSlideshow;
     session.Context().m_pUnreadable = args.m_pUnreadable;
-    if (CEarlySlide* early = args.m_pFirstSlide;
-        early && session.Prefetcher() && early->m_frameSize == session.Frame().size())
+    if (CEarlySlide* early = args.m_pFirstSlide; early && session.Prefetcher() &&
+                                                 early->m_frameSize == session.Frame().size() &&
+                                                 early->m_fPixelAspect == t.m_aspect.Value())
         session.Prefetcher()->Give(early->m_strPath, early->m_nEffect, std::move(early->m_slide));
     const int rendered = RenderSlideshow(session.Context(), EncodeFps(t.m_strFrameRate));
     // A cancel ends the encode too, within a frame: what is still queued is not encoded.
@@ -215,7 +229,7 @@ QString MapVideoCodec(const QString& profileText)
 }
 
 bool BuildEncoderInitTexts(const CEncodeProfileTexts& p, const QString& appFolder, const QString& videoFile,
-                           const QString& audioFile, CEncoderInitTexts& t)
+                           const QString& audioFile, CEncoderInitTexts& t, int aspectSetting)
 {
     const FrameSizeEntry* size = FindFrameSize(p[kParamVideoSize]);
     if (!size) return false;
@@ -238,6 +252,7 @@ bool BuildEncoderInitTexts(const CEncodeProfileTexts& p, const QString& appFolde
     t.m_strVideoBitRate = p[kParamVideoBitRate] + "kb";
     t.m_strFrameSize = QString::fromLatin1(size->name);
     t.m_strFrameRate = p[kParamFrameRate];
+    t.m_aspect = FrameSampleAspect(*size, aspectSetting, t.m_strVideoCodec);
     return true;
 }
 
@@ -250,8 +265,9 @@ int EncodeSlideshow(const CEncodeArgs* args)
     if (!LoadEncoder(module, args->m_strAppFolder, exports)) return kRunFailed;
     WriteDriverLog(*args, "End Load TavinEncoder");
     CEncoderInitTexts texts;
-    if (!args->m_pProfile || !BuildEncoderInitTexts(*args->m_pProfile, args->m_strAppFolder,
-                                                    args->m_strVideoFile, args->m_strAudioFile, texts))
+    if (!args->m_pProfile ||
+        !BuildEncoderInitTexts(*args->m_pProfile, args->m_strAppFolder, args->m_strVideoFile,
+                               args->m_strAudioFile, texts, args->m_nAspectRatio))
         return kRunFailed;
     LogInit(*args, texts);
     CModuleVideo video(exports);

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "render/encodesink.h"
+#include "render/framesizetable.h"
 #include "render/rendertypes.h"
 
 #include <QString>
@@ -37,6 +38,7 @@ struct CEncodeArgs
     void* m_pProgressUser = nullptr;
     const CStopToken* m_pStop = nullptr; // tested after every frame
     uint32_t m_clrBackground = 0xFF000000;
+    int m_nAspectRatio = 0;   // 0 = 4:3, 1 = 16:9: how television frame sizes are shown
     size_t m_nQueueBytes = 0; // what the frames queued for the encoder may take; 0: one encode's full share
 
     QString m_strAppFolder; // where TavinEncoder.so lies
@@ -48,11 +50,12 @@ struct CEncodeArgs
     CEarlySlide* m_pFirstSlide = nullptr; // may be null: the first picture, decoded ahead (taken from here)
 };
 
-// The thirteen arguments of initEncoder, as texts.
+// The thirteen arguments of initEncoder, as texts, and the frame pixels' shape on the display.
 struct CEncoderInitTexts
 {
     int m_nWidth = 0;
     int m_nHeight = 0;
+    CSampleAspect m_aspect;
     QString m_strOutputFile, m_strYuvFile, m_strAudioFile, m_strAudioCodec, m_strAudioBitRate,
         m_strSampleRate, m_strChannels, m_strVideoCodec, m_strVideoBitRate, m_strFrameSize, m_strFrameRate;
 };
@@ -61,9 +64,11 @@ struct CEncoderInitTexts
 QString MapAudioCodec(const QString& profileText);
 QString MapVideoCodec(const QString& profileText);
 
-// initEncoder's arguments from the profile; false when the video size has no frame-size entry.
+// initEncoder's arguments from the profile; false when the video size has no frame-size entry. The
+// pixel shape is the aspect setting's (0 = 4:3, 1 = 16:9) for television sizes.
 bool BuildEncoderInitTexts(const CEncodeProfileTexts& profile, const QString& appFolder,
-                           const QString& videoFile, const QString& audioFile, CEncoderInitTexts& out);
+                           const QString& videoFile, const QString& audioFile, CEncoderInitTexts& out,
+                           int aspectSetting = 0);
 
 // One slideshow into one video file through TavinEncoder.so: 0 every frame encoded; 1 module,
 // profile or frame size missing (nothing written); 2 cancelled; else the module's EncOneFrame

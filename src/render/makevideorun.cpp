@@ -2,6 +2,7 @@
 
 #include "model/log.h"
 #include "model/projectdocument.h"
+#include "platform/localpath.h"
 #include "render/encodepipeline.h"
 #include "render/encoderlog.h"
 #include "render/encodesnapshot.h"
@@ -33,10 +34,26 @@ double SecondsSince(std::chrono::steady_clock::time_point start)
 
 QString UsableTempFolder(const QString& temp, const QString& outputFolder)
 {
+    // A name with a scheme is kept for the run to refuse: nothing is made under it.
+    if (HasUrlScheme(temp)) return temp;
     if (!temp.isEmpty() && QDir().mkpath(temp)) return temp;
     const QString fallback = QDir(outputFolder).filePath("temp");
-    QDir().mkpath(fallback);
+    if (!HasUrlScheme(fallback)) QDir().mkpath(fallback);
     return fallback;
+}
+
+// The first name of the run's files that is no local path, or empty.
+QString SchemeNameIn(const CMakeVideoRequest& request)
+{
+    QStringList names{request.m_strOutputFolder, request.m_strJoinedTrack};
+    for (const CMakeVideoSlideshow& slideshow : request.m_slideshows)
+        names << slideshow.m_strVideoFile;
+    for (const CMusicJoinItem& item : request.m_music)
+        names << item.m_strOriginalPath << item.m_strMp2File;
+    for (const QString& name : std::as_const(names)) {
+        if (HasUrlScheme(name)) return name;
+    }
+    return {};
 }
 
 } // namespace
@@ -44,17 +61,21 @@ QString UsableTempFolder(const QString& temp, const QString& outputFolder)
 CMakeVideoRequest MakeVideoRequestOf(CProjectDocument& doc, const QString& outputFolder)
 {
     CMakeVideoRequest request;
-    request.m_strOutputFolder = outputFolder;
+    const QString output = LocalPathOf(outputFolder);
+    request.m_strOutputFolder = output;
     request.m_strAppFolder = doc.m_paths.m_strAppFolder;
     request.m_bHasProfile = CurrentEncodeProfile(doc.m_outputProfiles, request.m_profile);
+    request.m_nAspectRatio = doc.m_paths.m_nAspectRatio;
     if (doc.m_slideshows.empty()) return request;
-    doc.m_defaultSetting.m_strOutputFolder = outputFolder;
-    QDir().mkpath(outputFolder);
+    doc.m_defaultSetting.m_strOutputFolder = output;
+    if (!HasUrlScheme(output)) QDir().mkpath(output);
     doc.SetOutputFileNames();
     CSlideshow& first = *doc.m_slideshows[0];
-    first.SetAudioOutput("mp2", UsableTempFolder(doc.m_defaultSetting.m_strTempFolder, outputFolder));
+    first.SetAudioOutput("mp2", UsableTempFolder(LocalPathOf(doc.m_defaultSetting.m_strTempFolder), output));
     doc.ShareSoundtrackPath();
     request.m_music = MusicJoinItemsOf(first.m_audioFiles);
+    for (CMusicJoinItem& item : request.m_music)
+        item.m_strOriginalPath = LocalPathOf(item.m_strOriginalPath);
     request.m_strJoinedTrack = first.m_strJoinedMp2File;
     request.m_musicSettings = MusicJoinSettingsOf(doc.m_paths, doc.GetTotalSeconds());
     for (int i = 0; i < doc.GetSlideshowCount(); ++i) {
@@ -70,6 +91,14 @@ CMakeVideoResult CMakeVideoRun::Run()
 {
     CMakeVideoResult result;
     if (m_request.m_slideshows.empty()) return result;
+    // Refused before anything is made: the media library would take such a name for an address.
+    const QString refused = SchemeNameIn(m_request);
+    if (!refused.isEmpty()) {
+        result.m_nResult = kRunFailed;
+        result.m_strMessage = SchemeRefusalOf(refused);
+        WriteLog(result.m_strMessage);
+        return result;
+    }
     const QString tempFolder = QFileInfo(m_request.m_strJoinedTrack).absolutePath();
     QDir().mkpath(tempFolder);
     // Two runs on one temp folder would remove each other's working files.
@@ -123,8 +152,13 @@ void CMakeVideoRun::DecodeFirstSlides(int count, std::vector<std::thread>& decod
         early.m_strPath = show.m_pictures.front().m_strTempFile;
         early.m_nEffect = RenderableEffectId(show.m_pictures.front().m_nSingleEffect);
         early.m_frameSize = QSize(size->width, size->height);
-        decoders.emplace_back(
-            [&early] { early.m_slide = DecodeSlide(early.m_strPath, early.m_nEffect, early.m_frameSize); });
+        early.m_fPixelAspect = FrameSampleAspect(*size, m_request.m_nAspectRatio,
+                                                 MapVideoCodec(m_request.m_profile[kParamVideoCodec]))
+                                   .Value();
+        decoders.emplace_back([&early] {
+            early.m_slide =
+                DecodeSlide(early.m_strPath, early.m_nEffect, early.m_frameSize, early.m_fPixelAspect);
+        });
     }
 }
 
@@ -268,6 +302,7 @@ void CMakeVideoRun::EncodeOne(CSlideshowJob& job)
     args.m_pUnreadable = &run.m_unreadablePictures;
     args.m_pLog = &job.m_log;
     args.m_nQueueBytes = m_nQueueBytes;
+    args.m_nAspectRatio = m_request.m_nAspectRatio;
     if (size_t(job.m_nPosition) < m_firstSlides.size())
         args.m_pFirstSlide = &m_firstSlides[size_t(job.m_nPosition)];
     job.m_log.Program(QString("Begin make Slideshow video index:%1").arg(slideshow.m_nIndex));

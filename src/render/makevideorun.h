@@ -35,6 +35,7 @@ struct CMakeVideoRequest
     QString m_strAppFolder;     // where the modules lie
     QString m_strOutputFolder;
     int m_nParallel = 0; // slideshows encoded at once; 0: as many as the machine keeps busy
+    int m_nAspectRatio = 0; // 0 = 4:3, 1 = 16:9: how television frame sizes are shown
 };
 
 // How one slideshow's encode ended.

@@ -16,7 +16,11 @@ bool IsPan(int id)
 void PreScaledSize(int effect, CPanZoomState* s, QSize file)
 {
     const int W = s->m_nFrameWidth, H = s->m_nFrameHeight;
-    const float a = float(file.height()) / float(file.width());
+    // The picture's shape in frame pixels: where they are wide, it takes fewer of them across.
+    const float par = s->m_fPixelAspect;
+    const float a = float(file.height()) / float(file.width()) * par;
+    const int fileWidth =
+        par == 1.0f ? file.width() : std::max(1, int(std::lround(float(file.width()) / par)));
     const float frameAspect = float(H) / float(W);
     int pw, ph;
     if (IsPan(effect)) {
@@ -34,8 +38,8 @@ void PreScaledSize(int effect, CPanZoomState* s, QSize file)
         pw = W;
         ph = int(a * float(W));
     }
-    if (file.height() < ph || file.width() < pw) {
-        pw = file.width();
+    if (file.height() < ph || fileWidth < pw) {
+        pw = fileWidth;
         ph = file.height();
     }
     s->m_nPictureWidth = std::max(pw, 1);
@@ -129,7 +133,7 @@ void DrawSlide(CPanZoomState* s, int id, float angle, uint32_t bg)
                                      s->m_picture.width(), s->m_picture.height());
         if (id == 18 || id == 19) {
             const double cx = s->m_nFrameWidth / 2, cy = s->m_nFrameHeight / 2;
-            t = t * QTransform().translate(cx, cy).rotate(key.angle).translate(-cx, -cy);
+            t = t * TurnAbout(cx, cy, key.angle, s->m_fPixelAspect);
         }
         FillAndDrawTransformed(s->m_slide, bg | 0xff000000u, s->m_picture, t);
     }

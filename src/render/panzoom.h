@@ -20,6 +20,7 @@ struct CPanZoomState
     int m_nPictureX = 0, m_nPictureY = 0;
     int m_nPictureWidth = 0, m_nPictureHeight = 0;
     int m_nFrameWidth = 0, m_nFrameHeight = 0;
+    float m_fPixelAspect = 1; // a frame pixel's width over its height on the display
     float m_fX = 0, m_fY = 0, m_fWidth = 0, m_fHeight = 0;
     float m_fStepX = 0, m_fStepY = 0;
     float m_fDegreesPerFrame = 0;

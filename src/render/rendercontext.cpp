@@ -9,12 +9,13 @@
 #include <cmath>
 
 CRenderSession::CRenderSession(int mode, int width, int height, CFrameSink* sink, const CStopToken* stop,
-                               uint32_t background)
+                               uint32_t background, float pixelAspect)
     : m_frame(MakeRenderImage(width, height, mode != kRenderEncode))
 {
     m_panZoom.m_slide = MakeRenderImage(width, height);
     m_panZoom.m_nFrameWidth = m_frame.width();
     m_panZoom.m_nFrameHeight = m_frame.height();
+    m_panZoom.m_fPixelAspect = pixelAspect;
     m_context.m_nMode = mode;
     m_context.m_pFrame = &m_frame;
     m_context.m_rcFrame = m_frame.rect();
@@ -22,8 +23,9 @@ CRenderSession::CRenderSession(int mode, int width, int height, CFrameSink* sink
     m_context.m_pSink = sink;
     m_context.m_pStop = stop;
     m_context.m_clrBackground = background;
+    m_context.m_fPixelAspect = pixelAspect;
     if (mode != kRenderTransitionPreview) {
-        m_pPrefetch = std::make_unique<CSlidePrefetcher>(m_frame.size());
+        m_pPrefetch = std::make_unique<CSlidePrefetcher>(m_frame.size(), pixelAspect);
         m_context.m_pPrefetch = m_pPrefetch.get();
     }
 }
@@ -109,7 +111,7 @@ void LoadNextSlide(CRenderContext& ctx)
     CPanZoomState* pz = ctx.m_pPanZoom;
     CSlidePrefetcher::CResult slide;
     if (!ctx.m_pPrefetch || !ctx.m_pPrefetch->Take(path, effect, slide))
-        slide = DecodeSlide(path, effect, QSize(pz->m_nFrameWidth, pz->m_nFrameHeight));
+        slide = DecodeSlide(path, effect, QSize(pz->m_nFrameWidth, pz->m_nFrameHeight), pz->m_fPixelAspect);
     // A picture that can no longer be opened shows the background for its frames; the run says so.
     if (!slide.m_bOk && ctx.m_pUnreadable && !path.isEmpty() && !ctx.m_pUnreadable->contains(path))
         ctx.m_pUnreadable->push_back(path);

@@ -31,17 +31,19 @@ struct CRenderContext
     const CRenderSlideshow* m_pSlideshow = nullptr;        // modes 1 and 2
     const CTransitionPreviewRequest* m_pPreview = nullptr; // mode 0
     uint32_t m_clrBackground = 0xFF000000;
+    float m_fPixelAspect = 1;                // a frame pixel's width over its height on the display
     CSlidePrefetcher* m_pPrefetch = nullptr; // modes 1 and 2: decodes the next picture ahead
     QStringList* m_pUnreadable = nullptr;    // when set, collects the pictures drawn as background
 };
 
 // Owns the frame, the slide and the motion state of one render. The previews compose into a
-// premultiplied ARGB frame that starts transparent; encoding into an opaque 24-bit frame.
+// premultiplied ARGB frame that starts transparent; encoding into an opaque 24-bit frame. Pictures
+// are composed for a display on which each frame pixel is pixelAspect times as wide as high.
 class CRenderSession
 {
 public:
     CRenderSession(int mode, int width, int height, CFrameSink* sink, const CStopToken* stop,
-                   uint32_t background = 0xFF000000);
+                   uint32_t background = 0xFF000000, float pixelAspect = 1);
     ~CRenderSession();
     CRenderSession(const CRenderSession&) = delete;
     CRenderSession& operator=(const CRenderSession&) = delete;

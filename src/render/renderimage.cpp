@@ -447,6 +447,15 @@ QTransform RectTransform(const QRectF& dstRect, double srcWidth, double srcHeigh
                       dstRect.y());
 }
 
+QTransform TurnAbout(double cx, double cy, double degrees, double pixelAspect)
+{
+    QTransform t = QTransform().translate(cx, cy);
+    if (pixelAspect != 1) t.scale(1 / pixelAspect, 1);
+    t.rotate(degrees);
+    if (pixelAspect != 1) t.scale(pixelAspect, 1);
+    return t.translate(-cx, -cy);
+}
+
 QTransform ParallelogramTransform(const QPointF& p0, const QPointF& p1, const QPointF& p2, double srcWidth,
                                   double srcHeight)
 {

@@ -53,6 +53,9 @@ void DrawImageRect(QImage& dst, const QImage& src, const QRectF& dstRect, DrawMo
 QTransform ParallelogramTransform(const QPointF& p0, const QPointF& p1, const QPointF& p2, double srcWidth,
                                   double srcHeight);
 QTransform RectTransform(const QRectF& dstRect, double srcWidth, double srcHeight);
+// A turn by degrees about (cx, cy) in a frame whose pixels are pixelAspect times as wide as high on
+// the display: the picture turns as it is seen there, unsheared.
+QTransform TurnAbout(double cx, double cy, double degrees, double pixelAspect = 1);
 
 inline uint32_t LerpPixel(uint32_t a, uint32_t b, uint32_t w256)
 {

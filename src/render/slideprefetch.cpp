@@ -3,12 +3,13 @@
 #include "render/panzoom.h"
 #include "render/slideloader.h"
 
-CSlidePrefetcher::CResult DecodeSlide(const QString& path, int effect, QSize frameSize)
+CSlidePrefetcher::CResult DecodeSlide(const QString& path, int effect, QSize frameSize, float pixelAspect)
 {
     // The pre-scaled size depends on the effect, the frame and the file only, not on the frame count.
     CPanZoomState scratch;
     scratch.m_nFrameWidth = frameSize.width();
     scratch.m_nFrameHeight = frameSize.height();
+    scratch.m_fPixelAspect = pixelAspect;
     CSlidePrefetcher::CResult result;
     result.m_bOk = LoadSlidePicture(
         path,
@@ -20,7 +21,8 @@ CSlidePrefetcher::CResult DecodeSlide(const QString& path, int effect, QSize fra
     return result;
 }
 
-CSlidePrefetcher::CSlidePrefetcher(QSize frameSize) : m_frameSize(frameSize)
+CSlidePrefetcher::CSlidePrefetcher(QSize frameSize, float pixelAspect)
+    : m_frameSize(frameSize), m_fPixelAspect(pixelAspect)
 {
     m_thread = std::thread([this] { Run(); });
 }
@@ -82,7 +84,7 @@ void CSlidePrefetcher::Run()
         const int effect = m_nEffect;
         const unsigned generation = m_nGeneration;
         lock.unlock();
-        CResult result = DecodeSlide(path, effect, m_frameSize);
+        CResult result = DecodeSlide(path, effect, m_frameSize, m_fPixelAspect);
         lock.lock();
         // A newer request replaces this decode.
         if (generation != m_nGeneration) continue;

@@ -20,8 +20,8 @@ public:
         QImage m_picture;   // null when it could not be decoded
     };
 
-    // frameSize: the frame the slide is drawn into (the pre-scaled size depends on it).
-    explicit CSlidePrefetcher(QSize frameSize);
+    // frameSize and pixelAspect: the frame the slide is drawn into (the pre-scaled size depends on it).
+    explicit CSlidePrefetcher(QSize frameSize, float pixelAspect = 1);
     ~CSlidePrefetcher();
     CSlidePrefetcher(const CSlidePrefetcher&) = delete;
     CSlidePrefetcher& operator=(const CSlidePrefetcher&) = delete;
@@ -37,6 +37,7 @@ private:
     void Run();
 
     const QSize m_frameSize;
+    const float m_fPixelAspect;
     std::mutex m_mutex;
     std::condition_variable m_wake;
     QString m_strPath;
@@ -50,15 +51,18 @@ private:
 };
 
 // A slide decoded before its render began (while the music is joined): the render takes it in place
-// of its own first decode when it asks for the same picture and effect in a frame of the same size.
+// of its own first decode when it asks for the same picture and effect in a frame of the same size
+// and pixel shape.
 struct CEarlySlide
 {
     QString m_strPath;
     int m_nEffect = -1;
     QSize m_frameSize;
+    float m_fPixelAspect = 1;
     CSlidePrefetcher::CResult m_slide;
 };
 
-// Decodes path at the size effect wants in a frame of frameSize (what the render does itself when
-// nothing was prefetched).
-CSlidePrefetcher::CResult DecodeSlide(const QString& path, int effect, QSize frameSize);
+// Decodes path at the size effect wants in a frame of frameSize and pixelAspect (what the render does
+// itself when nothing was prefetched).
+CSlidePrefetcher::CResult DecodeSlide(const QString& path, int effect, QSize frameSize,
+                                      float pixelAspect = 1);

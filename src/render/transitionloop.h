@@ -39,6 +39,8 @@ public:
     uint32_t Background() const { return m_clrBackground | 0xff000000u; }
     int Value1() const { return m_transition.m_nValue1; }
     int Value2() const { return m_transition.m_nValue2; }
+    // A frame pixel's width over its height on the display: circles and turns are round there.
+    double PixelAspect() const { return m_ctx.m_fPixelAspect; }
 
     const int W, H, T;
 

@@ -103,20 +103,23 @@ int RenderTransitionCircle(CRenderContext& ctx)
     CTransitionRun run(ctx);
     CFadeLayer layer(run.W, run.H);
     const int W = run.W, H = run.H, band = run.Value2();
+    // Distances in rows, the frame's width as it is seen.
+    const double par = run.PixelAspect();
     int s = 1;
     if (run.T > 0) {
-        const float d = float(band + W) * float(M_SQRT2) / float(run.T) * 0.5f;
+        const float d = (float(band) + float(W * par)) * float(M_SQRT2) / float(run.T) * 0.5f;
         s = SubStepsFor(d);
         const double r = d / s;
         layer.SetDecay(DecayFor(r, band));
         if (run.Value1() == 0) {
             const double cx = W * 0.5, cy = H * 0.5;
-            layer.SetEntries(
-                [&](double x, double y) { return CFadeLayer::FirstAbove(std::hypot(x - cx, y - cy), r); });
-        } else if (run.Value1() == 1) {
-            const double cx = W / 2, cy = H / 2, outer = std::sqrt(double(W) * W + double(H) * H) / 2;
             layer.SetEntries([&](double x, double y) {
-                const double dist = std::hypot(x - cx, y - cy);
+                return CFadeLayer::FirstAbove(std::hypot((x - cx) * par, y - cy), r);
+            });
+        } else if (run.Value1() == 1) {
+            const double cx = W / 2, cy = H / 2, outer = std::hypot(W * par, double(H)) / 2;
+            layer.SetEntries([&](double x, double y) {
+                const double dist = std::hypot((x - cx) * par, y - cy);
                 return dist < outer ? CFadeLayer::FirstReaching(outer - dist, r) : CFadeLayer::kNever;
             });
         }
@@ -137,10 +140,10 @@ int RenderTransitionClock(CRenderContext& ctx)
         const float perFrame = (smooth ? span * 1.05f : span) / float(run.T);
         const double da = double(perFrame) / subSteps;
         layer.SetDecay(!smooth ? 0.0 : std::pow(0.2, choice == 2 ? 1.0 / 30 : 1.0 / 15));
-        const double cx = run.W * 0.5, cy = run.H * 0.5;
+        const double cx = run.W * 0.5, cy = run.H * 0.5, par = run.PixelAspect();
         layer.SetEntries([&](double x, double y) {
             // Clockwise from twelve o'clock, as on screen.
-            double a = std::atan2(y - cy, x - cx) * 180 / M_PI + 90;
+            double a = std::atan2(y - cy, (x - cx) * par) * 180 / M_PI + 90;
             a = std::fmod(std::fmod(a, 360.0) + 360.0, 360.0);
             return CFadeLayer::FirstAbove(std::fmod(a, double(span)), da);
         });

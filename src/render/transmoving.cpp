@@ -141,8 +141,9 @@ struct HalfDisc
     float ox = 0, oy = 0;
 };
 
-// Draws the half disc of picture at the offset rounded to whole pixels, row by row.
-void DrawHalfDisc(QImage& dst, const QImage& picture, const HalfDisc& s, double c)
+// Draws the half disc of picture at the offset rounded to whole pixels, row by row. The disc is round
+// on the display, where a pixel is par times as wide as high; c counts rows.
+void DrawHalfDisc(QImage& dst, const QImage& picture, const HalfDisc& s, double c, double par)
 {
     const int W = picture.width(), H = picture.height();
     const int ox = int(std::lround(s.ox)), oy = int(std::lround(s.oy));
@@ -150,15 +151,15 @@ void DrawHalfDisc(QImage& dst, const QImage& picture, const HalfDisc& s, double 
     for (int ly = std::max(0, -oy); ly < H && ly + oy < dst.height(); ++ly) {
         const double dy = ly + 0.5 - cy;
         if (std::fabs(dy) >= c) continue;
-        const double chord = std::sqrt(c * c - dy * dy);
+        const double chord = std::sqrt(c * c - dy * dy) / par;
         double lo = cx - chord, hi = cx + chord; // pixel-centre bounds, open
         const double along = -s.ny * dy;         // nx * (xc - cx) >= along
         if (std::fabs(s.nx) < 1e-12) {
             if (s.ny * dy < 0) continue;
         } else if (s.nx > 0) {
-            lo = std::max(lo, cx + along / s.nx - 1e-9);
+            lo = std::max(lo, cx + along / (s.nx * par) - 1e-9);
         } else {
-            hi = std::min(hi, cx + along / s.nx + 1e-9);
+            hi = std::min(hi, cx + along / (s.nx * par) + 1e-9);
         }
         int x0 = std::max({0, int(std::ceil(lo - 0.5)), -ox});
         int x1 = std::min({W, int(std::ceil(hi - 0.5)), dst.width() - ox});
@@ -176,14 +177,15 @@ int RenderTransitionPolygon(CRenderContext& ctx)
     CTransitionRun run(ctx);
     // The stored count is not checked when it is read; the disc store holds 3..9.
     const int n = std::clamp(run.Value1(), 3, 9), dir = run.Value2();
-    const double c = std::sqrt(double(run.W) * run.W + double(run.H) * run.H) / 2;
+    const double par = run.PixelAspect();
+    const double c = std::sqrt(run.W * par * (run.W * par) + double(run.H) * run.H) / 2;
     const float T = float(std::max(run.T, 1));
     std::vector<HalfDisc> discs;
     float start = 180.0f / float(n) - 90;
     for (int k = 0; k < n; ++k, start += 360.0f / float(n)) {
         const double middle = (start + 90.0) * M_PI / 180;
         const double flight = int(start + 90) * M_PI / 180;
-        discs.push_back({std::cos(middle), std::sin(middle), float(c * std::cos(flight)) / T,
+        discs.push_back({std::cos(middle), std::sin(middle), float(c * std::cos(flight) / par) / T,
                          float(c * std::sin(flight)) / T});
     }
     if (dir == 0) {
@@ -200,7 +202,7 @@ int RenderTransitionPolygon(CRenderContext& ctx)
         CopyImageAt(run.Frame(), under, 0, 0);
         for (HalfDisc& s : discs) {
             s.ox += s.vx, s.oy += s.vy;
-            DrawHalfDisc(run.Frame(), pieces, s, c);
+            DrawHalfDisc(run.Frame(), pieces, s, c, par);
         }
     });
 }
@@ -225,7 +227,7 @@ int RenderTransitionSpin(CRenderContext& ctx)
         FillImage(run.Frame(), run.Background());
         const QImage& picture = i < g ? run.Old() : run.New();
         const double cx = W / 2, cy = H / 2;
-        const QTransform turn = QTransform().translate(cx, cy).rotate(angle).translate(-cx, -cy);
+        const QTransform turn = TurnAbout(cx, cy, angle, run.PixelAspect());
         DrawImageTransformed(run.Frame(), picture, picture.rect(),
                              RectTransform(QRectF(x, y, w, h), picture.width(), picture.height()) * turn);
     });

@@ -58,7 +58,10 @@ int CWidgetUiServices::MessageBox(const QString& text, const QString& caption, i
         box.setStandardButtons(QMessageBox::Ok);
         break;
     }
-    switch (box.exec()) {
+    m_open.push_back({&box, text});
+    const int shown = box.exec();
+    std::erase_if(m_open, [&box](const COpenBox& open) { return open.m_pBox == &box; });
+    switch (shown) {
     case QMessageBox::Ok:
         return kIdOk;
     case QMessageBox::Yes:
@@ -70,6 +73,31 @@ int CWidgetUiServices::MessageBox(const QString& text, const QString& caption, i
     default:
         return buttons == kMbOk ? kIdOk : (buttons == kMbYesNo ? kIdNo : kIdCancel);
     }
+}
+
+bool CWidgetUiServices::EndMessageBox(const QString& text, int answer)
+{
+    for (auto it = m_open.rbegin(); it != m_open.rend(); ++it) {
+        if (!it->m_pBox || it->m_strText != text || !it->m_pBox->isVisible()) continue;
+        QMessageBox::StandardButton button = QMessageBox::Ok;
+        switch (answer) {
+        case kIdYes:
+            button = QMessageBox::Yes;
+            break;
+        case kIdNo:
+            button = QMessageBox::No;
+            break;
+        case kIdCancel:
+            button = QMessageBox::Cancel;
+            break;
+        default:
+            break;
+        }
+        // Its exec returns the answer once the loops opened above it have ended.
+        it->m_pBox->done(button);
+        return true;
+    }
+    return false;
 }
 
 QStringList CWidgetUiServices::GetOpenFileNames(const QString& title, const QString& folder,

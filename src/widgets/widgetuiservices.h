@@ -2,6 +2,11 @@
 
 #include "platform/uiservices.h"
 
+#include <QPointer>
+#include <vector>
+
+class QMessageBox;
+
 // The UI services over Qt's message box and file dialogs, owned by the active window. The
 // program installs it at start-up; tests install their own answers instead.
 class CWidgetUiServices : public IUiServices
@@ -13,6 +18,15 @@ public:
     QString GetSaveFileName(const QString& title, const QString& folder, const QString& filter) override;
     QString GetFolder(const QString& title, const QString& folder) override;
     int CountdownMessageBox(const QString& text, const QString& caption, int seconds) override;
+    bool EndMessageBox(const QString& text, int answer) override;
     bool GetFont(CFontChoice& font) override;
     bool GetColor(uint32_t& colorRef) override;
+
+private:
+    struct COpenBox
+    {
+        QPointer<QMessageBox> m_pBox;
+        QString m_strText;
+    };
+    std::vector<COpenBox> m_open; // the boxes in exec, innermost last; UI thread
 };

@@ -3,6 +3,7 @@
 #include "app/appsettings.h"
 #include "app/pages/effects/imageline.h"
 #include "app/pages/effects/tabeffect.h"
+#include "app/pages/output/makevideojob.h"
 #include "app/pages/output/tabburn.h"
 #include "app/pages/photos/photothumbnaillist.h"
 #include "app/pages/photos/slidedetaillist.h"
@@ -21,13 +22,21 @@
 #include "support/hostilefiles.h"
 #include "widgets/capacitybar.h"
 #include "widgets/pagebar.h"
+#include "widgets/widgetuiservices.h"
 
 #include <QAbstractButton>
 #include <QAbstractItemView>
 #include <QComboBox>
+#include <QLineEdit>
+#include <QMessageBox>
+#include <QPointer>
 #include <QProcess>
+#include <QSignalSpy>
 #include <QTimer>
+#include <atomic>
+#include <chrono>
 #include <functional>
+#include <thread>
 
 namespace {
 
@@ -697,6 +706,53 @@ TEST_F(CMainDialogTest, CloseAndExitAskAndLog)
     }
 }
 
+// A termination signal closes without a question, changed project or not, and with a dialog
+// open over the window (that dialog ends first): the preferences are written, the project is not,
+// and the log gets the Exit's closing line.
+TEST_F(CMainDialogTest, ASignalClosesWithoutQuestions)
+{
+    const struct
+    {
+        const char* name;
+        bool modified;
+        bool dialogOpen;
+    } cases[] = {
+        {"unchanged", false, false},
+        {"changed", true, false},
+        {"changed, settings dialog open", true, true},
+    };
+    AddSlideshow(QStringLiteral("Holiday"), 1);
+    for (const auto& c : cases) {
+        m_pDialog.reset();
+        QFile::remove(g_Project.m_paths.m_strPreferenceFile);
+        QFile::remove(g_Project.m_paths.m_strLogFile);
+        QFile::remove(g_Project.m_paths.m_strProjectFile);
+        g_Project.m_bModified = c.modified;
+        m_ui->m_asked.clear();
+        m_ui->m_answers = {kIdYes, kIdYes};
+        CMainDialog& dialog = Dialog();
+        if (c.dialogOpen) {
+            QString ended;
+            WhenItShows<QDialog>(&dialog, ActiveModal<QDialog>, [&](QDialog* modal) {
+                if (modal) ended = QString::fromLatin1(modal->metaObject()->className());
+                dialog.CloseOnSignal();
+            });
+            ChooseMenu(0, ID_PROJECT_SETTINGS); // runs the settings dialog until the signal ends it
+            EXPECT_FALSE(ended.isEmpty()) << c.name << ": the dialog never showed";
+        } else {
+            dialog.CloseOnSignal();
+        }
+        Settle();
+        EXPECT_TRUE(m_ui->Texts().isEmpty()) << c.name << ": " << m_ui->Texts().join(" | ").toStdString();
+        EXPECT_FALSE(dialog.isVisible()) << c.name;
+        EXPECT_EQ(dialog.result(), IDOK) << c.name;
+        EXPECT_EQ(QApplication::activeModalWidget(), nullptr) << c.name;
+        EXPECT_TRUE(QFileInfo::exists(g_Project.m_paths.m_strPreferenceFile)) << c.name;
+        EXPECT_FALSE(QFileInfo::exists(g_Project.m_paths.m_strProjectFile)) << c.name;
+        EXPECT_EQ(LogLines(), QStringList{"Quit software!"}) << c.name;
+    }
+}
+
 // The window's close box goes the same way as Esc.
 TEST_F(CMainDialogTest, CloseBoxAsksToQuit)
 {
@@ -855,12 +911,8 @@ TEST_F(CMainDialogTest, CloseDuringARunStopsItFirst)
     g_Project.m_defaultSetting.m_effect.m_nStillTime = 60;
     AddSlideshow(QStringLiteral("Long"), 3);
     g_Project.m_bModified = 0;
+    ASSERT_TRUE(StartRunOnTheOutputPage());
     CMainDialog& dialog = Dialog();
-    SwitchToPage(CMainDialog::kOutputPage);
-    QWidget* create = dialog.OutputPage().findChild<QWidget*>(ControlObjectName(IDC_BURN_CREATE));
-    ASSERT_NE(create, nullptr);
-    QTest::mouseClick(create, Qt::LeftButton);
-    ASSERT_TRUE(WaitUntil([&] { return dialog.OutputPage().IsMakingVideo(); }, 10000));
     EXPECT_TRUE(
         WaitUntil([&] { return !dialog.findChild<QWidget*>(ControlObjectName(IDC_PAGE_BAR))->isEnabled(); }));
 
@@ -902,6 +954,154 @@ TEST_F(CMainDialogTest, CloseDuringARunStopsItFirst)
     EXPECT_EQ(LogLines().value(LogLines().size() - 1), QStringLiteral("Quite software!"));
 }
 
+// A project opened while the output page shows: the page shows the new project's folder at once,
+// Create writes there and leaves the earlier project's videos of the same names alone, and Save
+// writes the new folder into the new project's file. New does the same with its own folder.
+TEST_F(CMainDialogTest, OpenOnTheOutputPageMakesTheVideosInTheOpenProjectsFolder)
+{
+    g_Project.Initialize(QStringLiteral(TM_PROGRAM_DIR), m_strFolder);
+    g_Project.m_defaultSetting.m_effect.m_nStillTime = 1;
+    g_Project.m_defaultSetting.m_effect.m_nTransitionTime = 1;
+    const QString outA = m_strFolder + QStringLiteral("/outA"), outB = m_strFolder + QStringLiteral("/outB");
+    const QString fileA = m_strFolder + QStringLiteral("/a.prg"),
+                  fileB = m_strFolder + QStringLiteral("/b.prg");
+    auto saveProject = [&](const QString& file, const QString& output) {
+        AddSlideshow(QStringLiteral("Show"), 1);
+        g_Project.m_defaultSetting.m_strOutputFolder = output;
+        g_Project.m_paths.m_strProjectFile = file;
+        g_Project.m_bModified = 1;
+        ASSERT_TRUE(g_Project.SaveProjectQuiet());
+    };
+    saveProject(fileB, outB);
+    g_Project.RemoveAllSlideshows();
+    saveProject(fileA, outA);
+    g_Project.m_bModified = 0;
+
+    CMainDialog& dialog = Dialog();
+    SwitchToPage(CMainDialog::kOutputPage);
+    auto* folderEdit = dialog.OutputPage().findChild<QLineEdit*>(ControlObjectName(IDC_BURN_OUTPUT_FOLDER));
+    QWidget* create = dialog.OutputPage().findChild<QWidget*>(ControlObjectName(IDC_BURN_CREATE));
+    ASSERT_NE(folderEdit, nullptr);
+    ASSERT_NE(create, nullptr);
+    auto makeVideos = [&] {
+        QSignalSpy finished(&dialog.OutputPage(), &CTabBurn::RunFinished);
+        QTest::mouseClick(create, Qt::LeftButton);
+        ASSERT_TRUE(WaitUntil([&] { return finished.count() == 1; }, 60000))
+            << "waited for the run's end; boxes: " << m_ui->Texts().join(" | ").toStdString();
+        EXPECT_EQ(dialog.OutputPage().LastResult().m_nResult, kRunSucceeded);
+    };
+    EXPECT_EQ(folderEdit->text(), outA);
+    makeVideos();
+    const QString videoA = outA + QStringLiteral("/Show.mpg");
+    ASSERT_TRUE(QFileInfo::exists(videoA)) << QDir(outA).entryList().join(' ').toStdString();
+    const QDateTime madeA = QFileInfo(videoA).lastModified();
+    const qint64 sizeA = QFileInfo(videoA).size();
+
+    m_ui->m_asked.clear();
+    m_ui->m_answers = {kIdNo}; // the run named the videos: A is modified, and not saved
+    m_ui->m_openAnswer = {fileB};
+    ClickControl(IDC_MAIN_OPEN);
+    ASSERT_EQ(g_Project.m_paths.m_strProjectFile, fileB);
+    EXPECT_EQ(g_Project.m_defaultSetting.m_strOutputFolder, outB);
+    EXPECT_EQ(folderEdit->text(), outB) << "the page shows the open project's folder without a page switch";
+    makeVideos();
+    EXPECT_TRUE(QFileInfo::exists(outB + QStringLiteral("/Show.mpg")));
+    EXPECT_EQ(m_openedFolders, (QStringList{outA, outB}));
+    EXPECT_EQ(QFileInfo(videoA).lastModified(), madeA) << "A's video is left alone";
+    EXPECT_EQ(QFileInfo(videoA).size(), sizeA);
+    EXPECT_EQ(g_Project.m_defaultSetting.m_strOutputFolder, outB);
+
+    g_Project.m_bModified = 1;
+    ClickControl(IDC_MAIN_SAVE);
+    QFile saved(fileB);
+    ASSERT_TRUE(saved.open(QIODevice::ReadOnly));
+    const QString text = QString::fromUtf8(saved.readAll());
+    EXPECT_TRUE(text.contains(outB)) << text.toStdString();
+    EXPECT_FALSE(text.contains(outA)) << text.toStdString();
+
+    // New on the same page: the page follows the new project's own folder.
+    m_ui->m_answers = {kIdNo};
+    g_Project.m_bModified = 0;
+    dialog.OnCommand(ID_PROJECT_NEW);
+    EXPECT_NE(g_Project.m_defaultSetting.m_strOutputFolder, outB);
+    EXPECT_EQ(folderEdit->text(), g_Project.m_defaultSetting.m_strOutputFolder);
+}
+
+// A run that waits for the test's word, then succeeds.
+class CHeldRun : public IMakeVideoJob
+{
+public:
+    explicit CHeldRun(std::shared_ptr<std::atomic<bool>> release) : m_pRelease(std::move(release)) {}
+    void SetProgress(CMakeVideoRun::ProgressFn) override {}
+    CMakeVideoResult Run() override
+    {
+        for (int i = 0; i < 3000 && !*m_pRelease && !m_bStop; ++i)
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        CMakeVideoResult result;
+        result.m_nResult = m_bStop ? kRunStopped : kRunSucceeded;
+        return result;
+    }
+    void RequestStop() override { m_bStop = true; }
+
+private:
+    std::shared_ptr<std::atomic<bool>> m_pRelease;
+    std::atomic<bool> m_bStop{false};
+};
+
+// The real message boxes: the stop question is open when the run ends by itself. The question goes
+// (as answered No: the window stays), and the run's result shows in its place.
+TEST_F(CMainDialogTest, ARunThatEndsWhileTheStopQuestionIsOpenClosesTheQuestion)
+{
+    SetUiServices(std::make_shared<CWidgetUiServices>());
+    auto release = std::make_shared<std::atomic<bool>>(false);
+    SetMakeVideoJobFactory([release](CMakeVideoRequest) { return std::make_unique<CHeldRun>(release); });
+    AddSlideshow(QStringLiteral("Held"), 2);
+    g_Project.m_bModified = 0;
+    ASSERT_TRUE(StartRunOnTheOutputPage());
+    CMainDialog& dialog = Dialog();
+
+    auto shownBox = [](const char* text) -> std::function<QMessageBox*()> {
+        return [text] {
+            for (QWidget* widget : QApplication::topLevelWidgets())
+                if (auto* box = qobject_cast<QMessageBox*>(widget);
+                    box && box->isVisible() && box->text() == QLatin1String(text))
+                    return box;
+            return static_cast<QMessageBox*>(nullptr);
+        };
+    };
+    QPointer<QMessageBox> question;
+    bool questionAsked = false;
+    bool questionShownWithResult = true;
+    bool resultShown = false;
+    WhenItShows<QMessageBox>(&dialog, shownBox("Do you want to stop making DVD"), [&](QMessageBox* box) {
+        question = box;
+        if (!box) return;
+        questionAsked = true;
+        *release = true; // the run ends by itself while the question waits
+        WhenItShows<QMessageBox>(&dialog, shownBox("Make video files successful!"), [&](QMessageBox* result) {
+            if (!result) {
+                ADD_FAILURE() << "no result box; the question is "
+                              << (question && question->isVisible() ? "still shown" : "gone");
+                if (question) question->done(QMessageBox::No);
+                return;
+            }
+            resultShown = true;
+            questionShownWithResult = question && question->isVisible();
+            QTest::mouseClick(result->button(QMessageBox::Ok), Qt::LeftButton);
+            if (question && question->isVisible()) question->done(QMessageBox::No); // else no end
+        });
+    });
+    QTest::keyClick(&dialog, Qt::Key_Escape);
+    EXPECT_TRUE(questionAsked);
+    EXPECT_TRUE(resultShown);
+    EXPECT_FALSE(questionShownWithResult) << "the question closes before the result shows";
+    EXPECT_TRUE(dialog.isVisible()) << "answered No: the window stays";
+    EXPECT_FALSE(dialog.IsClosePending());
+    EXPECT_FALSE(dialog.OutputPage().IsMakingVideo());
+    EXPECT_EQ(dialog.OutputPage().LastResult().m_nResult, kRunSucceeded);
+    SetMakeVideoJobFactory(nullptr);
+}
+
 // New, Open (button, menu, the tree's request) while folders are imported: refused, as during a
 // run, so the project the import is still filling is neither emptied nor replaced. A close ends
 // the import first, keeping what it filled, and then asks as always.
@@ -917,8 +1117,14 @@ struct CDuringImportCase
 class MainDialogDuringImport : public CMainDialogTest, public testing::WithParamInterface<CDuringImportCase>
 {
 public:
-    static void Choose(CMainDialogTest& test, int id) { static_cast<MainDialogDuringImport&>(test).ChooseMenu(0, id); }
-    static void Click(CMainDialogTest& test, int id) { static_cast<MainDialogDuringImport&>(test).ClickControl(id); }
+    static void Choose(CMainDialogTest& test, int id)
+    {
+        static_cast<MainDialogDuringImport&>(test).ChooseMenu(0, id);
+    }
+    static void Click(CMainDialogTest& test, int id)
+    {
+        static_cast<MainDialogDuringImport&>(test).ClickControl(id);
+    }
     static void SettleEvents() { Settle(); }
 };
 
@@ -966,38 +1172,43 @@ TEST_P(MainDialogDuringImport, ProjectCommandsWaitForTheImport)
 
 INSTANTIATE_TEST_SUITE_P(
     Commands, MainDialogDuringImport,
-    testing::Values(
-        CDuringImportCase{"NewFromTheMenu",
-                          [](CMainDialogTest& t, CMainDialog&) { MainDialogDuringImport::Choose(t, ID_PROJECT_NEW); },
-                          {},
-                          true,
-                          kIdNo},
-        CDuringImportCase{"OpenFromTheMenu",
-                          [](CMainDialogTest& t, CMainDialog&) { MainDialogDuringImport::Choose(t, ID_PROJECT_OPEN); },
-                          {},
-                          true,
-                          kIdNo},
-        CDuringImportCase{"OpenButton",
-                          [](CMainDialogTest& t, CMainDialog&) { MainDialogDuringImport::Click(t, IDC_MAIN_OPEN); },
-                          {},
-                          true,
-                          kIdNo},
-        CDuringImportCase{"TheTreesOpenRequest",
-                          [](CMainDialogTest&, CMainDialog&) {
-                              PostToWindow(kMainDialogWindow, UM_LOAD_PROJECT);
-                              MainDialogDuringImport::SettleEvents();
-                          },
-                          {},
-                          true,
-                          kIdNo},
-        CDuringImportCase{"CloseEndsTheImportFirst",
-                          [](CMainDialogTest&, CMainDialog& dialog) {
-                              QTest::keyClick(&dialog, Qt::Key_Escape);
-                              EXPECT_FALSE(dialog.PhotosPage().IsImporting());
-                          },
-                          {QStringLiteral("Do you want to save this project?")},
-                          false,
-                          kIdCancel}),
+    testing::Values(CDuringImportCase{"NewFromTheMenu",
+                                      [](CMainDialogTest& t, CMainDialog&) {
+                                          MainDialogDuringImport::Choose(t, ID_PROJECT_NEW);
+                                      },
+                                      {},
+                                      true,
+                                      kIdNo},
+                    CDuringImportCase{"OpenFromTheMenu",
+                                      [](CMainDialogTest& t, CMainDialog&) {
+                                          MainDialogDuringImport::Choose(t, ID_PROJECT_OPEN);
+                                      },
+                                      {},
+                                      true,
+                                      kIdNo},
+                    CDuringImportCase{"OpenButton",
+                                      [](CMainDialogTest& t, CMainDialog&) {
+                                          MainDialogDuringImport::Click(t, IDC_MAIN_OPEN);
+                                      },
+                                      {},
+                                      true,
+                                      kIdNo},
+                    CDuringImportCase{"TheTreesOpenRequest",
+                                      [](CMainDialogTest&, CMainDialog&) {
+                                          PostToWindow(kMainDialogWindow, UM_LOAD_PROJECT);
+                                          MainDialogDuringImport::SettleEvents();
+                                      },
+                                      {},
+                                      true,
+                                      kIdNo},
+                    CDuringImportCase{"CloseEndsTheImportFirst",
+                                      [](CMainDialogTest&, CMainDialog& dialog) {
+                                          QTest::keyClick(&dialog, Qt::Key_Escape);
+                                          EXPECT_FALSE(dialog.PhotosPage().IsImporting());
+                                      },
+                                      {QStringLiteral("Do you want to save this project?")},
+                                      false,
+                                      kIdCancel}),
     [](const testing::TestParamInfo<CDuringImportCase>& info) { return std::string(info.param.m_pszName); });
 
 } // namespace

@@ -4,6 +4,8 @@
 #include "app/appsettings.h"
 #include "app/dialogs/transitiondialogs/transitiondialogs.h"
 #include "app/mainwindow/maindialog.h"
+#include "app/pages/output/shellopen.h"
+#include "app/pages/output/tabburn.h"
 #include "app/projectrouting.h"
 #include "apptestapp.h"
 #include "imagekit/ximage.h"
@@ -53,6 +55,11 @@ protected:
         });
         InstallTransitionSettingsDialogs();
         RouteProjectNotifications();
+        // A run that succeeds opens its folder: recorded, never a real file manager.
+        SetOpenFolderHook([this](const QString& folder) {
+            m_openedFolders << folder;
+            return true;
+        });
     }
     ~CMainDialogTest() override
     {
@@ -61,6 +68,7 @@ protected:
         g_Project.RemoveAllSlideshows();
         SetProjectNotifySink(nullptr);
         SetHelpOpener({});
+        SetOpenFolderHook({});
         SetUiServices(nullptr);
         // The other tests of the program see no skin they did not load themselves.
         SkinShutdown();
@@ -150,6 +158,17 @@ protected:
         QTest::mouseClick(bar, Qt::LeftButton, {}, QPoint(cell * page + cell / 2, bar->height() / 2));
         Settle();
     }
+    // Shows the output page and clicks Create; true once the run is under way.
+    bool StartRunOnTheOutputPage()
+    {
+        CMainDialog& dialog = Dialog();
+        SwitchToPage(CMainDialog::kOutputPage);
+        QWidget* create = dialog.OutputPage().findChild<QWidget*>(ControlObjectName(IDC_BURN_CREATE));
+        EXPECT_NE(create, nullptr);
+        if (!create) return false;
+        QTest::mouseClick(create, Qt::LeftButton);
+        return WaitUntil([&] { return dialog.OutputPage().IsMakingVideo(); }, 10000);
+    }
     QStringList LogLines() const
     {
         QFile file(g_Project.m_paths.m_strLogFile);
@@ -163,5 +182,6 @@ protected:
     QString m_strFolder;
     std::shared_ptr<CFakeUi> m_ui = std::make_shared<CFakeUi>(kIdCancel);
     QStringList m_helpOpened;
+    QStringList m_openedFolders;
     std::unique_ptr<CMainDialog> m_pDialog;
 };

@@ -5,6 +5,7 @@
 #include "viewsfixture.h"
 
 #include <QElapsedTimer>
+#include <QFile>
 #include <QScrollBar>
 #include <QTest>
 #include <chrono>
@@ -364,6 +365,51 @@ TEST_F(PhotoListTest, RefreshMakesTheThumbnailAgainOffTheUiThread)
     ASSERT_TRUE(WaitIdle());
     EXPECT_NE(PictureColour(picture), qRgb(0, 0, 0));
     EXPECT_EQ(ItemColour(1), PictureColour(picture));
+}
+
+// A picture that cannot be read shows the unreadable mark (a grey face crossed in red) in its cell
+// at once, not an empty one, and is marked so. A JPEG cut in its scans shows what it holds; readable
+// pictures are not marked.
+TEST_F(PhotoListTest, UnreadablePicturesShowTheMarkInTheirCells)
+{
+    CSlideshow& slideshow = MakeSlideshow("damaged", 6, 160, 120);
+    const struct
+    {
+        int index;
+        qsizetype keep; // bytes kept of the file; -2: all but the last quarter, -1: removed
+        bool unreadable;
+    } cuts[] = {{1, 0, true}, {2, 12, true}, {3, 200, true}, {4, -1, true}, {5, -2, false}};
+    for (const auto& cut : cuts) {
+        const QString path = slideshow.GetImage(cut.index)->m_strTempFile;
+        if (cut.keep == -1) {
+            ASSERT_TRUE(QFile::remove(path));
+            continue;
+        }
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::ReadWrite));
+        ASSERT_TRUE(file.resize(cut.keep == -2 ? file.size() * 3 / 4 : cut.keep));
+    }
+    m_list->Fill(&slideshow);
+    ASSERT_TRUE(WaitIdle());
+    const QRgb mark = PictureColour(*slideshow.GetImage(1));
+    EXPECT_GT(qRed(mark), 150);
+    EXPECT_LT(qGreen(mark), 80);
+    const QImage face = slideshow.GetImage(1)->m_thumbnail;
+    EXPECT_EQ(face.pixel(1, face.height() / 2), qRgb(0xD8, 0xD8, 0xD8)) << "no empty white cell";
+    EXPECT_FALSE(slideshow.GetImage(0)->m_bUnreadable);
+    EXPECT_NE(PictureColour(*slideshow.GetImage(0)), mark);
+    for (const auto& cut : cuts) {
+        const CSlideImageItem& picture = *slideshow.GetImage(cut.index);
+        EXPECT_EQ(picture.m_bUnreadable, cut.unreadable) << cut.index;
+        EXPECT_EQ(picture.m_thumbnail == face, cut.unreadable) << cut.index;
+        EXPECT_EQ(ItemColour(cut.index) == mark, cut.unreadable) << cut.index;
+    }
+    // The cut JPEG's top holds its own colour.
+    const QImage kept = slideshow.GetImage(5)->m_thumbnail;
+    EXPECT_NEAR(QColor(kept.pixel(kept.width() / 2, kept.height() / 4)).hsvHue(), 5 * 37, 8);
+    QCoreApplication::processEvents();
+    const QImage shot = m_host.grab(m_list->geometry().adjusted(-4, -4, 4, 4)).toImage();
+    EXPECT_TRUE(shot.save(GalleryDir() + "/photothumbnaillist_unreadable.png"));
 }
 
 TEST_F(PhotoListTest, GalleryWithSelection)

@@ -3,7 +3,9 @@
 // keeps its final name, and a second run on one temp folder refuses to start.
 #include "model/log.h"
 #include "render/makevideorun.h"
+#include "render/panzoom.h"
 #include "support/deadrun.h"
+#include "support/loopbacklistener.h"
 #include "support/mediaprobe.h"
 #include "support/picturefile.h"
 
@@ -14,6 +16,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <cmath>
 #include <condition_variable>
 #include <mutex>
 #include <set>
@@ -76,15 +79,15 @@ QStringList FilesIn(const QString& dir)
 
 } // namespace
 
-// A picture cut short after loading renders as background: the video keeps all its frames, and
-// the path is logged and listed in the result, which is then no plain success.
+// A picture cut short in its header after loading renders as background: the video keeps all its
+// frames, and the path is logged and listed in the result, which is then no plain success.
 TEST(MakeVideoRunFaults, TruncatedPictureIsLoggedAndListed)
 {
     const QString dir = TestTempFolder("run_truncated");
     const QString a = WriteNoisyPicture(dir + "/a.jpg", 1), b = WriteNoisyPicture(dir + "/b.jpg", 2),
                   c = WriteNoisyPicture(dir + "/c.jpg", 3);
     const QByteArray whole = ReadAll(b);
-    ASSERT_TRUE(WriteAll(dir + "/cut.jpg", whole.left(whole.size() / 2)));
+    ASSERT_TRUE(WriteAll(dir + "/cut.jpg", whole.left(100)));
     SetLogFile(dir + "/run.log");
 
     CMakeVideoRun reference(RequestFor(dir, dir + "/t1", {a, b, c}, {dir + "/whole.mpg"}));
@@ -312,3 +315,156 @@ TEST(MakeVideoRunFaults, ARunAfterAKilledOneRemovesWhatThatRunLeft)
     const QString log = QString::fromUtf8(ReadAll(dir + "/run.log"));
     EXPECT_TRUE(log.contains("ended early: " + dir + "/out.part.mpg")) << log.toStdString();
 }
+
+// An output folder, temp folder or music file whose name reads as an address is refused by name
+// before anything is made: the run ends failed, nothing reaches the listener, and no folder of
+// such a name appears beside the current one.
+TEST(MakeVideoRunFaults, NamesWithASchemeAreRefusedByName)
+{
+    CLoopbackListener listener;
+    ASSERT_NE(listener.Port(), 0);
+    const QString dir = TestTempFolder("run_scheme");
+    const QString picture = WriteNoisyPicture(dir + "/a.jpg", 1);
+    const QString here = dir + "/current";
+    ASSERT_TRUE(QDir().mkpath(here));
+    const QString before = QDir::currentPath();
+    QDir::setCurrent(here);
+    const QString names[] = {listener.Url("udp"),        listener.Url("tcp"),
+                             listener.Url("http", "/x"), "concat:" + listener.Url("tcp"),
+                             "file:" + dir + "/out",     "pipe:1"};
+    enum class Where
+    {
+        Output,
+        Temp,
+        Music
+    };
+    for (const QString& name : names) {
+        for (Where where : {Where::Output, Where::Temp, Where::Music}) {
+            SCOPED_TRACE(name.toStdString() + " as " + std::to_string(int(where)));
+            CMakeVideoRequest request = RequestFor(dir, dir + "/temp", {picture}, {dir + "/v.mpg"});
+            if (where == Where::Output) {
+                request.m_strOutputFolder = name;
+                request.m_slideshows[0].m_strVideoFile = name + "/v.mpg";
+            } else if (where == Where::Temp) {
+                request.m_strJoinedTrack = name + "/show.mp2";
+            } else {
+                request.m_music = {{name, dir + "/temp/music.mp2", 3}};
+            }
+            CMakeVideoRun run(request);
+            const CMakeVideoResult result = run.Run();
+            EXPECT_EQ(result.m_nResult, kRunFailed);
+            EXPECT_TRUE(result.m_strMessage.contains(name)) << result.m_strMessage.toStdString();
+            EXPECT_TRUE(result.m_slideshows.empty());
+            EXPECT_FALSE(listener.Reached(0));
+        }
+    }
+    QDir::setCurrent(before);
+    EXPECT_FALSE(listener.Reached(200)) << "a connection or datagram reached 127.0.0.1:" << listener.Port();
+    EXPECT_TRUE(QDir(here).isEmpty()) << QDir(here).entryList().join(' ').toStdString();
+    EXPECT_EQ(FilesIn(dir), QStringList{"a.jpg"});
+    EXPECT_FALSE(QFileInfo::exists(dir + "/temp/" + kRunLockName));
+}
+
+namespace {
+
+// Television frame sizes are shown at the aspect setting: the stream says 4:3 or 16:9 (MPEG-1 its
+// nearest pel aspect code), the frames are composed for it, and a round disc in the photo is round
+// in a decoded frame shown at the stream's display aspect. Other sizes keep square pixels.
+struct DisplayAspectCase
+{
+    const char* name;
+    const char* ext;
+    CEncodeProfileTexts profile;
+    int aspectSetting;
+    const char* sampleAspect; // what ffprobe says exactly; null where the codec rounds it
+    double displayAspect;
+    double tolerance; // of the display aspect, relative
+};
+
+void PrintTo(const DisplayAspectCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
+
+const CEncodeProfileTexts DvdNtsc = {"mpeg2video", "720x480", "6000", "29.97", "mp2", "224", "48000", "2"};
+const CEncodeProfileTexts DvdNtscSmall = {"mpeg2video", "352x240", "4000",  "29.97",
+                                          "mp2",        "224",     "48000", "2"};
+const CEncodeProfileTexts DvdPal = {"mpeg2video", "720x576", "6000", "25", "mp2", "224", "48000", "2"};
+const CEncodeProfileTexts VcdPal = {"mpeg1video", "352x288", "1150", "25", "mp2", "224", "44100", "2"};
+const CEncodeProfileTexts AviNtsc = {"xvid", "720x480", "1500", "29.97", "mp3", "128", "44100", "2"};
+const CEncodeProfileTexts AviSquare = {"xvid", "640x480", "1500", "25", "mp3", "128", "44100", "2"};
+const CEncodeProfileTexts Mp4Pal = {"libx264", "720x576", "2000", "25", "aac", "128", "48000", "2"};
+
+const DisplayAspectCase DisplayAspectCases[] = {
+    {"DvdNtsc4x3", "mpg", DvdNtsc, 0, "8:9", 4.0 / 3, 1e-6},
+    {"DvdNtsc16x9", "mpg", DvdNtsc, 1, "32:27", 16.0 / 9, 1e-6},
+    {"DvdNtscSmall16x9", "mpg", DvdNtscSmall, 1, "40:33", 16.0 / 9, 1e-6},
+    {"DvdPal4x3", "mpg", DvdPal, 0, "16:15", 4.0 / 3, 1e-6},
+    {"DvdPal16x9", "mpg", DvdPal, 1, "64:45", 16.0 / 9, 1e-6},
+    {"VcdNtsc4x3", "mpg", VcdProfile, 0, nullptr, 4.0 / 3, 0.005},
+    {"VcdNtsc16x9", "mpg", VcdProfile, 1, nullptr, 16.0 / 9, 0.025},
+    {"VcdPal4x3", "mpg", VcdPal, 0, nullptr, 4.0 / 3, 0.005},
+    {"VcdPal16x9", "mpg", VcdPal, 1, nullptr, 16.0 / 9, 0.025},
+    {"AviNtsc4x3", "avi", AviNtsc, 0, "8:9", 4.0 / 3, 1e-6},
+    {"Mp4Pal16x9", "mp4", Mp4Pal, 1, "64:45", 16.0 / 9, 1e-6},
+    {"AviSquareAt16x9", "avi", AviSquare, 1, "1:1", 4.0 / 3, 1e-6},
+};
+
+class DisplayAspectTest : public testing::TestWithParam<DisplayAspectCase>
+{
+};
+
+TEST_P(DisplayAspectTest, StreamSaysTheAspectAndDiscsStayRound)
+{
+    const DisplayAspectCase& c = GetParam();
+    const QString dir = TestTempFolder(QString("aspect_") + c.name);
+    QImage disc(640, 480, QImage::Format_RGB32);
+    disc.fill(Qt::black);
+    for (int y = 0; y < 480; ++y)
+        for (int x = 0; x < 640; ++x)
+            if (std::hypot(x + 0.5 - 320, y + 0.5 - 240) <= 220) disc.setPixel(x, y, 0xffffffffu);
+    const QString picture = dir + "/disc.png";
+    ASSERT_TRUE(WritePicture(picture, disc));
+    const QString video = dir + "/disc." + c.ext;
+    CMakeVideoRequest request = RequestFor(dir, dir + "/temp", {picture}, {video});
+    request.m_profile = c.profile;
+    request.m_nAspectRatio = c.aspectSetting;
+    request.m_slideshows[0].m_show.m_pictures[0].m_nSingleEffect = kEffectNone;
+    CMakeVideoRun run(request);
+    ASSERT_EQ(run.Run().m_nResult, 0);
+
+    const CProbeResult probe = ProbeMedia(video);
+    ASSERT_TRUE(probe.m_bOk);
+    const CProbeStream* stream = probe.Find("video");
+    ASSERT_NE(stream, nullptr);
+    if (c.sampleAspect) {
+        EXPECT_EQ(stream->m_strSampleAspect, c.sampleAspect);
+    }
+    const double dar = stream->DisplayAspect();
+    EXPECT_NEAR(dar, c.displayAspect, c.displayAspect * c.tolerance)
+        << "SAR " << stream->m_strSampleAspect.toStdString() << " DAR "
+        << stream->m_strDisplayAspect.toStdString();
+
+    // A frame after the opening fade, its disc measured on the luma plane.
+    const int W = stream->m_nWidth, H = stream->m_nHeight;
+    const QByteArray frame = DecodeVideoFrameI420(video, 40, W, H);
+    ASSERT_EQ(frame.size(), W * H * 3 / 2);
+    int left = W, right = -1, top = H, bottom = -1;
+    for (int y = 0; y < H; ++y) {
+        for (int x = 0; x < W; ++x) {
+            if (uchar(frame[y * W + x]) <= 128) continue;
+            left = std::min(left, x), right = std::max(right, x);
+            top = std::min(top, y), bottom = std::max(bottom, y);
+        }
+    }
+    ASSERT_GT(bottom - top, H / 2) << "no disc in the frame";
+    const double shown = (right - left + 1) * (dar * H / W) / (bottom - top + 1);
+    EXPECT_NEAR(shown, 1.0, 0.01) << "disc of " << right - left + 1 << " x " << bottom - top + 1 << " pixels";
+}
+
+INSTANTIATE_TEST_SUITE_P(Profiles, DisplayAspectTest, testing::ValuesIn(DisplayAspectCases),
+                         [](const testing::TestParamInfo<DisplayAspectCase>& info) {
+                             return std::string(info.param.name);
+                         });
+
+} // namespace

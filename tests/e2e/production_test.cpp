@@ -112,14 +112,15 @@ int KeepFrame(unsigned char* yuv)
 }
 
 // Renders the slideshow without a module; the frame count and frame `keepAt` (0-based).
-int RenderReference(const CRenderSlideshow& show, int w, int h, int fps, int keepAt, QByteArray& frame)
+int RenderReference(const CRenderSlideshow& show, int w, int h, int fps, int keepAt, QByteArray& frame,
+                    float pixelAspect)
 {
     g_nKeepAt = keepAt;
     g_nSeen = 0;
     g_nFrameBytes = size_t(w) * h * 3 / 2;
     g_KeptFrame.clear();
     CEncodeSink sink(w, h, &KeepFrame, nullptr, nullptr, 0);
-    CRenderSession session(kRenderEncode, w, h, &sink, nullptr);
+    CRenderSession session(kRenderEncode, w, h, &sink, nullptr, 0xFF000000, pixelAspect);
     session.Context().m_pSlideshow = &show;
     EXPECT_EQ(RenderSlideshow(session.Context(), fps), 0);
     frame = g_KeptFrame;
@@ -182,10 +183,12 @@ TEST_P(ProductionTest, ProjectBecomesAVideoFfprobeReads)
         c.texts[kParamFrameRate] == "29.97" ? 30000.0 / 1001 : c.texts[kParamFrameRate].toDouble();
     EXPECT_NEAR(DecodedAudioSeconds(args.m_strVideoFile), frames / rateValue, 0.1);
 
-    // A frame in the middle of the still of the second picture, as rendered and as decoded.
+    // A frame in the middle of the still of the second picture, as rendered (for the display the
+    // profile's frame size is shown on) and as decoded.
     const int mid = fps * 2 + fps * 3 / 2;
     QByteArray rendered;
-    ASSERT_EQ(RenderReference(show, size->width, size->height, fps, mid, rendered), frames);
+    const float pixelAspect = FrameSampleAspect(*size, args.m_nAspectRatio, vcodec).Value();
+    ASSERT_EQ(RenderReference(show, size->width, size->height, fps, mid, rendered, pixelAspect), frames);
     const QByteArray decoded = DecodeVideoFrameI420(args.m_strVideoFile, mid, size->width, size->height);
     ASSERT_FALSE(decoded.isEmpty());
     EXPECT_GT(Psnr(decoded, rendered), 30.0);

@@ -1,14 +1,19 @@
 // The built program as a user starts it: its own process on a private X server, with an empty
 // settings store, driven by keys through xdotool.
 #include "programrun.h"
+#include "render/runfiles.h"
 #include "support/eventwait.h"
+#include "support/picturefile.h"
 
+#include <QDir>
 #include <QElapsedTimer>
 #include <QFileInfo>
 #include <QProcess>
 #include <QStandardPaths>
 #include <QThread>
 #include <gtest/gtest.h>
+
+#include <csignal>
 
 namespace {
 
@@ -130,5 +135,70 @@ TEST_F(ProgramRun, WithoutADisplayItSaysSoAndEnds)
     EXPECT_TRUE(m_first.readAllStandardError().contains("needs a graphical display"));
     EXPECT_FALSE(QFileInfo::exists(m_sandbox.LogFile()));
 }
+
+// A termination signal (a session ending, Ctrl+C) while a video is being made closes the program
+// as its Cancel ends the run: no partial video, no joined track, no lock or record, the log's
+// closing line, no question asked.
+class SignalRun : public ProgramRun, public testing::WithParamInterface<int>
+{
+protected:
+    // The runner's standard output up to the line that starts with `prefix`; empty when it
+    // ended or took longer than `milliseconds`.
+    QString LineStartingWith(const QString& prefix, int milliseconds)
+    {
+        QElapsedTimer clock;
+        clock.start();
+        while (clock.elapsed() < milliseconds) {
+            while (m_first.canReadLine()) {
+                const QString line = QString::fromLocal8Bit(m_first.readLine()).trimmed();
+                m_seen << line;
+                if (line.startsWith(prefix)) return line;
+            }
+            if (m_first.state() == QProcess::NotRunning) return {};
+            m_first.waitForReadyRead(int(std::max<qint64>(1, milliseconds - clock.elapsed())));
+        }
+        return {};
+    }
+    QStringList m_seen;
+};
+
+TEST_P(SignalRun, ClosesAfterStoppingTheRunAndLeavesNothing)
+{
+    const QString out = m_sandbox.Root() + "/out";
+    QStringList args{m_sandbox.ProgramFolder(), out};
+    for (int i = 0; i < 24; ++i)
+        args << WriteNoisyPicture(m_sandbox.Root() + QString("/pictures/p%1.jpg").arg(i), i + 1, 640, 480);
+    m_first.setProcessEnvironment(m_sandbox.Environment(m_display.Display()));
+    m_first.start(TM_SIGNAL_RUN, args);
+    ASSERT_TRUE(m_first.waitForStarted(10000));
+    const QString temp = LineStartingWith("TEMP ", 60000).mid(5);
+    ASSERT_FALSE(temp.isEmpty()) << m_seen.join(" | ").toStdString();
+    ASSERT_FALSE(LineStartingWith("ENCODING", 120000).isEmpty())
+        << "waited 120 s for a partial video with bytes; saw: " << m_seen.join(" | ").toStdString()
+        << m_first.readAllStandardError().toStdString();
+
+    ASSERT_EQ(::kill(pid_t(m_first.processId()), GetParam()), 0);
+    ASSERT_TRUE(m_first.waitForFinished(30000)) << "still running 30 s after signal " << GetParam();
+    EXPECT_EQ(m_first.exitStatus(), QProcess::NormalExit);
+    EXPECT_EQ(m_first.exitCode(), 0);
+    LineStartingWith("ASKED ", 0);
+    for (const QString& line : std::as_const(m_seen))
+        EXPECT_FALSE(line.startsWith("ASKED ")) << line.toStdString();
+    EXPECT_TRUE(QDir(out).entryList(QDir::Files | QDir::Hidden).isEmpty())
+        << QDir(out).entryList(QDir::Files | QDir::Hidden).join(' ').toStdString();
+    // The temp folder keeps the project's own files (the slideshow's cover), none of the run's.
+    const QStringList runFiles =
+        QDir(temp).entryList({"*.mp2", "*.part*", kRunLockName, kRunRecordName}, QDir::Files | QDir::Hidden);
+    EXPECT_TRUE(runFiles.isEmpty()) << runFiles.join(' ').toStdString();
+    const QStringList log = m_sandbox.LogLines();
+    EXPECT_TRUE(log.contains("Begin make Video files process")) << log.join(" | ").toStdString();
+    ASSERT_FALSE(log.isEmpty());
+    EXPECT_EQ(log.last(), "Quit software!") << log.join(" | ").toStdString();
+}
+
+INSTANTIATE_TEST_SUITE_P(Signals, SignalRun, testing::Values(SIGTERM, SIGINT),
+                         [](const testing::TestParamInfo<int>& info) {
+                             return std::string(info.param == SIGTERM ? "Term" : "Interrupt");
+                         });
 
 } // namespace

@@ -144,7 +144,12 @@ TEST_P(ProjectFileTest, EverySlideshowBecomesAVideo)
         g_nSeen = 0;
         g_nBytes = size_t(size->width) * size->height * 3 / 2;
         CEncodeSink sink(size->width, size->height, &Keep, nullptr, nullptr, 0);
-        CRenderSession session(kRenderEncode, size->width, size->height, &sink, nullptr);
+        // Composed for the display the frame size is shown on at the project's aspect setting.
+        const float pixelAspect = FrameSampleAspect(*size, doc.m_paths.m_nAspectRatio,
+                                                    MapVideoCodec(profile.GetValueText(kProfileVideoCodec)))
+                                      .Value();
+        CRenderSession session(kRenderEncode, size->width, size->height, &sink, nullptr, 0xFF000000,
+                               pixelAspect);
         session.Context().m_pSlideshow = &snapshot;
         ASSERT_EQ(RenderSlideshow(session.Context(), fps), 0);
         const QByteArray decoded =

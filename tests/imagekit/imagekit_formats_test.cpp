@@ -186,25 +186,77 @@ TEST_P(FixtureTest, DecodesToTheExpectedPixels)
         << what;
 }
 
-// Truncated copies never crash and fail with a message; a copy cut in half always fails.
+// Where a JPEG's first scan begins: past its header, it decodes what it holds.
+qsizetype JpegFirstScanStart(const QByteArray& bytes)
+{
+    for (qsizetype i = 2; i + 3 < bytes.size(); ++i)
+        if (uchar(bytes[i]) == 0xFF && uchar(bytes[i + 1]) == 0xDA)
+            return i + 2 + ((uchar(bytes[i + 2]) << 8) | uchar(bytes[i + 3]));
+    return bytes.size();
+}
+
+// Truncated copies never crash and fail with a message; a copy cut in half always fails, but for
+// a JPEG cut in its scans, which decodes at its full size.
 TEST_P(FixtureTest, TruncatedCopiesFailCleanly)
 {
     const FixtureCase& c = GetParam();
     const QByteArray bytes = ReadFixture(c.file);
+    const bool jpeg = c.format == IMAGE_FORMAT_JPEG;
+    CxImage whole;
+    whole.SetFrame(c.frame);
+    ASSERT_TRUE(whole.Decode(bytes, c.format)) << c.file;
     for (qsizetype n = 0; n < bytes.size(); ++n) {
         CxImage image;
         image.SetFrame(c.frame);
         if (image.Decode(bytes.left(n), c.format)) {
-            EXPECT_GE(n, bytes.size() / 2) << c.file << " decoded from " << n << " bytes";
+            EXPECT_GE(n, jpeg ? JpegFirstScanStart(bytes) : bytes.size() / 2)
+                << c.file << " decoded from " << n << " bytes";
             EXPECT_TRUE(image.IsValid());
+            if (jpeg) {
+                EXPECT_EQ(QSize(image.GetWidth(), image.GetHeight()),
+                          QSize(whole.GetWidth(), whole.GetHeight()));
+            }
             continue;
         }
+        EXPECT_LT(n, jpeg ? JpegFirstScanStart(bytes) : bytes.size())
+            << c.file << " cut in its scans at " << n;
         EXPECT_FALSE(image.IsValid());
         EXPECT_FALSE(image.GetLastError().isEmpty()) << c.file << " cut at " << n;
     }
 }
 
 INSTANTIATE_TEST_SUITE_P(AllFormats, FixtureTest, testing::ValuesIn(kFixtureCases));
+
+// A JPEG cut in its scans, as a copy broken off: the lines it holds come back as written, the rest
+// is one flat fill, as picture viewers show such a file.
+TEST(JpegCutShort, KeepsTheLinesItHolds)
+{
+    {
+        QImage source(64, 256, QImage::Format_RGB32);
+        for (int y = 0; y < source.height(); ++y)
+            for (int x = 0; x < source.width(); ++x)
+                source.setPixel(x, y, qRgb(x * 4, y % 256, 255 - x * 2));
+        CxImage picture;
+        ASSERT_TRUE(picture.CreateFromQImage(source));
+        QByteArray bytes;
+        ASSERT_TRUE(picture.Encode(bytes, IMAGE_FORMAT_JPEG));
+        CxImage whole, cut;
+        ASSERT_TRUE(whole.Decode(bytes, IMAGE_FORMAT_JPEG));
+        const qsizetype scans = JpegFirstScanStart(bytes);
+        ASSERT_LT(scans, bytes.size());
+        ASSERT_TRUE(cut.Decode(bytes.left(scans + (bytes.size() - scans) / 2), IMAGE_FORMAT_JPEG))
+            << cut.GetLastError().toStdString();
+        ASSERT_EQ(cut.GetWidth(), 64);
+        ASSERT_EQ(cut.GetHeight(), 256);
+        const QImage a = whole.ToDrawableImage(), b = cut.ToDrawableImage();
+        for (int x = 0; x < 64; x += 9)
+            EXPECT_EQ(b.pixel(x, 3), a.pixel(x, 3)) << "x " << x;
+        const QRgb fill = b.pixel(0, 255);
+        for (int x = 0; x < 64; x += 7)
+            EXPECT_EQ(b.pixel(x, 255), fill) << "x " << x;
+        EXPECT_NE(a.pixel(40, 255), fill);
+    }
+}
 
 // Tiled TIFF pages of several tiles, written here because the committed fixture holds a single tile.
 enum class TileKind

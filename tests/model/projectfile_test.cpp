@@ -369,6 +369,21 @@ INSTANTIATE_TEST_SUITE_P(
                     {},
                     0,
                     [](const CProjectDocument& d) { EXPECT_EQ(d.m_paths.m_strWorkingFolder, "/tmp/w"); }},
+        HostileCase{"folders_are_clean_local_paths_and_schemes_stay_for_the_run_to_refuse",
+                    [](auto, auto) {
+                        return ProjectText("", "<Preference File>p</Preference File>"
+                                               "<Working Path>/tmp/w/./x/../w2//</Working Path>"
+                                               "<Temp Path>udp://127.0.0.1:9996</Temp Path>"
+                                               "<OutPut Path>concat:/a|/b</OutPut Path>");
+                    },
+                    true,
+                    {},
+                    0,
+                    [](const CProjectDocument& d) {
+                        EXPECT_EQ(d.m_paths.m_strWorkingFolder, "/tmp/w/w2");
+                        EXPECT_EQ(d.m_defaultSetting.m_strTempFolder, "udp://127.0.0.1:9996");
+                        EXPECT_EQ(d.m_defaultSetting.m_strOutputFolder, "concat:/a|/b");
+                    }},
         HostileCase{"no_slideshow_group",
                     [](auto, auto) {
                         return std::string(

@@ -285,10 +285,15 @@ TEST_F(PictureTest, ThumbnailIsLetterboxedOnWhite)
     picture->MakeThumbnail(2, true);
     EXPECT_EQ(picture->m_thumbnail.size(), QSize(160, 120));
 
+    EXPECT_FALSE(picture->m_bUnreadable);
+
+    // A picture that cannot be read gets the unreadable mark, not an empty white cell.
     picture->m_strTempFile = m_dir.path() + "/gone.png";
     picture->MakeThumbnail(0, true);
     EXPECT_EQ(picture->m_thumbnail.size(), QSize(60, 45));
-    EXPECT_EQ(QColor(picture->m_thumbnail.pixel(30, 22)), QColor(Qt::white));
+    EXPECT_TRUE(picture->m_bUnreadable);
+    EXPECT_EQ(picture->m_thumbnail, UnreadableThumbnail(60, 45));
+    EXPECT_NE(QColor(picture->m_thumbnail.pixel(30, 22)), QColor(Qt::white));
 }
 
 TEST_F(PictureTest, QuarterTurnsWriteNamedCopiesAndRebaseWithTheFolder)

@@ -1,4 +1,5 @@
 #include "moduletestutil.h"
+#include "support/loopbacklistener.h"
 #include "support/mediaprobe.h"
 
 #include <QDir>
@@ -376,6 +377,78 @@ TEST_F(EncoderModuleTest, SilentVideoWithoutMusicPath)
     ASSERT_TRUE(probe.m_bOk);
     EXPECT_TRUE(probe.Find("video"));
     EXPECT_FALSE(probe.Find("audio"));
+}
+
+// The pixel shape given to the session start is what the stream and the container say; none, or a
+// part that is not positive, is square pixels.
+TEST_F(EncoderModuleTest, SessionStartFlagsThePixelShape)
+{
+    const auto start = m_encoder.module.Function<PFN_initEncoderSessionAspect>("initEncoderSessionAspect");
+    ASSERT_NE(start, nullptr);
+    struct Case
+    {
+        const char* file;
+        const char* codec;
+        int width, height, num, den;
+        const char* sampleAspect;
+        const char* displayAspect; // null where MPEG-1's pel aspect code gives its own
+    };
+    const Case cases[] = {
+        {"dvd.mpg", "mpeg2video", 720, 480, 8, 9, "8:9", "4:3"},
+        {"unreduced.mpg", "mpeg2video", 720, 576, 128, 90, "64:45", "16:9"},
+        {"none.mpg", "mpeg2video", 720, 480, 0, 0, "1:1", "3:2"},
+        {"negative.mpg", "mpeg2video", 720, 480, -8, 9, "1:1", "3:2"},
+        {"vcd.mpg", "mpeg1video", 352, 240, 200, 219, "200:219", nullptr},
+        {"wide.mp4", "libx264", 720, 576, 64, 45, "64:45", "16:9"},
+    };
+    for (const Case& c : cases) {
+        const QByteArray out = (m_strDir + "/" + c.file).toLocal8Bit();
+        const QByteArray size = QByteArray::number(c.width) + "x" + QByteArray::number(c.height);
+        TavinEncoderSession* session =
+            start(c.width, c.height, c.num, c.den, out.constData(), "", "", "mp2", "224kb", "48000", "2",
+                  c.codec, "4000kb", size.constData(), "25");
+        ASSERT_NE(session, nullptr) << c.file;
+        int r = 0;
+        for (int i = 0; i < 5 && r == 0; ++i)
+            r = m_encoder.encodeSession(session, TestFrameI420(c.width, c.height, i).data());
+        EXPECT_EQ(r, 0) << c.file;
+        EXPECT_EQ(m_encoder.closeSession(session), 0) << c.file;
+        const CProbeResult probe = ProbeMedia(m_strDir + "/" + c.file);
+        ASSERT_TRUE(probe.m_bOk && probe.Find("video")) << c.file;
+        EXPECT_EQ(probe.Find("video")->m_strSampleAspect, c.sampleAspect) << c.file;
+        if (c.displayAspect) {
+            EXPECT_EQ(probe.Find("video")->m_strDisplayAspect, c.displayAspect) << c.file;
+        }
+    }
+}
+
+} // namespace
+
+namespace {
+
+// The video and its music are files whatever their names read as: a name like "udp://..." is a
+// file under the current folder, and nothing reaches the network.
+TEST_F(EncoderModuleTest, NamesWithASchemeAreLocalFiles)
+{
+    CLoopbackListener listener;
+    ASSERT_NE(listener.Port(), 0);
+    CCurrentFolder here(m_strDir);
+    const EncodeCase& c = EncodeCases[1];
+    for (const char* scheme : {"udp", "tcp", "http"}) {
+        SCOPED_TRACE(scheme);
+        const QString video = listener.Url(scheme, "/show.mpg");
+        const QString music = listener.Url(scheme, "/music.wav");
+        ASSERT_TRUE(CopyToRelativeName(m_strMusic, music));
+        ASSERT_EQ(Encode(c, video, music, 10), 0);
+        const CProbeResult probe = ProbeMedia(QDir(m_strDir).absoluteFilePath(video));
+        ASSERT_TRUE(probe.m_bOk) << "written as a local file";
+        EXPECT_TRUE(probe.Find("video"));
+        EXPECT_TRUE(probe.Find("audio"));
+        EXPECT_FALSE(listener.Reached(0));
+    }
+    // No folder of that name: the open fails, no address is tried.
+    EXPECT_NE(Encode(c, listener.Url("tcp", "/nofolder/show.mpg"), QString(), 3), 0);
+    EXPECT_FALSE(listener.Reached(200)) << "a connection or datagram reached 127.0.0.1:" << listener.Port();
 }
 
 } // namespace

@@ -4,6 +4,7 @@
 #include "tmmodules/sonrel.h"
 #include "tmmodules/tavinencoder.h"
 
+#include <QDir>
 #include <QFile>
 #include <QString>
 #include <cstdint>
@@ -13,6 +14,31 @@ inline QByteArray ReadFile(const QString& path)
 {
     QFile file(path);
     return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+// The current folder for a test's lifetime, for relative names.
+class CCurrentFolder
+{
+public:
+    explicit CCurrentFolder(const QString& folder) : m_strBefore(QDir::currentPath())
+    {
+        QDir::setCurrent(folder);
+    }
+    ~CCurrentFolder() { QDir::setCurrent(m_strBefore); }
+    CCurrentFolder(const CCurrentFolder&) = delete;
+    CCurrentFolder& operator=(const CCurrentFolder&) = delete;
+
+private:
+    QString m_strBefore;
+};
+
+// A copy of `from` under a relative name, its folders made; false when it could not be made.
+inline bool CopyToRelativeName(const QString& from, const QString& name)
+{
+    const int slash = name.lastIndexOf('/');
+    if (slash > 0 && !QDir().mkpath(name.left(slash))) return false;
+    QFile::remove(name);
+    return QFile::copy(from, name);
 }
 
 inline QString ProgramFile(const char* name)

@@ -1,4 +1,5 @@
 #include "moduletestutil.h"
+#include "support/loopbacklistener.h"
 #include "support/mediaprobe.h"
 
 #include <QFile>
@@ -54,6 +55,29 @@ TEST_F(SonrelModuleTest, ConvertsMp3ToMp2InTheJoinFormat)
     EXPECT_EQ(silent.Find("audio")->m_nSampleRate, SONREL_SAMPLE_RATE);
     EXPECT_EQ(silent.Find("audio")->m_nChannels, SONREL_CHANNELS);
     EXPECT_EQ(silent.Find("audio")->m_nBitRate, SONREL_BIT_RATE);
+}
+
+// A music file's name is a file's name: one that reads as an address ("udp://...", "tcp://...")
+// is a file in the current folder, read as such, and nothing reaches the network.
+TEST_F(SonrelModuleTest, NamesWithASchemeAreLocalFiles)
+{
+    CLoopbackListener listener;
+    ASSERT_NE(listener.Port(), 0);
+    CCurrentFolder here(m_strDir);
+    const QString mp3 = ProgramFile("menu_pic/default.mp3");
+    const QString names[] = {listener.Url("udp"), listener.Url("tcp"), listener.Url("http", "/music.mp3"),
+                             "file:" + listener.Url("tcp")};
+    for (const QString& name : names) {
+        SCOPED_TRACE(name.toStdString());
+        ASSERT_TRUE(CopyToRelativeName(mp3, name));
+        EXPECT_EQ(Length(name), Length(mp3));
+        EXPECT_EQ(Convert(name, m_strDir + "/scheme.mp2"), SONREL_OK);
+        EXPECT_FALSE(listener.Reached(0));
+    }
+    // No such local file: nothing is opened at all.
+    EXPECT_EQ(Length(listener.Url("tcp", "/none.mp3")), 0);
+    EXPECT_EQ(Convert(listener.Url("tcp", "/none.mp3"), m_strDir + "/none.mp2"), SONREL_ERR_INPUT);
+    EXPECT_FALSE(listener.Reached(200)) << "a connection or datagram reached 127.0.0.1:" << listener.Port();
 }
 
 TEST_F(SonrelModuleTest, ConvertsOtherDecodableFiles)

@@ -1,18 +1,24 @@
 #include "platform/apppath.h"
 #include "platform/autoevent.h"
 #include "platform/crtrand.h"
+#include "platform/localpath.h"
 #include "platform/logtime.h"
 #include "platform/nameorder.h"
 #include "platform/posting.h"
 #include "platform/poweroff.h"
 #include "platform/regularfile.h"
+#include "platform/terminationsignals.h"
 #include "platform/textnum.h"
 
 #include <QCoreApplication>
+#include <QDir>
+#include <QEventLoop>
+#include <QTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <QTemporaryDir>
 #include <climits>
+#include <csignal>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <thread>
@@ -266,4 +272,78 @@ TEST(PowerOff, AnInstalledServiceStandsInForLogind)
     // Back to the system's service, which this test never calls.
     SetPowerOffService(nullptr);
     EXPECT_NE(dynamic_cast<CRecorder*>(&PowerOffService()), recorder.get());
+}
+
+// Names a media library reads as a protocol are known; paths, however odd, are made absolute.
+TEST(LocalPath, RefusesSchemesAndMakesPathsAbsolute)
+{
+    const struct
+    {
+        const char* name;
+        bool scheme;
+    } cases[] = {
+        {"udp://127.0.0.1:9996", true},
+        {"tcp://127.0.0.1:9996/x.mpg", true},
+        {"http://example.invalid/a", true},
+        {"concat:/a.mp2|/b.mp2", true},
+        {"pipe:1", true},
+        {"data:audio/mp2;base64,AAAA", true},
+        {"file:/tmp/x", true},
+        {"srt+udp.x-y:rest", true},
+        {"p:/temp", true},
+        {"/home/user/My Videos", false},
+        {"/tmp/udp:/127.0.0.1:9996", false},
+        {"folder/with:colon", false},
+        {":leading", false},
+        {"subfile,,start,0,end,0,,:/etc/passwd", false},
+        {"", false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString name = QString::fromUtf8(c.name);
+        EXPECT_EQ(HasUrlScheme(name), c.scheme);
+        const QString local = LocalPathOf(name);
+        if (c.scheme) {
+            EXPECT_EQ(local, name) << "kept for the caller to refuse by name";
+            EXPECT_TRUE(SchemeRefusalOf(name).contains(name));
+        } else if (!name.isEmpty()) {
+            EXPECT_TRUE(local.startsWith(u'/'));
+            EXPECT_FALSE(HasUrlScheme(local));
+            EXPECT_EQ(local, QDir::cleanPath(local));
+        }
+    }
+    EXPECT_EQ(LocalPathOf("a/../b/./c"), QDir::currentPath() + "/b/c");
+    EXPECT_EQ(LocalPathOf("/x//y/"), "/x/y");
+}
+
+// Each signal is seen once, on the loop's thread, and both are given back their default action.
+TEST(TerminationSignals, ArriveOnTheLoopAndAreGivenBack)
+{
+    int argc = 0;
+    QCoreApplication app(argc, nullptr);
+    for (int signal : {SIGTERM, SIGINT}) {
+        SCOPED_TRACE(signal);
+        std::vector<int> seen;
+        QEventLoop loop;
+        {
+            CTerminationSignals termination([&](int s) {
+                seen.push_back(s);
+                loop.quit();
+            });
+            ASSERT_TRUE(termination.IsInstalled());
+            CTerminationSignals second([](int) {});
+            EXPECT_FALSE(second.IsInstalled()) << "one holder at a time";
+            ASSERT_EQ(std::raise(signal), 0);
+            EXPECT_TRUE(seen.empty()) << "not in the handler: on the loop";
+            QTimer::singleShot(20000, &loop, [&] {
+                ADD_FAILURE() << "waited 20 s for signal " << signal << ", saw " << seen.size();
+                loop.quit();
+            });
+            loop.exec();
+            EXPECT_EQ(seen, std::vector<int>{signal});
+        }
+        struct sigaction action = {};
+        ASSERT_EQ(sigaction(signal, nullptr, &action), 0);
+        EXPECT_EQ(action.sa_handler, SIG_DFL);
+    }
 }

@@ -95,6 +95,60 @@ protected:
     CEncodeArgs m_args;
 };
 
+// Television sizes are shown at the aspect setting whatever their own shape; MPEG-1 can only say
+// one of its pel aspect codes; every other size keeps square pixels.
+TEST(FrameSizeTable, PixelShapeFollowsTheAspectSettingOnTelevisionSizes)
+{
+    struct Case
+    {
+        const char* size;
+        int aspect;
+        const char* codec;
+        CSampleAspect expected;
+    };
+    const Case cases[] = {
+        {"720x480", 0, "mpeg2video", {8, 9}},
+        {"720x480", 1, "mpeg2video", {32, 27}},
+        {"720x576", 0, "mpeg2video", {16, 15}},
+        {"720x576", 1, "mpeg2video", {64, 45}},
+        {"352x240", 0, "mpeg2video", {10, 11}},
+        {"352x288", 1, "mpeg2video", {16, 11}},
+        {"480x480", 0, "mpeg2video", {4, 3}},
+        {"480x576", 1, "mpeg2video", {32, 15}},
+        {"720x480", 0, "libxvid", {8, 9}},
+        {"720x576", 1, "libx264", {64, 45}},
+        {"352x240", 0, "mpeg1video", {200, 219}},
+        {"352x240", 1, "mpeg1video", {10000, 8437}},
+        {"352x288", 0, "mpeg1video", {10000, 9157}},
+        {"352x288", 1, "mpeg1video", {10000, 7031}},
+        {"640x480", 1, "mpeg2video", {1, 1}},
+        {"960x540", 0, "libx264", {1, 1}},
+        {"176x144", 1, "h263p", {1, 1}},
+        {"720x540", 0, "mpeg1video", {1, 1}},
+        {"720x480", 7, "mpeg2video", {8, 9}}, // only 1 means 16:9
+    };
+    for (const Case& c : cases) {
+        const FrameSizeEntry* size = FindFrameSize(c.size);
+        ASSERT_NE(size, nullptr) << c.size;
+        const CSampleAspect got = FrameSampleAspect(*size, c.aspect, c.codec);
+        EXPECT_EQ(got, c.expected) << c.size << " " << c.aspect << " " << c.codec << ": " << got.num << "/"
+                                   << got.den;
+        // Exact display shapes where the codec can say them; MPEG-1 within its codes' reach.
+        const double shown = got.Value() * size->width / size->height;
+        const double wanted = !size->television ? double(size->width) / size->height
+                              : c.aspect == 1   ? 16.0 / 9
+                                                : 4.0 / 3;
+        EXPECT_NEAR(shown, wanted, QString(c.codec) == "mpeg1video" ? wanted * 0.025 : 1e-6) << c.size;
+    }
+    // The encoder's arguments carry the shape.
+    const CEncodeProfileTexts dvd = {"mpeg2video", "720x480", "6000", "29.97", "mp2", "224", "48000", "2"};
+    CEncoderInitTexts t;
+    ASSERT_TRUE(BuildEncoderInitTexts(dvd, "/app", "/out/v.mpg", "/tmp/a.mp2", t, 1));
+    EXPECT_EQ(t.m_aspect, (CSampleAspect{32, 27}));
+    ASSERT_TRUE(BuildEncoderInitTexts(dvd, "/app", "/out/v.mpg", "/tmp/a.mp2", t));
+    EXPECT_EQ(t.m_aspect, (CSampleAspect{8, 9}));
+}
+
 TEST(FrameSizeTable, LookupTakesTheFirstEntryOfAName)
 {
     ASSERT_EQ(kFrameSizeCount, 23);

@@ -218,4 +218,73 @@ TEST(Effects, SlideIsDecodedAtThePreScaledSize)
     EXPECT_LT(MaxChannelDifference(Px(picture, 300, 200), 0xff0ac81eu), 6);
 }
 
+// On television frames a pixel is shown wider or narrower than high: a round disc in the photo is
+// round on the display all through its motion, turning ones included.
+struct EffectShapeCase
+{
+    const char* name;
+    QSize frame;
+    double pixelAspect;
+    int effect;
+};
+
+class EffectShapeTest : public testing::TestWithParam<EffectShapeCase>
+{
+};
+
+TEST_P(EffectShapeTest, DiscStaysRoundOnTheDisplay)
+{
+    const EffectShapeCase& c = GetParam();
+    const QString path = WritePicture("disc_1200x900", DiscPicture(1200, 900, 1, 200, kWhite, kBlack));
+    CRenderSlideshow show;
+    show.m_pictures.resize(1);
+    show.m_pictures[0].m_strTempFile = path;
+    show.m_pictures[0].m_nSingleEffect = c.effect;
+    CRecordingSink sink;
+    CRenderSession session(kRenderEncode, c.frame.width(), c.frame.height(), &sink, nullptr, 0xFF000000,
+                           float(c.pixelAspect));
+    CRenderContext& ctx = session.Context();
+    ctx.m_pSlideshow = &show;
+    ctx.m_nSlideFrames = 60;
+    LoadNextSlide(ctx);
+    auto bright = [](uint32_t p) { return G(p) > 128; };
+    for (int frame = 0; frame < 60; ++frame) {
+        StepPanZoom(ctx.m_pPanZoom, frame, c.effect, kBlack);
+        if (frame % 20 != 0 && frame != 59) continue;
+        const QImage& slide = ctx.m_pPanZoom->m_slide;
+        const QSizeF extent = Extent(slide, bright);
+        ASSERT_GT(extent.height(), 100) << "frame " << frame;
+        ASSERT_LT(extent.height(), c.frame.height() - 2) << "frame " << frame;
+        // A pixel either way of each side is the measure's own error.
+        EXPECT_NEAR(ShownShape(slide, c.pixelAspect, bright), 1.0, std::max(0.01, 2.0 / extent.height()))
+            << "frame " << frame << ": " << extent.width() << " x " << extent.height() << " pixels";
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(TelevisionFrames, EffectShapeTest,
+                         testing::Values(EffectShapeCase{"NtscStill", {720, 480}, 8.0 / 9, kEffectNone},
+                                         EffectShapeCase{"NtscWidePan", {720, 480}, 32.0 / 27, 0},
+                                         EffectShapeCase{"PalZoomIn", {720, 576}, 16.0 / 15, 8},
+                                         EffectShapeCase{"PalWideZoomOut", {720, 576}, 64.0 / 45, 13},
+                                         EffectShapeCase{"NtscTurning", {720, 480}, 8.0 / 9, 18},
+                                         EffectShapeCase{"VcdWideTurning", {352, 240}, 10000.0 / 8437, 19},
+                                         EffectShapeCase{"SvcdZoomCorner", {480, 480}, 4.0 / 3, 12},
+                                         EffectShapeCase{"SquareTurning", {640, 480}, 1, 18}),
+                         [](const testing::TestParamInfo<EffectShapeCase>& info) {
+                             return std::string(info.param.name);
+                         });
+
+// A picture smaller than the frame is not enlarged, but still widened or narrowed to its shape.
+TEST(Effects, SmallPictureKeepsItsShapeInWidePixels)
+{
+    CPanZoomState s = MakeState(720, 480);
+    s.m_fPixelAspect = 32.0f / 27.0f;
+    SetupPanZoom(kEffectNone, &s, 10, QSize(320, 240));
+    EXPECT_EQ(s.m_nPictureHeight, 240);
+    EXPECT_EQ(s.m_nPictureWidth, 270); // 320 shown as wide
+    s.m_fPixelAspect = 8.0f / 9.0f;
+    SetupPanZoom(kEffectNone, &s, 10, QSize(320, 240));
+    EXPECT_EQ(s.m_nPictureWidth, 360);
+}
+
 } // namespace

@@ -11,6 +11,7 @@
 #include <QDir>
 #include <QImage>
 #include <QString>
+#include <cmath>
 #include <cstdlib>
 #include <functional>
 #include <vector>
@@ -109,11 +110,13 @@ struct PairRun
 };
 
 inline PairRun RenderPair(const QImage& oldPicture, const QString& newPath, CRenderTransition transition,
-                          int T, int N, int effect = kEffectNone, CRecordingSink* sink = nullptr)
+                          int T, int N, int effect = kEffectNone, CRecordingSink* sink = nullptr,
+                          float pixelAspect = 1)
 {
     CRecordingSink own(true);
     CRecordingSink& recording = sink ? *sink : own;
-    CRenderSession session(kRenderEncode, oldPicture.width(), oldPicture.height(), &recording, nullptr);
+    CRenderSession session(kRenderEncode, oldPicture.width(), oldPicture.height(), &recording, nullptr,
+                           0xFF000000, pixelAspect);
     CRenderSlideshow show;
     show.m_pictures.resize(2);
     show.m_pictures[1].m_strTempFile = newPath;
@@ -130,6 +133,39 @@ inline PairRun RenderPair(const QImage& oldPicture, const QString& newPath, CRen
     run.frames = recording.Frames();
     run.frameCounter = ctx.m_nFrameCounter;
     return run;
+}
+
+// A picture of w x h pixels that are pixelAspect times as wide as high on the display: `around` with
+// a disc of `inside` at its centre, round on the display, radius `radius` rows.
+inline QImage DiscPicture(int w, int h, double pixelAspect, double radius, uint32_t inside, uint32_t around)
+{
+    QImage image = Solid(w, h, around);
+    const double cx = w * 0.5, cy = h * 0.5;
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x)
+            if (std::hypot((x + 0.5 - cx) * pixelAspect, y + 0.5 - cy) <= radius)
+                reinterpret_cast<uint32_t*>(image.scanLine(y))[x] = inside;
+    return image;
+}
+
+// The width and height of the smallest box holding every pixel that `is` picks.
+inline QSizeF Extent(const QImage& image, const std::function<bool(uint32_t)>& is)
+{
+    int left = image.width(), right = -1, top = image.height(), bottom = -1;
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x)
+            if (is(Px(image, x, y))) {
+                left = std::min(left, x), right = std::max(right, x);
+                top = std::min(top, y), bottom = std::max(bottom, y);
+            }
+    return right < left ? QSizeF() : QSizeF(right - left + 1, bottom - top + 1);
+}
+
+// Width over height of what `is` picks, as the display shows it.
+inline double ShownShape(const QImage& image, double pixelAspect, const std::function<bool(uint32_t)>& is)
+{
+    const QSizeF e = Extent(image, is);
+    return e.isEmpty() ? 0 : e.width() * pixelAspect / e.height();
 }
 
 } // namespace rendertest

@@ -594,4 +594,82 @@ TEST(Accordion, ShadeRunsFromOneStepToFull)
     }
 }
 
+// Television frames are shown wider or narrower than stored: what turns or spreads in circles is
+// round on the display, not in the frame's pixels.
+struct TransitionShapeCase
+{
+    const char* name;
+    CRenderTransition transition;
+    int width, height;
+    double pixelAspect;
+    int frames;              // T
+    int at;                  // the frame measured
+    bool (*picks)(uint32_t); // the pixels of the disc; null: the clock hand's first eighth
+};
+
+bool IsWhite(uint32_t p)
+{
+    return R(p) > 128 && G(p) > 128 && B(p) > 128;
+}
+
+// Red or white: what is left of the old picture (the new one may be pillarboxed in black).
+bool IsOldPicture(uint32_t p)
+{
+    return R(p) > 128;
+}
+
+// The first eighth of one clock hand: 100 rows above the centre the new picture reaches 100 rows to
+// the right as shown.
+double ClockEighthShape(const QImage& f, double par)
+{
+    const int y = f.height() / 2 - 100;
+    int n = 0;
+    for (int x = f.width() / 2; x < f.width(); ++x)
+        n += IsNew(Px(f, x, y)) ? 1 : 0;
+    return n * par / 100.0;
+}
+
+const TransitionShapeCase TransitionShapeCases[] = {
+    {"CircleGrowsNtsc", {3, 0, 0}, 720, 480, 8.0 / 9, 20, 4, IsNew},
+    {"CircleGrowsPalWide", {3, 0, 0}, 720, 576, 64.0 / 45, 20, 4, IsNew},
+    {"CircleShrinksNtscWide", {3, 1, 0}, 720, 480, 32.0 / 27, 20, 11, IsOldPicture},
+    {"CircleGrowsSquare", {3, 0, 0}, 640, 480, 1, 20, 4, IsNew},
+    {"ClockNtsc", {4, 0, 0}, 720, 480, 8.0 / 9, 8, 0, nullptr},
+    {"ClockVcdWide", {4, 0, 0}, 352, 240, 10000.0 / 8437, 8, 0, nullptr},
+    {"SpinNtscWide", {13, 0, 0}, 720, 480, 32.0 / 27, 20, 3, IsWhite},
+    {"SpinPal", {13, 1, 0}, 720, 576, 16.0 / 15, 20, 2, IsWhite},
+};
+
+class TransitionShapeTest : public testing::TestWithParam<TransitionShapeCase>
+{
+};
+
+TEST_P(TransitionShapeTest, RoundOnTheDisplay)
+{
+    const TransitionShapeCase& c = GetParam();
+    // Red with a white disc, round as shown: Spin turns it; the masks reveal flat blue.
+    const QImage old = DiscPicture(c.width, c.height, c.pixelAspect, c.height * 0.3, kWhite, kRed);
+    const PairRun run = RenderPair(old, SolidFile(c.width, c.height, kBlue), c.transition, c.frames,
+                                   c.frames + 1, kEffectNone, nullptr, float(c.pixelAspect));
+    ASSERT_EQ(run.result, 0);
+    ASSERT_GT(int(run.frames.size()), c.at);
+    const QImage& f = run.frames[size_t(c.at)];
+    if (!c.picks) {
+        EXPECT_NEAR(ClockEighthShape(f, c.pixelAspect), 1.0, 0.03);
+        return;
+    }
+    const QSizeF extent = Extent(f, c.picks);
+    // Wholly inside the frame, so that its extent is its size.
+    ASSERT_GT(extent.height(), 20);
+    ASSERT_LT(extent.height(), c.height - 2);
+    // A pixel either way of each side is the measure's own error.
+    EXPECT_NEAR(ShownShape(f, c.pixelAspect, c.picks), 1.0, std::max(0.01, 2.0 / extent.height()))
+        << "extent " << extent.width() << " x " << extent.height() << " pixels";
+}
+
+INSTANTIATE_TEST_SUITE_P(TelevisionFrames, TransitionShapeTest, testing::ValuesIn(TransitionShapeCases),
+                         [](const testing::TestParamInfo<TransitionShapeCase>& info) {
+                             return std::string(info.param.name);
+                         });
+
 } // namespace

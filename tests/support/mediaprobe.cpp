@@ -19,6 +19,13 @@ const CProbeStream* CProbeResult::Find(const QString& type) const
     return nullptr;
 }
 
+double CProbeStream::DisplayAspect() const
+{
+    const QStringList parts = m_strDisplayAspect.split(':');
+    const double den = parts.size() == 2 ? parts[1].toDouble() : 0;
+    return den > 0 ? parts[0].toDouble() / den : 0;
+}
+
 QByteArray RunTool(const QString& program, const QStringList& args, bool* ok)
 {
     QProcess process;
@@ -55,6 +62,8 @@ CProbeResult ProbeMedia(const QString& path)
         s.m_nBitRate = o["bit_rate"].toString("0").toLong();
         s.m_nSampleRate = o["sample_rate"].toString("0").toInt();
         s.m_nChannels = o["channels"].toInt();
+        s.m_strSampleAspect = o["sample_aspect_ratio"].toString();
+        s.m_strDisplayAspect = o["display_aspect_ratio"].toString();
         result.m_streams.push_back(s);
     }
     result.m_bOk = true;

@@ -18,6 +18,11 @@ struct CProbeStream
     long m_nBitRate = 0;
     int m_nSampleRate = 0;
     int m_nChannels = 0;
+    QString m_strSampleAspect;  // sample_aspect_ratio, e.g. "8:9"; empty when the file says none
+    QString m_strDisplayAspect; // display_aspect_ratio, e.g. "4:3"
+
+    // The display aspect as a number (width over height), 0 when ffprobe gave none.
+    double DisplayAspect() const;
 };
 
 struct CProbeResult

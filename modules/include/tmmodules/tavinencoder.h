@@ -56,6 +56,18 @@ typedef TavinEncoderSession* (*PFN_initEncoderSession)(int width, int height, co
                                                        const char* sampleRate, const char* channels,
                                                        const char* videoCodec, const char* videoBitRate,
                                                        const char* frameSize, const char* frameRate);
+/* initEncoderSession for pixels that are not square on the display: aspectNum / aspectDen is the
+   width of one frame pixel over its height there (720x480 shown at 4:3 is 8/9, at 16:9 32/27). The
+   video stream (an MPEG-2 sequence header's display aspect, MPEG-4 and H.264 pixel aspect) and the
+   container carry it; MPEG-1 takes its nearest pel aspect code. initEncoderSession is this call with
+   1/1; a value that is not positive also means square pixels. */
+typedef TavinEncoderSession* (*PFN_initEncoderSessionAspect)(int width, int height, int aspectNum,
+                                                             int aspectDen, const char* outputFile,
+                                                             const char* yuvPath, const char* audioPath,
+                                                             const char* audioCodec, const char* audioBitRate,
+                                                             const char* sampleRate, const char* channels,
+                                                             const char* videoCodec, const char* videoBitRate,
+                                                             const char* frameSize, const char* frameRate);
 typedef int (*PFN_EncOneFrameSession)(TavinEncoderSession* session, const unsigned char* frame);
 typedef int (*PFN_closeEncoderSession)(TavinEncoderSession* session);
 
@@ -85,6 +97,13 @@ TavinEncoderSession* initEncoderSession(int width, int height, const char* outpu
                                         const char* channels, const char* videoCodec,
                                         const char* videoBitRate, const char* frameSize,
                                         const char* frameRate);
+TavinEncoderSession* initEncoderSessionAspect(int width, int height, int aspectNum, int aspectDen,
+                                              const char* outputFile, const char* yuvPath,
+                                              const char* audioPath, const char* audioCodec,
+                                              const char* audioBitRate, const char* sampleRate,
+                                              const char* channels, const char* videoCodec,
+                                              const char* videoBitRate, const char* frameSize,
+                                              const char* frameRate);
 int EncOneFrameSession(TavinEncoderSession* session, const unsigned char* frame);
 int closeEncoderSession(TavinEncoderSession* session);
 int EncoderSessionFrameLayout(TavinEncoderSession* session, int* frameBytes, int planeOffsets[3],

@@ -49,6 +49,8 @@ struct CWaitCursor
     CWaitCursor& operator=(const CWaitCursor&) = delete;
 };
 
+constexpr const char* kStopRunQuestion = "Do you want to stop making DVD";
+
 constexpr CMainDialog::CMenuItem ProjectMenu[] = {
     {ID_PROJECT_NEW, "New "},        {ID_PROJECT_OPEN, "Open "},        {ID_PROJECT_SAVE, "Save"},
     {ID_PROJECT_SAVE_AS, "Save As"}, {ID_PROJECT_SETTINGS, "Settings"}, {ID_PROJECT_EXIT, "Exit"},
@@ -158,6 +160,9 @@ void CMainDialog::CreatePages()
     m_pBurn = new CTabBurn(this);
     // A close asked during a run goes on once the run is over, after the run's own handler.
     connect(m_pBurn, &CTabBurn::RunFinished, this, &CMainDialog::ResumePendingClose, Qt::QueuedConnection);
+    // A run that ends by itself answers an open stop question No, before its result is shown.
+    connect(m_pBurn, &CTabBurn::RunStopped, this,
+            [] { EndMessageBox(QString::fromLatin1(kStopRunQuestion), kIdNo); });
     for (QWidget* page : {static_cast<QWidget*>(m_pPhotos), static_cast<QWidget*>(m_pEffects),
                           static_cast<QWidget*>(m_pStructure), static_cast<QWidget*>(m_pBurn)})
         m_pPageBar->AddPanel(page);
@@ -249,6 +254,8 @@ void CMainDialog::OnCommand(int id)
     case ID_PROJECT_SETTINGS: {
         CSettingsDialog dialog(g_Project, this);
         dialog.exec();
+        // The dialog may have moved the working folder and with it the output folder.
+        if (ShownPage() == kOutputPage) ShowOutputPage();
         return;
     }
     case ID_PROJECT_EXIT:
@@ -390,7 +397,17 @@ void CMainDialog::RefreshShownPageAfterLoad(bool newProject)
         m_pStructure->ProjectTree().RebuildProjectTree();
         m_pStructure->MusicTrackList().FillAudioTrackList();
         if (newProject && any) m_pStructure->SlideshowPreview().ShowSlideshowStill(0);
+    } else if (ShownPage() == kOutputPage) {
+        ShowOutputPage();
     }
+}
+
+// What the output page shows comes from the open project: its folder, space and settings.
+void CMainDialog::ShowOutputPage()
+{
+    m_pBurn->ShowOutputFolder();
+    m_pBurn->CheckOutputDiskSpace();
+    m_pBurn->FillAdvancedSettings();
 }
 
 void CMainDialog::OnSaveProject()
@@ -420,8 +437,8 @@ bool CMainDialog::IsMakingVideo() const
 bool CMainDialog::StopMakingVideo(PendingClose close)
 {
     if (!IsMakingVideo()) return true;
-    if (ShowMessage(QStringLiteral("Do you want to stop making DVD"), QString::fromLatin1(kQueryCaption),
-                    kMbYesNo, kMbIconQuestion) != kIdYes)
+    if (ShowMessage(QString::fromLatin1(kStopRunQuestion), QString::fromLatin1(kQueryCaption), kMbYesNo,
+                    kMbIconQuestion) != kIdYes)
         return false;
     // The question ran events: the run may have ended meanwhile.
     if (!IsMakingVideo()) return true;
@@ -437,6 +454,8 @@ void CMainDialog::ResumePendingClose()
         OnExit();
     else if (close == PendingClose::Cancel)
         OnCancel();
+    else if (close == PendingClose::Signal)
+        CloseOnSignal();
 }
 
 void CMainDialog::StopWorkers()
@@ -492,6 +511,30 @@ void CMainDialog::OnCancel()
     done(IDCANCEL);
 }
 
+void CMainDialog::CloseOnSignal()
+{
+    if (m_bClosing) return;
+    // A question on screen answers No or Cancel, and its caller returns on that; the close goes
+    // on once that dialog's loop has ended.
+    if (QWidget* modal = QApplication::activeModalWidget(); modal && modal != this) {
+        CloseModalDialogs();
+        QMetaObject::invokeMethod(this, &CMainDialog::CloseOnSignal, Qt::QueuedConnection);
+        return;
+    }
+    if (IsMakingVideo()) {
+        m_pendingClose = PendingClose::Signal;
+        m_pBurn->CancelMakeVideo();
+        return;
+    }
+    m_pendingClose = PendingClose::None;
+    m_pPhotos->EndImport();
+    g_Project.SavePreferences();
+    StopWorkers();
+    WriteLog("Quit software!");
+    m_bClosing = true;
+    done(IDOK);
+}
+
 void CMainDialog::reject()
 {
     OnCancel();
@@ -522,9 +565,7 @@ void CMainDialog::OnPageSwitch()
         if (any) m_pStructure->SlideshowPreview().ShowSlideshowStill(0);
         break;
     case kOutputPage:
-        m_pBurn->ShowOutputFolder();
-        m_pBurn->CheckOutputDiskSpace();
-        m_pBurn->FillAdvancedSettings();
+        ShowOutputPage();
         break;
     default:
         break;

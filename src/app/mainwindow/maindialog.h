@@ -77,6 +77,10 @@ public:
     // New, Open and the close are refused or wait: during a run, a folder import or a close.
     bool ProjectCommandsBlocked() const;
     bool IsClosePending() const { return m_pendingClose != PendingClose::None; }
+    // A termination signal (a session ending, Ctrl+C): the close without questions. A run stops
+    // as its Cancel stops it and the close follows its end; the project is not saved, nobody was
+    // asked.
+    void CloseOnSignal();
 
 private:
     void CreateControls();
@@ -91,6 +95,7 @@ private:
         None,
         Exit,
         Cancel,
+        Signal,
     };
     bool StopMakingVideo(PendingClose close);
     void ResumePendingClose();
@@ -98,6 +103,7 @@ private:
     void StopWorkers();
     void CloseModalDialogs();
     void RefreshShownPageAfterLoad(bool newProject);
+    void ShowOutputPage();
 
     void OnEnableMainButtons(bool enable);
     void OnMakeVideoBusy(bool ended);

@@ -279,13 +279,16 @@ void CTabBurn::OnBrowse()
 
 void CTabBurn::OnCreateVideoFiles()
 {
-    // Also when the button reads "Cancel": the settings and the space are checked first.
+    // Also when the button reads "Cancel": the settings and the space are checked first. The
+    // folder is the open project's: a project opened or moved since the page was shown has its own.
+    if (!m_bBusy) ShowOutputFolder();
     ApplyAdvancedSettings();
     if (!CheckOutputDiskSpace()) return;
     g_Project.SetOutputFileNames();
     const bool cancel = m_pCreate->text() == QLatin1String(kCancelText);
-    if (!cancel && g_Project.GetSlideshowCount() > 0)
+    if (!cancel && g_Project.GetSlideshowCount() > 0) {
+        NameUnreadablePictures();
         StartMakeVideo();
-    else if (cancel && m_bBusy)
+    } else if (cancel && m_bBusy)
         CancelFromButton();
 }

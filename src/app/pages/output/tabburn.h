@@ -79,6 +79,10 @@ public:
     // One block per slideshow of the project, in order.
     static std::vector<CVideoProgressBlock> ProgressBlocksOf(const CProjectDocument& doc, CTabBurn* owner);
 
+    // The working copies of the project's pictures that its thumbnails or their headers found
+    // unreadable, in project order.
+    static QStringList UnreadablePicturesOf(const CProjectDocument& doc);
+
     const CMakeVideoResult& LastResult() const { return m_lastResult; }
     bool IsCancelling() const { return m_bCancelling.load(); }
 
@@ -100,6 +104,7 @@ private:
     void OnCreateVideoFiles();
 
     // tabburnrun.cpp: the run.
+    void NameUnreadablePictures();
     void StartMakeVideo();
     void CancelFromButton();
     void MakeVideoWorker();
@@ -142,4 +147,5 @@ private:
     CMakeVideoResult m_workerResult;
     std::atomic<bool> m_bResultReady{false};
     CMakeVideoResult m_lastResult;
+    QStringList m_namedUnreadable; // told before the run: not listed again after it
 };

@@ -5,6 +5,7 @@
 
 #include "app/pages/output/makevideojob.h"
 #include "app/pages/output/shellopen.h"
+#include "imagekit/ximage.h"
 #include "model/log.h"
 #include "model/projectdocument.h"
 #include "platform/poweroff.h"
@@ -34,6 +35,33 @@ QString UnreadablePicturesText(const QStringList& pictures)
 }
 
 } // namespace
+
+QStringList CTabBurn::UnreadablePicturesOf(const CProjectDocument& doc)
+{
+    QStringList pictures;
+    for (int i = 0; i < doc.GetSlideshowCount(); ++i) {
+        const CSlideshow& slideshow = *doc.GetSlideshow(i);
+        for (int j = 0; j < slideshow.GetImageCount(); ++j) {
+            const QString& path = slideshow.GetImage(j)->m_strTempFile;
+            CImageInfo info;
+            // The header alone for pictures no thumbnail has looked at: quick on any project.
+            const bool unreadable =
+                slideshow.GetImage(j)->m_bUnreadable || !CxImage::ReadInfo(path, IMAGE_FORMAT_UNKNOWN, info);
+            if (unreadable && !pictures.contains(path)) pictures.append(path);
+        }
+    }
+    return pictures;
+}
+
+// Named before the run, so the user may mend them first; the run goes on with what it has.
+void CTabBurn::NameUnreadablePictures()
+{
+    m_namedUnreadable = UnreadablePicturesOf(g_Project);
+    if (m_namedUnreadable.isEmpty()) return;
+    WriteLog(
+        QString("Unreadable pictures before the run: %1").arg(m_namedUnreadable.join(QStringLiteral(", "))));
+    ShowMessage(UnreadablePicturesText(m_namedUnreadable), kMessageCaption, kMbOk, kMbIconWarning);
+}
 
 int CTabBurn::MakeVideoProgress(int value, const CVideoProgressBlock& block)
 {
@@ -166,22 +194,23 @@ void CTabBurn::RestoreIdle(int result)
     PostMakeVideoBusy(true);
 }
 
-// One box for the result; with the power-off chosen nobody is there to answer, so none.
+// Every run that was not stopped says its result first, then what went wrong. A success with the
+// power-off chosen says it by the countdown; a failure is said anyway, as nothing powers off.
 void CTabBurn::ReportResult(const CMakeVideoResult& result, bool shutdown)
 {
-    if (shutdown || result.m_nResult == kRunStopped) return;
-    if (result.IsPlainSuccess()) {
-        ShowMessage(QStringLiteral("Make video files successful!"), kMessageCaption);
-        return;
-    }
+    if (result.m_nResult == kRunStopped) return;
+    const bool succeeded = result.m_nResult == kRunSucceeded;
+    if (succeeded && shutdown) return;
     // Any nonzero result, the encoder's own codes too, is a failure the user must hear of.
-    if (result.m_nResult != kRunSucceeded) {
-        ShowMessage(QStringLiteral("Make video files failed!"), kMessageCaption);
-        if (!result.m_strMessage.isEmpty()) ShowMessage(result.m_strMessage, kMessageCaption);
-    }
-    if (!result.m_unreadablePictures.isEmpty())
-        ShowMessage(UnreadablePicturesText(result.m_unreadablePictures), kMessageCaption, kMbOk,
-                    kMbIconWarning);
+    ShowMessage(succeeded ? QStringLiteral("Make video files successful!")
+                          : QStringLiteral("Make video files failed!"),
+                kMessageCaption);
+    if (!succeeded && !result.m_strMessage.isEmpty()) ShowMessage(result.m_strMessage, kMessageCaption);
+    QStringList unnamed;
+    for (const QString& picture : result.m_unreadablePictures)
+        if (!m_namedUnreadable.contains(picture)) unnamed.append(picture);
+    if (!unnamed.isEmpty())
+        ShowMessage(UnreadablePicturesText(unnamed), kMessageCaption, kMbOk, kMbIconWarning);
 }
 
 void CTabBurn::RunPowerOffCountdown()

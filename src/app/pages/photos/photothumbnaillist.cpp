@@ -263,6 +263,7 @@ void CPhotoThumbnailList::OnThumbnail(const CThumbnailWorker::CResult& result)
     if (m_bForce || !picture->HasThumbnail()) {
         picture->m_thumbnail = result.m_thumbnail;
         picture->m_nThumbnailClass = m_nSizeIndex;
+        picture->m_bUnreadable = !result.m_bReadable;
     }
     if (QListWidgetItem* it = item(index); it && index < count())
         it->setData(Qt::DecorationRole, QPixmap::fromImage(picture->m_thumbnail));

@@ -40,6 +40,7 @@ struct CThumbnailWorker::CRun
     std::atomic<size_t> m_nNextToTake{0};
     std::mutex m_mutex; // guards the slots below and the order of posted calls
     std::vector<QImage> m_ready;
+    std::vector<bool> m_bReadable;
     std::vector<bool> m_bHave;
     size_t m_nNextToDeliver = 0;
     int m_nRunning = 0;
@@ -107,6 +108,7 @@ void CThumbnailWorker::Start(CRequest request)
     run->m_request = std::move(request);
     const size_t count = run->m_request.m_entries.size();
     run->m_ready.assign(count, QImage());
+    run->m_bReadable.assign(count, false);
     run->m_bHave.assign(count, false);
     const int threads = std::clamp(int(count), 1, m_nThreads);
     run->m_nRunning = threads;
@@ -122,7 +124,10 @@ void CThumbnailWorker::Run(const std::shared_ptr<CRun>& run)
     while (!run->m_bStop) {
         const size_t slot = run->m_nNextToTake++;
         if (slot >= count) break;
-        Deliver(*run, slot, RenderThumbnail(run->m_request.m_entries[slot].m_strPath, run->m_request.m_nSizeClass));
+        bool readable = false;
+        QImage thumbnail =
+            RenderThumbnail(run->m_request.m_entries[slot].m_strPath, run->m_request.m_nSizeClass, &readable);
+        Deliver(*run, slot, std::move(thumbnail), readable);
     }
     std::lock_guard<std::mutex> lock(run->m_mutex);
     if (--run->m_nRunning > 0) return;
@@ -134,15 +139,16 @@ void CThumbnailWorker::Run(const std::shared_ptr<CRun>& run)
     run->m_bEnded = true;
 }
 
-void CThumbnailWorker::Deliver(CRun& run, size_t slot, QImage thumbnail)
+void CThumbnailWorker::Deliver(CRun& run, size_t slot, QImage thumbnail, bool readable)
 {
     std::lock_guard<std::mutex> lock(run.m_mutex);
     run.m_ready[slot] = std::move(thumbnail);
+    run.m_bReadable[slot] = readable;
     run.m_bHave[slot] = true;
     // Emitting under the lock keeps the results in list order whichever thread finished first.
     while (run.m_nNextToDeliver < run.m_bHave.size() && run.m_bHave[run.m_nNextToDeliver]) {
         CResult result{run.m_request.m_nGeneration, run.m_request.m_entries[run.m_nNextToDeliver],
-                       std::move(run.m_ready[run.m_nNextToDeliver])};
+                       std::move(run.m_ready[run.m_nNextToDeliver]), run.m_bReadable[run.m_nNextToDeliver]};
         run.m_ready[run.m_nNextToDeliver] = QImage();
         HandoffPosted();
         emit run.m_pWorker->ThumbnailReady(result);

@@ -35,6 +35,7 @@ public:
         unsigned m_nGeneration;
         CEntry m_entry;
         QImage m_thumbnail;
+        bool m_bReadable = true; // false: the thumbnail is the unreadable mark
     };
     explicit CThumbnailWorker(int threads = 0);
     ~CThumbnailWorker() override;
@@ -61,7 +62,7 @@ signals:
 private:
     struct CRun;
     static void Run(const std::shared_ptr<CRun>& run);
-    static void Deliver(CRun& run, size_t slot, QImage thumbnail);
+    static void Deliver(CRun& run, size_t slot, QImage thumbnail, bool readable);
     void JoinEnded();
 
     const int m_nThreads;

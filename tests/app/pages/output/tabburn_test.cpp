@@ -371,7 +371,15 @@ const EndCase EndCases[] = {
     {"Success", 0, false, false, kIdOk, false, {"Make video files successful!"}, 0, true},
     {"Failure", 1, false, false, kIdOk, false, {"Make video files failed!"}, 0, false},
     {"EncoderErrorIsAFailure", -7, false, false, kIdOk, false, {"Make video files failed!"}, 0, false},
-    {"UnreadablePicturesNoPlainSuccess", 0, true, false, kIdOk, false, {kUnreadable}, 0, true},
+    {"UnreadablePicturesAfterTheSuccess",
+     0,
+     true,
+     false,
+     kIdOk,
+     false,
+     {"Make video files successful!", kUnreadable},
+     0,
+     true},
     {"FailureWithUnreadablePictures",
      1,
      true,
@@ -392,7 +400,8 @@ const EndCase EndCases[] = {
      {kCountdown, "Interactive authentication required."},
      1,
      true},
-    {"FailedRunDoesNotPowerOff", 1, false, true, kIdOk, false, {}, 0, false},
+    // Nothing powers off after a failure, so the user is there to be told.
+    {"FailedRunDoesNotPowerOff", 1, false, true, kIdOk, false, {"Make video files failed!"}, 0, false},
 };
 
 class BurnEndTest : public BurnTest, public ::testing::WithParamInterface<EndCase>
@@ -451,5 +460,67 @@ TEST_F(BurnTest, NoSlideshowNoRun)
     EXPECT_EQ(m_nJobs, 0);
     EXPECT_EQ(Create(page)->text(), "Create Video Files");
 }
+
+// Pictures the run could not show are named before it starts (a header that cannot be read, or a
+// thumbnail that found the picture unreadable); the run's result still comes after it, and only
+// pictures not named before are listed again.
+struct UnreadableCase
+{
+    const char* name;
+    qsizetype keepBytes; // the second picture cut to this many bytes; -1 whole
+    bool thumbnailFirst; // its thumbnail is made before the run
+    bool runFindsIt;     // the run reports it unreadable
+    bool namedBefore;
+    bool listedAfter;
+};
+
+const UnreadableCase UnreadableCases[] = {
+    {"AllReadable", -1, false, false, false, false},
+    {"HeaderCutShort", 20, false, true, true, false},
+    {"DataCutFoundByItsThumbnail", 60, true, true, true, false},
+    {"DataCutNoThumbnailYet", 60, false, true, false, true},
+    {"ChangedAfterTheCheck", -1, false, true, false, true},
+};
+
+class BurnUnreadableTest : public BurnTest, public ::testing::WithParamInterface<UnreadableCase>
+{
+};
+
+TEST_P(BurnUnreadableTest, NamedBeforeTheRunAndTheResultAfterIt)
+{
+    const UnreadableCase& c = GetParam();
+    SetUpProject("burn_unreadable");
+    AddSlideshow("s", 3, 2, 1);
+    CSlideImageItem* picture = g_Project.GetSlideshow(0)->GetImage(1);
+    const QString path = picture->m_strTempFile;
+    if (c.keepBytes >= 0) {
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::ReadWrite));
+        ASSERT_GT(file.size(), c.keepBytes);
+        ASSERT_TRUE(file.resize(c.keepBytes));
+    }
+    if (c.thumbnailFirst) picture->MakeThumbnail(1, true);
+    CJobScript script;
+    if (c.runFindsIt) script.m_result.m_unreadablePictures = QStringList{path};
+    Script(script);
+    CTabBurn page(nullptr);
+    page.FillAdvancedSettings();
+    QSignalSpy stopped(&page, &CTabBurn::RunStopped);
+    Click(Create(page));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return stopped.count() == 1; }, 5000))
+        << "waited for the run's end; boxes: " << MessageTexts().join(" | ").toStdString();
+    const QString list =
+        QStringLiteral("These pictures could not be read; their slides show only the background:\n") + path;
+    QStringList expected;
+    if (c.namedBefore) expected << list;
+    expected << QStringLiteral("Make video files successful!");
+    if (c.listedAfter) expected << list;
+    EXPECT_EQ(MessageTexts(), expected);
+    EXPECT_EQ(m_nJobs, 1) << "the run goes on with what it has";
+    EXPECT_EQ(CTabBurn::UnreadablePicturesOf(g_Project).contains(path), c.namedBefore);
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, BurnUnreadableTest, ::testing::ValuesIn(UnreadableCases),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 } // namespace

@@ -2,6 +2,7 @@
 // ffprobe reads with the profile's size, rate and frame counts, and the output folder's other
 // files stay. The page idle and in the middle of a run, as PNG files under <build>/gallery.
 #include "app/apptestapp.h"
+#include "support/loopbacklistener.h"
 #include "tabburntestkit.h"
 
 #include <sys/mount.h>
@@ -108,6 +109,46 @@ TEST_F(BurnTest, RealRunIntoAnUnwritableFolderFails)
     EXPECT_TRUE(m_opened.isEmpty());
     EXPECT_EQ(ReadAll(output), "not a folder");
     EXPECT_FALSE(QFile::exists(m_dir + "/blocked/first.mpg"));
+}
+
+// A project whose output or temp folder reads as an address: the run fails and says which name
+// it refused; nothing reaches the address and no folder of that name is made.
+TEST_F(BurnTest, RealRunWithAFolderNamedLikeAnAddressFails)
+{
+    CLoopbackListener listener;
+    ASSERT_NE(listener.Port(), 0);
+    SetUpProject("burn_scheme", QStringLiteral(TM_PROGRAM_DIR));
+    AddSlideshow("first", 1, 1, 1);
+    const QString output = g_Project.m_defaultSetting.m_strOutputFolder;
+    const QString temp = g_Project.m_defaultSetting.m_strTempFolder;
+    const QString here = m_dir + "/current";
+    ASSERT_TRUE(QDir().mkpath(here));
+    const QString before = QDir::currentPath();
+    QDir::setCurrent(here);
+    for (const QString& name : {listener.Url("udp"), listener.Url("tcp", "/out")}) {
+        for (bool asOutput : {true, false}) {
+            SCOPED_TRACE(name.toStdString() + (asOutput ? " as the output folder" : " as the temp folder"));
+            g_Project.m_defaultSetting.m_strOutputFolder = asOutput ? name : output;
+            g_Project.m_defaultSetting.m_strTempFolder = asOutput ? temp : name;
+            m_ui->m_asked.clear();
+            CTabBurn page(nullptr);
+            page.ShowOutputFolder();
+            page.FillAdvancedSettings();
+            ChooseProfile(page, "Video CD for PAL");
+            Click(Create(page));
+            ASSERT_TRUE(WaitIdle(page, 60000));
+            EXPECT_EQ(page.LastResult().m_nResult, 1);
+            ASSERT_FALSE(m_ui->Texts().isEmpty());
+            EXPECT_EQ(m_ui->Texts()[0], "Make video files failed!");
+            EXPECT_TRUE(m_ui->Texts().join('\n').contains(name)) << m_ui->Texts().join(" | ").toStdString();
+            EXPECT_TRUE(m_opened.isEmpty());
+            EXPECT_FALSE(listener.Reached(0));
+        }
+    }
+    QDir::setCurrent(before);
+    EXPECT_FALSE(listener.Reached(200)) << "a connection or datagram reached 127.0.0.1:" << listener.Port();
+    EXPECT_TRUE(QDir(here).isEmpty()) << QDir(here).entryList().join(' ').toStdString();
+    EXPECT_FALSE(QFile::exists(output + "/first.mpg"));
 }
 
 // A disk that fills during the second slideshow: a failure, reported as one; the first video and
