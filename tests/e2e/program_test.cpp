@@ -119,7 +119,9 @@ TEST_F(ProgramRun, ACrashedCopyDoesNotLockTheUserOut)
 
     Start(m_second, m_display.Display());
     const qulonglong window = WaitForWindow(m_display.Display(), kTitle);
-    ASSERT_NE(window, 0u) << "the stale lock is taken over";
+    ASSERT_NE(window, 0u) << "the stale lock is taken over; the second copy "
+                          << (m_second.state() == QProcess::NotRunning ? "ended with " : "runs, ")
+                          << m_second.exitCode() << ": " << m_second.readAllStandardError().toStdString();
     EXPECT_EQ(m_sandbox.LogLines(), (QStringList{"Software start!", "Software start!"}));
     CloseByKeys(m_second, window);
     EXPECT_TRUE(Finished(m_second));
