@@ -161,7 +161,6 @@ private:
     void RebuildSurface(int width, int height);
     void PlaceWindow(int width, int height, int marginX, int marginY);
     bool CropBoth(int left, int top, int right, int bottom);
-
     void ApplyPlacement();
     void TurnQuarter(bool left);
     void DrawOverlay(QImage& target) const;

@@ -874,7 +874,7 @@ TEST_F(CMainDialogTest, StartupTipOnlyWhenWanted)
             CMainDialog dialog;
             dialog.show();
             Settle();
-            WaitUntil([&] { return !shown.isEmpty(); }, wanted ? 3000 : 300);
+            WaitUntil([&] { return !shown.isEmpty(); }, wanted ? kEventWaitMs : 300);
         }
         EXPECT_EQ(shown, wanted ? QStringLiteral("CTipOfTodayDialog") : QString()) << wanted;
         while (QWidget* modal = QApplication::activeModalWidget())
@@ -1085,6 +1085,10 @@ TEST_F(CMainDialogTest, OpenOnTheOutputPageMakesTheVideosInTheOpenProjectsFolder
         ASSERT_TRUE(WaitUntil([&] { return finished.count() == 1; }, 60000))
             << "waited for the run's end; boxes: " << m_ui->Texts().join(" | ").toStdString();
         EXPECT_EQ(dialog.OutputPage().LastResult().m_nResult, kRunSucceeded);
+        // The main window takes its commands back once the page's idle message has arrived.
+        QWidget* open = dialog.findChild<QWidget*>(ControlObjectName(IDC_MAIN_OPEN));
+        EXPECT_TRUE(WaitUntil([&] { return open && open->isEnabled(); }))
+            << "the main window's Open is still disabled after the run";
     };
     EXPECT_EQ(folderEdit->text(), outA);
     makeVideos();

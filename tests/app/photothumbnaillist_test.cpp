@@ -1,6 +1,7 @@
 #include "app/pages/photos/photothumbnaillist.h"
 #include "app/pages/photos/thumbnailworker.h"
 #include "platform/windowroles.h"
+#include "support/eventwait.h"
 #include "viewsfixture.h"
 
 #include <QElapsedTimer>
@@ -216,8 +217,13 @@ TEST_F(PhotoListTest, StopReturnsWhenTheWorkersDoneIsHeldBack)
     CSlideshow& slideshow = MakeSlideshow("held", 3);
     m_list->Fill(&slideshow);
     ASSERT_TRUE(m_list->IsBusy());
-    // The worker ends; what it posted stays out of reach, as behind an outer pass.
-    std::this_thread::sleep_for(std::chrono::milliseconds(500));
+    // The worker ends (waited for without running events); what it posted stays out of reach, as
+    // behind an outer pass.
+    QElapsedTimer ending;
+    ending.start();
+    while (m_list->LiveWorkerRequests() > 0 && ending.elapsed() < kEventWaitMs)
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    ASSERT_EQ(m_list->LiveWorkerRequests(), 0) << "the worker did not end";
     QCoreApplication::removePostedEvents(m_list, QEvent::MetaCall);
     m_list->StopThumbnailWorker();
     EXPECT_FALSE(m_list->IsBusy());

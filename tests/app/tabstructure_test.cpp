@@ -19,6 +19,8 @@
 #include "resourceids.h"
 #include "skin/skinlibrary.h"
 #include "support/buttontextfit.h"
+
+#include "support/eventwait.h"
 #include "support/fakeui.h"
 #include "support/hostilefiles.h"
 #include "support/picturefile.h"
@@ -257,7 +259,9 @@ TEST_F(TabStructureTest, ControlsStandWhereTheLayoutPutsThem)
     ASSERT_NE(page.SlideshowPreview().PreviewArgs(), nullptr);
     EXPECT_EQ(page.SlideshowPreview().PreviewArgs()->m_pArea, &page.SlideshowPreview());
     // Shown, the page gives the tree the focus.
-    EXPECT_TRUE(QTest::qWaitFor([&] { return page.ProjectTree().hasFocus(); }, 1000));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return page.ProjectTree().hasFocus(); }, kEventWaitMs))
+        << "the focus is on "
+        << (QApplication::focusWidget() ? QApplication::focusWidget()->metaObject()->className() : "nothing");
 }
 
 // While a slideshow preview plays, the six music buttons are disabled; they come back within a
@@ -279,8 +283,8 @@ TEST_F(TabStructureTest, APreviewDisablesTheMusicButtonsUntilItEnds)
     EXPECT_TRUE(g_Project.IsMusicPreviewPlaying());
     // A pause of a second and two one-second pictures: it ends by itself.
     ASSERT_TRUE(QTest::qWaitFor([] { return !IsPreviewRunning(); }, 10000));
-    EXPECT_TRUE(
-        QTest::qWaitFor([&] { return MusicButtons() == "111111"; }, 2 * CTabStructure::kPreviewPollMs + 100));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return MusicButtons() == "111111"; }, kEventWaitMs))
+        << "the music buttons after the preview's end: " << MusicButtons().toStdString();
     EXPECT_FALSE(m_page->PreviewPollTimer().isActive());
     EXPECT_FALSE(g_Project.IsMusicPreviewPlaying());
 
@@ -319,8 +323,9 @@ TEST_F(TabStructureTest, PlayMusicDisablesThePreviewPairUntilAnotherMusicButton)
         EXPECT_EQ(PreviewButtons(), "00") << button;
         EXPECT_EQ(MusicButtons(), "111111") << button;
         if (button == IDC_MUSIC_ADD) {
-            QTest::qWait(CTabStructure::kMusicPollMs + 150);
-            EXPECT_FALSE(m_page->PreviewPollTimer().isActive()) << "no preview: the poll stops";
+            // The poll's first tick finds no preview.
+            EXPECT_TRUE(QTest::qWaitFor([&] { return !m_page->PreviewPollTimer().isActive(); }, kEventWaitMs))
+                << "no preview: the poll stops";
             EXPECT_EQ(PreviewButtons(), "00") << "and leaves the pair disabled";
         }
         Click(button);
@@ -590,7 +595,8 @@ TEST_F(TabStructureTest, RelayoutForAspectMovesThePreviewArea)
     EXPECT_EQ(area.PreviewArgs()->m_nHeight, 126);
     EXPECT_EQ(area.ClipRect(), QRectF(0, 0, 224, 126));
     EXPECT_FALSE(IsPreviewRunning());
-    EXPECT_TRUE(QTest::qWaitFor([&] { return MusicButtons() == "111111"; }, 1000));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return MusicButtons() == "111111"; }, kEventWaitMs))
+        << "the music buttons: " << MusicButtons().toStdString();
 
     g_Project.m_paths.m_nAspectRatio = 2;
     page.RelayoutForAspect();
@@ -701,7 +707,8 @@ TEST_F(TabStructureTest, Gallery)
     EXPECT_TRUE(SaveToGallery(&page, "structure_page"));
 
     Click(IDC_PREVIEW_SLIDESHOW);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return page.SlideshowPreview().FramesTaken() > 12; }, 8000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return page.SlideshowPreview().FramesTaken() > 12; }, kEventWaitMs))
+        << "frames shown: " << page.SlideshowPreview().FramesTaken();
     EXPECT_TRUE(SaveToGallery(&page, "structure_page_preview"));
     Click(IDC_STOP_PREVIEW);
 

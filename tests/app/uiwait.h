@@ -1,5 +1,7 @@
 #pragma once
 
+#include "support/eventwait.h"
+
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QTest>
@@ -8,7 +10,7 @@
 #include <memory>
 
 // Runs the event loop until the condition holds or the time is up.
-template <class Condition> bool WaitUntil(Condition condition, int milliseconds = 3000)
+template <class Condition> bool WaitUntil(Condition condition, int milliseconds = kEventWaitMs)
 {
     QElapsedTimer timer;
     timer.start();

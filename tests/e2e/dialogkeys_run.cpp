@@ -22,6 +22,7 @@
 #include <QStandardPaths>
 #include <QTabBar>
 #include <QTest>
+#include <cstdio>
 #include <functional>
 #include <gtest/gtest.h>
 #include <memory>
@@ -76,13 +77,15 @@ protected:
         m_wm.setProcessEnvironment(env);
         m_wm.start(program, {});
         ASSERT_TRUE(m_wm.waitForStarted(10000));
-        // Managing: it has put its check window on the root.
-        bool managing = false;
-        for (int i = 0; i < 50 && !managing; ++i) {
-            QTest::qWait(100);
-            managing =
-                !RunXdotool(g_pDisplay->Display(), {"search", "--maxdepth", "1", "--name", "."}).isEmpty();
-        }
+        // Managing: its own check window is there (it makes that once it has taken the screen).
+        // Windows of this process have names too, so the manager's class is what tells.
+        const QString wmClass = QString::fromLatin1(name);
+        const bool managing = QTest::qWaitFor(
+            [&] {
+                return !RunXdotool(g_pDisplay->Display(), {"search", "--class", wmClass}).isEmpty();
+            },
+            kExposeMs);
+        ASSERT_TRUE(managing) << name << " made no window of its own";
         QTest::qWait(500);
     }
 
@@ -92,13 +95,22 @@ protected:
         const QString display = g_pDisplay->Display();
         RunXdotool(display, {"windowactivate", "--sync", QString::number(window->winId())});
         RunXdotool(display, {"windowfocus", "--sync", QString::number(window->winId())});
-        QTest::qWait(150);
+        WaitUntilActive(window);
         RunXdotool(display, args);
-        QTest::qWait(200);
+    }
+    // Keys reach the window once Qt has seen the focus arrive; they are sent either way, and what
+    // follows them checks where they went.
+    static void WaitUntilActive(QWidget* window)
+    {
+        if (!QTest::qWaitFor([&] { return QApplication::activeWindow() == window; }, kExposeMs))
+            std::fprintf(stderr, "the window never became active; active: %s\n",
+                         QApplication::activeWindow()
+                             ? QApplication::activeWindow()->metaObject()->className()
+                             : "none");
     }
     static bool Closed(QDialog& dialog)
     {
-        return QTest::qWaitFor([&] { return !dialog.isVisible(); }, 3000);
+        return QTest::qWaitFor([&] { return !dialog.isVisible(); }, kExposeMs);
     }
     static std::string FocusName()
     {
@@ -145,21 +157,23 @@ TEST_P(DialogKeys, TextTypedIntoTheEditorsTextBoxArrives)
     dialog.open();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&dialog, kExposeMs));
     RunXdotool(g_pDisplay->Display(), {"windowactivate", "--sync", QString::number(dialog.winId())});
-    QTest::qWait(150);
+    WaitUntilActive(&dialog);
     QTabBar* tabs = dialog.Tabs()->TabBar();
     const QPoint tab = tabs->mapToGlobal(tabs->tabRect(1).center());
     RunXdotool(g_pDisplay->Display(),
                {"mousemove", "--sync", QString::number(tab.x()), QString::number(tab.y()), "click", "1"});
     auto* edit = dialog.AddTextPage()->findChild<QPlainTextEdit*>(ControlObjectName(IDC_ADDTEXT_EDIT));
     ASSERT_NE(edit, nullptr);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return edit->isVisible(); }, 3000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return edit->isVisible(); }, kExposeMs))
+        << "the text page did not show";
     const QPoint inside = edit->mapToGlobal(edit->rect().center());
     RunXdotool(g_pDisplay->Display(), {"mousemove", "--sync", QString::number(inside.x()),
                                        QString::number(inside.y()), "click", "1"});
-    QTest::qWait(150);
+    if (!QTest::qWaitFor([&] { return edit->hasFocus(); }, kExposeMs))
+        std::fprintf(stderr, "the click gave the text box no focus; focus on %s\n", FocusName().c_str());
     RunXdotool(g_pDisplay->Display(), {"key", "ctrl+a", "BackSpace"});
     RunXdotool(g_pDisplay->Display(), {"type", "hello"});
-    EXPECT_TRUE(QTest::qWaitFor([&] { return edit->toPlainText() == QStringLiteral("hello"); }, 3000))
+    EXPECT_TRUE(QTest::qWaitFor([&] { return edit->toPlainText() == QStringLiteral("hello"); }, kExposeMs))
         << edit->toPlainText().toStdString() << ", focus on " << FocusName();
     dialog.done(QDialog::Rejected);
 }

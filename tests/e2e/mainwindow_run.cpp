@@ -81,7 +81,7 @@ public:
         QWidget* bar = Control(IDC_PAGE_BAR);
         const int cell = bar->width() / 4;
         QTest::mouseClick(bar, Qt::LeftButton, {}, QPoint(cell * page + cell / 2, bar->height() / 2));
-        QTest::qWait(50);
+        WaitUntil([&] { return m_dialog.ShownPage() == page; }, kStepMs);
         ASSERT_EQ(m_dialog.ShownPage(), page);
     }
     // The main window as the screen shows it.
@@ -331,7 +331,7 @@ void MakeTheVideos(CUserSession& user, CRunRecord& record)
     CTabBurn& burn = user.m_dialog.OutputPage();
     user.m_ui.m_asked.clear();
     user.Click(IDC_BURN_CREATE, &burn);
-    ASSERT_TRUE(WaitUntil([&] { return burn.IsMakingVideo(); }, 5000));
+    ASSERT_TRUE(WaitUntil([&] { return burn.IsMakingVideo(); }, kStepMs)) << "the run did not start";
     EXPECT_FALSE(user.Control(IDC_MAIN_PROJECT)->isEnabled()) << "the commands wait during the run";
     user.Shot(QStringLiteral("7-making-videos"));
     ASSERT_TRUE(WaitUntil([&] { return !burn.IsMakingVideo(); }, 600000));

@@ -16,7 +16,9 @@
 #include <QImage>
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cmath>
+#include <condition_variable>
 #include <mutex>
 #include <set>
 #include <sys/mount.h>
@@ -256,11 +258,17 @@ TEST(MakeVideoRunFaults, FullDiskWhileTwoEncodeAtOnce)
                                            {small + "/v0.mpg", small + "/v1.mpg"});
     request.m_nParallel = 2;
     std::mutex mutex;
+    std::condition_variable started;
     std::set<int> encoding;
     CMakeVideoRun run(request);
     run.SetProgress([&](int slideshow, int) {
-        std::lock_guard<std::mutex> lock(mutex);
+        std::unique_lock<std::mutex> lock(mutex);
         encoding.insert(slideshow);
+        started.notify_all();
+        // The first holds its frames until the second has begun, so that both encode before the
+        // disk fills however a loaded machine schedules them.
+        if (slideshow == 0)
+            started.wait_for(lock, std::chrono::seconds(30), [&] { return encoding.count(1) > 0; });
     });
     const CMakeVideoResult result = run.Run();
     const QStringList left = FilesIn(small);

@@ -2,6 +2,7 @@
 // settings store, driven by keys through xdotool.
 #include "programrun.h"
 #include "render/runfiles.h"
+#include "support/eventwait.h"
 #include "support/picturefile.h"
 
 #include <QDir>
@@ -44,10 +45,11 @@ protected:
     }
     static bool Finished(QProcess& process)
     {
-        return process.state() == QProcess::NotRunning || process.waitForFinished(15000);
+        return process.state() == QProcess::NotRunning || process.waitForFinished(kEventWaitMs);
     }
     // Esc on the main window, then Return on the question that follows (its default is Yes); keys
-    // sent before the window has taken the focus are lost, so each is tried again.
+    // sent before the window has taken the focus are lost, so each is tried again. A loaded machine
+    // may take seconds to show the question or to end after it, so each step waits long for that.
     void CloseByKeys(QProcess& process, qulonglong window)
     {
         const QString display = m_display.Display();
@@ -56,12 +58,19 @@ protected:
             if (!query) {
                 RunXdotool(display, {"windowfocus", "--sync", QString::number(window)});
                 RunXdotool(display, {"key", "--clearmodifiers", "Escape"});
-                query = WaitForWindow(display, QStringLiteral("Query"), 3000);
+                query = WaitForWindow(display, QStringLiteral("Query"), 10000);
             }
             if (!query) continue;
             RunXdotool(display, {"windowfocus", "--sync", QString::number(query)});
             RunXdotool(display, {"key", "--clearmodifiers", "Return"});
-            process.waitForFinished(3000);
+            // The question gone, the program is on its way out (no further Esc); a lost Return leaves
+            // it showing.
+            QElapsedTimer clock;
+            clock.start();
+            while (!process.waitForFinished(200) && CountWindows(display, QStringLiteral("Query")) > 0 &&
+                   clock.elapsed() < 10000) {
+            }
+            if (CountWindows(display, QStringLiteral("Query")) == 0) process.waitForFinished(kEventWaitMs);
         }
     }
 
@@ -83,7 +92,7 @@ TEST_F(ProgramRun, StartsOnceAndQuitsThroughTheQuestion)
     EXPECT_TRUE(QFileInfo(m_sandbox.PreferenceFile()).isFile());
 
     Start(m_second, m_display.Display());
-    ASSERT_TRUE(m_second.waitForFinished(10000)) << "a second copy ends at once";
+    ASSERT_TRUE(m_second.waitForFinished(kEventWaitMs)) << "a second copy ends at once";
     EXPECT_EQ(m_second.exitStatus(), QProcess::NormalExit);
     EXPECT_EQ(m_second.exitCode(), 0);
     EXPECT_EQ(CountWindows(m_display.Display(), kTitle), 1);
@@ -103,12 +112,16 @@ TEST_F(ProgramRun, ACrashedCopyDoesNotLockTheUserOut)
     Start(m_first, m_display.Display());
     ASSERT_NE(WaitForWindow(m_display.Display(), kTitle), 0u);
     m_first.kill();
-    ASSERT_TRUE(m_first.waitForFinished(5000));
-    ASSERT_EQ(CountWindows(m_display.Display(), kTitle), 0);
+    ASSERT_TRUE(m_first.waitForFinished(kEventWaitMs));
+    // The server takes the window away once it has seen the connection close.
+    ASSERT_TRUE(WaitForNoWindow(m_display.Display(), kTitle))
+        << CountWindows(m_display.Display(), kTitle) << " windows left";
 
     Start(m_second, m_display.Display());
     const qulonglong window = WaitForWindow(m_display.Display(), kTitle);
-    ASSERT_NE(window, 0u) << "the stale lock is taken over";
+    ASSERT_NE(window, 0u) << "the stale lock is taken over; the second copy "
+                          << (m_second.state() == QProcess::NotRunning ? "ended with " : "runs, ")
+                          << m_second.exitCode() << ": " << m_second.readAllStandardError().toStdString();
     EXPECT_EQ(m_sandbox.LogLines(), (QStringList{"Software start!", "Software start!"}));
     CloseByKeys(m_second, window);
     EXPECT_TRUE(Finished(m_second));
@@ -118,7 +131,7 @@ TEST_F(ProgramRun, ACrashedCopyDoesNotLockTheUserOut)
 TEST_F(ProgramRun, WithoutADisplayItSaysSoAndEnds)
 {
     Start(m_first, QString());
-    ASSERT_TRUE(m_first.waitForFinished(10000));
+    ASSERT_TRUE(m_first.waitForFinished(kEventWaitMs));
     EXPECT_EQ(m_first.exitStatus(), QProcess::NormalExit);
     EXPECT_EQ(m_first.exitCode(), 1);
     EXPECT_TRUE(m_first.readAllStandardError().contains("needs a graphical display"));

@@ -104,3 +104,14 @@ qulonglong WaitForWindow(const QString& display, const QString& title, int milli
     }
     return 0;
 }
+
+bool WaitForNoWindow(const QString& display, const QString& title, int milliseconds)
+{
+    QElapsedTimer timer;
+    timer.start();
+    while (CountWindows(display, title) > 0) {
+        if (timer.elapsed() >= milliseconds) return false;
+        QThread::msleep(50);
+    }
+    return true;
+}

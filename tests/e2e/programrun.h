@@ -1,5 +1,7 @@
 #pragma once
 
+#include "support/eventwait.h"
+
 #include <QProcess>
 #include <QProcessEnvironment>
 #include <QString>
@@ -54,6 +56,8 @@ private:
 // xdotool on the display; its standard output, ok when it exited with 0.
 QByteArray RunXdotool(const QString& display, const QStringList& args, bool* ok = nullptr);
 // Polls for a visible window of that exact title; its id, 0 when none appeared in time.
-qulonglong WaitForWindow(const QString& display, const QString& title, int milliseconds = 15000);
+qulonglong WaitForWindow(const QString& display, const QString& title, int milliseconds = kEventWaitMs);
+// Polls until no visible window has that exact title; false when one is still there at the end.
+bool WaitForNoWindow(const QString& display, const QString& title, int milliseconds = kEventWaitMs);
 // The number of visible windows of that exact title.
 int CountWindows(const QString& display, const QString& title);

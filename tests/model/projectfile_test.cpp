@@ -640,8 +640,10 @@ TEST_F(ProjectFileTest, ATruncatedFileLogsTheParseErrorAndItsLine)
     EXPECT_TRUE(written.contains("empty.prg: the file is empty")) << written.toStdString();
 }
 
-// Runs the work on a thread. When it has not ended after a few seconds it is stuck opening the
-// FIFO: writers are opened until it is free again, and the test fails instead of hanging.
+// Runs the work on a thread. When it has not ended after a few seconds and a reader waits on the
+// FIFO (a writer opens only then), it is stuck opening it: writers are opened until it is free
+// again, and the test fails instead of hanging. Work that is merely slow on a loaded machine is
+// waited for.
 void ExpectNoHang(const QString& fifo, const std::function<void()>& work)
 {
     std::promise<void> done;
@@ -651,14 +653,17 @@ void ExpectNoHang(const QString& fifo, const std::function<void()>& work)
         done.set_value();
     });
     using namespace std::chrono_literals;
+    bool blocked = false;
     if (finished.wait_for(5s) != std::future_status::ready) {
-        ADD_FAILURE() << "blocked on " << fifo.toStdString();
         while (finished.wait_for(100ms) != std::future_status::ready) {
             const int fd = ::open(QFile::encodeName(fifo).constData(), O_WRONLY | O_NONBLOCK);
-            if (fd >= 0) ::close(fd);
+            if (fd < 0) continue;
+            blocked = true;
+            ::close(fd);
         }
     }
     worker.join();
+    if (blocked) ADD_FAILURE() << "blocked on " << fifo.toStdString();
 }
 
 // A FIFO (or another file that is no regular file) named as a picture, working copy, music file

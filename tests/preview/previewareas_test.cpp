@@ -127,7 +127,8 @@ TEST_F(PreviewTest, TheSlideshowPreviewPlaysTheProjectsMusic)
     ASSERT_EQ(area.StartSlideshowPreview(), 0);
     EXPECT_EQ(g_music.m_played, std::vector<QString>{music});
     EXPECT_TRUE(g_Project.IsMusicPreviewPlaying());
-    ASSERT_TRUE(WaitFor([] { return QGuiApplication::overrideCursor() != nullptr; }, 500));
+    ASSERT_TRUE(WaitFor([] { return QGuiApplication::overrideCursor() != nullptr; }))
+        << "no wait cursor in the pause";
     EXPECT_EQ(QGuiApplication::overrideCursor()->shape(), Qt::WaitCursor);
     ASSERT_TRUE(WaitFor([&] { return area.FramesTaken() > 0; }));
     EXPECT_GE(clock.elapsed(), 950) << "no frame before the one-second pause";

@@ -15,6 +15,7 @@
 #include "preview/previewargs.h"
 #include "preview/previewcontrol.h"
 #include "render/rendertestkit.h"
+#include "support/eventwait.h"
 #include "support/picturefile.h"
 
 #include <QApplication>
@@ -74,7 +75,7 @@ inline QString Picture(const QString& name, QRgb colour, int w = 64, int h = 48)
     return WriteColourPicture(TestFolder() + "/" + name + ".png", QColor::fromRgb(colour), w, h);
 }
 
-inline bool WaitFor(const std::function<bool()>& done, int ms = 5000)
+inline bool WaitFor(const std::function<bool()>& done, int ms = kEventWaitMs)
 {
     return QTest::qWaitFor(done, ms);
 }
@@ -92,7 +93,7 @@ inline bool Near(QRgb a, QRgb b, int tolerance = 12)
 }
 
 // A stop returns at once: the preview has ended when its thread's end has arrived.
-inline bool WaitPreviewEnded(int ms = 10000)
+inline bool WaitPreviewEnded(int ms = kEventWaitMs)
 {
     return WaitFor([] { return PreviewThreadCount() == 0 && !IsPreviewStopping() && !IsPreviewRunning(); }, ms);
 }

@@ -167,7 +167,7 @@ TEST_F(Hyperlink, UnderlineAndHoverColourOnlyWhileThePointerIsOver)
     EXPECT_EQ(link.CurrentTextColor(), QColor(255, 0, 0));
 
     QCursor::setPos(window.mapToGlobal(QPoint(250, 180)));
-    EXPECT_TRUE(WaitFor([&] { return !link.IsHovered(); }, 2000));
+    EXPECT_TRUE(WaitFor([&] { return !link.IsHovered(); }));
     EXPECT_FALSE(link.IsUnderlined());
     EXPECT_EQ(link.CurrentTextColor(), QColor(0, 0, 238));
 

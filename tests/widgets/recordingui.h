@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/uiservices.h"
+#include "support/eventwait.h"
 #include "support/fakeui.h"
 #include "widgets/bitmapresource.h"
 
@@ -31,7 +32,7 @@ inline void EnsureApplication()
 }
 
 // Runs the event loop (and deferred deletes) until the condition holds or the time is up.
-template <typename Condition> bool WaitFor(Condition condition, int milliseconds = 3000)
+template <typename Condition> bool WaitFor(Condition condition, int milliseconds = kEventWaitMs)
 {
     QElapsedTimer timer;
     timer.start();

@@ -1,4 +1,5 @@
 #include "kitstestapp.h"
+#include "support/eventwait.h"
 #include "widgets/reportlist.h"
 
 #include <QComboBox>
@@ -155,14 +156,16 @@ TEST_F(ReportListTest, PickFromTheDropDownCommitsAtOnce)
     auto* combo = qobject_cast<QComboBox*>(QApplication::focusWidget());
     ASSERT_NE(combo, nullptr);
     QTest::mouseClick(combo, Qt::LeftButton, {}, combo->rect().center());
-    ASSERT_TRUE(QTest::qWaitFor([&] { return combo->view()->isVisible(); }));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return combo->view()->isVisible(); }, kEventWaitMs))
+        << "the list did not drop";
     QAbstractItemView* view = combo->view();
     const QRect entry = view->visualRect(view->model()->index(0, 0));
     // A drop-down ignores releases for a moment after it opens (the click that opened it).
     QTest::qWait(QApplication::doubleClickInterval() + 50);
     QTest::mouseMove(view->viewport(), entry.center());
     QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, entry.center());
-    ASSERT_TRUE(QTest::qWaitFor([&] { return !m_list.IsEditing(); }));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !m_list.IsEditing(); }, kEventWaitMs))
+        << "the cell editor stays open";
     EXPECT_EQ(m_list.GetCellText(1, 1), "mpeg1video");
     EXPECT_EQ(changed.count(), 1);
 }

@@ -79,7 +79,7 @@ TEST_F(SpareControls, AnimatedGifShowsItsFirstFrameAndPlaysOnTheUiThread)
     gif.StopAnimation(); // not running: nothing
     gif.StartAnimation();
     EXPECT_TRUE(gif.IsRunning());
-    ASSERT_TRUE(WaitFor([&] { return gif.CurrentFrame() == 1; }, 2000));
+    ASSERT_TRUE(WaitFor([&] { return gif.CurrentFrame() == 1; })) << "frame " << gif.CurrentFrame();
     EXPECT_EQ(QColor(gif.grab().toImage().pixel(10, 10)), QColor(0, 0, 255));
     gif.StopAnimation();
     gif.StopAnimation();

@@ -1,7 +1,9 @@
+#include "support/eventwait.h"
 #include "widgets/bitmapresource.h"
 #include "widgets/timeleft.h"
 #include "widgettestapp.h"
 
+#include <QTest>
 #include <QThread>
 #include <chrono>
 #include <climits>
@@ -264,8 +266,8 @@ TEST_F(TimeLeftTest, WorkerTicksReachTheWindowText)
     LoadArt();
     m_display->Reset(7200);
     ASSERT_EQ(0, m_display->Start());
-    for (int i = 0; i < 250 && m_display->text().isEmpty(); ++i)
-        QThread::msleep(20), QCoreApplication::processEvents();
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !m_display->text().isEmpty(); }, kEventWaitMs))
+        << "no tick reached the window's text";
     m_display->Stop();
     EXPECT_TRUE(m_display->text().startsWith(QStringLiteral("01:59:")) || m_display->text() == "02:00:00")
         << m_display->text().toStdString();

@@ -125,7 +125,7 @@ TEST_F(BurnTest, StartShowsTheRunAndTimeLeftStartsAtOneAndAHalfTimesTheFrames)
     ASSERT_EQ(m_lastRequest.m_slideshows.size(), 1u);
     EXPECT_EQ(m_lastRequest.m_slideshows[0].m_strVideoFile,
               g_Project.m_defaultSetting.m_strOutputFolder + "/long.mpg");
-    ASSERT_TRUE(QTest::qWaitFor([&] { return !m_main.m_busy.empty(); }));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !m_main.m_busy.empty(); }, kEventWaitMs));
     EXPECT_EQ(m_main.m_busy, std::vector<intptr_t>{0});
     page.CancelMakeVideo();
     EXPECT_TRUE(WaitCancelled(page));
@@ -205,7 +205,7 @@ TEST_F(BurnTest, ProgressSlicesOfTheWholeRun)
     Click(Create(page));
     ASSERT_EQ(g_Project.GetTotalFrames(), 400);
     auto* bar = Find<QProgressBar>(page, IDC_BURN_PROGRESS);
-    EXPECT_TRUE(QTest::qWaitFor([&] { return bar->value() == 32500; }, 3000)) << bar->value();
+    EXPECT_TRUE(QTest::qWaitFor([&] { return bar->value() == 32500; }, kEventWaitMs)) << bar->value();
     page.CancelMakeVideo();
     EXPECT_TRUE(WaitCancelled(page));
 }
@@ -249,7 +249,8 @@ TEST_F(BurnTest, AdvancedSettingsReachTheProfileAndTheFrameRate)
         EXPECT_EQ(profile.GetValueText(kProfileChannel), "1");
         EXPECT_EQ(g_Project.m_defaultSetting.m_nFrameRateIndex, r.index) << r.rate.toStdString();
         EXPECT_EQ(g_Project.m_slideshows[0]->m_images[1]->m_setting.m_nFrameRateIndex, r.index);
-        EXPECT_TRUE(QTest::qWaitFor([&] { return m_main.m_nProjectChanged == changed + 1; }, 1000));
+        EXPECT_TRUE(QTest::qWaitFor([&] { return m_main.m_nProjectChanged == changed + 1; }, kEventWaitMs))
+            << "project changed " << m_main.m_nProjectChanged - changed << " times";
     }
 }
 
@@ -273,7 +274,7 @@ TEST_F(BurnTest, CancelDuringMusicAndDuringAnEncode)
         ASSERT_TRUE(page.IsMakingVideo());
         auto* bar = Find<QProgressBar>(page, IDC_BURN_PROGRESS);
         if (encoding)
-            EXPECT_TRUE(QTest::qWaitFor([&] { return bar->value() == 30000; }, 3000));
+            EXPECT_TRUE(QTest::qWaitFor([&] { return bar->value() == 30000; }, kEventWaitMs)) << bar->value();
         else
             EXPECT_EQ(bar->value(), 0);
         Click(Create(page));
@@ -291,7 +292,8 @@ TEST_F(BurnTest, CancelDuringMusicAndDuringAnEncode)
         EXPECT_FALSE(page.findChild<CTimeLeftDisplay*>()->IsRunning());
         EXPECT_EQ(MessageTexts(), QStringList{"STOPED!"});
         EXPECT_TRUE(m_opened.isEmpty());
-        ASSERT_TRUE(QTest::qWaitFor([&] { return m_main.m_busy.size() >= 3; }, 1000));
+        ASSERT_TRUE(QTest::qWaitFor([&] { return m_main.m_busy.size() >= 3; }, kEventWaitMs))
+            << m_main.m_busy.size() << " busy messages";
         EXPECT_EQ(m_main.m_busy, (std::vector<intptr_t>{0, 1, 1}));
     }
 }
@@ -318,7 +320,8 @@ TEST_F(BurnTest, MainWindowCancelReturnsWhenTheWorkerHasEnded)
     EXPECT_EQ(Status(page), "Ready to Sate");
     EXPECT_TRUE(m_ui->Texts().isEmpty());
     page.CancelMakeVideo(); // idle: nothing to wait for
-    ASSERT_TRUE(QTest::qWaitFor([&] { return m_main.m_busy.size() == 2; }, 1000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return m_main.m_busy.size() == 2; }, kEventWaitMs))
+        << m_main.m_busy.size() << " busy messages";
     EXPECT_EQ(m_main.m_busy, (std::vector<intptr_t>{0, 1}));
 }
 
@@ -335,7 +338,7 @@ TEST_F(BurnTest, CancelReturnsWhenTheWorkersResultIsHeldBack)
     Script(script);
     Click(Create(page));
     ASSERT_TRUE(page.IsMakingVideo());
-    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    ASSERT_TRUE(WaitWorkerThreadGone()) << "the worker did not end";
     QCoreApplication::removePostedEvents(&page, QEvent::MetaCall);
     page.CancelMakeVideo();
     EXPECT_FALSE(page.IsMakingVideo());
@@ -422,7 +425,7 @@ TEST_P(BurnEndTest, ResultMessagesFolderAndPowerOff)
     Find<QCheckBox>(page, IDC_BURN_SHUTDOWN)->setChecked(c.shutdown);
     QSignalSpy stopped(&page, &CTabBurn::RunStopped);
     Click(Create(page));
-    ASSERT_TRUE(QTest::qWaitFor([&] { return stopped.count() == 1; }, 5000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return stopped.count() == 1; }, kEventWaitMs)) << "the run did not end";
     QStringList expected;
     for (const char* text : c.messages)
         expected.append(text);
@@ -438,7 +441,8 @@ TEST_P(BurnEndTest, ResultMessagesFolderAndPowerOff)
     EXPECT_EQ(Create(page)->text(), "Create Video Files");
     EXPECT_EQ(Status(page), "Main progress:");
     EXPECT_FALSE(page.IsMakingVideo());
-    ASSERT_TRUE(QTest::qWaitFor([&] { return m_main.m_busy.size() == 2; }, 1000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return m_main.m_busy.size() == 2; }, kEventWaitMs))
+        << m_main.m_busy.size() << " busy messages";
     EXPECT_EQ(m_main.m_busy, (std::vector<intptr_t>{0, 1}));
 }
 

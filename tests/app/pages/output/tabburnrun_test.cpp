@@ -82,7 +82,8 @@ TEST_F(BurnTest, RealRunMakesOneVideoPerSlideshow)
     QStringList files = QDir(output).entryList(QDir::AllEntries | QDir::NoDotAndDotDot, QDir::Name);
     EXPECT_EQ(files, (QStringList{"first.mpg", "mine", "notes.txt", "second.mpg"}));
     EXPECT_EQ(ReadAll(output + "/notes.txt"), mine);
-    EXPECT_TRUE(QTest::qWaitFor([&] { return m_main.m_busy.size() == 2; }, 1000));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return m_main.m_busy.size() == 2; }, kEventWaitMs))
+        << m_main.m_busy.size() << " busy messages";
     EXPECT_EQ(m_main.m_busy, (std::vector<intptr_t>{0, 1}));
 }
 
@@ -274,7 +275,7 @@ TEST_F(BurnTest, GalleryOfThePage)
     Script({{{0, 15000}}, true, {}});
     Click(Create(page));
     auto* bar = page.findChild<QProgressBar*>(ControlObjectName(IDC_BURN_PROGRESS));
-    ASSERT_TRUE(QTest::qWaitFor([&] { return bar->value() == 15000; }, 3000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return bar->value() == 15000; }, kEventWaitMs)) << bar->value();
     QTest::qWait(250); // the time left's first digits
     ASSERT_TRUE(SaveToGallery(&page, "outputpage_running"));
     page.CancelMakeVideo();

@@ -12,6 +12,7 @@
 #include "platform/poweroff.h"
 #include "platform/windowroles.h"
 #include "resourceids.h"
+#include "support/eventwait.h"
 #include "support/mediaprobe.h"
 #include "support/picturefile.h"
 #include "widgets/recordingui.h"
@@ -21,17 +22,21 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
+#include <QFileInfo>
 #include <QImage>
 #include <QLabel>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QTest>
+#include <atomic>
+#include <chrono>
 #include <condition_variable>
 #include <gtest/gtest.h>
-#include <chrono>
 #include <mutex>
 #include <thread>
+#include <unistd.h>
 
 namespace burntest {
 
@@ -83,14 +88,15 @@ struct CJobScript
 class CScriptedJob : public IMakeVideoJob
 {
 public:
-    CScriptedJob(CJobScript script, CMakeVideoRequest request, int* seen)
-        : m_script(std::move(script)), m_request(std::move(request)), m_pSeen(seen)
+    CScriptedJob(CJobScript script, CMakeVideoRequest request, int* seen, std::atomic<pid_t>* thread)
+        : m_script(std::move(script)), m_request(std::move(request)), m_pSeen(seen), m_pThread(thread)
     {
     }
     void SetProgress(CMakeVideoRun::ProgressFn progress) override { m_progress = std::move(progress); }
     CMakeVideoResult Run() override
     {
         ++*m_pSeen;
+        m_pThread->store(::gettid());
         for (const auto& [slideshow, value] : m_script.m_progress)
             m_progress(slideshow, value);
         if (!m_script.m_bWaitForStop) return m_script.m_result;
@@ -113,6 +119,7 @@ private:
     CJobScript m_script;
     CMakeVideoRequest m_request;
     int* m_pSeen;
+    std::atomic<pid_t>* m_pThread;
     CMakeVideoRun::ProgressFn m_progress;
     std::mutex m_mutex;
     std::condition_variable m_stopped;
@@ -211,8 +218,23 @@ protected:
     {
         SetMakeVideoJobFactory([this, script](CMakeVideoRequest request) {
             m_lastRequest = request;
-            return std::make_unique<CScriptedJob>(script, std::move(request), &m_nJobs);
+            m_workerThread.store(0);
+            return std::make_unique<CScriptedJob>(script, std::move(request), &m_nJobs, &m_workerThread);
         });
+    }
+    // Waits, without running events (so nothing the worker posted is delivered), until the thread
+    // that ran the last job has exited: its result is then stored and its end posted.
+    bool WaitWorkerThreadGone(int ms = kEventWaitMs)
+    {
+        QElapsedTimer clock;
+        clock.start();
+        while (clock.elapsed() < ms) {
+            const pid_t thread = m_workerThread.load();
+            if (thread != 0 && !QFileInfo::exists(QStringLiteral("/proc/self/task/%1").arg(thread)))
+                return true;
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        }
+        return false;
     }
 
     // A w x h picture file of one colour.
@@ -244,12 +266,12 @@ protected:
     QPushButton* Create(CTabBurn& page) { return Find<QPushButton>(page, IDC_BURN_CREATE); }
     QString Status(CTabBurn& page) { return Find<QLabel>(page, IDC_BURN_STATUS)->text(); }
     void Click(QWidget* widget) { QTest::mouseClick(widget, Qt::LeftButton, {}, widget->rect().center()); }
-    bool WaitIdle(CTabBurn& page, int ms = 10000)
+    bool WaitIdle(CTabBurn& page, int ms = kEventWaitMs)
     {
         return QTest::qWaitFor([&] { return !page.IsMakingVideo(); }, ms);
     }
     // A cancel returns at once; the run is over when the worker's end has arrived and finished it.
-    bool WaitCancelled(CTabBurn& page, int ms = 10000)
+    bool WaitCancelled(CTabBurn& page, int ms = kEventWaitMs)
     {
         return QTest::qWaitFor([&] { return !page.IsMakingVideo() && !page.IsCancelling(); }, ms);
     }
@@ -262,6 +284,7 @@ protected:
     CBurnMainWindow m_main;
     CMakeVideoRequest m_lastRequest;
     int m_nJobs = 0;
+    std::atomic<pid_t> m_workerThread{0};
 };
 
 } // namespace burntest
