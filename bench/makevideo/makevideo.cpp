@@ -3,11 +3,12 @@
 // slideshow goes through the encoder driver into an output folder. Prints per-slideshow results,
 // frames per second and the peak memory. A benchmark and diagnosis tool.
 #include "common/headless.h"
+#include "model/imageeffects.h"
 #include "model/musiclog.h"
 #include "model/outputprofile.h"
 #include "model/outputprofilegroup.h"
 #include "model/projectdocument.h"
-#include "model/transitionnames.h"
+#include "model/transitionfactory.h"
 #include "model/transitionparam.h"
 #include "platform/crtrand.h"
 #include "render/encoderlog.h"

@@ -5,7 +5,7 @@
 // Usage: preview_bench [--rounds 20] [--pictures DIR] [--still 1] [--transition 1]
 #include "model/projectdocument.h"
 #include "model/recordingmusic.h"
-#include "model/transitionnames.h"
+#include "model/transitionfactory.h"
 #include "platform/crtrand.h"
 #include "preview/previewargs.h"
 #include "preview/previewcontrol.h"

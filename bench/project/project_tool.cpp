@@ -8,7 +8,7 @@
 //       (one slideshow of 100,000 pictures: --make FOLDER 1 100000 100)
 #include "imagekit/ximage.h"
 #include "model/projectdocument.h"
-#include "model/transitionnames.h"
+#include "model/transitionfactory.h"
 #include "platform/uiservices.h"
 
 #include <QCoreApplication>

@@ -3,7 +3,7 @@
 // that takes every frame). Slides are decoded once per picture, as in a real render.
 // Run on one core: taskset -c 2 render_bench [width height]   (default 720 480)
 #include "common/headless.h"
-#include "model/transitionnames.h"
+#include "model/imageeffects.h"
 #include "model/transitionparam.h"
 #include "model/transitiontypes.h"
 #include "render/encodesink.h"

@@ -1,8 +1,9 @@
 #include "editor/effecttoolpage.h"
 
 #include "editor/modifydialog.h"
+#include "model/imageeffects.h"
 #include "model/slideimageitem.h"
-#include "model/transitionnames.h"
+#include "model/transitionfactory.h"
 #include "model/transitiontypes.h"
 #include "platform/messagewindow.h"
 

@@ -1,7 +1,7 @@
 #include "effectset.h"
 
 #include "model/tagdocument.h"
-#include "model/transitionnames.h"
+#include "model/transitionfactory.h"
 #include "model/transitiontypes.h"
 #include "platform/apppath.h"
 

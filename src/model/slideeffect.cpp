@@ -1,7 +1,8 @@
 #include "model/slideeffect.h"
 
+#include "model/imageeffects.h"
 #include "model/tagdocument.h"
-#include "model/transitionnames.h"
+#include "model/transitionfactory.h"
 #include "model/transitionparam.h"
 #include "model/transitiontypes.h"
 #include "platform/apppath.h"

@@ -1,6 +1,7 @@
 #pragma once
 
-#include "model/transitionnames.h"
+#include "model/imageeffects.h"
+#include "model/transitionparam.h"
 
 #include <QString>
 #include <memory>

@@ -28,8 +28,9 @@ enum TransitionType : int
     TRANSITION_ZOOM = 17,
     TRANSITION_RANDOM = 18,
 };
-constexpr int kTransitionTypeCount = 19;
+// The random type comes last: every count follows from it.
 constexpr int kConcreteTransitionCount = TRANSITION_RANDOM; // the types 0..17 that render
+constexpr int kTransitionTypeCount = TRANSITION_RANDOM + 1;
 
 // The element every transition is stored as, and its attribute naming the class.
 inline constexpr const char kTransitionSettingElement[] = "TRANSITION_EFFECT_SETTING";

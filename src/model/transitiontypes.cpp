@@ -1,6 +1,14 @@
 #include "model/transitiontypes.h"
 
+#include "platform/crtrand.h"
+
 #include <algorithm>
+
+// The numbers the random draws, the effect set and the effects page are written for.
+static_assert(kConcreteTransitionCount == 18);
+static_assert(kTransitionTypeCount == 19);
+static_assert(RandDivisor(kConcreteTransitionCount) == 1820);
+static_assert(kConcreteTransitionCount - 1 == TRANSITION_ZOOM); // what a draw past the top is taken as
 
 namespace {
 
@@ -178,6 +186,11 @@ const CTransitionType TransitionTypeTable[kTransitionTypeCount] = {
      FactoryOf<CTransitionRandomParam>(),
      {0, 0, 0, 0}},
 };
+
+int DrawTransitionType()
+{
+    return RandIndex(kConcreteTransitionCount);
+}
 
 const CTransitionType* FindTransitionType(int type)
 {

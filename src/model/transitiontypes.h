@@ -71,6 +71,10 @@ struct CTransitionType
 // By TransitionType.
 extern const CTransitionType TransitionTypeTable[kTransitionTypeCount];
 
+// The concrete type a random transition becomes: one draw among the concrete types (Rand() / 1820,
+// 18 taken as 17), so the last type is slightly more likely.
+int DrawTransitionType();
+
 // The row of a type 0..18; null for any other type.
 const CTransitionType* FindTransitionType(int type);
 

@@ -1,5 +1,6 @@
 #include "platform/crtrand.h"
 
+#include <algorithm>
 #include <atomic>
 #include <ctime>
 
@@ -25,4 +26,9 @@ int Rand()
         newState = oldState * 214013u + 2531011u;
     } while (!g_randState.compare_exchange_weak(oldState, newState, std::memory_order_relaxed));
     return static_cast<int>((newState >> 16) & 0x7FFF);
+}
+
+int RandIndex(int count)
+{
+    return std::min(Rand() / RandDivisor(count), count - 1);
 }

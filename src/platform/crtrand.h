@@ -7,3 +7,13 @@ constexpr int kRandMax = 32767;
 void SeedRand(unsigned int seed);
 void SeedRandFromTime();
 int Rand();
+
+// What a draw among `count` values divides Rand() by.
+constexpr int RandDivisor(int count)
+{
+    return kRandMax / count;
+}
+// One draw among 0..count-1 (count 1..kRandMax): Rand() / RandDivisor(count), a result past the top
+// taken as count - 1, which makes the top value slightly more likely. Every random rule of the form
+// "rand() / d, with n taken as n - 1" is this draw with count n.
+int RandIndex(int count);

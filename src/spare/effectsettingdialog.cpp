@@ -1,8 +1,8 @@
 #include "spare/effectsettingdialog.h"
 
 #include "app/shared/projecttreeposting.h"
+#include "model/imageeffects.h"
 #include "model/projectdocument.h"
-#include "model/transitionnames.h"
 #include "model/transitionparam.h"
 #include "model/transitiontypes.h"
 #include "platform/messagewindow.h"

@@ -1,9 +1,9 @@
 // The effect-setting dialog and the slideshow timing page, driven through their controls.
 #include "dialogtestkit.h"
 #include "model/audiofileinfo.h"
+#include "model/imageeffects.h"
 #include "model/projectdocument.h"
 #include "model/recordingmusic.h"
-#include "model/transitionnames.h"
 #include "model/transitionparam.h"
 #include "model/transitiontypes.h"
 #include "platform/messagewindow.h"

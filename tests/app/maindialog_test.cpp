@@ -14,8 +14,9 @@
 #include "model/projectfixture.h"
 
 #include "model/framecount.h"
+#include "model/imageeffects.h"
 #include "model/recordingmusic.h"
-#include "model/transitionnames.h"
+#include "model/transitionfactory.h"
 #include "platform/messagewindow.h"
 #include "platform/windowroles.h"
 #include "preview/previewargs.h"

@@ -2,6 +2,7 @@
 #include "app/pages/structure/musictracklist.h"
 #include "model/projectfixture.h"
 #include "model/recordingmusic.h"
+#include "model/transitionfactory.h"
 #include "viewstestapp.h"
 
 #include <QDateTime>

@@ -1,7 +1,7 @@
 #include "app/dialogs/settingsdialog.h"
 #include "apptestapp.h"
+#include "model/imageeffects.h"
 #include "model/projectfixture.h"
-#include "model/transitionnames.h"
 #include "platform/messagewindow.h"
 #include "platform/windowroles.h"
 #include "resourceids.h"

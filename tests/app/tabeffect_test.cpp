@@ -4,6 +4,7 @@
 #include "app/pages/effects/tabeffect.h"
 #include "app/shared/projecttree.h"
 #include "model/projectdocument.h"
+#include "model/randseed.h"
 #include "model/transitiontypes.h"
 #include "platform/apppath.h"
 #include "platform/crtrand.h"
@@ -264,6 +265,25 @@ TEST_F(TabEffectTest, RandomPreviewedRepeatedlyShowsAllEighteenKinds)
     }
     EXPECT_EQ(kinds.size(), 18u);
     EXPECT_TRUE(IsPreviewRunning());
+}
+
+// A seeded Random preview shows the transition the written rule draws: d = rand() / 1820, item
+// 18 when d is 18, else d + 1.
+TEST_F(TabEffectTest, RandomPreviewDrawsTheItemOfTheWrittenRule)
+{
+    Control<QComboBox>(IDC_EFFECT_KIND)->setCurrentIndex(IMAGE_EFFECT_KIND_NONE); // draws nothing itself
+    const struct
+    {
+        int r;
+        int type;
+    } cases[] = {{0, TRANSITION_ALPHA},        {1819, TRANSITION_ALPHA},
+                 {1820, TRANSITION_ACCORDION}, {1820 * 17 - 1, TRANSITION_WIPE},
+                 {1820 * 17, TRANSITION_ZOOM}, {kRandMax, TRANSITION_ZOOM}};
+    for (const auto& c : cases) {
+        SeedForDraw(c.r, 0);
+        ClickEffect(0);
+        EXPECT_EQ(PreviewedType(), c.type) << c.r;
+    }
 }
 
 TEST_F(TabEffectTest, PreviewTakesTheCombosAndAConcreteItemAsItIs)

@@ -1,7 +1,7 @@
 // The transition settings dialogs, driven through clicks and key presses on their controls.
 #include "app/dialogs/transitiondialogs/transitiondialogs.h"
 #include "dialogtestkit.h"
-#include "model/transitionnames.h"
+#include "model/transitionfactory.h"
 #include "model/transitiontypes.h"
 #include "platform/crtrand.h"
 #include "platform/messagewindow.h"

@@ -1,9 +1,10 @@
 // A project saved as a ".prg" file and opened again becomes one video per slideshow in every
 // shipped profile: the make-video run's production steps over the loaded project.
+#include "model/imageeffects.h"
 #include "model/outputprofile.h"
 #include "model/outputprofilegroup.h"
 #include "model/projectdocument.h"
-#include "model/transitionnames.h"
+#include "model/transitionfactory.h"
 #include "model/transitionparam.h"
 #include "render/encodesink.h"
 #include "render/encodesnapshot.h"

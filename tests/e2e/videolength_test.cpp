@@ -1,10 +1,11 @@
 // A video made by the program's own run is as long as the project says: its frame count is the
 // model's, the progress reaches its end at the last frame, and the music lasts as long as the video,
 // whatever frame-rate index the pictures were stored with.
+#include "model/imageeffects.h"
 #include "model/outputprofile.h"
 #include "model/outputprofilegroup.h"
 #include "model/projectdocument.h"
-#include "model/transitionnames.h"
+#include "model/transitionfactory.h"
 #include "model/transitionparam.h"
 #include "render/makevideorun.h"
 #include "support/mediaprobe.h"

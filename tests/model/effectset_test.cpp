@@ -1,6 +1,6 @@
 #include "model/effectset.h"
 #include "model/tagdocument.h"
-#include "model/transitionnames.h"
+#include "model/transitionfactory.h"
 #include "scratchfolder.h"
 
 #include <algorithm>

@@ -1,7 +1,7 @@
 // Reads every stored transition of arbitrary text the way the project loader does; each object read
 // (or the default put in its place) must save and read back to the same type and values.
 #include "model/tagdocument.h"
-#include "model/transitionnames.h"
+#include "model/transitionfactory.h"
 
 #include <cstdint>
 #include <cstdio>

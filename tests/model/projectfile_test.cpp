@@ -1,6 +1,7 @@
 #include "model/log.h"
 #include "model/projectfile.h"
 #include "model/tagdocument.h"
+#include "model/transitionfactory.h"
 #include "model/transitionparam.h"
 #include "model/transitiontypes.h"
 #include "projectfixture.h"

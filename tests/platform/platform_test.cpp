@@ -17,12 +17,14 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QTemporaryDir>
+#include <algorithm>
 #include <climits>
 #include <csignal>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <thread>
 #include <unistd.h>
+#include <vector>
 
 TEST(Rand, MatchesTheRunTimeSequence)
 {
@@ -42,6 +44,32 @@ TEST(Rand, StaysInFifteenBits)
         int r = Rand();
         ASSERT_GE(r, 0);
         ASSERT_LE(r, kRandMax);
+    }
+}
+
+// One draw among count values: the draw divides by kRandMax / count and takes a result past the
+// top as the top, so every value occurs and none lies outside.
+TEST(Rand, IndexDrawsAmongTheCount)
+{
+    struct Case
+    {
+        int count;
+        int divisor; // as the program's rules write it
+    } cases[] = {{1, 32767}, {2, 16383}, {8, 4095}, {18, 1820}, {20, 1638}, {200, 163}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.count);
+        EXPECT_EQ(RandDivisor(c.count), c.divisor);
+        std::vector<int> seen(size_t(c.count), 0);
+        for (int i = 0; i < 20000; ++i) {
+            SeedRand(unsigned(i) * 2654435761u);
+            const int r = Rand();
+            SeedRand(unsigned(i) * 2654435761u);
+            const int index = RandIndex(c.count);
+            ASSERT_EQ(index, std::min(r / c.divisor, c.count - 1)) << r;
+            ++seen[size_t(index)];
+        }
+        for (int v = 0; v < c.count; ++v)
+            EXPECT_GT(seen[size_t(v)], 0) << v;
     }
 }
 

@@ -7,7 +7,7 @@
 #include "model/musicpreview.h"
 #include "model/projectdocument.h"
 #include "model/recordingmusic.h"
-#include "model/transitionnames.h"
+#include "model/transitionfactory.h"
 #include "platform/messagewindow.h"
 #include "platform/usermessages.h"
 #include "platform/windowroles.h"

@@ -1,7 +1,8 @@
+#include "model/imageeffects.h"
 #include "model/outputprofile.h"
 #include "model/outputprofilecatalog.h"
 #include "model/projectdocument.h"
-#include "model/transitionnames.h"
+#include "model/transitionfactory.h"
 #include "model/transitionparam.h"
 #include "render/encodesnapshot.h"
 

@@ -1,9 +1,9 @@
 #include "app/pages/effects/effectcovers.h"
 
-#include "model/effectset.h"
-#include "model/transitionparam.h"
-
 #include <QPainter>
+
+// The "EffectCover" folder's pictures: Random and each transition type.
+static_assert(kEffectCoverCount == 19);
 
 std::array<QImage, kEffectCoverCount> EffectCoverBitmaps;
 
@@ -38,7 +38,6 @@ void LoadEffectCoverBitmaps(const CTransitionEffectSet& effects)
 const QImage* EffectCoverForType(int transitionType)
 {
     // The random type has the Random cover; a picture never keeps it, but the default setting may.
-    if (transitionType == TRANSITION_RANDOM) return &EffectCoverBitmaps[0];
-    if (transitionType < 0 || transitionType + 1 >= kEffectCoverCount) return nullptr;
-    return &EffectCoverBitmaps[size_t(transitionType + 1)];
+    const int index = CTransitionEffectSet::IndexOfType(transitionType);
+    return index < 0 ? nullptr : &EffectCoverBitmaps[size_t(index)];
 }

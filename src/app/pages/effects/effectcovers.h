@@ -1,11 +1,12 @@
 #pragma once
 
+#include "model/effectset.h"
+
 #include <QImage>
 #include <array>
 
-class CTransitionEffectSet;
-
-inline constexpr int kEffectCoverCount = 19;
+// One cover per entry of the effect set.
+inline constexpr int kEffectCoverCount = CTransitionEffectSet::kCount;
 inline constexpr int kEffectCoverWidth = 80;
 inline constexpr int kEffectCoverHeight = 60;
 

@@ -1,8 +1,8 @@
 #include "app/pages/effects/imageline.h"
 
 #include "app/pages/effects/numericinplaceedit.h"
+#include "model/imageeffects.h"
 #include "model/projectdocument.h"
-#include "model/transitionnames.h"
 #include "platform/messagewindow.h"
 #include "platform/posting.h"
 #include "platform/usermessages.h"

@@ -2,9 +2,9 @@
 
 #include "app/pages/effects/effectthumbnaillist.h"
 #include "app/shared/projecttree.h"
+#include "model/imageeffects.h"
 #include "model/projectdocument.h"
-#include "model/transitionnames.h"
-#include "platform/crtrand.h"
+#include "model/transitiontypes.h"
 #include "platform/uiservices.h"
 #include "platform/windowroles.h"
 #include "preview/previewcontrol.h"
@@ -319,11 +319,7 @@ void CTabEffect::PreviewSelectedEffect()
     m_request.m_nStillTime = PictureSeconds();
     m_request.m_nTransitionTime = TransitionSeconds();
     m_request.m_nSingleEffect = PickImageEffect(KindIndex());
-    if (index == 0) {
-        // One of the 18 transitions; the last one a little more often, as always.
-        const int d = Rand() / 1820;
-        index = d == 18 ? 18 : d + 1;
-    }
+    if (index == 0) index = CTransitionEffectSet::IndexOfType(DrawTransitionType());
     m_request.m_pTransition = m_document.m_effectSet.GetParam(index);
     if (m_request.m_pTransition) StartTransitionPreview(&m_request);
 }

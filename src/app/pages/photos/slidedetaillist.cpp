@@ -1,7 +1,7 @@
 #include "app/pages/photos/slidedetaillist.h"
 
+#include "model/imageeffects.h"
 #include "model/slideshow.h"
-#include "model/transitionnames.h"
 #include "model/transitionparam.h"
 #include "model/transitiontypes.h"
 #include "widgets/dialogunits.h"

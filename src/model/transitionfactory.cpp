@@ -1,38 +1,9 @@
-#include "model/transitionnames.h"
+#include "model/transitionfactory.h"
 
 #include "model/tagdocument.h"
 #include "model/transitiontypes.h"
-#include "platform/crtrand.h"
 
 #include <new>
-
-const char* const ImageEffectNameTable[kImageEffectCount] = {
-    "pan from left to right",
-    "pan from right to left",
-    "pan from left-down to right-up",
-    "pan from right-up to left-down",
-    "pan from left-up to right-down",
-    "pan from right-down to left-up",
-    "pan from up to down",
-    "pan from down to up",
-    "zoom center in",
-    "zoom left-up in",
-    "zoom right-up in",
-    "zoom left-down in",
-    "zoom right-down in",
-    "zoom center out",
-    "zoom left-up out",
-    "zoom right-up out",
-    "zoom left-down out",
-    "zoom right-down out",
-    "zoom in and rotate",
-    "zoom out and rotate",
-    "none",
-    "random",
-};
-
-const char* const ImageEffectKindTable[kImageEffectKindCount] = {"None", "Pan", "Pan/Zoom",
-                                                                 "Pan/Zoom/Rotate"};
 
 namespace {
 
@@ -41,35 +12,7 @@ bool IsConcreteType(int type)
     return type >= 0 && type < TRANSITION_RANDOM;
 }
 
-int DrawTransitionType()
-{
-    const int type = Rand() / 1820;
-    return type == TRANSITION_RANDOM ? TRANSITION_RANDOM - 1 : type;
-}
-
-int DrawCapped(int divisor, int cap)
-{
-    const int value = Rand() / divisor;
-    return value > cap ? cap : value;
-}
-
 } // namespace
-
-int PickImageEffect(int kind)
-{
-    switch (kind) {
-    case IMAGE_EFFECT_KIND_NONE:
-        return kImageEffectNone;
-    case IMAGE_EFFECT_KIND_PAN:
-        return DrawCapped(4095, 7);
-    case IMAGE_EFFECT_KIND_PAN_ZOOM:
-        return DrawCapped(1820, 17);
-    case IMAGE_EFFECT_KIND_PAN_ZOOM_ROTATE:
-        return DrawCapped(1638, 19);
-    default:
-        return kind;
-    }
-}
 
 std::unique_ptr<CTransitionParam> CreateTransitionParam(int type)
 {

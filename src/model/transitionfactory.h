@@ -7,26 +7,6 @@
 
 class CTagDocument;
 
-constexpr int kImageEffectCount = 22;
-constexpr int kImageEffectNone = 20;
-constexpr int kImageEffectRandom = 21;
-// Single-image motion effects by id: 0-7 pans, 8-17 zooms, 18-19 zoom and rotate, 20 none, 21 random.
-extern const char* const ImageEffectNameTable[kImageEffectCount];
-
-// ImageEffectKind: the range a motion effect is drawn from.
-enum ImageEffectKind : int
-{
-    IMAGE_EFFECT_KIND_NONE = 0,
-    IMAGE_EFFECT_KIND_PAN = 1,             // ids 0..7
-    IMAGE_EFFECT_KIND_PAN_ZOOM = 2,        // ids 0..17
-    IMAGE_EFFECT_KIND_PAN_ZOOM_ROTATE = 3, // ids 0..19
-};
-constexpr int kImageEffectKindCount = 4;
-extern const char* const ImageEffectKindTable[kImageEffectKindCount];
-
-// A motion effect id for a kind, drawn anew on every call; a value that is no kind comes back unchanged.
-int PickImageEffect(int kind);
-
 // A new object of a type 0..17 with random values; 18 first draws a concrete type. Null for any other
 // type.
 std::unique_ptr<CTransitionParam> CreateTransitionParam(int type);
