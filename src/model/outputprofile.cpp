@@ -4,7 +4,31 @@
 #include "model/tagfiletext.h"
 #include "platform/textnum.h"
 
+#include <cstring>
+#include <iterator>
+
 namespace {
+
+// Where a setting is kept in a profile file: <parameters><group><element .../></group></parameters>.
+struct CProfileParameterPlace
+{
+    ProfileParameterIndex m_nParameter;
+    const char* m_pszGroup;
+    const char* m_pszElement;
+};
+// In file order, which is the settings' order: the video group's, then the audio group's.
+constexpr CProfileParameterPlace ProfileParameterPlaces[] = {
+    {kProfileVideoCodec, "video", "codec"},      {kProfileVideoSize, "video", "size"},
+    {kProfileVideoBitRate, "video", "bitrate"},  {kProfileVideoFrameRate, "video", "framerate"},
+    {kProfileAudioCodec, "audio", "codec"},      {kProfileAudioBitRate, "audio", "bitrate"},
+    {kProfileSampleRate, "audio", "samplerate"}, {kProfileChannel, "audio", "channel"},
+};
+static_assert(std::size(ProfileParameterPlaces) == kProfileParameterCount);
+static_assert([] {
+    for (int i = 0; i < kProfileParameterCount; ++i)
+        if (ProfileParameterPlaces[i].m_nParameter != i) return false;
+    return true;
+}());
 
 QString Attribute(const CTagDocument& doc, const char* name)
 {
@@ -69,14 +93,16 @@ bool COutputProfile::ReadFormat(CTagDocument& doc)
     return IsSafeExtension(m_strExt);
 }
 
-bool COutputProfile::ReadParameters(CTagDocument& doc, const char* group, int first)
+bool COutputProfile::ReadParameters(CTagDocument& doc)
 {
-    static const char* const names[2][4] = {{"codec", "size", "bitrate", "framerate"},
-                                            {"codec", "bitrate", "samplerate", "channel"}};
-    const auto& keys = names[first == kProfileVideoCodec ? 0 : 1];
-    if (!doc.FindNext(group) || !doc.Enter()) return false;
-    for (int i = 0; i < 4; ++i) {
-        if (!doc.FindNext(keys[i]) || !m_params[static_cast<size_t>(first + i)].Read(doc)) return false;
+    const char* group = nullptr;
+    for (const CProfileParameterPlace& place : ProfileParameterPlaces) {
+        if (!group || std::strcmp(group, place.m_pszGroup) != 0) {
+            if (group && !doc.Leave()) return false;
+            group = place.m_pszGroup;
+            if (!doc.FindNext(group) || !doc.Enter()) return false;
+        }
+        if (!doc.FindNext(place.m_pszElement) || !m_params[place.m_nParameter].Read(doc)) return false;
     }
     return doc.Leave();
 }
@@ -88,36 +114,27 @@ bool COutputProfile::Load(const QString& path)
     if (ReadTagFileText(path, text) != TagFileText::Ok || !doc.Parse(text)) return false;
     if (!ReadFormat(doc)) return false;
     if (!doc.FindNext("parameters") || !doc.Enter()) return false;
-    return ReadParameters(doc, "video", kProfileVideoCodec) &&
-           ReadParameters(doc, "audio", kProfileAudioCodec);
+    return ReadParameters(doc);
 }
 
-void COutputProfile::SelectValuesByText(const QString& videoCodec, const QString& videoSize,
-                                        const QString& videoBitRate, const QString& frameRate,
-                                        const QString& audioBitRate, const QString& audioCodec,
-                                        const QString& sampleRate, const QString& channel)
+void COutputProfile::SelectValuesByText(const CProfileTexts& texts)
 {
-    m_params[kProfileVideoCodec].SelectByText(videoCodec);
-    m_params[kProfileVideoSize].SelectByText(videoSize);
-    m_params[kProfileVideoBitRate].SelectByText(videoBitRate);
-    m_params[kProfileVideoFrameRate].SelectByText(frameRate);
-    m_params[kProfileAudioCodec].SelectByText(audioCodec);
-    m_params[kProfileAudioBitRate].SelectByText(audioBitRate);
-    m_params[kProfileSampleRate].SelectByText(sampleRate);
-    m_params[kProfileChannel].SelectByText(channel);
+    for (int i = 0; i < kProfileParameterCount; ++i)
+        m_params[size_t(i)].SelectByText(texts[size_t(i)]);
 }
 
-void COutputProfile::SelectValuesByIndex(int videoCodec, int videoSize, int videoBitRate, int frameRate,
-                                         int audioBitRate, int audioCodec, int sampleRate, int channel)
+void COutputProfile::SelectValuesByIndex(const CProfileIndices& indices)
 {
-    m_params[kProfileVideoCodec].SelectByIndex(videoCodec);
-    m_params[kProfileVideoSize].SelectByIndex(videoSize);
-    m_params[kProfileVideoBitRate].SelectByIndex(videoBitRate);
-    m_params[kProfileVideoFrameRate].SelectByIndex(frameRate);
-    m_params[kProfileAudioCodec].SelectByIndex(audioCodec);
-    m_params[kProfileAudioBitRate].SelectByIndex(audioBitRate);
-    m_params[kProfileSampleRate].SelectByIndex(sampleRate);
-    m_params[kProfileChannel].SelectByIndex(channel);
+    for (int i = 0; i < kProfileParameterCount; ++i)
+        m_params[size_t(i)].SelectByIndex(indices[size_t(i)]);
+}
+
+CProfileTexts COutputProfile::GetValueTexts() const
+{
+    CProfileTexts texts;
+    for (int i = 0; i < kProfileParameterCount; ++i)
+        texts[size_t(i)] = GetValueText(i);
+    return texts;
 }
 
 bool HasXmlExtension(const QString& path)

@@ -38,7 +38,8 @@ private:
     std::vector<ProfileValue> m_values;
 };
 
-// The settings of a profile, by their fixed position.
+// The settings of a profile, by their fixed position: the one key from the profile file to the
+// output page and the encoder driver.
 enum ProfileParameterIndex : int
 {
     kProfileVideoCodec = 0,
@@ -51,6 +52,9 @@ enum ProfileParameterIndex : int
     kProfileChannel = 7,
     kProfileParameterCount = 8
 };
+// One text or value index per setting, by ProfileParameterIndex.
+using CProfileTexts = std::array<QString, kProfileParameterCount>;
+using CProfileIndices = std::array<int, kProfileParameterCount>;
 
 // One kind of video file the program can make, read from one profile file.
 class COutputProfile
@@ -61,17 +65,17 @@ public:
     // Reads a profile file; false when it is not a valid profile (then the profile is unusable).
     bool Load(const QString& path);
 
-    // The fifth argument is the audio bit rate and the sixth the audio codec: the output page's order.
-    void SelectValuesByText(const QString& videoCodec, const QString& videoSize, const QString& videoBitRate,
-                            const QString& frameRate, const QString& audioBitRate, const QString& audioCodec,
-                            const QString& sampleRate, const QString& channel);
-    void SelectValuesByIndex(int videoCodec, int videoSize, int videoBitRate, int frameRate, int audioBitRate,
-                             int audioCodec, int sampleRate, int channel);
+    // Every setting's current value, by the setting's text or its index in the value list, settings
+    // 0 to 7 in order.
+    void SelectValuesByText(const CProfileTexts& texts);
+    void SelectValuesByIndex(const CProfileIndices& indices);
 
     CProfileParameter& GetParameter(int index) { return m_params.at(static_cast<size_t>(index)); }
     const CProfileParameter& GetParameter(int index) const { return m_params.at(static_cast<size_t>(index)); }
     // The current value's text of a setting.
     const QString& GetValueText(int index) const { return GetParameter(index).GetCurrentValue().m_strText; }
+    // Every setting's current value text.
+    CProfileTexts GetValueTexts() const;
 
     const QString& GetFormat() const { return m_strFormat; }
     const QString& GetExt() const { return m_strExt; }
@@ -84,7 +88,7 @@ public:
 
 private:
     bool ReadFormat(CTagDocument& doc);
-    bool ReadParameters(CTagDocument& doc, const char* group, int first);
+    bool ReadParameters(CTagDocument& doc);
 
     std::array<CProfileParameter, kProfileParameterCount> m_params;
     QString m_strFormat;

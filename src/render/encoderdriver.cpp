@@ -236,30 +236,30 @@ QString MapVideoCodec(const QString& profileText)
     return MapCodec(VideoCodecMapping, profileText);
 }
 
-bool BuildEncoderInitTexts(const CEncodeProfileTexts& p, const QString& appFolder, const QString& videoFile,
+bool BuildEncoderInitTexts(const CProfileTexts& p, const QString& appFolder, const QString& videoFile,
                            const QString& audioFile, CEncoderInitTexts& t, int aspectSetting)
 {
-    const FrameSizeEntry* size = FindFrameSize(p[kParamVideoSize]);
+    const FrameSizeEntry* size = FindFrameSize(p[kProfileVideoSize]);
     if (!size) return false;
     t.m_nWidth = size->width;
     t.m_nHeight = size->height;
     t.m_strOutputFile = videoFile;
     t.m_strYuvFile = JoinPath(JoinPath(appFolder, "menu_pic"), "in.yuv");
     t.m_strAudioFile = audioFile;
-    t.m_strAudioCodec = MapAudioCodec(p[kParamAudioCodec]);
-    t.m_strAudioBitRate = p[kParamAudioBitRate] + "kb";
-    t.m_strSampleRate = p[kParamSampleRate];
-    t.m_strChannels = p[kParamChannel].left(1);
-    if (p[kParamAudioCodec] == QLatin1String("amr_nb")) {
+    t.m_strAudioCodec = MapAudioCodec(p[kProfileAudioCodec]);
+    t.m_strAudioBitRate = p[kProfileAudioBitRate] + "kb";
+    t.m_strSampleRate = p[kProfileSampleRate];
+    t.m_strChannels = p[kProfileChannel].left(1);
+    if (p[kProfileAudioCodec] == QLatin1String("amr_nb")) {
         // AMR narrow band has one fixed form.
         t.m_strChannels = "1";
         t.m_strSampleRate = "8000";
         t.m_strAudioBitRate = "12.2k";
     }
-    t.m_strVideoCodec = MapVideoCodec(p[kParamVideoCodec]);
-    t.m_strVideoBitRate = p[kParamVideoBitRate] + "kb";
+    t.m_strVideoCodec = MapVideoCodec(p[kProfileVideoCodec]);
+    t.m_strVideoBitRate = p[kProfileVideoBitRate] + "kb";
     t.m_strFrameSize = QString::fromLatin1(size->name);
-    t.m_strFrameRate = p[kParamFrameRate];
+    t.m_strFrameRate = p[kProfileVideoFrameRate];
     t.m_aspect = FrameSampleAspect(*size, aspectSetting, t.m_strVideoCodec);
     return true;
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "model/outputprofile.h"
 #include "render/encodesink.h"
 #include "render/framesizetable.h"
 #include "render/rendertypes.h"
@@ -12,22 +13,6 @@
 class CDeferredLog;
 struct CEarlySlide;
 class CStopToken;
-
-// The eight parameter texts of the current output profile, by their position: video codec, video
-// size, video bit rate, video frame rate, audio codec, audio bit rate, sample rate, channel.
-enum EncodeProfileParam : int
-{
-    kParamVideoCodec = 0,
-    kParamVideoSize,
-    kParamVideoBitRate,
-    kParamFrameRate,
-    kParamAudioCodec,
-    kParamAudioBitRate,
-    kParamSampleRate,
-    kParamChannel,
-    kParamCount
-};
-using CEncodeProfileTexts = std::array<QString, kParamCount>;
 
 // What the make-video run asks of one slideshow's encode. The slideshow is a snapshot; the profile
 // is null when the catalogue has no current profile. Nothing is owned.
@@ -42,7 +27,7 @@ struct CEncodeArgs
     size_t m_nQueueBytes = 0; // what the frames queued for the encoder may take; 0: one encode's full share
 
     QString m_strAppFolder; // where TavinEncoder.so lies
-    const CEncodeProfileTexts* m_pProfile = nullptr;
+    const CProfileTexts* m_pProfile = nullptr;
     QString m_strVideoFile;               // the slideshow's video file
     QString m_strAudioFile;               // the joined MP2 track
     QStringList* m_pUnreadable = nullptr; // may be null: collects the pictures that could not be read
@@ -66,9 +51,8 @@ QString MapVideoCodec(const QString& profileText);
 
 // initEncoder's arguments from the profile; false when the video size has no frame-size entry. The
 // pixel shape is the aspect setting's (0 = 4:3, 1 = 16:9) for television sizes.
-bool BuildEncoderInitTexts(const CEncodeProfileTexts& profile, const QString& appFolder,
-                           const QString& videoFile, const QString& audioFile, CEncoderInitTexts& out,
-                           int aspectSetting = 0);
+bool BuildEncoderInitTexts(const CProfileTexts& profile, const QString& appFolder, const QString& videoFile,
+                           const QString& audioFile, CEncoderInitTexts& out, int aspectSetting = 0);
 
 // One slideshow into one video file through TavinEncoder.so: 0 every frame encoded; 1 module,
 // profile or frame size missing (nothing written); 2 cancelled; else the module's EncOneFrame

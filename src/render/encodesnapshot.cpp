@@ -23,18 +23,10 @@ CRenderSlideshow MakeRenderSlideshow(const CSlideshow& slideshow)
     return show;
 }
 
-CEncodeProfileTexts EncodeProfileTextsOf(const COutputProfile& profile)
-{
-    CEncodeProfileTexts texts;
-    for (int i = 0; i < kParamCount; ++i)
-        texts[size_t(i)] = profile.GetValueText(i);
-    return texts;
-}
-
-bool CurrentEncodeProfile(const COutputProfileCatalog& catalog, CEncodeProfileTexts& texts)
+bool CurrentEncodeProfile(const COutputProfileCatalog& catalog, CProfileTexts& texts)
 {
     const COutputProfile* profile = catalog.GetCurrentProfile();
     if (!profile) return false;
-    texts = EncodeProfileTextsOf(*profile);
+    texts = profile->GetValueTexts();
     return true;
 }

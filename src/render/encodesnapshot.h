@@ -3,7 +3,6 @@
 #include "render/encoderdriver.h"
 #include "render/rendertypes.h"
 
-class COutputProfile;
 class COutputProfileCatalog;
 class CSlideshow;
 
@@ -11,8 +10,5 @@ class CSlideshow;
 // starts: working copies, motion effects, times, frame-rate indices and transitions.
 CRenderSlideshow MakeRenderSlideshow(const CSlideshow& slideshow);
 
-// The eight current value texts of a profile, by position.
-CEncodeProfileTexts EncodeProfileTextsOf(const COutputProfile& profile);
-
 // The current profile of the catalogue's current group; false when there is none.
-bool CurrentEncodeProfile(const COutputProfileCatalog& catalog, CEncodeProfileTexts& texts);
+bool CurrentEncodeProfile(const COutputProfileCatalog& catalog, CProfileTexts& texts);

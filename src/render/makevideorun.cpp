@@ -165,7 +165,7 @@ CMakeVideoResult CMakeVideoRun::Run()
 void CMakeVideoRun::DecodeFirstSlides(int count, std::vector<std::thread>& decoders)
 {
     const FrameSizeEntry* size =
-        m_request.m_bHasProfile ? FindFrameSize(m_request.m_profile[kParamVideoSize]) : nullptr;
+        m_request.m_bHasProfile ? FindFrameSize(m_request.m_profile[kProfileVideoSize]) : nullptr;
     if (!size) return;
     count = std::min(count, int(m_request.m_slideshows.size()));
     m_firstSlides.resize(size_t(std::max(count, 0)));
@@ -177,7 +177,7 @@ void CMakeVideoRun::DecodeFirstSlides(int count, std::vector<std::thread>& decod
         early.m_nEffect = RenderableEffectId(show.m_pictures.front().m_nSingleEffect);
         early.m_frameSize = QSize(size->width, size->height);
         early.m_fPixelAspect = FrameSampleAspect(*size, m_request.m_nAspectRatio,
-                                                 MapVideoCodec(m_request.m_profile[kParamVideoCodec]))
+                                                 MapVideoCodec(m_request.m_profile[kProfileVideoCodec]))
                                    .Value();
         decoders.emplace_back([&early] {
             early.m_slide =
@@ -275,7 +275,7 @@ int ParallelEncodes(int slideshows, int cores, double memoryFree, double memoryP
 int ParallelEncodesFor(const CMakeVideoRequest& request)
 {
     const FrameSizeEntry* size =
-        request.m_bHasProfile ? FindFrameSize(request.m_profile[kParamVideoSize]) : nullptr;
+        request.m_bHasProfile ? FindFrameSize(request.m_profile[kProfileVideoSize]) : nullptr;
     const double pixels = size ? double(size->width) * size->height : 720.0 * 576.0;
     // Half of what is free, so that the machine keeps room for everything else.
     return ParallelEncodes(int(request.m_slideshows.size()), QThread::idealThreadCount(),

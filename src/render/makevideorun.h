@@ -30,7 +30,7 @@ struct CMakeVideoRequest
     std::vector<CMusicJoinItem> m_music;           // slideshow 0's music, shared by every slideshow
     QString m_strJoinedTrack;                      // the joined MP2 in the temp folder
     CMusicJoinSettings m_musicSettings;
-    CEncodeProfileTexts m_profile;
+    CProfileTexts m_profile;
     bool m_bHasProfile = false; // false: the catalogue has no current profile, every encode fails
     QString m_strAppFolder;     // where the modules lie
     QString m_strOutputFolder;

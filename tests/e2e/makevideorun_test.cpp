@@ -26,7 +26,7 @@
 namespace {
 
 const QString TestProgramFolder = TM_PROGRAM_DIR;
-const CEncodeProfileTexts VcdProfile = {"mpeg1video", "352x240", "1150", "29.97", "mp2", "224", "44100", "2"};
+const CProfileTexts VcdProfile = {"mpeg1video", "352x240", "1150", "29.97", "mp2", "224", "44100", "2"};
 
 QByteArray ReadAll(const QString& path)
 {
@@ -375,7 +375,7 @@ struct DisplayAspectCase
 {
     const char* name;
     const char* ext;
-    CEncodeProfileTexts profile;
+    CProfileTexts profile;
     int aspectSetting;
     const char* sampleAspect; // what ffprobe says exactly; null where the codec rounds it
     double displayAspect;
@@ -387,14 +387,13 @@ void PrintTo(const DisplayAspectCase& c, std::ostream* os)
     *os << c.name;
 }
 
-const CEncodeProfileTexts DvdNtsc = {"mpeg2video", "720x480", "6000", "29.97", "mp2", "224", "48000", "2"};
-const CEncodeProfileTexts DvdNtscSmall = {"mpeg2video", "352x240", "4000",  "29.97",
-                                          "mp2",        "224",     "48000", "2"};
-const CEncodeProfileTexts DvdPal = {"mpeg2video", "720x576", "6000", "25", "mp2", "224", "48000", "2"};
-const CEncodeProfileTexts VcdPal = {"mpeg1video", "352x288", "1150", "25", "mp2", "224", "44100", "2"};
-const CEncodeProfileTexts AviNtsc = {"xvid", "720x480", "1500", "29.97", "mp3", "128", "44100", "2"};
-const CEncodeProfileTexts AviSquare = {"xvid", "640x480", "1500", "25", "mp3", "128", "44100", "2"};
-const CEncodeProfileTexts Mp4Pal = {"libx264", "720x576", "2000", "25", "aac", "128", "48000", "2"};
+const CProfileTexts DvdNtsc = {"mpeg2video", "720x480", "6000", "29.97", "mp2", "224", "48000", "2"};
+const CProfileTexts DvdNtscSmall = {"mpeg2video", "352x240", "4000", "29.97", "mp2", "224", "48000", "2"};
+const CProfileTexts DvdPal = {"mpeg2video", "720x576", "6000", "25", "mp2", "224", "48000", "2"};
+const CProfileTexts VcdPal = {"mpeg1video", "352x288", "1150", "25", "mp2", "224", "44100", "2"};
+const CProfileTexts AviNtsc = {"xvid", "720x480", "1500", "29.97", "mp3", "128", "44100", "2"};
+const CProfileTexts AviSquare = {"xvid", "640x480", "1500", "25", "mp3", "128", "44100", "2"};
+const CProfileTexts Mp4Pal = {"libx264", "720x576", "2000", "25", "aac", "128", "48000", "2"};
 
 const DisplayAspectCase DisplayAspectCases[] = {
     {"DvdNtsc4x3", "mpg", DvdNtsc, 0, "8:9", 4.0 / 3, 1e-6},

@@ -29,7 +29,7 @@ struct ProfileCase
 {
     std::string name;
     QString ext;
-    CEncodeProfileTexts texts;
+    CProfileTexts texts;
 };
 
 void PrintTo(const ProfileCase& c, std::ostream* os)
@@ -135,11 +135,11 @@ TEST_P(ProductionTest, ProjectBecomesAVideoFfprobeReads)
 {
     const ProfileCase& c = GetParam();
     ASSERT_FALSE(c.ext.isEmpty()) << "unreadable profile";
-    const FrameSizeEntry* size = FindFrameSize(c.texts[kParamVideoSize]);
-    ASSERT_TRUE(size) << c.texts[kParamVideoSize].toStdString();
+    const FrameSizeEntry* size = FindFrameSize(c.texts[kProfileVideoSize]);
+    ASSERT_TRUE(size) << c.texts[kProfileVideoSize].toStdString();
     const QString dir = TestTempFolder(QString::fromStdString("e2e_" + c.name));
     const CRenderSlideshow show = SmallProject();
-    const double fps = EncodeFrameRate(c.texts[kParamFrameRate]);
+    const double fps = EncodeFrameRate(c.texts[kProfileVideoFrameRate]);
     // Each picture: still 1 s + 1 s (opening or transition), in the model's count.
     const std::vector<int> counts = RenderFrameCounts(show, fps);
     const int frames = counts[0] + counts[1] + counts[2];
@@ -172,18 +172,20 @@ TEST_P(ProductionTest, ProjectBecomesAVideoFfprobeReads)
     const CProbeStream* video = probe.Find("video");
     const CProbeStream* audio = probe.Find("audio");
     ASSERT_TRUE(video && audio);
-    const QString vcodec = MapVideoCodec(c.texts[kParamVideoCodec]);
+    const QString vcodec = MapVideoCodec(c.texts[kProfileVideoCodec]);
     const QStringList videoNames = VideoCodecOf.count(vcodec) ? VideoCodecOf.at(vcodec) : QStringList{vcodec};
     EXPECT_TRUE(videoNames.contains(video->m_strCodec)) << video->m_strCodec.toStdString();
-    const QString acodec = MapAudioCodec(c.texts[kParamAudioCodec]);
+    const QString acodec = MapAudioCodec(c.texts[kProfileAudioCodec]);
     EXPECT_EQ(audio->m_strCodec, AudioCodecOf.count(acodec) ? AudioCodecOf.at(acodec) : acodec);
     EXPECT_EQ(video->m_nWidth, size->width);
     EXPECT_EQ(video->m_nHeight, size->height);
-    const QString rate = c.texts[kParamFrameRate] == "29.97" ? "30000/1001" : c.texts[kParamFrameRate] + "/1";
+    const QString rate =
+        c.texts[kProfileVideoFrameRate] == "29.97" ? "30000/1001" : c.texts[kProfileVideoFrameRate] + "/1";
     EXPECT_EQ(video->m_strFrameRate, rate);
     EXPECT_EQ(video->m_nFrames, frames);
-    const double rateValue =
-        c.texts[kParamFrameRate] == "29.97" ? 30000.0 / 1001 : c.texts[kParamFrameRate].toDouble();
+    const double rateValue = c.texts[kProfileVideoFrameRate] == "29.97"
+                                 ? 30000.0 / 1001
+                                 : c.texts[kProfileVideoFrameRate].toDouble();
     EXPECT_NEAR(DecodedAudioSeconds(args.m_strVideoFile), frames / rateValue, 0.1);
 
     // A frame in the middle of the still of the second picture, as rendered (for the display the
@@ -262,9 +264,9 @@ TEST(ShippedProfileValues, EveryChoiceStartsAVideo)
     int tried = 0;
     for (const CShippedProfile& profile : ReadShippedProfiles(ProgramFolder)) {
         ASSERT_FALSE(profile.m_strExt.isEmpty()) << profile.m_strName.toStdString();
-        for (int p = 0; p < kParamCount; ++p) {
+        for (int p = 0; p < kProfileParameterCount; ++p) {
             for (const QString& value : profile.m_values[size_t(p)]) {
-                CEncodeProfileTexts texts = profile.m_texts;
+                CProfileTexts texts = profile.m_texts;
                 texts[size_t(p)] = value;
                 const std::string what = profile.m_strName.toStdString() + " parameter " + std::to_string(p) +
                                          " = " + value.toStdString();

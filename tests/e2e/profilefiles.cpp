@@ -16,7 +16,7 @@ std::vector<CShippedProfile> ReadShippedProfiles(const QString& programFolder)
             CShippedProfile p;
             p.m_strName = profile.GetDescShort();
             p.m_strExt = profile.GetExt();
-            for (int k = 0; k < kParamCount; ++k) {
+            for (int k = 0; k < kProfileParameterCount; ++k) {
                 p.m_texts[size_t(k)] = profile.GetValueText(k);
                 for (const ProfileValue& v : profile.GetParameter(k).GetValues())
                     p.m_values[size_t(k)] << v.m_strText;

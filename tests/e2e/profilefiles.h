@@ -13,8 +13,8 @@ struct CShippedProfile
 {
     QString m_strName;
     QString m_strExt;
-    CEncodeProfileTexts m_texts;
-    std::array<QStringList, kParamCount> m_values;
+    CProfileTexts m_texts;
+    std::array<QStringList, kProfileParameterCount> m_values;
 };
 
 // Every profile of every group the catalogue reads from the program folder, in group order.

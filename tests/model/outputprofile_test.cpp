@@ -312,18 +312,29 @@ TEST(ProfileParameter, ReadsWhatTheFileListsAndKeepsAStrayCurrentValue)
     EXPECT_EQ(empty.GetCurrentValue(), ProfileValue{});
 }
 
-TEST(OutputProfile, SelectValuesByTextTakesTheAudioBitRateBeforeTheCodec)
+// Each text goes to the setting it is keyed by: the audio bit rate and the codec never trade places.
+TEST(OutputProfile, SelectValuesSetEachSettingByItsKey)
 {
     CScratchFolder dir;
     COutputProfile p;
     ASSERT_TRUE(p.Load(dir.Write("p.xml", ProfileText("mpg", 0))));
-    p.SelectValuesByText("mpeg2video", "352x240", "4000", "25", "192", "aac", "48000", "1");
+    CProfileTexts texts;
+    texts[kProfileVideoCodec] = "mpeg2video";
+    texts[kProfileVideoSize] = "352x240";
+    texts[kProfileVideoBitRate] = "4000";
+    texts[kProfileVideoFrameRate] = "25";
+    texts[kProfileAudioBitRate] = "192";
+    texts[kProfileAudioCodec] = "aac";
+    texts[kProfileSampleRate] = "48000";
+    texts[kProfileChannel] = "1";
+    p.SelectValuesByText(texts);
+    EXPECT_EQ(p.GetValueTexts(), texts);
     EXPECT_EQ(p.GetValueText(kProfileVideoSize), "352x240");
     EXPECT_EQ(p.GetValueText(kProfileVideoBitRate), "4000");
     EXPECT_EQ(p.GetValueText(kProfileAudioBitRate), "192");
     EXPECT_EQ(p.GetValueText(kProfileAudioCodec), "aac");
     EXPECT_EQ(p.GetValueText(kProfileChannel), "1");
-    p.SelectValuesByIndex(0, 0, 0, 0, 0, 0, 0, 0);
+    p.SelectValuesByIndex(CProfileIndices{});
     EXPECT_EQ(p.GetValueText(kProfileAudioBitRate), "224");
     EXPECT_EQ(p.GetValueText(kProfileAudioCodec), "mp2");
     EXPECT_EQ(p.GetParameter(kProfileAudioCodec).GetDefaultValue().m_strText, "mp2");

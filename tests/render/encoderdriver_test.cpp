@@ -56,8 +56,8 @@ CRenderSlideshow TwoPictureSlideshow(int still, int transition, int transitionTy
     return show;
 }
 
-CEncodeProfileTexts Profile(const char* vcodec, const char* size, const char* vrate, const char* fps,
-                            const char* acodec, const char* arate, const char* sample, const char* channel)
+CProfileTexts Profile(const char* vcodec, const char* size, const char* vrate, const char* fps,
+                      const char* acodec, const char* arate, const char* sample, const char* channel)
 {
     return {vcodec, size, vrate, fps, acodec, arate, sample, channel};
 }
@@ -90,7 +90,7 @@ protected:
 
     CModule m_module; // keeps the recorder loaded, so the driver's load finds this instance
     RecorderState* m_pState = nullptr;
-    CEncodeProfileTexts m_profile;
+    CProfileTexts m_profile;
     CRenderSlideshow m_show;
     CEncodeArgs m_args;
 };
@@ -141,7 +141,7 @@ TEST(FrameSizeTable, PixelShapeFollowsTheAspectSettingOnTelevisionSizes)
         EXPECT_NEAR(shown, wanted, QString(c.codec) == "mpeg1video" ? wanted * 0.025 : 1e-6) << c.size;
     }
     // The encoder's arguments carry the shape.
-    const CEncodeProfileTexts dvd = {"mpeg2video", "720x480", "6000", "29.97", "mp2", "224", "48000", "2"};
+    const CProfileTexts dvd = {"mpeg2video", "720x480", "6000", "29.97", "mp2", "224", "48000", "2"};
     CEncoderInitTexts t;
     ASSERT_TRUE(BuildEncoderInitTexts(dvd, "/app", "/out/v.mpg", "/tmp/a.mp2", t, 1));
     EXPECT_EQ(t.m_aspect, (CSampleAspect{32, 27}));
@@ -167,7 +167,7 @@ TEST(FrameSizeTable, LookupTakesTheFirstEntryOfAName)
 struct ArgumentCase
 {
     const char* name;
-    CEncodeProfileTexts profile;
+    CProfileTexts profile;
     int width, height;
     // audio codec, audio bit rate, sample rate, channels, video codec, video bit rate, frame size, rate
     const char* expected[8];
@@ -304,7 +304,7 @@ TEST_F(EncoderDriverTest, EveryFrameReachesTheModule)
                  {"30", 0, 2, 30 + 60}};
     for (const auto& c : cases) {
         *m_pState = RecorderState{};
-        m_profile[kParamFrameRate] = c.rate;
+        m_profile[kProfileVideoFrameRate] = c.rate;
         m_show = TwoPictureSlideshow(c.still, c.transition);
         EXPECT_EQ(EncodeSlideshow(&m_args), 0) << c.rate;
         EXPECT_EQ(m_pState->frames, c.frames) << c.rate << " " << c.still << "+" << c.transition;
@@ -324,7 +324,7 @@ TEST_F(EncoderDriverTest, ProgressReachesTheEndOfTheSlideshow)
         SCOPED_TRACE(std::string(c.rate) + " " + std::to_string(c.still) + "+" +
                      std::to_string(c.transition));
         std::vector<int> seen;
-        m_profile[kParamFrameRate] = c.rate;
+        m_profile[kProfileVideoFrameRate] = c.rate;
         m_show = TwoPictureSlideshow(c.still, c.transition);
         m_show.m_nTotalFrames = c.frames;
         m_args.m_pfnProgress = [](int progress, void* user) {
@@ -414,8 +414,8 @@ TEST_F(EncoderDriverTest, MissingPiecesFailBeforeTheModuleStarts)
     m_args.m_strAppFolder = RecordingFolder;
     m_args.m_pProfile = nullptr;
     EXPECT_EQ(EncodeSlideshow(&m_args), 1);
-    CEncodeProfileTexts hd = m_profile;
-    hd[kParamVideoSize] = "1280x720";
+    CProfileTexts hd = m_profile;
+    hd[kProfileVideoSize] = "1280x720";
     m_args.m_pProfile = &hd;
     EXPECT_EQ(EncodeSlideshow(&m_args), 1);
     EXPECT_EQ(Order(), ""); // initEncoder never called

@@ -63,7 +63,7 @@ TEST(EncodeSnapshot, CopiesWhatTheRenderReadsOfEachPicture)
 TEST(EncodeSnapshot, ProfileTextsByPosition)
 {
     COutputProfileCatalog empty;
-    CEncodeProfileTexts texts;
+    CProfileTexts texts;
     EXPECT_FALSE(CurrentEncodeProfile(empty, texts));
 
     COutputProfileCatalog catalog;
@@ -71,10 +71,10 @@ TEST(EncodeSnapshot, ProfileTextsByPosition)
     const COutputProfile* profile = catalog.GetCurrentProfile();
     if (!profile) GTEST_SKIP() << "no shipped profiles";
     ASSERT_TRUE(CurrentEncodeProfile(catalog, texts));
-    for (int i = 0; i < kParamCount; ++i)
+    for (int i = 0; i < kProfileParameterCount; ++i)
         EXPECT_EQ(texts[size_t(i)], profile->GetValueText(i)) << i;
-    EXPECT_EQ(texts[kParamVideoSize], profile->GetValueText(kProfileVideoSize));
-    EXPECT_EQ(texts[kParamChannel], profile->GetValueText(kProfileChannel));
+    EXPECT_EQ(texts[kProfileVideoSize], profile->GetValueText(kProfileVideoSize));
+    EXPECT_EQ(texts[kProfileChannel], profile->GetValueText(kProfileChannel));
 }
 
 } // namespace

@@ -22,8 +22,7 @@ namespace {
 
 const QString ProgramFolder = TM_PROGRAM_DIR;
 const QString HashFolder = QString(TM_BINARY_DIR) + "/test-modules/hash";
-const CEncodeProfileTexts SmallProfile = {"mpeg1video", "352x240", "1150",  "29.97",
-                                          "mp2",        "224",     "44100", "2"};
+const CProfileTexts SmallProfile = {"mpeg1video", "352x240", "1150", "29.97", "mp2", "224", "44100", "2"};
 
 using PFN_HashEncoderFailAt = void (*)(const char* name, int frame, int value);
 

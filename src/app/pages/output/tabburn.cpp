@@ -41,6 +41,7 @@ constexpr CSettingRow SettingRows[CTabBurn::kSettingRows] = {
     {"  Sample Rate", kProfileSampleRate},
     {"  Audio Channel", kProfileChannel},
 };
+static_assert(CTabBurn::kSettingRows == kProfileParameterCount + 2); // a heading over each group
 
 template <class T> T* Control(QWidget* page, int id)
 {
@@ -250,10 +251,12 @@ void CTabBurn::ApplyAdvancedSettings()
 {
     COutputProfile* profile = CurrentProfile();
     if (!profile || m_pSettings->RowCount() < kSettingRows) return;
-    auto value = [this](int row) { return m_pSettings->GetCellText(row, 1); };
-    // The audio bit rate (row 7) goes before the audio codec (row 6): the order the profile takes.
-    profile->SelectValuesByText(value(1), value(2), value(3), value(4), value(7), value(6), value(8),
-                                value(9));
+    CProfileTexts texts;
+    for (int row = 0; row < kSettingRows; ++row) {
+        const int parameter = SettingRows[row].m_nParameter;
+        if (parameter >= 0) texts[size_t(parameter)] = m_pSettings->GetCellText(row, 1);
+    }
+    profile->SelectValuesByText(texts);
     ApplyProfileFrameRate();
 }
 

@@ -138,7 +138,7 @@ private:
     QComboBox* m_pProfile = nullptr;
     QLabel* m_pProfileLabel = nullptr;
     QLabel* m_pSettingsLabel = nullptr;
-    std::array<QStringList, 8> m_settingValues;
+    std::array<QStringList, kProfileParameterCount> m_settingValues; // by ProfileParameterIndex
 
     QTimer m_progressTimer;
     std::unique_ptr<IMakeVideoJob> m_job;
