@@ -4,6 +4,7 @@
 #include "model/folderops.h"
 #include "model/log.h"
 #include "model/musicpreview.h"
+#include "model/pictureadding.h"
 #include "model/projectnotify.h"
 #include "model/refusedfiles.h"
 #include "model/utilities.h"
@@ -155,27 +156,11 @@ int CProjectDocument::NewSlideshowFromImages()
         const QStringList paths =
             ui ? ui->GetOpenFileNames(QString(), m_paths.m_strSearchPath, BuildImageFileFilter(true), true)
                : QStringList();
-        slideshow.BeginAddImages();
-        slideshow.PrefetchImages(paths);
-        bool overLimit = false;
-        for (const QString& path : paths) {
-            m_paths.m_strSearchPath = path.left(std::max<qsizetype>(path.lastIndexOf(QLatin1Char('/')), 0));
-            QString reason;
-            if (slideshow.AddImage(path, m_defaultSetting, &reason) != 0) {
-                if (!reason.isEmpty()) refused.Add(path, reason);
-                continue;
-            }
-            EstimateOutputSize(false);
-            // The first picture past the limit ends the adding: every later one would pass it too.
-            if (IsOverSizeLimit()) {
-                slideshow.RemoveImageAt(slideshow.GetImageCount() - 1);
-                overLimit = true;
-                break;
-            }
-        }
-        slideshow.EndAddImages();
+        CPictureAdding adding(*this, slideshow, paths, refused, CPictureAdding::SearchPath::Follow);
+        adding.AddAll();
+        adding.Finish();
         EstimateOutputSize(false);
-        TellSizeLimit(overLimit);
+        TellSizeLimit(adding.ReachedLimit());
         if (slideshow.GetImageCount() > 0) {
             WriteLog(QStringLiteral("Add Slideshow named %1").arg(slideshow.m_strName));
             m_bModified = 1;

@@ -1010,6 +1010,54 @@ TEST_F(PhotosPageTest, AddSlideshowPastTheSizeLimitTellsOnce)
     EXPECT_TRUE(WaitIdle());
 }
 
+// Every way pictures come in stops at the size limit with the one message of the limit: the
+// picture that passes it is taken out again and no later one goes in.
+TEST_F(PhotosImportTest, EveryWayInStopsAtTheSizeLimitWithOneMessage)
+{
+    WriteTestProfile(m_app, "8000", "192");
+    ASSERT_TRUE(m_doc.m_outputProfiles.Load(m_app));
+    constexpr int kPictures = 60;
+    const struct
+    {
+        const char* name;
+        std::function<void(const QStringList& pictures)> add;
+    } ways[] = {
+        {"add_picture",
+         [&](const QStringList& pictures) {
+             ShowSlideshow("target", 1);
+             m_answers->m_openAnswer = pictures;
+             ClickButton(IDC_PHOTOS_ADD_PICTURE);
+             QCoreApplication::processEvents();
+         }},
+        {"new_slideshow",
+         [&](const QStringList& pictures) {
+             m_answers->m_openAnswer = pictures;
+             PostUserMessage(m_page, UM_ADD_SLIDESHOW);
+             QCoreApplication::processEvents();
+         }},
+        {"import_folder", [&](const QStringList&) { Import({Folder("limit_import_folder")}); }},
+    };
+    for (const auto& way : ways) {
+        SCOPED_TRACE(way.name);
+        m_doc.RemoveAllSlideshows();
+        m_answers->m_asked.clear();
+        // The pictures of the other slideshow are never recounted: its frames stay as set.
+        AddSlideshow("big").m_nTotalFrames = int(4250 * 29.97);
+        QStringList pictures;
+        for (int i = 0; i < kPictures; ++i)
+            pictures << Picture(QStringLiteral("limit_%1/p%2.jpg").arg(way.name).arg(i, 2, 10, QLatin1Char('0')));
+        way.add(pictures);
+        EXPECT_EQ(MessagesLike("Add too many").size(), 1) << m_answers->Texts().join(" | ").toStdString();
+        EXPECT_TRUE(MessagesLike("Length Is over").isEmpty()) << m_answers->Texts().join(" | ").toStdString();
+        ASSERT_EQ(m_doc.GetSlideshowCount(), 2);
+        const int added = m_doc.GetSlideshow(1)->GetImageCount() - (QString(way.name) == "add_picture");
+        EXPECT_GT(added, 0);
+        EXPECT_LT(added, kPictures);
+        EXPECT_FALSE(m_doc.IsOverSizeLimit());
+        EXPECT_TRUE(WaitIdle());
+    }
+}
+
 // A picture chosen again for the slideshow that holds it is named with the reason.
 TEST_F(PhotosPageTest, PictureAlreadyInTheSlideshowIsNamedWithTheReason)
 {

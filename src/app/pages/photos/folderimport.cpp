@@ -97,42 +97,30 @@ bool CFolderSlideshowFill::Begin()
     }
     m_pSlideshow = m_document.m_slideshows.back().get();
     m_pSlideshow->m_bCoverDeferred = true;
-    m_pSlideshow->BeginAddImages();
-    m_pSlideshow->PrefetchImages(m_files);
+    m_pAdding = std::make_unique<CPictureAdding>(m_document, *m_pSlideshow, m_files, m_outcome.m_refused,
+                                                 CPictureAdding::SearchPath::Keep);
     return true;
 }
 
 bool CFolderSlideshowFill::AddUntil(const QDeadlineTimer& deadline)
 {
-    while (m_pSlideshow && m_nNext < m_files.size()) {
-        if (deadline.hasExpired()) return false;
-        // The UI runs between steps: a slideshow deleted meanwhile takes no more pictures.
-        if (m_document.IndexOfSlideshow(m_pSlideshow) < 0) break;
-        const QString& path = m_files[m_nNext++];
-        QString reason;
-        if (m_pSlideshow->AddImage(path, m_document.m_defaultSetting, &reason) != 0) {
-            ++m_outcome.m_nUnreadable;
-            m_outcome.m_refused.Add(path,
-                                    reason.isEmpty() ? QStringLiteral("it could not be loaded") : reason);
-            continue;
-        }
-        // Quiet: the import tells the size once, at its end.
-        m_document.EstimateOutputSize(false);
-        if (m_document.IsOverSizeLimit()) {
-            m_pSlideshow->RemoveImageAt(m_pSlideshow->GetImageCount() - 1);
-            m_bOverLimit = true;
-            break;
-        }
-    }
-    m_nNext = m_files.size();
-    return true;
+    if (!m_pAdding) return true;
+    const int refusedBefore = m_pAdding->RefusedCount();
+    bool more = true;
+    // The UI runs between steps: a slideshow deleted meanwhile takes no more pictures.
+    while (more && !deadline.hasExpired())
+        more = m_document.IndexOfSlideshow(m_pSlideshow) >= 0 && m_pAdding->AddNext();
+    m_outcome.m_nUnreadable += m_pAdding->RefusedCount() - refusedBefore;
+    m_bOverLimit = m_pAdding->ReachedLimit();
+    return !more;
 }
 
 FolderFill CFolderSlideshowFill::Finish()
 {
     if (!m_pSlideshow) return FolderFill::NoPictures;
     CSlideshow* slideshow = std::exchange(m_pSlideshow, nullptr);
-    slideshow->EndAddImages();
+    m_pAdding->Finish();
+    m_pAdding.reset();
     slideshow->m_bCoverDeferred = false;
     const int index = m_document.IndexOfSlideshow(slideshow);
     if (index >= 0 && slideshow->GetImageCount() > 0) {

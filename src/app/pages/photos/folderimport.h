@@ -1,5 +1,6 @@
 #pragma once
 
+#include "model/pictureadding.h"
 #include "model/refusedfiles.h"
 
 #include <QObject>
@@ -80,7 +81,7 @@ private:
     CFolderImportOutcome& m_outcome;
     CSlideshow* m_pSlideshow = nullptr; // kept alive by the project even once removed
     CSlideshow* m_pFilled = nullptr;
-    qsizetype m_nNext = 0;
+    std::unique_ptr<CPictureAdding> m_pAdding; // while the slideshow takes pictures
     bool m_bOverLimit = false;
 };
 

@@ -115,7 +115,7 @@ private:
     int FirstSelectedPicture() const;
     void EmptyView();
     void RefillOrEmptyView();
-    void AfterPicturesChanged();
+    void AfterPicturesChanged(bool warn = true);
     void RemoveCurrentSlideshowIfEmpty();
     void Rotate(bool left);
     bool RotatePicture(CSlideImageItem& picture, bool left, QStringList& failures);

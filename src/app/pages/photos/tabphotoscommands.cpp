@@ -6,6 +6,7 @@
 #include "editor/modifydialog.h"
 #include "model/imageeffects.h"
 #include "model/log.h"
+#include "model/pictureadding.h"
 #include "model/projectdocument.h"
 #include "model/refusedfiles.h"
 #include "model/utilities.h"
@@ -71,30 +72,25 @@ void CTabPhotos::OnAddPictures()
     if (paths.isEmpty()) return;
     const int before = slideshow->GetImageCount();
     CRefusedFiles refused(QStringLiteral("picture"));
-    slideshow->BeginAddImages();
-    slideshow->PrefetchImages(paths);
-    for (const QString& path : paths) {
-        m_document.m_paths.m_strSearchPath =
-            path.left(std::max<qsizetype>(path.lastIndexOf(QLatin1Char('/')), 0));
-        QString reason;
-        if (slideshow->AddImage(path, m_document.m_defaultSetting, &reason) != 0 && !reason.isEmpty())
-            refused.Add(path, reason);
-    }
-    slideshow->EndAddImages();
+    CPictureAdding adding(m_document, *slideshow, paths, refused, CPictureAdding::SearchPath::Follow);
+    adding.AddAll();
+    adding.Finish();
     if (slideshow->GetImageCount() != before) {
-        AfterPicturesChanged();
+        // Past the limit the estimate is quiet: the limit's own message tells it.
+        AfterPicturesChanged(!adding.ReachedLimit());
         if (ViewMode() == kDetailView)
             m_pDetails->FillSlideDetailList(slideshow);
         else
             m_pThumbnails->FillFrom(slideshow, before);
     }
-    // Told once the view shows what was added: the box runs events.
+    // Told once the view shows what was added: the boxes run events.
+    if (adding.ReachedLimit()) m_document.TellSizeLimit(true);
     ReportRefusedPictures(refused);
 }
 
-void CTabPhotos::AfterPicturesChanged()
+void CTabPhotos::AfterPicturesChanged(bool warn)
 {
-    m_document.EstimateOutputSize();
+    m_document.EstimateOutputSize(warn);
     PostProjectChanged();
     PostRefreshTreeNode(m_pTree, m_document.m_nCurSlideshow);
 }
