@@ -14,6 +14,6 @@ constexpr int RandDivisor(int count)
     return kRandMax / count;
 }
 // One draw among 0..count-1 (count 1..kRandMax): Rand() / RandDivisor(count), a result past the top
-// taken as count - 1, which makes the top value slightly more likely. Every random rule of the form
-// "rand() / d, with n taken as n - 1" is this draw with count n.
+// taken as count - 1, which makes the top value slightly more likely. A rule written "rand() / d,
+// with n taken as n - 1" is this draw when d is RandDivisor(n).
 int RandIndex(int count);
