@@ -86,7 +86,7 @@ void CAddImagePage::OnInitDialog()
 
 void CAddImagePage::ShowCategory(int category)
 {
-    const QString folder = g_Project.m_paths.m_strAppFolder + QStringLiteral("/decorate_pics/") +
+    const QString folder = m_pDialog->Document().m_paths.m_strAppFolder + QStringLiteral("/decorate_pics/") +
                            QString::fromLatin1(DecorationCategoryTable[category]);
     CollectDecorationFiles(folder, DecorationFileTable[category]);
     FillThumbnails(DecorationFileTable[category]);

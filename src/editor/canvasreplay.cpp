@@ -1,7 +1,6 @@
 // The picture's title, whether an edited copy exists, and the replay of stored edits on loading.
 #include "editor/editedcopy.h"
 #include "editor/pictureeditcanvas.h"
-#include "model/projectdocument.h"
 #include "model/slideimageitem.h"
 #include "model/tempnames.h"
 #include "platform/apppath.h"
@@ -18,27 +17,28 @@ QString GetPictureTitle(const QString& path)
     return title;
 }
 
-bool EditedPictureExists(const QString& title)
+bool EditedPictureExists(const QString& workingFolder, const QString& title)
 {
-    const QDir temp(JoinPath(g_Project.m_paths.m_strWorkingFolder, QStringLiteral("temp")));
-    if (g_Project.m_paths.m_strWorkingFolder.isEmpty() || !temp.exists()) return false;
+    const QDir temp(JoinPath(workingFolder, QStringLiteral("temp")));
+    if (workingFolder.isEmpty() || !temp.exists()) return false;
     const QStringList names = temp.entryList(QDir::Files | QDir::Dirs | QDir::NoDotAndDotDot | QDir::Hidden);
     for (const QString& name : names)
         if (GetPictureTitle(name) == title) return true;
     return false;
 }
 
-QString EditedCopyPath(const QString& sourcePath)
+QString EditedCopyPath(const QString& workingFolder, const QString& sourcePath)
 {
     const QString stem = GetPictureTitle(sourcePath) + QStringLiteral("-edited");
-    return JoinPath(JoinPath(g_Project.m_paths.m_strWorkingFolder, QStringLiteral("temp")),
+    return JoinPath(JoinPath(workingFolder, QStringLiteral("temp")),
                     WorkingFileName(sourcePath, stem, QStringLiteral("bmp")));
 }
 
-bool HasEditedCopy(const QString& sourcePath)
+bool HasEditedCopy(const QString& workingFolder, const QString& sourcePath)
 {
-    if (g_Project.m_paths.m_strWorkingFolder.isEmpty()) return false;
-    return QFileInfo::exists(EditedCopyPath(sourcePath)) || EditedPictureExists(GetPictureTitle(sourcePath));
+    if (workingFolder.isEmpty()) return false;
+    return QFileInfo::exists(EditedCopyPath(workingFolder, sourcePath)) ||
+           EditedPictureExists(workingFolder, GetPictureTitle(sourcePath));
 }
 
 namespace {

@@ -54,7 +54,7 @@ bool CPictureEditCanvas::SaveEditedPicture()
         else if (item->m_nKind == kCanvasPicture)
             BurnDecoration(edited, static_cast<const CCanvasImageItem&>(*item), s);
     }
-    const QString path = EditedCopyPath(picture->m_strOriginalFile);
+    const QString path = EditedCopyPath(m_document.m_paths.m_strWorkingFolder, picture->m_strOriginalFile);
     // The working folder may have gone since the project was opened: made again when needed.
     // Written through a temporary file: a failed write keeps the previous copy and the stored edits.
     QString reason;

@@ -33,14 +33,10 @@ public:
 protected:
     void paintEvent(QPaintEvent*) override { QPainter(this).fillRect(rect(), Qt::black); }
 };
-
-CSlideshow* CurrentSlideshow()
-{
-    return g_Project.GetSlideshow(g_Project.m_nCurSlideshow);
-}
 } // namespace
 
-CModifyDialog::CModifyDialog(QWidget* parent) : QDialog(parent), m_pSpareImage(std::make_unique<CxImage>())
+CModifyDialog::CModifyDialog(QWidget* parent, CProjectDocument& document)
+    : QDialog(parent), m_document(document), m_pSpareImage(std::make_unique<CxImage>())
 {
     setWindowTitle(QStringLiteral("Modify"));
     setFont(DialogFont());
@@ -50,6 +46,11 @@ CModifyDialog::CModifyDialog(QWidget* parent) : QDialog(parent), m_pSpareImage(s
 }
 
 CModifyDialog::~CModifyDialog() = default;
+
+CSlideshow* CModifyDialog::CurrentSlideshow() const
+{
+    return m_document.GetSlideshow(m_document.m_nCurSlideshow);
+}
 
 QPushButton* CModifyDialog::AddButton(int id, const QString& text, int x, int y,
                                       void (CModifyDialog::*handler)())
@@ -65,7 +66,7 @@ void CModifyDialog::CreateControls()
     m_pBackdrop = new CBlackField(this);
     m_pBackdrop->setObjectName(ControlObjectName(IDC_MODIFY_BACKDROP));
     m_pBackdrop->setGeometry(kBackdropRect);
-    m_pCanvas = new CPictureEditCanvas(this);
+    m_pCanvas = new CPictureEditCanvas(this, m_document);
     m_pCanvas->setObjectName(ControlObjectName(IDC_MODIFY_CANVAS));
     m_pCanvas->setGeometry(DialogUnitsToPixels(QRect(8, 7, 445, 300)));
     AddButton(IDC_MODIFY_SAVE, QStringLiteral("Save"), 463, 253, &CModifyDialog::OnSave);
@@ -153,7 +154,7 @@ void CModifyDialog::OnSave()
     if (m_pPicture && m_pPicture->m_bModifiedInEditor && !SavePicture()) return;
     m_pCanvas->SetEditingMode(false);
     if (m_pPicture) m_pPicture->m_bModifiedInEditor = false;
-    g_Project.m_bModified = 1;
+    m_document.m_bModified = 1;
 }
 
 bool CModifyDialog::AskSaveQuestion()
@@ -163,7 +164,7 @@ bool CModifyDialog::AskSaveQuestion()
     if (answer == kIdCancel) return false;
     if (answer == kIdYes) {
         if (!SavePicture()) return false;
-        g_Project.m_bModified = 1;
+        m_document.m_bModified = 1;
     }
     m_pPicture->m_bModifiedInEditor = false;
     return true;

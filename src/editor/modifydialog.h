@@ -12,24 +12,29 @@ class CAdjustToolPage;
 class CArtFontPage;
 class CEffectToolPage;
 class CPictureEditCanvas;
+class CProjectDocument;
 class CSlideImageItem;
+class CSlideshow;
 class CTransformPage;
 class CxImage;
 class QPushButton;
+extern CProjectDocument g_Project;
 
 // The modal picture editor: the canvas on a black field, the Transform, AddText and AddImage pages
 // in a tab control, Save, Cancel, Reset, Remove and Previous/Next through the current slideshow.
-// The caller sets the picture and its index, then runs it (exec). UI thread only.
+// The caller sets the picture and its index (in the document's current slideshow), then runs it
+// (exec). UI thread only.
 class CModifyDialog : public QDialog
 {
     Q_OBJECT
 public:
-    explicit CModifyDialog(QWidget* parent = nullptr);
+    explicit CModifyDialog(QWidget* parent = nullptr, CProjectDocument& document = g_Project);
     ~CModifyDialog() override;
 
     void SetPicture(CSlideImageItem* picture, int index);
     CSlideImageItem* Picture() const { return m_pPicture; }
     int PictureIndex() const { return m_nPictureIndex; }
+    CProjectDocument& Document() const { return m_document; }
     CPictureEditCanvas& Canvas() const { return *m_pCanvas; }
     CPageTabCtrl* Tabs() const { return m_pTabs; }
     CTransformPage* TransformPage() const { return m_pTransformPage; }
@@ -65,7 +70,9 @@ private:
     // that could not write the copy).
     bool AskSaveQuestion();
     void ShowPictureAt(int index);
+    CSlideshow* CurrentSlideshow() const;
 
+    CProjectDocument& m_document;
     CSlideImageItem* m_pPicture = nullptr;
     int m_nPictureIndex = 0;
     std::unique_ptr<CxImage> m_pSpareImage;

@@ -58,7 +58,8 @@ void InvertFill(QImage& image, const QRect& r)
 }
 } // namespace
 
-CPictureEditCanvas::CPictureEditCanvas(QWidget* parent) : QWidget(parent), m_newTextFont(DefaultTextLogFont())
+CPictureEditCanvas::CPictureEditCanvas(QWidget* parent, CProjectDocument& document)
+    : QWidget(parent), m_document(document), m_newTextFont(DefaultTextLogFont())
 {
     setObjectName(ControlObjectName(IDC_MODIFY_CANVAS));
     setAttribute(Qt::WA_OpaquePaintEvent);
@@ -105,7 +106,7 @@ bool CPictureEditCanvas::LoadForEditing(const QString& path, bool replay)
     m_cropFrame.SetWhole(fitted.width(), fitted.height());
     m_strTitle = GetPictureTitle(path);
     if (replay) {
-        if (HasEditedCopy(path)) ReplayEditRecords();
+        if (HasEditedCopy(m_document.m_paths.m_strWorkingFolder, path)) ReplayEditRecords();
         ClearSelection();
     } else {
         g_PendingEditList.Clear();
@@ -283,7 +284,7 @@ void CPictureEditCanvas::SetCropMode(bool on)
 
 void CPictureEditCanvas::LockCropRatio()
 {
-    m_cropFrame.LockRatio(g_Project.m_paths.m_nAspectRatio);
+    m_cropFrame.LockRatio(m_document.m_paths.m_nAspectRatio);
 }
 
 void CPictureEditCanvas::CropToFrame()

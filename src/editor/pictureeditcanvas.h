@@ -15,13 +15,16 @@
 #include <memory>
 #include <vector>
 
+class CProjectDocument;
 class CSlideImageItem;
+extern CProjectDocument g_Project;
 
 // The working area of the Modify dialog: one picture fitted into 660 x 480, the text and decoration
 // items on it, and a crop frame. Every geometric operation changes the shown picture and the
 // full-size picture together and appends its record to g_PendingEditList. Everything is drawn into
 // a memory surface first; the paint event shows that surface with the overlay (crop frame,
-// selection grips, rubber band) on a copy. UI thread only.
+// selection grips, rubber band) on a copy. The crop ratio and the edited copies come from the
+// document it is handed. UI thread only.
 class CPictureEditCanvas : public QWidget
 {
     Q_OBJECT
@@ -43,7 +46,7 @@ public:
     static constexpr int kMinItemSize = 6; // least width and height the grips leave
     static constexpr int kTimerMs = 50;
 
-    explicit CPictureEditCanvas(QWidget* parent = nullptr);
+    explicit CPictureEditCanvas(QWidget* parent = nullptr, CProjectDocument& document = g_Project);
     ~CPictureEditCanvas() override;
 
     // --- the dialog's links -------------------------------------------------------------------
@@ -178,6 +181,7 @@ private:
     void NotifySelectedText(const QString& text);
     void MarkModified();
 
+    CProjectDocument& m_document;
     QPoint m_ptAnchor;
     QPoint m_ptLast;
     QPoint m_ptPointer;          // pointer of the last handled move (rubber band end)

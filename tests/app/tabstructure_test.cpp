@@ -96,13 +96,11 @@ protected:
         SetUiServices(nullptr);
     }
 
-    // The page as the main dialog shows it: tree and music list filled, slideshow 0's still.
+    // The page as the main dialog shows it after New: tree and music list filled, slideshow 0's still.
     CTabStructure& ShowPage()
     {
         m_page = new CTabStructure(&m_host);
-        m_page->ProjectTree().RebuildProjectTree();
-        m_page->MusicTrackList().FillAudioTrackList();
-        if (g_Project.GetSlideshowCount() > 0) m_page->SlideshowPreview().ShowSlideshowStill(0);
+        m_page->RefreshAfterLoad(true);
         m_host.show();
         EXPECT_TRUE(QTest::qWaitForWindowExposed(&m_host));
         return *m_page;

@@ -310,8 +310,8 @@ TEST(EditCanvasReplay, TitlesAndStoredEditsComeBackOnLoading)
     QFile copy(dir->path() + "/work/temp/beach.bmp");
     ASSERT_TRUE(copy.open(QIODevice::WriteOnly));
     copy.close();
-    EXPECT_TRUE(EditedPictureExists("beach"));
-    EXPECT_FALSE(EditedPictureExists("Beach")) << "case matters";
+    EXPECT_TRUE(EditedPictureExists(g_Project.m_paths.m_strWorkingFolder, "beach"));
+    EXPECT_FALSE(EditedPictureExists(g_Project.m_paths.m_strWorkingFolder, "Beach")) << "case matters";
     ASSERT_TRUE(h.canvas->LoadPicture(source));
     g_Project.m_paths.m_strWorkingFolder = savedFolder;
 

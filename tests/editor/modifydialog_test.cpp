@@ -204,6 +204,23 @@ class ModifyDialog : public CEditorProjectTest
 {
 };
 
+// A dialog handed a document of its own walks that one's current slideshow and marks that one
+// modified; g_Project, which holds the picture's slideshow here, is neither read nor changed.
+TEST_F(ModifyDialog, WorksOnTheDocumentItIsHanded)
+{
+    CSlideImageItem* first = MakeSlideshow(2)->GetImage(0);
+    CProjectDocument own;
+    CModifyDialog dialog(nullptr, own);
+    dialog.SetPicture(first, 0);
+    dialog.OnNextPic();
+    EXPECT_EQ(dialog.PictureIndex(), 0);
+    EXPECT_EQ(m_ui->Texts(), QStringList{"This is the last Picture!"}) << "the own document has no slideshow";
+    g_Project.m_bModified = 0;
+    dialog.OnSave();
+    EXPECT_EQ(own.m_bModified, 1);
+    EXPECT_EQ(g_Project.m_bModified, 0);
+}
+
 TEST_F(ModifyDialog, OpensOnTransformWithTheSpecifiedLayout)
 {
     CModifyDialog dialog;

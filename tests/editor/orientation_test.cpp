@@ -42,7 +42,7 @@ TEST_P(OrientedEdit, EditedCopyIsTheUprightPictureEdited)
     for (const auto& record : picture->m_editRecords)
         kinds.push_back(record->m_nKind);
     EXPECT_EQ(kinds, std::vector<int>{kEditFlipVertically});
-    const QString copyPath = EditedCopyPath(path);
+    const QString copyPath = EditedCopyPath(g_Project.m_paths.m_strWorkingFolder, path);
     EXPECT_EQ(picture->m_strTempFile, copyPath);
     CxImage copy;
     ASSERT_TRUE(copy.Load(copyPath, IMAGE_FORMAT_BMP)) << copy.GetLastError().toStdString();

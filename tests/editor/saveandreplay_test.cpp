@@ -148,7 +148,7 @@ TEST_F(SaveAndReplay, ProjectFileKeepsTheEditsAndTheVideoShowsThem)
         drive.ClickDialogButton(IDC_MODIFY_SAVE);
 
         EXPECT_EQ(Kinds(*picture), (std::vector<int>{kEditCrop, kEditText, kEditText, kEditImage}));
-        editedPath = EditedCopyPath(source);
+        editedPath = EditedCopyPath(g_Project.m_paths.m_strWorkingFolder, source);
         EXPECT_EQ(QFileInfo(editedPath).path(),
                   g_Project.m_paths.m_strWorkingFolder + QStringLiteral("/temp"));
         EXPECT_TRUE(QFileInfo(editedPath).fileName().startsWith(QStringLiteral("pic0")));
@@ -369,7 +369,8 @@ TEST_F(SaveAndReplay, TitleNamedCopyOfAnOlderProjectStillReplays)
     EXPECT_EQ(picture->m_strTempFile, old);
 
     ReplayOneTextAndSave(picture, QStringLiteral("Old"));
-    EXPECT_EQ(picture->m_strTempFile, EditedCopyPath(picture->m_strOriginalFile));
+    EXPECT_EQ(picture->m_strTempFile,
+              EditedCopyPath(g_Project.m_paths.m_strWorkingFolder, picture->m_strOriginalFile));
     EXPECT_NE(picture->m_strTempFile, old);
     EXPECT_TRUE(QFileInfo::exists(picture->m_strTempFile));
 }
@@ -388,7 +389,8 @@ TEST_F(SaveAndReplay, SaveMakesTheGoneWorkingFolderAgain)
         EditWithText(picture, 0, QStringLiteral("Back"));
         EXPECT_TRUE(m_ui->Texts().isEmpty()) << m_ui->Texts().join('\n').toStdString();
         EXPECT_TRUE(picture->m_bHasEditedCopy);
-        EXPECT_EQ(picture->m_strTempFile, EditedCopyPath(picture->m_strOriginalFile));
+        EXPECT_EQ(picture->m_strTempFile,
+                  EditedCopyPath(g_Project.m_paths.m_strWorkingFolder, picture->m_strOriginalFile));
         EXPECT_EQ(Pixels(picture->m_strTempFile).size(), QSize(1200, 900));
     }
 }

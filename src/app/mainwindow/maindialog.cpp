@@ -7,11 +7,9 @@
 #include "app/dialogs/aboutdialog.h"
 #include "app/dialogs/settingsdialog.h"
 #include "app/dialogs/tipdialog.h"
-#include "app/pages/effects/imageline.h"
 #include "app/pages/effects/tabeffect.h"
 #include "app/pages/output/tabburn.h"
 #include "app/pages/photos/tabphotos.h"
-#include "app/pages/structure/musictracklist.h"
 #include "app/pages/structure/tabstructure.h"
 #include "app/shared/projecttree.h"
 #include "model/log.h"
@@ -20,7 +18,6 @@
 #include "platform/uiservices.h"
 #include "platform/windowroles.h"
 #include "preview/previewcontrol.h"
-#include "preview/slideshowpreviewstatic.h"
 #include "skin/skinlibrary.h"
 #include "widgets/bitmapresource.h"
 #include "widgets/capacitybar.h"
@@ -158,11 +155,11 @@ void CMainDialog::CreateControls()
 
 void CMainDialog::CreatePages()
 {
-    m_pPhotos = new CTabPhotos(this);
-    m_pEffects = new CTabEffect(this);
-    m_pStructure = new CTabStructure(this);
+    m_pPhotos = new CTabPhotos(this, g_Project);
+    m_pEffects = new CTabEffect(this, g_Project);
+    m_pStructure = new CTabStructure(this, g_Project);
     m_pEffects->SetPhotosTree(&m_pPhotos->ProjectTree());
-    m_pBurn = new CTabBurn(this);
+    m_pBurn = new CTabBurn(this, g_Project);
     // A close asked during a run goes on once the run is over, after the run's own handler.
     connect(m_pBurn, &CTabBurn::RunFinished, this, &CMainDialog::ResumePendingClose, Qt::QueuedConnection);
     // A run that ends by itself answers an open stop question No, before its result is shown.
@@ -260,7 +257,7 @@ void CMainDialog::OnCommand(int id)
         CSettingsDialog dialog(g_Project, this);
         dialog.exec();
         // The dialog may have moved the working folder and with it the output folder.
-        if (ShownPage() == kOutputPage) ShowOutputPage();
+        if (ShownPage() == kOutputPage) m_pBurn->OnPageShown();
         return;
     }
     case ID_PROJECT_EXIT:
@@ -391,28 +388,16 @@ void CMainDialog::OnOpenProject()
 
 void CMainDialog::RefreshShownPageAfterLoad(bool newProject)
 {
-    const bool any = g_Project.GetSlideshowCount() > 0;
-    if (ShownPage() == kEffectsPage) {
-        m_pEffects->ProjectTree().RebuildProjectTree();
-        if (newProject)
-            m_pEffects->ImageLine().LoadSlideshow(nullptr);
-        else if (any)
-            m_pEffects->ImageLine().LoadSlideshow(g_Project.GetSlideshow(g_Project.m_nCurSlideshow));
-    } else if (ShownPage() == kStructurePage) {
-        m_pStructure->ProjectTree().RebuildProjectTree();
-        m_pStructure->MusicTrackList().FillAudioTrackList();
-        if (newProject && any) m_pStructure->SlideshowPreview().ShowSlideshowStill(0);
-    } else if (ShownPage() == kOutputPage) {
-        ShowOutputPage();
+    switch (ShownPage()) {
+    case kEffectsPage:
+        return m_pEffects->RefreshAfterLoad(newProject);
+    case kStructurePage:
+        return m_pStructure->RefreshAfterLoad(newProject);
+    case kOutputPage:
+        return m_pBurn->OnPageShown();
+    default:
+        return;
     }
-}
-
-// What the output page shows comes from the open project: its folder, space and settings.
-void CMainDialog::ShowOutputPage()
-{
-    m_pBurn->ShowOutputFolder();
-    m_pBurn->CheckOutputDiskSpace();
-    m_pBurn->FillAdvancedSettings();
 }
 
 void CMainDialog::OnSaveProject()
@@ -550,30 +535,18 @@ void CMainDialog::OnPageSwitch()
     CWaitCursor wait;
     StopWorkers();
     const int page = ShownPage();
-    if (page != kEffectsPage) m_pEffects->ImageLine().Clear();
-    const bool any = g_Project.GetSlideshowCount() > 0;
+    if (page != kEffectsPage) m_pEffects->OnPageHidden();
     switch (page) {
     case kPhotosPage:
-        PostSelectSlideshowNode(&m_pPhotos->ProjectTree(), g_Project.m_nCurSlideshow);
-        m_pPhotos->RefreshPictures();
-        break;
+        return m_pPhotos->OnPageShown();
     case kEffectsPage:
-        // The page's tree is rebuilt first: it was last built for whatever project it saw then.
-        m_pEffects->ProjectTree().RebuildProjectTree();
-        PostSelectSlideshowNode(&m_pEffects->ProjectTree(), g_Project.m_nCurSlideshow);
-        if (any) m_pEffects->ImageLine().LoadSlideshow(g_Project.GetSlideshow(g_Project.m_nCurSlideshow));
-        break;
+        return m_pEffects->OnPageShown();
     case kStructurePage:
-        m_pStructure->ProjectTree().RebuildProjectTree();
-        PostSelectSlideshowNode(&m_pStructure->ProjectTree(), g_Project.m_nCurSlideshow);
-        m_pStructure->MusicTrackList().FillAudioTrackList();
-        if (any) m_pStructure->SlideshowPreview().ShowSlideshowStill(0);
-        break;
+        return m_pStructure->OnPageShown();
     case kOutputPage:
-        ShowOutputPage();
-        break;
+        return m_pBurn->OnPageShown();
     default:
-        break;
+        return;
     }
 }
 
@@ -581,13 +554,7 @@ void CMainDialog::OnProjectChanged()
 {
     m_pPhotos->UpdateTotalDuration();
     m_pCapacity->SetPos(static_cast<int>(g_Project.GetEstimatedSizeMB()));
-    // A folder import goes on while another page shows: the effects page then shows what it made.
-    CSlideshow* current = g_Project.GetSlideshow(g_Project.m_nCurSlideshow);
-    if (ShownPage() == kEffectsPage && m_pEffects->ImageLine().Slideshow() != current) {
-        m_pEffects->ProjectTree().RebuildProjectTree();
-        PostSelectSlideshowNode(&m_pEffects->ProjectTree(), g_Project.m_nCurSlideshow);
-        m_pEffects->ImageLine().LoadSlideshow(current);
-    }
+    if (ShownPage() == kEffectsPage) m_pEffects->OnProjectChanged();
 }
 
 void CMainDialog::WinHelp()
@@ -645,7 +612,7 @@ void CMainDialog::OnProjectChangedMessage()
 
 void CMainDialog::OnThumbnailsReady(int slideshow)
 {
-    m_pEffects->ImageLine().OnThumbnailsReady(slideshow);
+    m_pEffects->OnThumbnailsReady(slideshow);
 }
 
 void CMainDialog::OnCoverChanged()
@@ -655,10 +622,10 @@ void CMainDialog::OnCoverChanged()
         m_pPhotos->RebuildTree();
         break;
     case kEffectsPage:
-        m_pEffects->ProjectTree().RebuildProjectTree();
+        m_pEffects->OnCoverChanged();
         break;
     case kStructurePage:
-        m_pStructure->ProjectTree().RebuildProjectTree();
+        m_pStructure->OnCoverChanged();
         break;
     default:
         break;

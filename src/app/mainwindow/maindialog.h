@@ -103,7 +103,6 @@ private:
     void StopWorkers();
     void CloseModalDialogs();
     void RefreshShownPageAfterLoad(bool newProject);
-    void ShowOutputPage();
 
     void OnEnableMainButtons(bool enable);
     void OnMakeVideoBusy(bool ended);

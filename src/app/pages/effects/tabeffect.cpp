@@ -414,6 +414,47 @@ void CTabEffect::OnTreeSelectionChanged()
     PostSelectSlideshowNode(m_pPhotosTree.data(), m_document.m_nCurSlideshow);
 }
 
+void CTabEffect::OnPageShown()
+{
+    m_pTree->RebuildProjectTree();
+    PostSelectSlideshowNode(m_pTree, m_document.m_nCurSlideshow);
+    if (m_document.GetSlideshowCount() > 0)
+        m_pImageLine->LoadSlideshow(m_document.GetSlideshow(m_document.m_nCurSlideshow));
+}
+
+void CTabEffect::OnPageHidden()
+{
+    m_pImageLine->Clear();
+}
+
+void CTabEffect::RefreshAfterLoad(bool newProject)
+{
+    m_pTree->RebuildProjectTree();
+    if (newProject)
+        m_pImageLine->LoadSlideshow(nullptr);
+    else if (m_document.GetSlideshowCount() > 0)
+        m_pImageLine->LoadSlideshow(m_document.GetSlideshow(m_document.m_nCurSlideshow));
+}
+
+void CTabEffect::OnProjectChanged()
+{
+    CSlideshow* current = m_document.GetSlideshow(m_document.m_nCurSlideshow);
+    if (m_pImageLine->Slideshow() == current) return;
+    m_pTree->RebuildProjectTree();
+    PostSelectSlideshowNode(m_pTree, m_document.m_nCurSlideshow);
+    m_pImageLine->LoadSlideshow(current);
+}
+
+void CTabEffect::OnCoverChanged()
+{
+    m_pTree->RebuildProjectTree();
+}
+
+void CTabEffect::OnThumbnailsReady(int slideshow)
+{
+    m_pImageLine->OnThumbnailsReady(slideshow);
+}
+
 void CTabEffect::RelayoutForAspect()
 {
     StopPreview();

@@ -35,6 +35,17 @@ public:
     ~CTabEffect() override;
     static std::span<const CMessageEntry<CTabEffect>> MessageTable();
 
+    // What the main dialog calls: the page comes up (the tree rebuilt first, as it was last built for
+    // whatever project it saw then), another page comes up (the storyboard empties), a project was
+    // made or opened while it shows, the project changed while it shows (a folder import goes on
+    // while another page showed: the storyboard follows the current slideshow), the covers
+    // changed, and a slideshow's thumbnails are ready.
+    void OnPageShown();
+    void OnPageHidden();
+    void RefreshAfterLoad(bool newProject);
+    void OnProjectChanged();
+    void OnCoverChanged();
+    void OnThumbnailsReady(int slideshow);
     // The settings dialog changed the aspect: the preview area is laid out again (always 4:3 here).
     void RelayoutForAspect();
     CProjectStructureTree& ProjectTree() { return *m_pTree; }

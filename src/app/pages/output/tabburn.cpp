@@ -57,14 +57,14 @@ QLabel* Label(QWidget* page, int id, const QString& text)
     return label;
 }
 
-COutputProfile* CurrentProfile()
+COutputProfile* CurrentProfile(CProjectDocument& document)
 {
-    return g_Project.m_outputProfiles.GetCurrentProfile();
+    return document.m_outputProfiles.GetCurrentProfile();
 }
 
 } // namespace
 
-CTabBurn::CTabBurn(QWidget* parent) : QWidget(parent)
+CTabBurn::CTabBurn(QWidget* parent, CProjectDocument& document) : QWidget(parent), m_document(document)
 {
     setFont(DialogFont());
     resize(848, 428);
@@ -171,7 +171,7 @@ void CTabBurn::SetupAdvancedSettingsColumns()
 
 void CTabBurn::FillProfiles()
 {
-    const COutputProfileGroup* group = g_Project.m_outputProfiles.GetCurrentGroup();
+    const COutputProfileGroup* group = m_document.m_outputProfiles.GetCurrentGroup();
     if (!group) return;
     for (int i = 0; i < group->GetProfileCount(); ++i)
         m_pProfile->addItem(group->GetProfile(i)->GetDescLong());
@@ -179,9 +179,16 @@ void CTabBurn::FillProfiles()
     WidenDropDown(m_pProfile);
 }
 
+void CTabBurn::OnPageShown()
+{
+    ShowOutputFolder();
+    CheckOutputDiskSpace();
+    FillAdvancedSettings();
+}
+
 void CTabBurn::ShowOutputFolder()
 {
-    m_strOutputFolder = g_Project.m_defaultSetting.m_strOutputFolder;
+    m_strOutputFolder = m_document.m_defaultSetting.m_strOutputFolder;
     m_pOutputFolder->setText(m_strOutputFolder);
     // The folder may have moved with the working folder since the page was last shown.
     UpdateFreeSpace(m_strOutputFolder);
@@ -198,8 +205,8 @@ void CTabBurn::UpdateFreeSpace(const QString& folder)
 
 bool CTabBurn::CheckOutputDiskSpace()
 {
-    const QString refusal = DiskSpaceRefusal(g_Project.GetEstimatedSizeMB(), DriveSpaceOf(m_strOutputFolder),
-                                             DriveSpaceOf(g_Project.m_defaultSetting.m_strTempFolder));
+    const QString refusal = DiskSpaceRefusal(m_document.GetEstimatedSizeMB(), DriveSpaceOf(m_strOutputFolder),
+                                             DriveSpaceOf(m_document.m_defaultSetting.m_strTempFolder));
     if (!refusal.isEmpty()) {
         ShowMessage(refusal, kMessageCaption, kMbOk);
         m_pCreate->setEnabled(false);
@@ -214,7 +221,7 @@ void CTabBurn::FillAdvancedSettings()
     m_pSettings->DeleteAllRows();
     for (QStringList& values : m_settingValues)
         values.clear();
-    const COutputProfile* profile = CurrentProfile();
+    const COutputProfile* profile = CurrentProfile(m_document);
     if (!profile) return;
     for (int row = 0; row < kSettingRows; ++row) {
         m_pSettings->InsertRow(row, QString::fromLatin1(SettingRows[row].m_pszItem));
@@ -234,7 +241,7 @@ void CTabBurn::FillAdvancedSettings()
 
 void CTabBurn::OnProfileChanged(int index)
 {
-    if (COutputProfileGroup* group = g_Project.m_outputProfiles.GetCurrentGroup())
+    if (COutputProfileGroup* group = m_document.m_outputProfiles.GetCurrentGroup())
         group->SetCurrentProfile(index);
     FillAdvancedSettings();
     // The durations and the estimate count at the rate the videos will be made at.
@@ -249,7 +256,7 @@ void CTabBurn::OnAdvancedSettingChanged()
 
 void CTabBurn::ApplyAdvancedSettings()
 {
-    COutputProfile* profile = CurrentProfile();
+    COutputProfile* profile = CurrentProfile(m_document);
     if (!profile || m_pSettings->RowCount() < kSettingRows) return;
     CProfileTexts texts;
     for (int row = 0; row < kSettingRows; ++row) {
@@ -262,10 +269,10 @@ void CTabBurn::ApplyAdvancedSettings()
 
 void CTabBurn::ApplyProfileFrameRate()
 {
-    if (!CurrentProfile()) return;
-    g_Project.m_defaultSetting.m_nFrameRateIndex =
-        g_Project.m_outputProfiles.GetFrameRateIndex(g_Project.m_defaultSetting.m_nFrameRateIndex);
-    g_Project.ApplyFrameRateToAllImages();
+    if (!CurrentProfile(m_document)) return;
+    m_document.m_defaultSetting.m_nFrameRateIndex =
+        m_document.m_outputProfiles.GetFrameRateIndex(m_document.m_defaultSetting.m_nFrameRateIndex);
+    m_document.ApplyFrameRateToAllImages();
     PostProjectChanged();
 }
 
@@ -279,8 +286,8 @@ void CTabBurn::OnBrowse()
         return;
     m_strOutputFolder = picker.GetFolderPath();
     m_pOutputFolder->setText(m_strOutputFolder);
-    g_Project.m_defaultSetting.m_strOutputFolder = m_strOutputFolder;
-    g_Project.m_bModified = 1;
+    m_document.m_defaultSetting.m_strOutputFolder = m_strOutputFolder;
+    m_document.m_bModified = 1;
     UpdateFreeSpace(m_strOutputFolder);
     CheckOutputDiskSpace();
 }
@@ -292,9 +299,9 @@ void CTabBurn::OnCreateVideoFiles()
     if (!m_bBusy) ShowOutputFolder();
     ApplyAdvancedSettings();
     if (!CheckOutputDiskSpace()) return;
-    g_Project.SetOutputFileNames();
+    m_document.SetOutputFileNames();
     const bool cancel = m_pCreate->text() == QLatin1String(kCancelText);
-    if (!cancel && g_Project.GetSlideshowCount() > 0) {
+    if (!cancel && m_document.GetSlideshowCount() > 0) {
         NameUnreadablePictures();
         StartMakeVideo();
     } else if (cancel && m_bBusy)

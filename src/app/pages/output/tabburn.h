@@ -14,6 +14,7 @@
 #include <thread>
 #include <vector>
 
+class CProjectDocument;
 class CReportList;
 class CSkinButton;
 class CTimeLeftDisplay;
@@ -24,6 +25,7 @@ class QComboBox;
 class QLabel;
 class QLineEdit;
 class QProgressBar;
+extern CProjectDocument g_Project;
 
 // The progress slice of one slideshow of the run: where it starts in the whole run (0..65535)
 // and its share of all frames.
@@ -40,7 +42,8 @@ struct CVideoProgressBlock
 // The output page: the output folder and its drive's free space, the output profile and its
 // settings, and "Create Video Files", which runs the make-video run on a worker thread and turns
 // into "Cancel" meanwhile. The worker never touches a widget: what it reports reaches the page by
-// queued calls, and its per-frame progress is shown by a UI-thread timer. Works on g_Project.
+// queued calls, and its per-frame progress is shown by a UI-thread timer. Works on the document it
+// is handed.
 // UI thread only, but for the busy and cancelling flags.
 class CTabBurn : public QWidget
 {
@@ -54,10 +57,13 @@ public:
     static constexpr const char* kCreateText = "Create Video Files";
     static constexpr const char* kCancelText = "Cancel";
 
-    explicit CTabBurn(QWidget* parent);
+    explicit CTabBurn(QWidget* parent, CProjectDocument& document = g_Project);
     ~CTabBurn() override;
 
-    // Called by the main dialog each time the page is shown, in this order.
+    // What the page shows comes from the open project: its folder, space and settings. The main
+    // dialog calls this each time the page is shown, and while it shows after New, Open and Settings.
+    void OnPageShown();
+    // Its steps, each also called on its own.
     void ShowOutputFolder();
     bool CheckOutputDiskSpace();
     void FillAdvancedSettings();
@@ -118,6 +124,7 @@ private:
     void RunPowerOffCountdown();
     void FinishCancel();
 
+    CProjectDocument& m_document;
     QProgressBar* m_pProgress = nullptr;
     std::vector<CVideoProgressBlock> m_progress; // read by the worker while it runs
     std::atomic<bool> m_bBusy{false};

@@ -56,7 +56,7 @@ QStringList CTabBurn::UnreadablePicturesOf(const CProjectDocument& doc)
 // Named before the run, so the user may mend them first; the run goes on with what it has.
 void CTabBurn::NameUnreadablePictures()
 {
-    m_namedUnreadable = UnreadablePicturesOf(g_Project);
+    m_namedUnreadable = UnreadablePicturesOf(m_document);
     if (m_namedUnreadable.isEmpty()) return;
     WriteLog(
         QString("Unreadable pictures before the run: %1").arg(m_namedUnreadable.join(QStringLiteral(", "))));
@@ -100,10 +100,10 @@ std::vector<CVideoProgressBlock> CTabBurn::ProgressBlocksOf(const CProjectDocume
 
 void CTabBurn::StartMakeVideo()
 {
-    CMakeVideoRequest request = MakeVideoRequestOf(g_Project, m_strOutputFolder);
-    m_progress = ProgressBlocksOf(g_Project, this);
+    CMakeVideoRequest request = MakeVideoRequestOf(m_document, m_strOutputFolder);
+    m_progress = ProgressBlocksOf(m_document, this);
     m_pCreate->setText(QString::fromLatin1(kCancelText));
-    m_pTimeLeft->Reset(int(g_Project.GetTotalSeconds() * 1.5));
+    m_pTimeLeft->Reset(int(m_document.GetTotalSeconds() * 1.5));
     m_pTimeLeft->Start();
     m_pStatus->setText(QStringLiteral("Making Video Files..."));
     m_pProgress->setValue(0);
@@ -221,7 +221,7 @@ void CTabBurn::RunPowerOffCountdown()
                                      QStringLiteral("Shut down"), kShutdownSeconds)
            : kIdCancel;
     if (answer != kIdOk) return;
-    g_Project.SaveProjectQuiet();
+    m_document.SaveProjectQuiet();
     QString reason;
     if (!PowerOffService().PowerOff(&reason)) {
         WriteLog(QString("Power off refused: %1").arg(reason));

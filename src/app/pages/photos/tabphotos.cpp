@@ -316,6 +316,12 @@ void CTabPhotos::RefreshPictures()
     if (RefillPictureList() != 0) ClearPictureList();
 }
 
+void CTabPhotos::OnPageShown()
+{
+    PostSelectSlideshowNode(m_pTree, m_document.m_nCurSlideshow);
+    RefreshPictures();
+}
+
 int CTabPhotos::RefillPictureList()
 {
     if (m_document.GetSlideshowCount() == 0) return -1;

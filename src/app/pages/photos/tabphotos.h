@@ -44,6 +44,8 @@ public:
     static std::span<const CMessageEntry<CTabPhotos>> MessageTable();
 
     // What the main window calls.
+    // The page comes up: the tree marks the current slideshow, the view shows its pictures.
+    void OnPageShown();
     void ClearPictureList();
     void RefreshPictures();
     // The tree rebuilt, with the slideshow the view shows selected.

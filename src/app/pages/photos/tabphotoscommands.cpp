@@ -270,7 +270,7 @@ void CTabPhotos::OnEditPicture()
     if (PictureCommandsBlocked() || !slideshow) return;
     const int index = FirstSelectedPicture();
     if (index < 0) return;
-    CModifyDialog dialog(this);
+    CModifyDialog dialog(this, m_document);
     dialog.SetPicture(slideshow->GetImage(index), index);
     dialog.exec();
     if (m_document.IndexOfSlideshow(slideshow) < 0) return;

@@ -66,17 +66,18 @@ bool PreviewPlaceFor(int aspect, QRect& area, QRect& frame)
 
 } // namespace
 
-CTabStructure::CTabStructure(QWidget* parent) : CMessageWindow(parent)
+CTabStructure::CTabStructure(QWidget* parent, CProjectDocument& document)
+    : CMessageWindow(parent), m_document(document)
 {
     setObjectName(ControlObjectName(IDD_TAB_STRUCTURE));
     setFont(DialogFont());
     m_pPreviewFrame = new QGroupBox(this);
     m_pPreviewFrame->setObjectName(ControlObjectName(IDC_STRUCTURE_PREVIEW_FRAME));
-    m_pTree = new CProjectStructureTree(this);
+    m_pTree = new CProjectStructureTree(this, m_document);
     m_pTree->setObjectName(ControlObjectName(IDC_STRUCTURE_TREE));
     m_pPreview = new CSlideshowPreviewStatic(this);
     m_pPreview->setObjectName(ControlObjectName(IDC_SLIDESHOW_PREVIEW_AREA));
-    m_pMusicList = new CMusicTrackList(this);
+    m_pMusicList = new CMusicTrackList(this, m_document);
     m_pMusicList->setObjectName(ControlObjectName(IDC_MUSIC_LIST));
     m_previewPoll.setParent(this);
     connect(&m_previewPoll, &QTimer::timeout, this, &CTabStructure::OnPreviewPoll);
@@ -169,7 +170,7 @@ void CTabStructure::LayoutMusicButtons()
 void CTabStructure::PlacePreviewByAspect()
 {
     QRect area, frame;
-    if (!PreviewPlaceFor(g_Project.m_paths.m_nAspectRatio, area, frame)) return;
+    if (!PreviewPlaceFor(m_document.m_paths.m_nAspectRatio, area, frame)) return;
     m_pPreview->setGeometry(area);
     m_pPreviewFrame->setGeometry(frame);
 }
@@ -184,6 +185,26 @@ void CTabStructure::InitControls()
         button->setEnabled(false);
     m_pMusicList->InitAudioTrackColumns();
     m_pPreview->InitPreviewArgs();
+}
+
+void CTabStructure::OnPageShown()
+{
+    m_pTree->RebuildProjectTree();
+    PostSelectSlideshowNode(m_pTree, m_document.m_nCurSlideshow);
+    m_pMusicList->FillAudioTrackList();
+    if (m_document.GetSlideshowCount() > 0) m_pPreview->ShowSlideshowStill(0);
+}
+
+void CTabStructure::RefreshAfterLoad(bool newProject)
+{
+    m_pTree->RebuildProjectTree();
+    m_pMusicList->FillAudioTrackList();
+    if (newProject && m_document.GetSlideshowCount() > 0) m_pPreview->ShowSlideshowStill(0);
+}
+
+void CTabStructure::OnCoverChanged()
+{
+    m_pTree->RebuildProjectTree();
 }
 
 void CTabStructure::RelayoutForAspect()
@@ -280,7 +301,7 @@ void CTabStructure::OnTreeSelectionChanged()
     // A rebuild clears the selection: that chooses no slideshow (and must not stop a preview).
     if (m_pTree->selectedItems().isEmpty()) return;
     const int index = m_pTree->GetSelectedSlideshowIndex();
-    if (index < 0 || index >= g_Project.GetSlideshowCount()) return;
+    if (index < 0 || index >= m_document.GetSlideshowCount()) return;
     m_pPreview->ShowSlideshowStill(index);
 }
 

@@ -7,15 +7,17 @@
 #include <span>
 
 class CMusicTrackList;
+class CProjectDocument;
 class CProjectStructureTree;
 class CSkinButton;
 class CSlideshowPreviewStatic;
 class QGroupBox;
+extern CProjectDocument g_Project;
 
 // The structure and music page: the project tree, a preview area that plays the selected
 // slideshow with the project's music, and the music list (slideshow 0's music files) with its
 // buttons. The music preview and the slideshow preview exclude each other: every music button and
-// Stop Preview first stops both. Works on g_Project; UI thread only.
+// Stop Preview first stops both. Works on the document it is handed; UI thread only.
 class CTabStructure : public CMessageWindow<CTabStructure, QWidget>
 {
     Q_OBJECT
@@ -26,11 +28,17 @@ public:
     static constexpr int kPreviewPollMs = 100;
     static constexpr int kMusicPollMs = 500;
 
-    explicit CTabStructure(QWidget* parent);
+    explicit CTabStructure(QWidget* parent, CProjectDocument& document = g_Project);
     ~CTabStructure() override;
     // The page handles no private message; its table is empty.
     static std::span<const CMessageEntry<CTabStructure>> MessageTable();
 
+    // What the main dialog calls: the page comes up (the tree marks the current slideshow), or a
+    // project was made or opened while it shows.
+    void OnPageShown();
+    void RefreshAfterLoad(bool newProject);
+    // The slideshows' covers changed.
+    void OnCoverChanged();
     // After a change of the aspect setting: the preview area and its frame placed anew, the
     // preview request made again.
     void RelayoutForAspect();
@@ -69,6 +77,7 @@ private:
     void EnablePreviewButtons(bool enable);
     void StartPreviewPoll(int ms);
 
+    CProjectDocument& m_document;
     CProjectStructureTree* m_pTree = nullptr;
     CSlideshowPreviewStatic* m_pPreview = nullptr;
     QGroupBox* m_pPreviewFrame = nullptr;

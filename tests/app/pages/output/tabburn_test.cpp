@@ -3,6 +3,7 @@
 // run's end is reported (messages, the output folder, the power-off after the countdown).
 #include "tabburntestkit.h"
 
+#include <QLineEdit>
 #include <QSignalSpy>
 #include <QStorageInfo>
 #include <thread>
@@ -129,6 +130,24 @@ TEST_F(BurnTest, StartShowsTheRunAndTimeLeftStartsAtOneAndAHalfTimesTheFrames)
     EXPECT_EQ(m_main.m_busy, std::vector<intptr_t>{0});
     page.CancelMakeVideo();
     EXPECT_TRUE(WaitCancelled(page));
+}
+
+// A page handed a document of its own shows that one: its output folder, its estimate against the
+// drives and its profile's settings; g_Project is not read.
+TEST_F(BurnTest, ShowsTheDocumentItIsHanded)
+{
+    SetUpProject("burn_own");
+    CProjectDocument own;
+    own.m_defaultSetting.SetFolders(m_dir + "/own");
+    ASSERT_TRUE(own.m_outputProfiles.Load(g_Project.m_paths.m_strAppFolder));
+    own.m_fEstimatedSizeMB = 1e9f; // more than any drive holds
+    g_Project.m_fEstimatedSizeMB = 1;
+    CTabBurn page(nullptr, own);
+    page.OnPageShown();
+    EXPECT_NE(own.m_defaultSetting.m_strOutputFolder, g_Project.m_defaultSetting.m_strOutputFolder);
+    EXPECT_EQ(Find<QLineEdit>(page, IDC_BURN_OUTPUT_FOLDER)->text(), own.m_defaultSetting.m_strOutputFolder);
+    EXPECT_FALSE(Create(page)->isEnabled()) << "the page's own estimate is refused";
+    EXPECT_EQ(Find<CReportList>(page, IDC_BURN_SETTINGS)->RowCount(), CTabBurn::kSettingRows);
 }
 
 // The create button's text stays on one line inside its frame, alone and under a window whose
