@@ -1,12 +1,12 @@
 #include "model/projectdocument.h"
 
+#include "imagekit/imageformat.h"
 #include "model/audiolength.h"
 #include "model/folderops.h"
 #include "model/log.h"
 #include "model/musicpreview.h"
 #include "model/projectnotify.h"
 #include "model/refusedfiles.h"
-#include "model/utilities.h"
 #include "platform/apppath.h"
 #include "platform/crtrand.h"
 #include "platform/textnum.h"
