@@ -2,9 +2,9 @@
 
 #include "editor/modifydialog.h"
 #include "editor/pictureeditcanvas.h"
+#include "imagekit/imageformat.h"
 #include "imagekit/ximage.h"
 #include "model/projectdocument.h"
-#include "model/utilities.h"
 #include "platform/messagewindow.h"
 #include "widgets/textfit.h"
 
@@ -23,7 +23,7 @@ namespace {
 bool IsDecorationFileName(const QString& name)
 {
     const int dot = name.indexOf(QLatin1Char('.'));
-    return dot >= 0 && name.mid(dot + 1) == QLatin1String("png");
+    return dot >= 0 && name.mid(dot + 1) == ImageFormatExtension(IMAGE_FORMAT_PNG);
 }
 } // namespace
 

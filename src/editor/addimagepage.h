@@ -28,8 +28,8 @@ public:
 
     // Shows the "Animal" category.
     void OnInitDialog();
-    // The folder's PNG files ("png" exactly after the first '.') into the found list; the first
-    // three go into table[0..2].
+    // The folder's PNG files (the PNG extension exactly, after the first '.') into the found list;
+    // the first three go into table[0..2].
     void CollectDecorationFiles(const QString& folder, QString* table);
     // Up to three thumbnails of the table, each labelled with its path; a path without a known
     // format or a picture that cannot be read ends the list there.

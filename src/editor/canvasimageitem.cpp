@@ -6,25 +6,12 @@ namespace {
 constexpr int kRightMargin = 10;
 constexpr int kBottomMargin = 26;
 
-struct CExtensionFormat
+// The format by the path's last extension in lower case; the file is not looked at.
+int FormatOfPath(const QString& path)
 {
-    const char* m_pszExtension;
-    int m_nFormat;
-};
-constexpr CExtensionFormat CanvasImageFormatTable[] = {
-    {"bmp", IMAGE_FORMAT_BMP},   {"gif", IMAGE_FORMAT_GIF},   {"jpg", IMAGE_FORMAT_JPEG},
-    {"jpeg", IMAGE_FORMAT_JPEG}, {"png", IMAGE_FORMAT_PNG},   {"ico", IMAGE_FORMAT_ICO},
-    {"tif", IMAGE_FORMAT_TIFF},  {"tiff", IMAGE_FORMAT_TIFF}, {"tga", IMAGE_FORMAT_TGA},
-    {"pcx", IMAGE_FORMAT_PCX},   {"wmf", IMAGE_FORMAT_WMF},
-};
-} // namespace
-
-int CanvasImageFormat(const QString& extension)
-{
-    for (const CExtensionFormat& row : CanvasImageFormatTable)
-        if (extension == QLatin1String(row.m_pszExtension)) return row.m_nFormat;
-    return IMAGE_FORMAT_UNKNOWN;
+    return ImageFormatFromExtension(GetFileExtension(path).toLower());
 }
+} // namespace
 
 CCanvasImageItem::CCanvasImageItem()
 {
@@ -81,10 +68,7 @@ void CCanvasImageItem::MoveClamped(int px, int py, int minX, int minY, int maxX,
 bool CCanvasImageItem::Load(const QString& path)
 {
     m_strPath = path;
-    const int dot = path.lastIndexOf(QLatin1Char('.'));
-    const QString extension = dot < 0 ? QString() : path.mid(dot + 1).toLower();
-    if (extension.isEmpty()) return false;
-    const int format = CanvasImageFormat(extension);
+    const int format = FormatOfPath(path);
     if (format == IMAGE_FORMAT_UNKNOWN) return false;
     return CxImage::Load(path, format);
 }
@@ -92,8 +76,7 @@ bool CCanvasImageItem::Load(const QString& path)
 bool CCanvasImageItem::LoadFitted(const QString& path, QSize size)
 {
     m_strPath = path;
-    const int dot = path.lastIndexOf(QLatin1Char('.'));
-    const int format = dot < 0 ? IMAGE_FORMAT_UNKNOWN : CanvasImageFormat(path.mid(dot + 1).toLower());
+    const int format = FormatOfPath(path);
     if (format == IMAGE_FORMAT_UNKNOWN) return false;
     return LoadWithMaxSize(path, format, size, ImageFit::Exact);
 }

@@ -24,7 +24,8 @@ public:
     void DrawNatural(QPainter& dc, int dx, int dy);
 
     // Remembers the path, takes the format from the extension (lower case, after the last '.') and
-    // loads. False for an extension outside the item's table, none, or a file the kit cannot read.
+    // loads. False for an extension the kit does not know (ImageFormatFromExtension), none, or a file
+    // the kit cannot read.
     bool Load(const QString& path);
     // Remembers the path and loads the picture scaled to exactly the size (a JPEG decoded at the
     // smallest DCT scale that still covers it). False as Load.
@@ -42,6 +43,3 @@ private:
     void FixNaturalSize();
     QString m_strPath;
 };
-
-// The item table's format id for a lower-case extension, IMAGE_FORMAT_UNKNOWN for others.
-int CanvasImageFormat(const QString& extension);

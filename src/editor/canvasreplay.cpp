@@ -1,6 +1,7 @@
 // The picture's title, whether an edited copy exists, and the replay of stored edits on loading.
 #include "editor/editedcopy.h"
 #include "editor/pictureeditcanvas.h"
+#include "imagekit/imageformat.h"
 #include "model/slideimageitem.h"
 #include "model/tempnames.h"
 #include "platform/apppath.h"
@@ -31,7 +32,7 @@ QString EditedCopyPath(const QString& workingFolder, const QString& sourcePath)
 {
     const QString stem = GetPictureTitle(sourcePath) + QStringLiteral("-edited");
     return JoinPath(JoinPath(workingFolder, QStringLiteral("temp")),
-                    WorkingFileName(sourcePath, stem, QStringLiteral("bmp")));
+                    WorkingFileName(sourcePath, stem, ImageFormatExtension(IMAGE_FORMAT_BMP)));
 }
 
 bool HasEditedCopy(const QString& workingFolder, const QString& sourcePath)

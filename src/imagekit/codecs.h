@@ -22,13 +22,24 @@ struct CDecodeOptions
 using DecodeFn = bool (*)(const uint8_t* data, size_t size, const CDecodeOptions& options, CxImage& image,
                           CImageInfo& info);
 using EncodeFn = bool (*)(const CxImage& image, QByteArray& out);
+// True when the bytes (the start of a file) carry the format's mark.
+using SignatureFn = bool (*)(const uint8_t* data, size_t size);
 
+// Everything the program knows about one format.
 struct CImageCodec
 {
     ImageFormat format;
     const char* name;
     DecodeFn decode;
-    EncodeFn encode; // nullptr: the kit cannot write it
+    EncodeFn encode;        // nullptr: the kit cannot write it
+    const char* extensions; // ';'-separated, lower case; the first names files the program writes
+    SignatureFn signature;  // nullptr: the format has no mark and is never detected
+    // Detection tries the marks pass by pass: a later pass holds marks that files of other formats
+    // may carry by chance (a mark away from the start, a few loose bytes).
+    int signaturePass;
+    const char* mimeType; // shared MIME-info name; nullptr when none is registered
+    bool opens;           // the open dialog and the folder import offer it
+    bool saves;           // the save dialog offers it
 };
 
 // ImageCodecTable[format] for 0..15; entry 0 has no codec.

@@ -3,6 +3,7 @@
 #include "platform/regularfile.h"
 
 #include <QString>
+#include <QStringList>
 
 // The image kit's format ids, as stored in files and chosen from extensions by the model.
 enum ImageFormat
@@ -28,6 +29,40 @@ constexpr int IMAGE_FORMAT_COUNT = 16;
 
 // Short name of a format id ("BMP", "JPEG", ...); "unknown" outside 1..15.
 const char* ImageFormatName(int format);
+
+// The format facts below all come from the kit's codec table, so the dialogs, the folder import, the
+// model and the editor offer one set of formats.
+
+// The text after the last '.' of the path (folder separators included); empty without a '.'.
+QString GetFileExtension(const QString& path);
+// The format id of a lower-case extension, from every extension the kit knows; IMAGE_FORMAT_UNKNOWN
+// for anything else. The comparison is exact: callers lower-case first.
+int ImageFormatFromExtension(const QString& extension);
+// The format's extensions in lower case, the one the program names its own files with first.
+QStringList ImageFormatExtensions(int format);
+// The extension of files the program writes in the format ("bmp"); empty for UNKNOWN.
+QString ImageFormatExtension(int format);
+// Whether the program offers the format to the user for opening (the open dialog, the folder
+// import) and for saving (the save dialog). False for UNKNOWN.
+bool ImageFormatOpens(int format);
+bool ImageFormatSaves(int format);
+
+// One row of the picture file types the file dialogs offer, in their order. The row of
+// IMAGE_FORMAT_UNKNOWN offers every format the program opens.
+struct CImageFileType
+{
+    const char* m_pszDescription;
+    ImageFormat m_nFormat;
+};
+constexpr int kImageFileTypeCount = 8;
+extern const CImageFileType ImageFileTypeTable[kImageFileTypeCount];
+// The row's patterns ("*.jpg", "*.jpeg") in table order.
+QStringList ImageFileTypePatterns(const CImageFileType& type);
+// Whether an open (forOpen) or a save dialog offers the row.
+bool ImageFileTypeOffered(const CImageFileType& type, bool forOpen);
+// The file dialog filter of the rows open (forOpen) or save may use, in table order, as the dialogs
+// take it: "Description (*.a *.b);;...".
+QString BuildImageFileFilter(bool forOpen);
 
 // The format whose signature the bytes start with, or IMAGE_FORMAT_UNKNOWN.
 // TGA and WBMP have no signature and are never detected.

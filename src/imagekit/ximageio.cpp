@@ -1,4 +1,4 @@
-// Loading and saving by format id.
+// Loading and saving by format id, and the format table every list of picture formats comes from.
 #include "imagekit/codecs.h"
 #include "platform/regularfile.h"
 
@@ -10,23 +10,98 @@
 #include <cstring>
 #include <unistd.h>
 
+namespace {
+bool StartsWith(const unsigned char* data, size_t size, const char* magic, size_t n, size_t at = 0)
+{
+    return size >= at + n && std::memcmp(data + at, magic, n) == 0;
+}
+
+bool IsBmp(const uint8_t* d, size_t n)
+{
+    return StartsWith(d, n, "BM", 2);
+}
+bool IsGif(const uint8_t* d, size_t n)
+{
+    return StartsWith(d, n, "GIF8", 4);
+}
+bool IsJpeg(const uint8_t* d, size_t n)
+{
+    return StartsWith(d, n, "\xFF\xD8\xFF", 3);
+}
+bool IsPng(const uint8_t* d, size_t n)
+{
+    return StartsWith(d, n, "\x89PNG\r\n\x1A\n", 8);
+}
+bool IsIco(const uint8_t* d, size_t n)
+{
+    return StartsWith(d, n, "\0\0\1\0", 4);
+}
+bool IsTiff(const uint8_t* d, size_t n)
+{
+    return StartsWith(d, n, "II*\0", 4) || StartsWith(d, n, "MM\0*", 4);
+}
+bool IsPcx(const uint8_t* d, size_t n)
+{
+    return n >= 4 && d[0] == 0x0A && d[1] <= 5 && d[2] == 1;
+}
+bool IsEmf(const uint8_t* d, size_t n)
+{
+    return StartsWith(d, n, " EMF", 4, 40);
+}
+bool IsWmf(const uint8_t* d, size_t n)
+{
+    return StartsWith(d, n, "\xD7\xCD\xC6\x9A", 4) || IsEmf(d, n);
+}
+bool IsJp2(const uint8_t* d, size_t n)
+{
+    return StartsWith(d, n, "\0\0\0\x0CjP  ", 8);
+}
+bool IsJpc(const uint8_t* d, size_t n)
+{
+    return StartsWith(d, n, "\xFF\x4F\xFF\x51", 4);
+}
+bool IsPgx(const uint8_t* d, size_t n)
+{
+    return StartsWith(d, n, "PG", 2) && n > 2 && (d[2] == ' ' || d[2] == '\t');
+}
+bool IsPnm(const uint8_t* d, size_t n)
+{
+    return n >= 3 && d[0] == 'P' && d[1] >= '1' && d[1] <= '6' && std::isspace(d[2]);
+}
+bool IsRas(const uint8_t* d, size_t n)
+{
+    return StartsWith(d, n, "\x59\xA6\x6A\x95", 4);
+}
+constexpr int kSignaturePasses = 3;
+} // namespace
+
+// clang-format off
 const CImageCodec ImageCodecTable[IMAGE_FORMAT_COUNT] = {
-    {IMAGE_FORMAT_UNKNOWN, "unknown", nullptr, nullptr},
-    {IMAGE_FORMAT_BMP, "BMP", DecodeBmp, EncodeBmp},
-    {IMAGE_FORMAT_GIF, "GIF", DecodeGif, EncodeGif},
-    {IMAGE_FORMAT_JPEG, "JPEG", DecodeJpeg, EncodeJpeg},
-    {IMAGE_FORMAT_PNG, "PNG", DecodePng, EncodePng},
-    {IMAGE_FORMAT_ICO, "ICO", DecodeIco, EncodeIco},
-    {IMAGE_FORMAT_TIFF, "TIFF", DecodeTiff, EncodeTiff},
-    {IMAGE_FORMAT_TGA, "TGA", DecodeTga, EncodeTga},
-    {IMAGE_FORMAT_PCX, "PCX", DecodePcx, EncodePcx},
-    {IMAGE_FORMAT_WBMP, "WBMP", DecodeWbmp, EncodeWbmp},
-    {IMAGE_FORMAT_WMF, "WMF/EMF", DecodeWmf, nullptr},
-    {IMAGE_FORMAT_JP2, "JP2", DecodeJp2, EncodeJp2},
-    {IMAGE_FORMAT_JPC, "JPC", DecodeJpc, EncodeJpc},
-    {IMAGE_FORMAT_PGX, "PGX", DecodePgx, EncodePgx},
-    {IMAGE_FORMAT_PNM, "PNM", DecodePnm, EncodePnm},
-    {IMAGE_FORMAT_RAS, "Sun raster", DecodeRas, EncodeRas},
+    // format            name          decoder     encoder     extensions     signature pass  MIME type                  opens  saves
+    {IMAGE_FORMAT_UNKNOWN, "unknown",  nullptr,    nullptr,    "",            nullptr, 0, nullptr,                    false, false},
+    {IMAGE_FORMAT_BMP,   "BMP",        DecodeBmp,  EncodeBmp,  "bmp",         IsBmp,   0, "image/bmp",                true,  true},
+    {IMAGE_FORMAT_GIF,   "GIF",        DecodeGif,  EncodeGif,  "gif",         IsGif,   0, "image/gif",                true,  true},
+    {IMAGE_FORMAT_JPEG,  "JPEG",       DecodeJpeg, EncodeJpeg, "jpg;jpeg",    IsJpeg,  0, "image/jpeg",               true,  true},
+    {IMAGE_FORMAT_PNG,   "PNG",        DecodePng,  EncodePng,  "png",         IsPng,   0, "image/png",                true,  true},
+    {IMAGE_FORMAT_ICO,   "ICO",        DecodeIco,  EncodeIco,  "ico",         IsIco,   0, "image/vnd.microsoft.icon", true,  true},
+    {IMAGE_FORMAT_TIFF,  "TIFF",       DecodeTiff, EncodeTiff, "tif;tiff",    IsTiff,  0, "image/tiff",               true,  true},
+    {IMAGE_FORMAT_TGA,   "TGA",        DecodeTga,  EncodeTga,  "tga",         nullptr, 0, "image/x-tga",              false, false},
+    {IMAGE_FORMAT_PCX,   "PCX",        DecodePcx,  EncodePcx,  "pcx",         IsPcx,   2, "image/vnd.zbrush.pcx",     false, false},
+    {IMAGE_FORMAT_WBMP,  "WBMP",       DecodeWbmp, EncodeWbmp, "wbmp",        nullptr, 0, "image/vnd.wap.wbmp",       false, false},
+    {IMAGE_FORMAT_WMF,   "WMF/EMF",    DecodeWmf,  nullptr,    "wmf;emf",     IsWmf,   1, "image/wmf",                true,  false},
+    {IMAGE_FORMAT_JP2,   "JP2",        DecodeJp2,  EncodeJp2,  "jp2;j2k",     IsJp2,   0, "image/jp2",                false, false},
+    {IMAGE_FORMAT_JPC,   "JPC",        DecodeJpc,  EncodeJpc,  "jpc;j2c",     IsJpc,   0, "image/x-jp2-codestream",   false, false},
+    {IMAGE_FORMAT_PGX,   "PGX",        DecodePgx,  EncodePgx,  "pgx",         IsPgx,   0, nullptr,                    false, false},
+    {IMAGE_FORMAT_PNM,   "PNM",        DecodePnm,  EncodePnm,  "pnm;pgm;ppm", IsPnm,   0, "image/x-portable-anymap",  false, false},
+    {IMAGE_FORMAT_RAS,   "Sun raster", DecodeRas,  EncodeRas,  "ras",         IsRas,   0, "image/x-sun-raster",       false, false},
+};
+// clang-format on
+
+const CImageFileType ImageFileTypeTable[kImageFileTypeCount] = {
+    {"Supported files", IMAGE_FORMAT_UNKNOWN}, {"BMP files", IMAGE_FORMAT_BMP},
+    {"GIF files", IMAGE_FORMAT_GIF},           {"JPG files", IMAGE_FORMAT_JPEG},
+    {"PNG files", IMAGE_FORMAT_PNG},           {"TIF files", IMAGE_FORMAT_TIFF},
+    {"ICON files", IMAGE_FORMAT_ICO},          {"WMF EMF files", IMAGE_FORMAT_WMF},
 };
 
 namespace {
@@ -116,11 +191,6 @@ bool ReadWholeFile(const QString& path, QByteArray& bytes, QString& error)
     return true;
 }
 
-bool StartsWith(const unsigned char* data, size_t size, const char* magic, size_t n, size_t at = 0)
-{
-    return size >= at + n && std::memcmp(data + at, magic, n) == 0;
-}
-
 // Resolves the format to decode with: the given id, or the detected one for UNKNOWN.
 const CImageCodec* CodecFor(int format, const QByteArray& bytes, QString& error)
 {
@@ -165,50 +235,96 @@ const char* ImageFormatName(int format)
     return format > 0 && format < IMAGE_FORMAT_COUNT ? ImageCodecTable[format].name : "unknown";
 }
 
+QString GetFileExtension(const QString& path)
+{
+    const qsizetype dot = path.lastIndexOf(QLatin1Char('.'));
+    return dot < 0 ? QString() : path.mid(dot + 1);
+}
+
+QStringList ImageFormatExtensions(int format)
+{
+    if (format <= IMAGE_FORMAT_UNKNOWN || format >= IMAGE_FORMAT_COUNT) return {};
+    return QString::fromLatin1(ImageCodecTable[format].extensions).split(QLatin1Char(';'));
+}
+
+QString ImageFormatExtension(int format)
+{
+    const QStringList extensions = ImageFormatExtensions(format);
+    return extensions.isEmpty() ? QString() : extensions.first();
+}
+
+int ImageFormatFromExtension(const QString& extension)
+{
+    // Walks the lists in place: the folder import asks once per file.
+    for (const CImageCodec& codec : ImageCodecTable) {
+        for (const char* at = codec.extensions; *at;) {
+            const char* end = std::strchr(at, ';');
+            const size_t length = end ? size_t(end - at) : std::strlen(at);
+            if (extension == QLatin1String(at, qsizetype(length))) return codec.format;
+            at += length + (end ? 1 : 0);
+        }
+    }
+    return IMAGE_FORMAT_UNKNOWN;
+}
+
+bool ImageFormatOpens(int format)
+{
+    return format > IMAGE_FORMAT_UNKNOWN && format < IMAGE_FORMAT_COUNT && ImageCodecTable[format].opens;
+}
+
+bool ImageFormatSaves(int format)
+{
+    return format > IMAGE_FORMAT_UNKNOWN && format < IMAGE_FORMAT_COUNT && ImageCodecTable[format].saves;
+}
+
+QStringList ImageFileTypePatterns(const CImageFileType& type)
+{
+    QStringList patterns;
+    for (const CImageCodec& codec : ImageCodecTable) {
+        const bool inRow =
+            type.m_nFormat == IMAGE_FORMAT_UNKNOWN ? codec.opens : codec.format == type.m_nFormat;
+        if (!inRow) continue;
+        for (const QString& extension : ImageFormatExtensions(codec.format))
+            patterns << QStringLiteral("*.") + extension;
+    }
+    return patterns;
+}
+
+bool ImageFileTypeOffered(const CImageFileType& type, bool forOpen)
+{
+    if (type.m_nFormat != IMAGE_FORMAT_UNKNOWN)
+        return forOpen ? ImageFormatOpens(type.m_nFormat) : ImageFormatSaves(type.m_nFormat);
+    return std::any_of(std::begin(ImageCodecTable), std::end(ImageCodecTable),
+                       [&](const CImageCodec& codec) { return forOpen ? codec.opens : codec.saves; });
+}
+
+QString BuildImageFileFilter(bool forOpen)
+{
+    QStringList rows;
+    for (const CImageFileType& type : ImageFileTypeTable) {
+        if (ImageFileTypeOffered(type, forOpen))
+            rows << QStringLiteral("%1 (%2)").arg(QLatin1String(type.m_pszDescription),
+                                                  ImageFileTypePatterns(type).join(QLatin1Char(' ')));
+    }
+    return rows.join(QStringLiteral(";;"));
+}
+
 ImageFormat DetectImageFormat(const unsigned char* data, size_t size)
 {
     if (!data) return IMAGE_FORMAT_UNKNOWN;
-    if (StartsWith(data, size, "BM", 2)) return IMAGE_FORMAT_BMP;
-    if (StartsWith(data, size, "GIF8", 4)) return IMAGE_FORMAT_GIF;
-    if (StartsWith(data, size, "\xFF\xD8\xFF", 3)) return IMAGE_FORMAT_JPEG;
-    if (StartsWith(data, size, "\x89PNG\r\n\x1A\n", 8)) return IMAGE_FORMAT_PNG;
-    if (StartsWith(data, size, "\0\0\1\0", 4)) return IMAGE_FORMAT_ICO;
-    if (StartsWith(data, size, "II*\0", 4) || StartsWith(data, size, "MM\0*", 4)) return IMAGE_FORMAT_TIFF;
-    if (StartsWith(data, size, "\0\0\0\x0CjP  ", 8)) return IMAGE_FORMAT_JP2;
-    if (StartsWith(data, size, "\xFF\x4F\xFF\x51", 4)) return IMAGE_FORMAT_JPC;
-    if (StartsWith(data, size, "PG", 2) && size > 2 && (data[2] == ' ' || data[2] == '\t'))
-        return IMAGE_FORMAT_PGX;
-    if (size >= 3 && data[0] == 'P' && data[1] >= '1' && data[1] <= '6' && std::isspace(data[2]))
-        return IMAGE_FORMAT_PNM;
-    if (StartsWith(data, size, "\x59\xA6\x6A\x95", 4)) return IMAGE_FORMAT_RAS;
-    if (StartsWith(data, size, "\xD7\xCD\xC6\x9A", 4) || StartsWith(data, size, " EMF", 4, 40))
-        return IMAGE_FORMAT_WMF;
-    if (size >= 4 && data[0] == 0x0A && data[1] <= 5 && data[2] == 1) return IMAGE_FORMAT_PCX;
+    for (int pass = 0; pass < kSignaturePasses; ++pass) {
+        for (const CImageCodec& codec : ImageCodecTable) {
+            if (codec.signature && codec.signaturePass == pass && codec.signature(data, size))
+                return codec.format;
+        }
+    }
     return IMAGE_FORMAT_UNKNOWN;
 }
 
 const char* ImageMimeType(ImageFormat format, const unsigned char* data, size_t size)
 {
-    static const char* const types[IMAGE_FORMAT_COUNT] = {
-        nullptr,
-        "image/bmp",
-        "image/gif",
-        "image/jpeg",
-        "image/png",
-        "image/vnd.microsoft.icon",
-        "image/tiff",
-        "image/x-tga",
-        "image/vnd.zbrush.pcx",
-        "image/vnd.wap.wbmp",
-        "image/wmf",
-        "image/jp2",
-        "image/x-jp2-codestream",
-        nullptr /* PGX has no registered type */,
-        "image/x-portable-anymap",
-        "image/x-sun-raster",
-    };
     if (int(format) <= IMAGE_FORMAT_UNKNOWN || int(format) >= IMAGE_FORMAT_COUNT) return nullptr;
-    if (format == IMAGE_FORMAT_WMF && StartsWith(data, size, " EMF", 4, 40)) return "image/emf";
+    if (format == IMAGE_FORMAT_WMF && IsEmf(data, size)) return "image/emf";
     if (format == IMAGE_FORMAT_PNM && data && size >= 2) {
         switch (data[1]) {
         case '1':
@@ -222,7 +338,7 @@ const char* ImageMimeType(ImageFormat format, const unsigned char* data, size_t 
             return "image/x-portable-pixmap";
         }
     }
-    return types[format];
+    return ImageCodecTable[format].mimeType;
 }
 
 QSize FitImageSize(QSize source, QSize maxSize, ImageFit fit)

@@ -121,3 +121,8 @@ void CAppPaths::RenewWorkingFolder(const QString& folder)
 {
     m_strWorkingFolder = NewWorkingFolderName(folder);
 }
+
+QString GetAppDirectory()
+{
+    return ProgramFolder() + QLatin1Char('/');
+}

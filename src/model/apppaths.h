@@ -11,6 +11,9 @@ struct CCountryTvSystem
 constexpr int kCountryCount = 89;
 extern const CCountryTvSystem CountryTvSystemTable[kCountryCount];
 
+// The folder of the running program with a trailing separator.
+QString GetAppDirectory();
+
 // "Project_%d" under the folder, numbered one past the highest existing "Project_*" entry.
 QString NewWorkingFolderName(const QString& folder);
 

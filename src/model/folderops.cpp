@@ -3,9 +3,15 @@
 #include <QDir>
 #include <QFile>
 #include <QTemporaryFile>
+#include <cerrno>
 #include <cstdio>
+#include <dirent.h>
+#include <fcntl.h>
 #include <filesystem>
+#include <string>
+#include <sys/stat.h>
 #include <system_error>
+#include <unistd.h>
 #include <vector>
 
 namespace fs = std::filesystem;
@@ -128,4 +134,69 @@ bool MakeFolderPath(const QString& folder, QString* error)
         *error = QStringLiteral("Can not create the folder %1: %2")
                      .arg(folder, QString::fromLocal8Bit(ec.message().c_str()));
     return false;
+}
+
+namespace {
+
+std::vector<std::string> ListEntries(int dirFd)
+{
+    std::vector<std::string> names;
+    const int listFd = dup(dirFd);
+    if (listFd < 0) return names;
+    DIR* dir = fdopendir(listFd);
+    if (!dir) {
+        close(listFd);
+        return names;
+    }
+    while (const dirent* entry = readdir(dir)) {
+        const std::string name = entry->d_name;
+        if (name != "." && name != "..") names.push_back(name);
+    }
+    closedir(dir);
+    return names;
+}
+
+// Empties the folder open as dirFd. Every step goes through the folder's descriptor and never
+// follows a link, so a link swapped in while we work cannot lead outside the tree either.
+void EmptyFolder(int dirFd)
+{
+    for (const std::string& name : ListEntries(dirFd)) {
+        struct stat st;
+        if (fstatat(dirFd, name.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0) continue;
+        if (!S_ISDIR(st.st_mode)) {
+            unlinkat(dirFd, name.c_str(), 0);
+            continue;
+        }
+        const int subFd = openat(dirFd, name.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+        if (subFd < 0) continue;
+        EmptyFolder(subFd);
+        close(subFd);
+        unlinkat(dirFd, name.c_str(), AT_REMOVEDIR);
+    }
+}
+
+bool PathIsGone(const QByteArray& path)
+{
+    struct stat st;
+    return lstat(path.constData(), &st) != 0 && errno == ENOENT;
+}
+
+} // namespace
+
+int DeleteFolderTree(const QString& folder)
+{
+    const QByteArray path = QFile::encodeName(folder);
+    if (path.isEmpty()) return 0;
+    struct stat st;
+    if (lstat(path.constData(), &st) != 0) return 0;
+    if (S_ISLNK(st.st_mode)) return unlink(path.constData()) == 0 ? 1 : 0;
+    if (!S_ISDIR(st.st_mode)) return 0;
+    const int dirFd = open(path.constData(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+    if (dirFd >= 0) {
+        EmptyFolder(dirFd);
+        close(dirFd);
+    }
+    if (rmdir(path.constData()) == 0) return 1;
+    rmdir(path.constData());
+    return PathIsGone(path) ? 1 : 0;
 }

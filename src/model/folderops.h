@@ -21,3 +21,8 @@ bool WriteRebuildableFile(const QString& path, const QByteArray& bytes);
 // Creates the folder and every missing folder above it. On failure false, and error (when given)
 // names the folder and the system's reason: "Can not create the folder <path>: Not a directory".
 bool MakeFolderPath(const QString& folder, QString* error = nullptr);
+
+// Deletes the folder with everything in it. Symbolic links are removed as links and never
+// followed, so nothing outside the tree is touched; a folder that is itself a link loses only the
+// link. Entries that cannot be deleted are passed over. 1 when the folder is gone at the end, else 0.
+int DeleteFolderTree(const QString& folder);

@@ -2,15 +2,11 @@
 
 #include "imagekit/imageformat.h"
 #include "model/editrecord.h"
-#include "model/log.h"
 #include "model/projectdocument.h"
 #include "model/tagdocument.h"
 #include "platform/localpath.h"
-#include "platform/regularfile.h"
 #include "platform/textnum.h"
-#include "platform/uiservices.h"
 
-#include <QSaveFile>
 #include <algorithm>
 
 namespace {
@@ -434,95 +430,4 @@ bool CProjectFileReader::ReadEditRecords(CTagDocument& doc, CSlideImageItem& pic
         picture.AppendEditRecord(std::move(record), kind);
     }
     return true;
-}
-
-// ---------------------------------------------------------------------------------------------
-// The document's file commands
-
-bool CProjectDocument::SaveProject()
-{
-    return SaveProjectFile(true);
-}
-
-bool CProjectDocument::SaveProjectQuiet()
-{
-    return SaveProjectFile(false);
-}
-
-bool CProjectDocument::SaveProjectFile(bool confirm)
-{
-    if (!m_bModified) return false;
-    const std::string text = CProjectFileWriter::Build(*this);
-    // Written beside the old file and renamed over it only when complete: a failed save leaves
-    // the old project as it was and the project still modified.
-    QSaveFile file(m_paths.m_strProjectFile);
-    // Unbuffered and written on after a short write, so that a failing write is met with its
-    // reason kept: the commit's close would clear the reason of an error met while flushing.
-    bool saved = file.open(QIODevice::WriteOnly | QIODevice::Unbuffered);
-    for (qint64 done = 0, size = qint64(text.size()); saved && done < size;) {
-        const qint64 wrote = file.write(text.data() + done, size - done);
-        saved = wrote > 0;
-        done += std::max<qint64>(wrote, 0);
-    }
-    saved = saved && file.commit();
-    if (!saved) {
-        m_strLastSaveError = file.errorString();
-        WriteLog(
-            QStringLiteral("Cannot save project %1: %2").arg(m_paths.m_strProjectFile, m_strLastSaveError));
-        return false;
-    }
-    m_strLastSaveError.clear();
-    m_bModified = 0;
-    if (confirm)
-        ShowMessage(QStringLiteral("Save to '%1' Success!").arg(m_paths.m_strProjectFile), kMessageCaption,
-                    kMbOk);
-    return true;
-}
-
-bool CProjectDocument::ReadProjectFile(const QString& path, CProjectFileContent& content)
-{
-    content.m_strPath = path;
-    std::string bytes;
-    QString reason;
-    if (!ReadRegularFile(path, bytes, &reason)) {
-        WriteLog(QStringLiteral("Cannot open project %1: %2").arg(path, reason));
-        ShowMessage(QStringLiteral("Cannot open the project file '%1': %2").arg(path, reason),
-                    kMessageCaption, kMbOk, kMbIconWarning);
-        return false;
-    }
-    if (!CProjectFileReader::Parse(CProjectFileReader::DecodeFileBytes(std::move(bytes)), content.m_doc,
-                                   reason)) {
-        WriteLog(QStringLiteral("can not set Doc! %1: %2").arg(path, reason));
-        ShowMessage(QStringLiteral("can not set Doc!\n%1: %2").arg(path, reason), kMessageCaption, kMbOk);
-        return false;
-    }
-    return true;
-}
-
-bool CProjectDocument::LoadProject()
-{
-    CProjectFileContent content;
-    return ReadProjectFile(m_paths.m_strProjectFile, content) && LoadProject(content);
-}
-
-bool CProjectDocument::LoadProject(CProjectFileContent& content)
-{
-    CProjectFileReader reader(*this);
-    const bool read = reader.Read(content.m_doc);
-    const QString& path = content.m_strPath;
-    if (!read) WriteLog(QStringLiteral("Project %1 is incomplete: a required element is missing").arg(path));
-    for (const QString& what : reader.Skipped())
-        WriteLog(QStringLiteral("Skipped %1").arg(what));
-    if (!read || !reader.Skipped().isEmpty()) {
-        QString text = QStringLiteral("Some parts of '%1' could not be loaded").arg(path);
-        const QStringList& skipped = reader.Skipped();
-        for (int i = 0; i < std::min<qsizetype>(skipped.size(), 10); ++i)
-            text += QStringLiteral("\n- ") + skipped[i];
-        if (skipped.size() > 10) text += QStringLiteral("\n(%1 more, see the log)").arg(skipped.size() - 10);
-        if (!read)
-            text +=
-                QStringLiteral("\nThe file ends early or lacks a required element; the rest was not read.");
-        ShowMessage(text, kMessageCaption, kMbOk, kMbIconWarning);
-    }
-    return read;
 }

@@ -2,9 +2,9 @@
 
 #include "imagekit/ximage.h"
 #include "model/audiofileinfo.h"
+#include "model/bytesize.h"
 #include "model/folderops.h"
 #include "model/tempnames.h"
-#include "model/utilities.h"
 #include "platform/apppath.h"
 
 #include <QMimeDatabase>

@@ -1,5 +1,6 @@
 #include "model/slideshow.h"
 
+#include "imagekit/imageformat.h"
 #include "model/framecount.h"
 #include "model/imageeffects.h"
 #include "model/log.h"
@@ -48,7 +49,8 @@ void CSlideshow::BuildPaths(const QString& tempFolder)
     m_strJoinedMp2File = JoinPath(tempFolder, m_strName + QStringLiteral(".mp2"));
     m_strYuvFile = JoinPath(tempFolder, m_strName + QStringLiteral(".yuv"));
     m_strVideoFile = JoinPath(tempFolder, m_strName + QStringLiteral(".mpg"));
-    m_strCoverFile = JoinPath(tempFolder, QStringLiteral("cover_") + m_strName + QStringLiteral(".bmp"));
+    m_strCoverFile = JoinPath(tempFolder, QStringLiteral("cover_") + m_strName + QLatin1Char('.') +
+                                              ImageFormatExtension(IMAGE_FORMAT_BMP));
 }
 
 void CSlideshow::SetName(const QString& name)

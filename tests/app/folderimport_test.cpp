@@ -1,4 +1,5 @@
 #include "app/pages/photos/folderimport.h"
+#include "imagekit/imageformat.h"
 #include "viewsfixture.h"
 
 #include <QDeadlineTimer>
@@ -23,6 +24,19 @@ TEST(FolderImport, ImportablePicturesByExtension)
     };
     for (const Case& c : cases)
         EXPECT_EQ(IsImportablePicture(QString::fromLatin1(c.path)), c.importable) << c.path;
+}
+
+// The import takes exactly the extensions of the formats the open dialog offers.
+TEST(FolderImport, ImportableExtensionsAreThoseOfTheOpenedFormats)
+{
+    for (int format = 1; format < IMAGE_FORMAT_COUNT; ++format) {
+        for (const QString& extension : ImageFormatExtensions(format)) {
+            for (const QString& name : {"x." + extension, "x." + extension.toUpper()})
+                EXPECT_EQ(IsImportablePicture(name), ImageFormatOpens(format)) << name.toStdString();
+        }
+    }
+    for (const QString& pattern : ImageFileTypePatterns(ImageFileTypeTable[0]))
+        EXPECT_TRUE(IsImportablePicture(QString(pattern).replace('*', 'x'))) << pattern.toStdString();
 }
 
 TEST(FolderImport, SlideshowNameIsTheLastPathElement)

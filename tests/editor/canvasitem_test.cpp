@@ -4,6 +4,7 @@
 
 #include "imagekit/fontmapping.h"
 
+#include <QFile>
 #include <QFontMetrics>
 #include <gtest/gtest.h>
 
@@ -32,6 +33,27 @@ TEST(CanvasImageItem, LoadChoosesTheFormatByTheLastExtensionInLowerCase)
         CCanvasImageItem item(QRect(0, 0, 10, 10));
         EXPECT_EQ(item.Load(path), c.loads) << c.name;
         EXPECT_EQ(item.GetPath(), path) << "the path is kept also when the load fails";
+    }
+}
+
+// The editor loads every picture whose extension the kit knows, as the model does.
+TEST(CanvasImageItem, LoadTakesEveryExtensionOfTheKit)
+{
+    EnsureApplication();
+    auto dir = MakeEditorTestDir();
+    CxImage source;
+    ASSERT_TRUE(source.CreateFromQImage(MakeLandscape(8, 6)));
+    for (int format = 1; format < IMAGE_FORMAT_COUNT; ++format) {
+        QByteArray bytes;
+        if (!source.Encode(bytes, format)) continue; // metafiles are never written
+        for (const QString& extension : ImageFormatExtensions(format)) {
+            const QString path = dir->path() + "/pic." + extension.toUpper();
+            QFile file(path);
+            ASSERT_TRUE(file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size());
+            file.close();
+            CCanvasImageItem item(QRect(0, 0, 10, 10));
+            EXPECT_TRUE(item.Load(path)) << path.toStdString() << ": " << item.GetLastError().toStdString();
+        }
     }
 }
 

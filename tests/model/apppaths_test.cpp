@@ -162,4 +162,11 @@ TEST_F(AppPathsTest, RenewWorkingFolderNamesANewOne)
     EXPECT_EQ(paths.m_strWorkingFolder, Path("Project_5"));
 }
 
+TEST(GetAppDirectory, EndsWithASeparator)
+{
+    const QString folder = GetAppDirectory();
+    EXPECT_TRUE(folder.endsWith('/'));
+    EXPECT_TRUE(QDir(folder).exists());
+}
+
 } // namespace

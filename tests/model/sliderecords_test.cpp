@@ -1,10 +1,10 @@
 #include "model/audiofileinfo.h"
+#include "model/bytesize.h"
 #include "model/editrecord.h"
 #include "model/slideeffect.h"
 #include "model/slideimageitem.h"
 #include "model/tempnames.h"
 #include "model/transitionparam.h"
-#include "model/utilities.h"
 #include "projectfixture.h"
 #include "randseed.h"
 

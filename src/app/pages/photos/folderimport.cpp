@@ -3,6 +3,7 @@
 #include "platform/handoffsync.h"
 
 #include "app/pages/photos/thumbnailworker.h"
+#include "imagekit/imageformat.h"
 #include "imagekit/ximage.h"
 #include "model/audiolength.h"
 #include "model/folderops.h"
@@ -17,9 +18,6 @@
 #include <algorithm>
 
 namespace {
-
-constexpr const char* ImportableExtensions[] = {"bmp", "gif",  "jpg", "jpeg", "png",
-                                                "tif", "tiff", "ico", "wmf",  "emf"};
 
 QString FolderGivenUpText(const QString& folder, bool projectFull)
 {
@@ -41,8 +39,7 @@ bool IsSlideshowNameTaken(const CProjectDocument& document, const QString& name)
 bool IsImportablePicture(const QString& path)
 {
     const QString extension = path.mid(path.lastIndexOf(QLatin1Char('.')) + 1).toLower();
-    return std::any_of(std::begin(ImportableExtensions), std::end(ImportableExtensions),
-                       [&](const char* accepted) { return extension == QLatin1String(accepted); });
+    return ImageFormatOpens(ImageFormatFromExtension(extension));
 }
 
 QStringList ListPictureFiles(const QString& folder)

@@ -19,7 +19,7 @@ class QDeadlineTimer;
 class QImage;
 
 // The picture extensions the folder import takes: the text after the last '.' (the whole name
-// without one), lower-cased, is one of bmp, gif, jpg, jpeg, png, tif, tiff, ico, wmf, emf.
+// without one), lower-cased, is an extension of a format the program opens (ImageFormatOpens).
 bool IsImportablePicture(const QString& path);
 
 // The full paths of the importable files directly in the folder (no sub-folders), in name order as a

@@ -4,12 +4,12 @@
 #include "app/pages/photos/tabphotos.h"
 #include "app/shared/projecttree.h"
 #include "editor/modifydialog.h"
+#include "imagekit/imageformat.h"
 #include "model/imageeffects.h"
 #include "model/log.h"
 #include "model/pictureadding.h"
 #include "model/projectdocument.h"
 #include "model/refusedfiles.h"
-#include "model/utilities.h"
 #include "platform/uiservices.h"
 #include "resourceids.h"
 

@@ -1,5 +1,6 @@
+#include "imagekit/imageformat.h"
+#include "model/folderops.h"
 #include "model/testtmp.h"
-#include "model/utilities.h"
 
 #include <QDir>
 #include <QFile>
@@ -8,75 +9,6 @@
 #include <unistd.h>
 
 namespace {
-
-TEST(GetFileExtension, TakesTheTextAfterTheLastDot)
-{
-    const std::pair<const char*, const char*> cases[] = {
-        {"D:\\pics\\beach.JPG", "JPG"},
-        {"/home/u/beach.jpeg", "jpeg"},
-        {"noextension", ""},
-        {"D:\\a.b\\file", "b\\file"},
-        {"/a.b/file", "b/file"},
-        {"trailing.", ""},
-        {".hidden", "hidden"},
-        {"", ""},
-        {"two.dots.png", "png"},
-    };
-    for (const auto& [path, extension] : cases)
-        EXPECT_EQ(GetFileExtension(path), extension) << path;
-}
-
-TEST(ImageFormatFromExtension, MapsExactLowerCaseExtensions)
-{
-    const std::pair<const char*, int> cases[] = {
-        {"bmp", 1},  {"jpg", 3},  {"jpeg", 3}, {"gif", 2},  {"png", 4},  {"ico", 5},  {"tiff", 6},
-        {"tif", 6},  {"tga", 7},  {"pcx", 8},  {"wbmp", 9}, {"wmf", 10}, {"emf", 10}, {"jp2", 11},
-        {"j2k", 11}, {"jpc", 12}, {"j2c", 12}, {"pgx", 13}, {"ras", 15}, {"pnm", 14}, {"pgm", 14},
-        {"ppm", 14}, {"JPG", 0},  {"Png", 0},  {"", 0},     {"jpe", 0},  {"bmp ", 0}, {"pbm", 0},
-    };
-    for (const auto& [extension, format] : cases)
-        EXPECT_EQ(ImageFormatFromExtension(extension), format) << extension;
-}
-
-TEST(BuildImageFileFilter, OffersTheRowsOfItsDirection)
-{
-    EXPECT_EQ(BuildImageFileFilter(true),
-              "Supported files (*.bmp *.gif *.jpg *.jpeg *.png *.ico *.tif *.tiff *.wmf *.emf);;"
-              "BMP files (*.bmp);;GIF files (*.gif);;JPG files (*.jpg *.jpeg);;PNG files (*.png);;"
-              "TIF files (*.tif *.tiff);;ICON files (*.ico);;WMF EMF files (*.wmf *.emf)");
-    const QString save = BuildImageFileFilter(false);
-    EXPECT_FALSE(save.contains("WMF EMF files"));
-    EXPECT_TRUE(save.endsWith("ICON files (*.ico)"));
-    EXPECT_EQ(save.count(";;"), 6);
-}
-
-TEST(FormatByteSize, CutsDownToTheUnit)
-{
-    const std::pair<int64_t, const char*> cases[] = {
-        {-1, "0KB"},
-        {0, "0KB"},
-        {1, "1KB"},
-        {1024, "1KB"},
-        {1025, "1KB"},
-        {2048, "2KB"},
-        {1048576, "1024KB"},
-        {1048577, "1MB"},
-        {5000000, "4MB"},
-        {1073741824, "1024MB"},
-        {1073741825, "1GB"},
-        {int64_t{5} << 30, "5GB"},
-        {INT64_MAX, "8589934591GB"},
-    };
-    for (const auto& [size, text] : cases)
-        EXPECT_EQ(FormatByteSize(size), text) << size;
-}
-
-TEST(GetAppDirectory, EndsWithASeparator)
-{
-    const QString folder = GetAppDirectory();
-    EXPECT_TRUE(folder.endsWith('/'));
-    EXPECT_TRUE(QDir(folder).exists());
-}
 
 class FolderTest : public testing::Test
 {
