@@ -3,6 +3,7 @@
 #include "app/pages/effects/effectthumbnaillist.h"
 #include "app/pages/effects/tabeffect.h"
 #include "app/shared/projecttree.h"
+#include "app/viewsfixture.h"
 #include "model/projectdocument.h"
 #include "model/transitiontypes.h"
 #include "platform/apppath.h"
@@ -12,7 +13,6 @@
 #include "preview/transitionpreviewstatic.h"
 #include "resourceids.h"
 #include "skin/skinlibrary.h"
-#include "viewsfixture.h"
 #include "widgets/imagebutton.h"
 
 #include <QAbstractButton>

@@ -1,10 +1,10 @@
 #include "app/pages/effects/effectcovers.h"
 #include "app/pages/effects/imageline.h"
 #include "app/pages/effects/numericinplaceedit.h"
+#include "app/viewsfixture.h"
 #include "model/transitionnames.h"
 #include "model/transitionparam.h"
 #include "resourceids.h"
-#include "viewsfixture.h"
 
 #include <QMenu>
 #include <QScrollBar>

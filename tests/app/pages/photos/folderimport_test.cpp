@@ -1,5 +1,5 @@
 #include "app/pages/photos/folderimport.h"
-#include "viewsfixture.h"
+#include "app/viewsfixture.h"
 
 #include <QDeadlineTimer>
 #include <QFile>

@@ -1,10 +1,10 @@
 // The structure and music page: layout, the buttons' enabling around a slideshow preview and the
 // music preview, the music list's commands through the page, the tree's selection, the 16:9
 // relayout, and the gallery of the page.
+#include "app/apptestapp.h"
 #include "app/pages/structure/musictracklist.h"
 #include "app/pages/structure/tabstructure.h"
 #include "app/shared/projecttree.h"
-#include "apptestapp.h"
 #include "imagekit/ximage.h"
 #include "model/audiofileinfo.h"
 #include "model/log.h"
