@@ -8,7 +8,7 @@
 #include "spare/effectsettingdialog.h"
 #include "widgets/dialogunits.h"
 #include "widgets/filepicker.h"
-#include "widgets/imagebutton.h"
+#include "widgets/skinbutton.h"
 
 #include <QComboBox>
 #include <QLabel>

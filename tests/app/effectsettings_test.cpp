@@ -14,8 +14,8 @@
 #include "spare/effectsettingdialog.h"
 #include "spare/slideshowtimingpage.h"
 #include "support/picturefile.h"
-#include "widgets/imagebutton.h"
 #include "widgets/recordingui.h"
+#include "widgets/skinbutton.h"
 
 #include <QComboBox>
 #include <QDir>

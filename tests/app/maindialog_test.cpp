@@ -24,7 +24,7 @@
 #include "resourceids.h"
 #include "support/hostilefiles.h"
 #include "widgets/capacitybar.h"
-#include "widgets/pagebar.h"
+#include "widgets/gridswitchbutton.h"
 #include "widgets/widgetuiservices.h"
 
 #include <QAbstractButton>

@@ -24,9 +24,9 @@
 #include "skin/skinlibrary.h"
 #include "widgets/bitmapresource.h"
 #include "widgets/capacitybar.h"
+#include "widgets/gridswitchbutton.h"
 #include "widgets/hyperlink.h"
-#include "widgets/imagebutton.h"
-#include "widgets/pagebar.h"
+#include "widgets/skinbutton.h"
 
 #include <QApplication>
 #include <QFileInfo>

@@ -7,7 +7,7 @@
 #include "platform/posting.h"
 #include "platform/usermessages.h"
 #include "resourceids.h"
-#include "widgets/imagebutton.h"
+#include "widgets/skinbutton.h"
 
 #include <QHelpEvent>
 #include <QKeyEvent>

@@ -12,7 +12,7 @@
 #include "resourceids.h"
 #include "skin/skinlibrary.h"
 #include "widgets/dialogunits.h"
-#include "widgets/imagebutton.h"
+#include "widgets/skinbutton.h"
 #include "widgets/textfit.h"
 
 #include <QComboBox>

@@ -9,8 +9,8 @@
 #include "skin/skinlibrary.h"
 #include "widgets/dialogunits.h"
 #include "widgets/filepicker.h"
-#include "widgets/imagebutton.h"
 #include "widgets/reportlist.h"
+#include "widgets/skinbutton.h"
 #include "widgets/textfit.h"
 #include "widgets/timeleft.h"
 

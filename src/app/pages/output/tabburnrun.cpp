@@ -11,7 +11,7 @@
 #include "platform/poweroff.h"
 #include "platform/uiservices.h"
 #include "platform/windowroles.h"
-#include "widgets/imagebutton.h"
+#include "widgets/skinbutton.h"
 #include "widgets/timeleft.h"
 
 #include <QCheckBox>

@@ -13,7 +13,7 @@
 #include "widgets/balloontip.h"
 #include "widgets/bitmapresource.h"
 #include "widgets/dialogunits.h"
-#include "widgets/imagebutton.h"
+#include "widgets/skinbutton.h"
 
 #include <QApplication>
 #include <QLabel>

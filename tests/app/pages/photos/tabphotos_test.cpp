@@ -17,8 +17,8 @@
 #include "resourceids.h"
 #include "skin/skinlibrary.h"
 #include "support/hostilefiles.h"
-#include "widgets/imagebutton.h"
 #include "widgets/recordingui.h"
+#include "widgets/skinbutton.h"
 #include "widgets/widgetuiservices.h"
 
 #include <QElapsedTimer>

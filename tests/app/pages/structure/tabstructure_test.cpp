@@ -25,7 +25,7 @@
 #include "support/hostilefiles.h"
 #include "support/picturefile.h"
 #include "widgets/dialogunits.h"
-#include "widgets/imagebutton.h"
+#include "widgets/skinbutton.h"
 
 #include <QDialog>
 #include <QFile>

@@ -2,7 +2,7 @@
 #include "platform/usermessages.h"
 #include "support/gallerydir.h"
 #include "widgets/colorbutton.h"
-#include "widgets/imagebutton.h"
+#include "widgets/skinbutton.h"
 #include "widgettestapp.h"
 
 #include <QLineEdit>

@@ -1,4 +1,4 @@
-#include "widgets/imagebutton.h"
+#include "widgets/skinbutton.h"
 
 #include "platform/posting.h"
 #include "platform/usermessages.h"
