@@ -3,9 +3,9 @@
 #include "editor/modifydialog.h"
 #include "editor/pictureeditcanvas.h"
 #include "imagekit/ximage.h"
+#include "messages/messagewindow.h"
 #include "model/projectdocument.h"
 #include "model/utilities.h"
-#include "platform/messagewindow.h"
 #include "widgets/textfit.h"
 
 #include <QComboBox>

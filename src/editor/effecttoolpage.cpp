@@ -1,10 +1,10 @@
 #include "editor/effecttoolpage.h"
 
 #include "editor/modifydialog.h"
+#include "messages/messagewindow.h"
 #include "model/slideimageitem.h"
 #include "model/transitionnames.h"
 #include "model/transitiontypes.h"
-#include "platform/messagewindow.h"
 
 #include <QComboBox>
 #include <QLabel>

@@ -1,9 +1,9 @@
 #include "spare/slideshowtimingpage.h"
 
 #include "app/shared/projecttreeposting.h"
+#include "messages/messagewindow.h"
 #include "model/audiofileinfo.h"
 #include "model/projectdocument.h"
-#include "platform/messagewindow.h"
 #include "resourceids.h"
 #include "spare/effectsettingdialog.h"
 #include "widgets/dialogunits.h"

@@ -13,11 +13,11 @@
 #include "model/audiofileinfo.h"
 #include "model/projectfixture.h"
 
+#include "messages/messagewindow.h"
+#include "messages/windowroles.h"
 #include "model/framecount.h"
 #include "model/recordingmusic.h"
 #include "model/transitionnames.h"
-#include "platform/messagewindow.h"
-#include "platform/windowroles.h"
 #include "preview/previewargs.h"
 #include "preview/previewcontrol.h"
 #include "preview/transitionpreviewstatic.h"

@@ -1,5 +1,5 @@
-#include "platform/posting.h"
-#include "platform/usermessages.h"
+#include "messages/posting.h"
+#include "messages/usermessages.h"
 #include "support/gallerydir.h"
 #include "widgets/colorbutton.h"
 #include "widgets/skinbutton.h"

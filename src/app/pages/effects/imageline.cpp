@@ -1,11 +1,11 @@
 #include "app/pages/effects/imageline.h"
 
 #include "app/pages/effects/numericinplaceedit.h"
+#include "messages/messagewindow.h"
+#include "messages/posting.h"
+#include "messages/usermessages.h"
 #include "model/projectdocument.h"
 #include "model/transitionnames.h"
-#include "platform/messagewindow.h"
-#include "platform/posting.h"
-#include "platform/usermessages.h"
 #include "resourceids.h"
 #include "widgets/skinbutton.h"
 

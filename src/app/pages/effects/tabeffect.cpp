@@ -2,11 +2,11 @@
 
 #include "app/pages/effects/effectthumbnaillist.h"
 #include "app/shared/projecttree.h"
+#include "messages/windowroles.h"
 #include "model/projectdocument.h"
 #include "model/transitionnames.h"
 #include "platform/crtrand.h"
 #include "platform/uiservices.h"
-#include "platform/windowroles.h"
 #include "preview/previewcontrol.h"
 #include "preview/transitionpreviewstatic.h"
 #include "resourceids.h"

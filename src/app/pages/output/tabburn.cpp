@@ -2,9 +2,9 @@
 
 #include "app/pages/output/makevideojob.h"
 #include "app/pages/output/outputdrive.h"
+#include "messages/windowroles.h"
 #include "model/projectdocument.h"
 #include "platform/uiservices.h"
-#include "platform/windowroles.h"
 #include "resourceids.h"
 #include "skin/skinlibrary.h"
 #include "widgets/dialogunits.h"

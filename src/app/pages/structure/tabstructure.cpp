@@ -2,8 +2,8 @@
 
 #include "app/pages/structure/musictracklist.h"
 #include "app/shared/projecttree.h"
+#include "messages/windowroles.h"
 #include "model/projectdocument.h"
-#include "platform/windowroles.h"
 #include "preview/previewcontrol.h"
 #include "preview/slideshowpreviewstatic.h"
 #include "resourceids.h"

@@ -1,7 +1,7 @@
 #include "app/pages/photos/photothumbnaillist.h"
 #include "app/pages/photos/thumbnailworker.h"
 #include "app/viewsfixture.h"
-#include "platform/windowroles.h"
+#include "messages/windowroles.h"
 #include "support/eventwait.h"
 
 #include <QElapsedTimer>
