@@ -1,7 +1,7 @@
 #pragma once
 
 // Control and resource ids of every window, in one place. A control's id is also its objectName
-// (ControlObjectName in controls/messagewindow.h). Ids repeat across windows, as in any dialog
+// (ControlObjectName in messages/messagewindow.h). Ids repeat across windows, as in any dialog
 // template set, so each name carries its window where the plain name would be ambiguous.
 
 // Bitmaps ("res/bitmaps/<id>.bmp") and cursors ("res/cursors/<id>.png").

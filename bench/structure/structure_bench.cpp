@@ -12,10 +12,10 @@
 #include "app/shared/projecttree.h"
 #include "common/headless.h"
 #include "common/linkedpictures.h"
+#include "messages/posting.h"
+#include "messages/usermessages.h"
 #include "model/audiofileinfo.h"
 #include "model/projectdocument.h"
-#include "platform/posting.h"
-#include "platform/usermessages.h"
 #include "preview/slideshowpreviewstatic.h"
 
 #include <QApplication>

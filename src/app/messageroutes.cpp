@@ -1,6 +1,6 @@
 #include "app/messageroutes.h"
 
-#include "platform/usermessages.h"
+#include "messages/usermessages.h"
 
 #include <cstring>
 

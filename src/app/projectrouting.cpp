@@ -1,8 +1,8 @@
 #include "app/projectrouting.h"
 
+#include "messages/messagewindow.h"
+#include "messages/windowroles.h"
 #include "model/projectnotify.h"
-#include "platform/messagewindow.h"
-#include "platform/windowroles.h"
 
 void RouteProjectNotifications()
 {

@@ -4,8 +4,8 @@
 #include "editor/pictureeditcanvas.h"
 #include "imagekit/imageformat.h"
 #include "imagekit/ximage.h"
+#include "messages/messagewindow.h"
 #include "model/projectdocument.h"
-#include "platform/messagewindow.h"
 #include "widgets/textfit.h"
 
 #include <QComboBox>

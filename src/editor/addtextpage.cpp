@@ -4,7 +4,7 @@
 #include "editor/modifydialog.h"
 #include "editor/pictureeditcanvas.h"
 #include "imagekit/ximage.h"
-#include "platform/messagewindow.h"
+#include "messages/messagewindow.h"
 #include "platform/uiservices.h"
 #include "widgets/colorbutton.h"
 

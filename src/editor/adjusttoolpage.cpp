@@ -2,8 +2,8 @@
 
 #include "editor/modifydialog.h"
 #include "editor/pictureeditcanvas.h"
+#include "messages/messagewindow.h"
 #include "model/slideimageitem.h"
-#include "platform/messagewindow.h"
 
 #include <QLabel>
 #include <QSlider>

@@ -1,6 +1,6 @@
 #include "editor/artfontpage.h"
 
-#include "platform/messagewindow.h"
+#include "messages/messagewindow.h"
 
 #include <QLineEdit>
 #include <QListWidget>

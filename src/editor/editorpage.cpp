@@ -1,6 +1,6 @@
 #include "editor/editorpage.h"
 
-#include "platform/messagewindow.h"
+#include "messages/messagewindow.h"
 #include "widgets/dialogunits.h"
 
 #include <QAbstractButton>

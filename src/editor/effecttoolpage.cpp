@@ -1,11 +1,11 @@
 #include "editor/effecttoolpage.h"
 
 #include "editor/modifydialog.h"
+#include "messages/messagewindow.h"
 #include "model/imageeffects.h"
 #include "model/slideimageitem.h"
 #include "model/transitionfactory.h"
 #include "model/transitiontypes.h"
-#include "platform/messagewindow.h"
 
 #include <QComboBox>
 #include <QLabel>

@@ -4,9 +4,9 @@
 #include "editor/editedcopy.h"
 #include "editor/pendingedits.h"
 #include "imagekit/fontmapping.h"
+#include "messages/messagewindow.h"
 #include "model/projectdocument.h"
 #include "model/slideimageitem.h"
-#include "platform/messagewindow.h"
 #include "platform/uiservices.h"
 #include "resourceids.h"
 

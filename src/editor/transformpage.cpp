@@ -2,7 +2,7 @@
 
 #include "editor/modifydialog.h"
 #include "editor/pictureeditcanvas.h"
-#include "platform/messagewindow.h"
+#include "messages/messagewindow.h"
 
 #include <QCheckBox>
 

@@ -2,10 +2,10 @@
 
 #include "platform/handoffsync.h"
 
+#include "messages/posting.h"
 #include "model/projectdocument.h"
 #include "model/transitionparam.h"
 #include "platform/crtrand.h"
-#include "platform/posting.h"
 #include "preview/previewarea.h"
 #include "preview/previewargs.h"
 #include "preview/previewrun.h"

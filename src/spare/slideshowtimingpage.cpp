@@ -1,14 +1,14 @@
 #include "spare/slideshowtimingpage.h"
 
 #include "app/shared/projecttreeposting.h"
+#include "messages/messagewindow.h"
 #include "model/audiofileinfo.h"
 #include "model/projectdocument.h"
-#include "platform/messagewindow.h"
 #include "resourceids.h"
 #include "spare/effectsettingdialog.h"
 #include "widgets/dialogunits.h"
 #include "widgets/filepicker.h"
-#include "widgets/imagebutton.h"
+#include "widgets/skinbutton.h"
 
 #include <QComboBox>
 #include <QLabel>

@@ -2,8 +2,8 @@
 
 #include "imagekit/ximage.h"
 #include "widgets/capacitybar.h"
-#include "widgets/imagebutton.h"
 #include "widgets/palettedib.h"
+#include "widgets/skinbutton.h"
 
 #include <QBasicTimer>
 #include <QLabel>

@@ -1,6 +1,6 @@
 #include "widgets/capacitybar.h"
 
-#include "widgets/imagebutton.h"
+#include "widgets/skinbutton.h"
 
 #include <QLinearGradient>
 #include <QPainter>

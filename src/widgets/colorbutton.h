@@ -2,7 +2,7 @@
 
 #include "resourceids.h"
 
-#include "widgets/imagebutton.h"
+#include "widgets/skinbutton.h"
 
 // The text-colour button: a 24x24 swatch of the colour with a sunken frame and a drop-down arrow,
 // and a flat swatch while pressed. Always 24x24. UI thread only.

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/messagewindow.h"
+#include "messages/messagewindow.h"
 #include "widgets/dialogunits.h"
 
 #include <QRect>

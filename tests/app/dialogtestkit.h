@@ -1,7 +1,7 @@
 #pragma once
 
 #include "apptestapp.h"
-#include "platform/messagewindow.h"
+#include "messages/messagewindow.h"
 #include "support/gallerydir.h"
 #include "widgets/bitmapresource.h"
 

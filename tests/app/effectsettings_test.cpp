@@ -1,21 +1,21 @@
 // The effect-setting dialog and the slideshow timing page, driven through their controls.
 #include "dialogtestkit.h"
+#include "messages/messagewindow.h"
+#include "messages/windowroles.h"
 #include "model/audiofileinfo.h"
 #include "model/imageeffects.h"
 #include "model/projectdocument.h"
 #include "model/recordingmusic.h"
 #include "model/transitionparam.h"
 #include "model/transitiontypes.h"
-#include "platform/messagewindow.h"
-#include "platform/windowroles.h"
 #include "preview/previewcontrol.h"
 #include "preview/transitionpreviewstatic.h"
 #include "resourceids.h"
 #include "spare/effectsettingdialog.h"
 #include "spare/slideshowtimingpage.h"
 #include "support/picturefile.h"
-#include "widgets/imagebutton.h"
 #include "widgets/recordingui.h"
+#include "widgets/skinbutton.h"
 
 #include <QComboBox>
 #include <QDir>

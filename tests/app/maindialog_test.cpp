@@ -13,19 +13,19 @@
 #include "model/audiofileinfo.h"
 #include "model/projectfixture.h"
 
+#include "messages/messagewindow.h"
+#include "messages/windowroles.h"
 #include "model/framecount.h"
 #include "model/imageeffects.h"
 #include "model/recordingmusic.h"
 #include "model/transitionfactory.h"
-#include "platform/messagewindow.h"
-#include "platform/windowroles.h"
 #include "preview/previewargs.h"
 #include "preview/previewcontrol.h"
 #include "preview/transitionpreviewstatic.h"
 #include "resourceids.h"
 #include "support/hostilefiles.h"
 #include "widgets/capacitybar.h"
-#include "widgets/pagebar.h"
+#include "widgets/gridswitchbutton.h"
 #include "widgets/widgetuiservices.h"
 
 #include <QAbstractButton>

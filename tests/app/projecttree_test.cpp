@@ -1,6 +1,6 @@
 #include "app/shared/projecttree.h"
+#include "messages/windowroles.h"
 #include "model/projectfixture.h"
-#include "platform/windowroles.h"
 #include "viewstestapp.h"
 #include "widgets/richtooltip.h"
 

@@ -6,9 +6,9 @@
 #include "app/projectrouting.h"
 #include "app/shared/projecttree.h"
 #include "apptestapp.h"
+#include "messages/messagewindow.h"
+#include "messages/windowroles.h"
 #include "model/projectnotify.h"
-#include "platform/messagewindow.h"
-#include "platform/windowroles.h"
 #include "preview/transitionpreviewstatic.h"
 
 #include <QApplication>

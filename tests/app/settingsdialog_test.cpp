@@ -1,9 +1,9 @@
 #include "app/dialogs/settingsdialog.h"
 #include "apptestapp.h"
+#include "messages/messagewindow.h"
+#include "messages/windowroles.h"
 #include "model/imageeffects.h"
 #include "model/projectfixture.h"
-#include "platform/messagewindow.h"
-#include "platform/windowroles.h"
 #include "resourceids.h"
 
 #include <QCheckBox>

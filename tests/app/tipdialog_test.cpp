@@ -2,7 +2,7 @@
 #include "app/dialogs/aboutdialog.h"
 #include "app/dialogs/tipdialog.h"
 #include "apptestapp.h"
-#include "platform/messagewindow.h"
+#include "messages/messagewindow.h"
 #include "resourceids.h"
 #include "widgets/hyperlink.h"
 

@@ -1,10 +1,10 @@
 // The transition settings dialogs, driven through clicks and key presses on their controls.
 #include "app/dialogs/transitiondialogs/transitiondialogs.h"
 #include "dialogtestkit.h"
+#include "messages/messagewindow.h"
 #include "model/transitionfactory.h"
 #include "model/transitiontypes.h"
 #include "platform/crtrand.h"
-#include "platform/messagewindow.h"
 #include "resourceids.h"
 #include "widgets/dialogunits.h"
 

@@ -2,8 +2,8 @@
 
 #include "app/shared/dragformats.h"
 #include "apptestapp.h"
+#include "messages/messagewindow.h"
 #include "model/projectfixture.h"
-#include "platform/messagewindow.h"
 #include "support/gallerydir.h"
 
 #include <QApplication>

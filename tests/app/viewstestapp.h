@@ -1,7 +1,7 @@
 #pragma once
 
 #include "apptestapp.h"
-#include "platform/messagewindow.h"
+#include "messages/messagewindow.h"
 
 #include <QApplication>
 #include <QMenu>

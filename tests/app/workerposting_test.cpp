@@ -1,6 +1,6 @@
 #include "apptestapp.h"
-#include "platform/posting.h"
-#include "platform/usermessages.h"
+#include "messages/posting.h"
+#include "messages/usermessages.h"
 
 #include <QCoreApplication>
 #include <QObject>

@@ -2,7 +2,7 @@
 
 #include "app/mainwindow/maindialog.h"
 #include "resourceids.h"
-#include "widgets/pagebar.h"
+#include "widgets/gridswitchbutton.h"
 
 #include <QAction>
 #include <QApplication>

@@ -6,7 +6,7 @@
 #include "editor/modifydialog.h"
 #include "editor/pictureeditcanvas.h"
 #include "editor/transformpage.h"
-#include "platform/messagewindow.h"
+#include "messages/messagewindow.h"
 
 #include <QListWidget>
 #include <QPlainTextEdit>

@@ -4,11 +4,11 @@
 #include "platform/localpath.h"
 #include "platform/logtime.h"
 #include "platform/nameorder.h"
-#include "platform/posting.h"
 #include "platform/poweroff.h"
 #include "platform/regularfile.h"
 #include "platform/terminationsignals.h"
 #include "platform/textnum.h"
+#include "platform/usermessageevent.h"
 
 #include <QCoreApplication>
 #include <QDir>

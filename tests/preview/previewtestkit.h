@@ -4,13 +4,13 @@
 // sample pictures), a music backend that records what it plays, and a main window that stops the
 // music as the program's main dialog does.
 #include "imagekit/ximage.h"
+#include "messages/messagewindow.h"
+#include "messages/usermessages.h"
+#include "messages/windowroles.h"
 #include "model/musicpreview.h"
 #include "model/projectdocument.h"
 #include "model/recordingmusic.h"
 #include "model/transitionfactory.h"
-#include "platform/messagewindow.h"
-#include "platform/usermessages.h"
-#include "platform/windowroles.h"
 #include "preview/previewarea.h"
 #include "preview/previewargs.h"
 #include "preview/previewcontrol.h"

@@ -7,8 +7,8 @@
 #include "widgets/capacitybar.h"
 #include "widgets/colorbutton.h"
 #include "widgets/drawhelpers.h"
-#include "widgets/imagebutton.h"
-#include "widgets/pagebar.h"
+#include "widgets/gridswitchbutton.h"
+#include "widgets/skinbutton.h"
 #include "widgets/timeleft.h"
 #include "widgettestapp.h"
 

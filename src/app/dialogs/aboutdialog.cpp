@@ -1,7 +1,7 @@
 #include "app/dialogs/aboutdialog.h"
 
 #include "app/appsettings.h"
-#include "platform/messagewindow.h"
+#include "messages/messagewindow.h"
 #include "resourceids.h"
 #include "skin/skinlibrary.h"
 #include "widgets/dialogunits.h"

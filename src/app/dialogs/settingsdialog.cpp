@@ -1,9 +1,9 @@
 #include "app/dialogs/settingsdialog.h"
 
+#include "messages/messagewindow.h"
+#include "messages/windowroles.h"
 #include "model/imageeffects.h"
 #include "model/projectdocument.h"
-#include "platform/messagewindow.h"
-#include "platform/windowroles.h"
 #include "resourceids.h"
 #include "widgets/dialogunits.h"
 #include "widgets/filepicker.h"

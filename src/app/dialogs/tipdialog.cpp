@@ -1,8 +1,8 @@
 #include "app/dialogs/tipdialog.h"
 
 #include "app/appsettings.h"
+#include "messages/messagewindow.h"
 #include "platform/apppath.h"
-#include "platform/messagewindow.h"
 #include "platform/uiservices.h"
 #include "resourceids.h"
 #include "widgets/bitmapresource.h"

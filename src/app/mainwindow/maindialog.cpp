@@ -12,18 +12,18 @@
 #include "app/pages/photos/tabphotos.h"
 #include "app/pages/structure/tabstructure.h"
 #include "app/shared/projecttree.h"
+#include "messages/windowroles.h"
 #include "model/log.h"
 #include "model/projectdocument.h"
 #include "model/projectfile.h"
 #include "platform/uiservices.h"
-#include "platform/windowroles.h"
 #include "preview/previewcontrol.h"
 #include "skin/skinlibrary.h"
 #include "widgets/bitmapresource.h"
 #include "widgets/capacitybar.h"
+#include "widgets/gridswitchbutton.h"
 #include "widgets/hyperlink.h"
-#include "widgets/imagebutton.h"
-#include "widgets/pagebar.h"
+#include "widgets/skinbutton.h"
 
 #include <QApplication>
 #include <QFileInfo>

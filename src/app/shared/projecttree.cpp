@@ -1,8 +1,8 @@
 #include "app/shared/projecttree.h"
 
 #include "imagekit/ximage.h"
+#include "messages/windowroles.h"
 #include "model/projectdocument.h"
-#include "platform/windowroles.h"
 #include "resourceids.h"
 #include "widgets/bitmapresource.h"
 #include "widgets/dialogunits.h"

@@ -1,6 +1,6 @@
 #include "app/shared/projecttreeposting.h"
 
-#include "platform/posting.h"
+#include "messages/posting.h"
 
 void CProjectTreeRefs::Set(const std::vector<QObject*>& trees)
 {

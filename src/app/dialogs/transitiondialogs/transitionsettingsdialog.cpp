@@ -1,7 +1,7 @@
 #include "app/dialogs/transitiondialogs/transitionsettingsdialog.h"
 
+#include "messages/messagewindow.h"
 #include "model/transitionparam.h"
-#include "platform/messagewindow.h"
 #include "widgets/dialogunits.h"
 #include "widgets/placecontrol.h"
 

@@ -2,10 +2,10 @@
 
 #include "app/pages/effects/effectcovers.h"
 #include "app/shared/dragformats.h"
+#include "messages/messagewindow.h"
 #include "model/projectdocument.h"
 #include "model/slideimageitem.h"
 #include "model/transitiontypes.h"
-#include "platform/messagewindow.h"
 #include "resourceids.h"
 #include "widgets/dialogunits.h"
 

@@ -1,13 +1,13 @@
 #include "app/pages/effects/imageline.h"
 
 #include "app/pages/effects/numericinplaceedit.h"
+#include "messages/messagewindow.h"
+#include "messages/posting.h"
+#include "messages/usermessages.h"
 #include "model/imageeffects.h"
 #include "model/projectdocument.h"
-#include "platform/messagewindow.h"
-#include "platform/posting.h"
-#include "platform/usermessages.h"
 #include "resourceids.h"
-#include "widgets/imagebutton.h"
+#include "widgets/skinbutton.h"
 
 #include <QHelpEvent>
 #include <QKeyEvent>

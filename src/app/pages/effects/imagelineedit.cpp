@@ -1,8 +1,8 @@
 // The storyboard's in-place time editors and its right-press menus.
 #include "app/pages/effects/imageline.h"
 #include "app/pages/effects/numericinplaceedit.h"
+#include "messages/messagewindow.h"
 #include "model/projectdocument.h"
-#include "platform/messagewindow.h"
 #include "platform/textnum.h"
 #include "resourceids.h"
 

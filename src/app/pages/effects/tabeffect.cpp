@@ -2,17 +2,17 @@
 
 #include "app/pages/effects/effectthumbnaillist.h"
 #include "app/shared/projecttree.h"
+#include "messages/windowroles.h"
 #include "model/imageeffects.h"
 #include "model/projectdocument.h"
 #include "model/transitiontypes.h"
 #include "platform/uiservices.h"
-#include "platform/windowroles.h"
 #include "preview/previewcontrol.h"
 #include "preview/transitionpreviewstatic.h"
 #include "resourceids.h"
 #include "skin/skinlibrary.h"
 #include "widgets/dialogunits.h"
-#include "widgets/imagebutton.h"
+#include "widgets/skinbutton.h"
 #include "widgets/textfit.h"
 
 #include <QComboBox>

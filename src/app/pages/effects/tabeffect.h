@@ -1,7 +1,7 @@
 #pragma once
 
 #include "app/pages/effects/imageline.h"
-#include "platform/messagewindow.h"
+#include "messages/messagewindow.h"
 #include "preview/previewargs.h"
 
 #include <QPointer>

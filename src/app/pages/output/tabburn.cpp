@@ -2,15 +2,15 @@
 
 #include "app/pages/output/makevideojob.h"
 #include "app/pages/output/outputdrive.h"
+#include "messages/windowroles.h"
 #include "model/projectdocument.h"
 #include "platform/uiservices.h"
-#include "platform/windowroles.h"
 #include "resourceids.h"
 #include "skin/skinlibrary.h"
 #include "widgets/dialogunits.h"
 #include "widgets/filepicker.h"
-#include "widgets/imagebutton.h"
 #include "widgets/reportlist.h"
+#include "widgets/skinbutton.h"
 #include "widgets/textfit.h"
 #include "widgets/timeleft.h"
 

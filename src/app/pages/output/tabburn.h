@@ -1,7 +1,7 @@
 #pragma once
 
 #include "app/pages/output/makevideojob.h"
-#include "platform/messagewindow.h"
+#include "messages/messagewindow.h"
 #include "render/makevideorun.h"
 
 #include <QStringList>

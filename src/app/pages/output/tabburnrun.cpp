@@ -6,12 +6,12 @@
 #include "app/pages/output/makevideojob.h"
 #include "app/pages/output/shellopen.h"
 #include "imagekit/ximage.h"
+#include "messages/windowroles.h"
 #include "model/log.h"
 #include "model/projectdocument.h"
 #include "platform/poweroff.h"
 #include "platform/uiservices.h"
-#include "platform/windowroles.h"
-#include "widgets/imagebutton.h"
+#include "widgets/skinbutton.h"
 #include "widgets/timeleft.h"
 
 #include <QCheckBox>

@@ -1,6 +1,6 @@
 #include "app/pages/photos/importphotosdialog.h"
 
-#include "platform/messagewindow.h"
+#include "messages/messagewindow.h"
 #include "resourceids.h"
 #include "widgets/dialogunits.h"
 #include "widgets/placecontrol.h"

@@ -3,10 +3,10 @@
 #include "platform/handoffsync.h"
 
 #include "app/shared/dragformats.h"
+#include "messages/messagewindow.h"
+#include "messages/posting.h"
+#include "messages/windowroles.h"
 #include "model/projectdocument.h"
-#include "platform/messagewindow.h"
-#include "platform/posting.h"
-#include "platform/windowroles.h"
 #include "resourceids.h"
 
 #include <QApplication>

@@ -5,15 +5,15 @@
 #include "app/pages/photos/photothumbnaillist.h"
 #include "app/pages/photos/slidedetaillist.h"
 #include "app/shared/projecttree.h"
+#include "messages/windowroles.h"
 #include "model/projectdocument.h"
 #include "platform/uiservices.h"
-#include "platform/windowroles.h"
 #include "resourceids.h"
 #include "skin/skinlibrary.h"
 #include "widgets/balloontip.h"
 #include "widgets/bitmapresource.h"
 #include "widgets/dialogunits.h"
-#include "widgets/imagebutton.h"
+#include "widgets/skinbutton.h"
 
 #include <QApplication>
 #include <QLabel>

@@ -2,14 +2,14 @@
 
 #include "app/pages/structure/musictracklist.h"
 #include "app/shared/projecttree.h"
+#include "messages/windowroles.h"
 #include "model/projectdocument.h"
-#include "platform/windowroles.h"
 #include "preview/previewcontrol.h"
 #include "preview/slideshowpreviewstatic.h"
 #include "resourceids.h"
 #include "skin/skinlibrary.h"
 #include "widgets/dialogunits.h"
-#include "widgets/imagebutton.h"
+#include "widgets/skinbutton.h"
 
 #include <QFontMetrics>
 #include <QGroupBox>

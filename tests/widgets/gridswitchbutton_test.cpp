@@ -1,5 +1,5 @@
 #include "widgets/bitmapresource.h"
-#include "widgets/pagebar.h"
+#include "widgets/gridswitchbutton.h"
 #include "widgettestapp.h"
 
 #include <QFile>

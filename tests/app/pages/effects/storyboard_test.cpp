@@ -1,11 +1,11 @@
 #include "app/pages/effects/effectcovers.h"
 #include "app/pages/effects/imageline.h"
 #include "app/pages/effects/numericinplaceedit.h"
+#include "app/viewsfixture.h"
 #include "model/imageeffects.h"
 #include "model/transitionfactory.h"
 #include "model/transitionparam.h"
 #include "resourceids.h"
-#include "viewsfixture.h"
 
 #include <QMenu>
 #include <QScrollBar>

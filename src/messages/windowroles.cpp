@@ -1,6 +1,6 @@
-#include "platform/windowroles.h"
+#include "messages/windowroles.h"
 
-#include "platform/posting.h"
+#include "messages/posting.h"
 
 #include <QPointer>
 #include <mutex>

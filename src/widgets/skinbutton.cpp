@@ -1,7 +1,7 @@
-#include "widgets/imagebutton.h"
+#include "widgets/skinbutton.h"
 
-#include "platform/posting.h"
-#include "platform/usermessages.h"
+#include "messages/posting.h"
+#include "messages/usermessages.h"
 #include "widgets/bitmapresource.h"
 
 #include <QApplication>

@@ -1,8 +1,8 @@
-#include "platform/posting.h"
-#include "platform/usermessages.h"
+#include "messages/posting.h"
+#include "messages/usermessages.h"
 #include "support/gallerydir.h"
 #include "widgets/colorbutton.h"
-#include "widgets/imagebutton.h"
+#include "widgets/skinbutton.h"
 #include "widgettestapp.h"
 
 #include <QLineEdit>

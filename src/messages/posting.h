@@ -1,7 +1,8 @@
 #pragma once
 
-#include "platform/usermessages.h"
-#include "platform/windowroles.h"
+#include "messages/usermessages.h"
+#include "messages/windowroles.h"
+#include "platform/usermessageevent.h"
 
 #include <QEvent>
 #include <QObject>
@@ -11,35 +12,10 @@
 
 class CSkinButton;
 
-// Every private message goes through this header: the event that carries it, the windows that
-// receive it by role, one typed poster per message, and the table rows that hand its argument to
-// a typed handler. The wParam/lParam words are packed and unpacked here and nowhere else.
-
-// A private message as a queued event: type QEvent::User + n, with wParam and lParam.
-class CUserMessageEvent : public QEvent
-{
-public:
-    CUserMessageEvent(int message, intptr_t wParam, intptr_t lParam);
-    ~CUserMessageEvent() override;
-    int Message() const { return m_nMessage; }
-    intptr_t WParam() const { return m_wParam; }
-    intptr_t LParam() const { return m_lParam; }
-    static QEvent::Type TypeFor(int message) { return static_cast<QEvent::Type>(QEvent::User + message); }
-    // The message an event carries; null for any other event.
-    static const CUserMessageEvent* From(const QEvent* event);
-
-private:
-    int m_nMessage;
-    intptr_t m_wParam;
-    intptr_t m_lParam;
-};
-
-// Queues a message to a window object from any thread; a null or deleted target drops it.
-void PostUserMessage(QObject* target, int message, intptr_t wParam = 0, intptr_t lParam = 0);
-
-// Delivers a message at once on the calling (UI) thread, as a sent message; false when the target
-// is null.
-bool SendUserMessage(QObject* target, int message, intptr_t wParam = 0, intptr_t lParam = 0);
+// Every private message of the program goes through this header: what each one carries, the
+// windows that receive it by role, one typed poster per message, and the table rows that hand its
+// argument to a typed handler. The event itself is platform's; the wParam/lParam words are packed
+// and unpacked here and nowhere else.
 
 // What a message carries in its wParam; void for nothing.
 template <UserMessage M> struct CMessageArg

@@ -1,4 +1,4 @@
-#include "widgets/pagebar.h"
+#include "widgets/gridswitchbutton.h"
 
 #include "widgets/bitmapresource.h"
 

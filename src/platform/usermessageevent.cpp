@@ -1,4 +1,4 @@
-#include "platform/posting.h"
+#include "platform/usermessageevent.h"
 
 #include "platform/handoffsync.h"
 

@@ -2,7 +2,7 @@
 
 #include "resourceids.h"
 
-#include "widgets/imagebutton.h"
+#include "widgets/skinbutton.h"
 
 #include <QPointer>
 #include <vector>

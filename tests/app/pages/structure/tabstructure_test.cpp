@@ -1,11 +1,12 @@
 // The structure and music page: layout, the buttons' enabling around a slideshow preview and the
 // music preview, the music list's commands through the page, the tree's selection, the 16:9
 // relayout, and the gallery of the page.
+#include "app/apptestapp.h"
 #include "app/pages/structure/musictracklist.h"
 #include "app/pages/structure/tabstructure.h"
 #include "app/shared/projecttree.h"
-#include "apptestapp.h"
 #include "imagekit/ximage.h"
+#include "messages/windowroles.h"
 #include "model/audiofileinfo.h"
 #include "model/log.h"
 #include "model/musicpreview.h"
@@ -13,7 +14,6 @@
 #include "model/recordingmusic.h"
 #include "model/testtmp.h"
 #include "platform/uiservices.h"
-#include "platform/windowroles.h"
 #include "preview/previewcontrol.h"
 #include "preview/slideshowpreviewstatic.h"
 #include "resourceids.h"
@@ -25,7 +25,7 @@
 #include "support/hostilefiles.h"
 #include "support/picturefile.h"
 #include "widgets/dialogunits.h"
-#include "widgets/imagebutton.h"
+#include "widgets/skinbutton.h"
 
 #include <QDialog>
 #include <QFile>

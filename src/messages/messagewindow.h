@@ -1,7 +1,7 @@
 #pragma once
 
-#include "platform/posting.h"
-#include "platform/usermessages.h"
+#include "messages/posting.h"
+#include "messages/usermessages.h"
 
 #include <QEvent>
 #include <QObject>

@@ -3,18 +3,18 @@
 #include "app/pages/effects/effectthumbnaillist.h"
 #include "app/pages/effects/tabeffect.h"
 #include "app/shared/projecttree.h"
+#include "app/viewsfixture.h"
+#include "messages/windowroles.h"
 #include "model/projectdocument.h"
 #include "model/randseed.h"
 #include "model/transitiontypes.h"
 #include "platform/apppath.h"
 #include "platform/crtrand.h"
-#include "platform/windowroles.h"
 #include "preview/previewcontrol.h"
 #include "preview/transitionpreviewstatic.h"
 #include "resourceids.h"
 #include "skin/skinlibrary.h"
-#include "viewsfixture.h"
-#include "widgets/imagebutton.h"
+#include "widgets/skinbutton.h"
 
 #include <QAbstractButton>
 #include <QComboBox>

@@ -1,6 +1,6 @@
 #include "app/pages/photos/folderimport.h"
+#include "app/viewsfixture.h"
 #include "imagekit/imageformat.h"
-#include "viewsfixture.h"
 
 #include <QDeadlineTimer>
 #include <QFile>

@@ -1,8 +1,8 @@
 #include "app/pages/photos/photothumbnaillist.h"
 #include "app/pages/photos/thumbnailworker.h"
-#include "platform/windowroles.h"
+#include "app/viewsfixture.h"
+#include "messages/windowroles.h"
 #include "support/eventwait.h"
-#include "viewsfixture.h"
 
 #include <QElapsedTimer>
 #include <QFile>
