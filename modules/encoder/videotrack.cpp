@@ -3,6 +3,7 @@
 #include "tmmodules/tavinencoder.h"
 
 extern "C" {
+#include <libavutil/cpu.h>
 #include <libavutil/imgutils.h>
 #include <libavutil/opt.h>
 }
@@ -46,6 +47,17 @@ int EncoderLineWidth(AVCodecContext* context)
             aligned = aligned && line % kStrideAlign == 0;
         if (aligned) return w;
     }
+}
+
+// libx264's AVX-512 macroblock-tree code reads past the end of a row of macroblocks when the row
+// is not a multiple of 16 of them wide, and what it finds there (whatever the heap held) changes the
+// coded pictures: the same frames made different files. Every processor with AVX-512 has the AVX2
+// set, whose code gives the same file each time.
+void AvoidX264Avx512(AVCodecContext* context)
+{
+    if (!(av_get_cpu_flags() & AV_CPU_FLAG_AVX512)) return;
+    av_opt_set(context->priv_data, "x264-params",
+               "asm=MMX2,SSE,SSE2,SSE2Fast,SSSE3,SSE4,SSE4.2,AVX,FMA3,BMI1,BMI2,LZCNT,AVX2", 0);
 }
 
 } // namespace
@@ -110,6 +122,9 @@ void CVideoTrack::ApplyCodecDefaults(const VideoSettings& settings)
         // VCD-style constant rate.
         m_pContext->rc_buffer_size = 40 * 1024 * 8;
         m_pContext->rc_max_rate = m_pContext->rc_min_rate = settings.bitRate;
+        break;
+    case AV_CODEC_ID_H264:
+        if (std::strcmp(m_pContext->codec->name, "libx264") == 0) AvoidX264Avx512(m_pContext);
         break;
     default:
         break;

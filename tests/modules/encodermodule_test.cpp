@@ -9,6 +9,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
+#include <malloc.h>
 #include <thread>
 
 namespace {
@@ -185,6 +186,31 @@ TEST_P(EncoderCaseTest, HeldFramesWriteWhatCopiedFramesWrite)
     const QByteArray bytesCopied = ReadFile(dir + "/copied." + c.ext);
     EXPECT_FALSE(bytesCopied.isEmpty());
     EXPECT_EQ(bytesCopied, ReadFile(dir + "/held." + c.ext));
+}
+
+// A codec that reads memory nobody wrote makes a different file from the same frames whenever the
+// heap holds something else (as it does under another load); every new block is filled with a
+// different byte for each encode, so such a read shows at once.
+TEST_P(EncoderCaseTest, SameFramesWriteTheSameFileWhateverTheHeapHeld)
+{
+    const EncodeCase& c = GetParam();
+    const QString dir = m_strDir + "/" + c.name;
+    QDir().mkpath(dir);
+    const int fills[] = {0x11, 0xa5, 0xee};
+    QByteArray first;
+    for (int fill : fills) {
+        const QString out = dir + "/heap" + QString::number(fill) + "." + c.ext;
+        mallopt(M_PERTURB, fill);
+        const int r = Encode(c, out, m_strMusic, 40);
+        mallopt(M_PERTURB, 0);
+        ASSERT_EQ(r, 0) << "heap filled with " << fill;
+        const QByteArray bytes = ReadFile(out);
+        ASSERT_FALSE(bytes.isEmpty());
+        if (first.isEmpty())
+            first = bytes;
+        else
+            EXPECT_EQ(bytes, first) << "heap filled with " << fill;
+    }
 }
 
 TEST_P(EncoderCaseTest, WritesAFileFfprobeReads)
