@@ -7,6 +7,7 @@
 #include "model/projectdocument.h"
 #include "model/projectnotify.h"
 #include "platform/apppath.h"
+#include "platform/heldfilelock.h"
 #include "platform/terminationsignals.h"
 #include "platform/uiservices.h"
 #include "preview/previewcontrol.h"
@@ -19,42 +20,18 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QLockFile>
 #include <QStandardPaths>
 #include <cstdio>
-#include <fcntl.h>
-#include <sys/file.h>
-#include <sys/stat.h>
-#include <unistd.h>
 
 namespace {
 
 constexpr const char* kInstanceLockName = "Vastrelin.lock";
 
-// The lock file names the holder by its executable's name, so that a lock of a process id that
-// another program has taken since is known as stale.
+// The lock file names its holder by the executable's name, for whoever looks at it.
 void NameApplicationAfterExecutable()
 {
     const QString exe = QFile::symLinkTarget(QStringLiteral("/proc/self/exe"));
     if (!exe.isEmpty()) QCoreApplication::setApplicationName(QFileInfo(exe).fileName());
-}
-
-// A running holder keeps its lock file locked with flock() from before it writes its process id
-// until it ends. A lock file nobody holds so was left by a copy that died: even one killed before
-// it wrote its id (which QLockFile, with no age limit, would take for held for ever) or one whose
-// id another copy of the program has since been given. Removed only while it is still the file
-// that was found unheld.
-bool RemoveUnheldLock(const QString& path)
-{
-    const QByteArray name = QFile::encodeName(path);
-    const int fd = ::open(name.constData(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0) return false;
-    struct stat held = {}, named = {};
-    const bool removed = ::flock(fd, LOCK_EX | LOCK_NB) == 0 && ::fstat(fd, &held) == 0 &&
-                         ::stat(name.constData(), &named) == 0 && held.st_ino == named.st_ino &&
-                         held.st_dev == named.st_dev && ::unlink(name.constData()) == 0;
-    ::close(fd);
-    return removed;
 }
 
 // Qt's window-system plug-ins abort the process when they find no display; say why instead.
@@ -87,16 +64,18 @@ bool CSlideApp::AcquireInstanceLock()
 {
     if (m_pLock) return true;
     NameApplicationAfterExecutable();
-    auto lock = std::make_unique<QLockFile>(InstanceLockPath(m_options.m_strLockFolder));
-    // Only a holder that is no longer running makes a lock stale, however long a copy has run.
-    lock->setStaleLockTime(0);
-    if (!lock->tryLock(0) && RemoveUnheldLock(lock->fileName())) lock->tryLock(0);
-    if (lock->isLocked()) {
+    auto lock = std::make_unique<CHeldFileLock>(InstanceLockPath(m_options.m_strLockFolder));
+    switch (lock->TryLock()) {
+    case CHeldFileLock::Result::Locked:
         m_pLock = std::move(lock);
         return true;
+    case CHeldFileLock::Result::HeldByOther:
+        return false;
+    case CHeldFileLock::Result::Failed:
+        // A folder where no lock can be made must not keep the user out of the program.
+        return true;
     }
-    // A folder where no lock can be made must not keep the user out of the program.
-    return lock->error() != QLockFile::LockFailedError;
+    return true;
 }
 
 void CSlideApp::StartModel(const QString& programFolder)

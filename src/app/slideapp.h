@@ -6,7 +6,7 @@
 
 class CMainDialog;
 class IUiServices;
-class QLockFile;
+class CHeldFileLock;
 
 // What a start may be given instead of the defaults; the program itself passes none.
 struct CStartOptions
@@ -41,7 +41,7 @@ private:
     void RunMainDialog();
 
     CStartOptions m_options;
-    std::unique_ptr<QLockFile> m_pLock;
+    std::unique_ptr<CHeldFileLock> m_pLock;
 };
 
 // What main() runs: checks for a display, takes the instance lock, makes the application object

@@ -29,7 +29,6 @@ bool CPictureAdding::AddNext()
             path.left(std::max<qsizetype>(path.lastIndexOf(QLatin1Char('/')), 0));
     QString reason;
     if (m_slideshow.AddImage(path, m_document.m_defaultSetting, &reason) != 0) {
-        ++m_nRefused;
         m_refused.Add(path, reason.isEmpty() ? QStringLiteral("it could not be loaded") : reason);
         return m_nNext < m_paths.size();
     }

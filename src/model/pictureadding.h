@@ -36,7 +36,6 @@ public:
     void Finish();
 
     bool ReachedLimit() const { return m_bReachedLimit; }
-    int RefusedCount() const { return m_nRefused; }
 
 private:
     CProjectDocument& m_document;
@@ -45,7 +44,6 @@ private:
     CRefusedFiles& m_refused;
     const SearchPath m_searchPath;
     qsizetype m_nNext = 0;
-    int m_nRefused = 0;
     bool m_bReachedLimit = false;
     bool m_bFinished = false;
 };

@@ -3,6 +3,7 @@
 #include "model/folderops.h"
 #include "model/log.h"
 #include "model/projectdocument.h"
+#include "platform/heldfilelock.h"
 #include "platform/localpath.h"
 #include "render/encodepipeline.h"
 #include "render/encoderlog.h"
@@ -13,7 +14,6 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QLockFile>
 #include <QThread>
 #include <algorithm>
 #include <chrono>
@@ -81,8 +81,8 @@ CMakeVideoRequest MakeVideoRequestOf(CProjectDocument& doc, const QString& outpu
     doc.SetOutputFileNames();
     CSlideshow& first = *doc.m_slideshows[0];
     QString tempError;
-    first.SetAudioOutput("mp2", UsableTempFolder(LocalPathOf(doc.m_defaultSetting.m_strTempFolder), output,
-                                                 tempError));
+    first.SetAudioOutput(
+        "mp2", UsableTempFolder(LocalPathOf(doc.m_defaultSetting.m_strTempFolder), output, tempError));
     if (request.m_strFolderError.isEmpty()) request.m_strFolderError = tempError;
     doc.ShareSoundtrackPath();
     request.m_music = MusicJoinItemsOf(first.m_audioFiles);
@@ -121,13 +121,17 @@ CMakeVideoResult CMakeVideoRun::Run()
         return result;
     }
     // Two runs on one temp folder would remove each other's working files.
-    QLockFile lock(QDir(tempFolder).filePath(kRunLockName));
-    lock.setStaleLockTime(0); // only a lock whose process has gone is stale
-    if (!lock.tryLock(0)) {
+    // Held while the run lives: what a killed run left is never taken for a run in progress.
+    CHeldFileLock lock(QDir(tempFolder).filePath(kRunLockName));
+    QString lockReason;
+    if (const CHeldFileLock::Result locked = lock.TryLock(&lockReason);
+        locked != CHeldFileLock::Result::Locked) {
         result.m_nResult = kRunFailed;
         result.m_strMessage =
-            QString("Another make-video run is using the temp folder %1. Wait until it has ended.")
-                .arg(tempFolder);
+            locked == CHeldFileLock::Result::HeldByOther
+                ? QString("Another make-video run is using the temp folder %1. Wait until it has ended.")
+                      .arg(tempFolder)
+                : QString("Can not lock the temp folder %1: %2").arg(tempFolder, lockReason);
         WriteLog(result.m_strMessage);
         return result;
     }

@@ -1,9 +1,9 @@
 #include "app/slideapp.h"
+#include "platform/heldfilelock.h"
 
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
-#include <QLockFile>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
@@ -36,9 +36,8 @@ protected:
 
 TEST_F(InstanceLock, ACopyThatRunsKeepsTheNextOut)
 {
-    QLockFile running(m_strPath);
-    running.setStaleLockTime(0);
-    ASSERT_TRUE(running.tryLock(0));
+    CHeldFileLock running(m_strPath);
+    ASSERT_EQ(running.TryLock(), CHeldFileLock::Result::Locked);
     CSlideApp second(m_options);
     EXPECT_FALSE(second.AcquireInstanceLock());
     EXPECT_TRUE(QFile::exists(m_strPath)) << "the holder's lock stays";
@@ -56,9 +55,8 @@ TEST_F(InstanceLock, ALockNoRunningCopyHoldsIsTakenOver)
         {
             CSlideApp next(m_options);
             EXPECT_TRUE(next.AcquireInstanceLock()) << "lock file \"" << text.toStdString() << "\"";
-            QLockFile other(m_strPath);
-            other.setStaleLockTime(0);
-            EXPECT_FALSE(other.tryLock(0))
+            CHeldFileLock other(m_strPath);
+            EXPECT_EQ(other.TryLock(), CHeldFileLock::Result::HeldByOther)
                 << "the next copy holds it; lock file was \"" << text.toStdString() << "\"";
         }
         EXPECT_FALSE(QFile::exists(m_strPath)) << "the next copy's end removes its lock";

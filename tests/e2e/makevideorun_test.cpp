@@ -213,6 +213,24 @@ TEST(MakeVideoRunFaults, SecondRunOnOneTempFolderRefuses)
     EXPECT_EQ(third.Run().m_nResult, 0);
 }
 
+// A run killed as it made its lock (nothing or part of its process id written) leaves a lock file no
+// one holds: the next run on the folder goes ahead.
+TEST(MakeVideoRunFaults, LockFileOfAKilledRunDoesNotHoldTheFolder)
+{
+    const QString dir = TestTempFolder("run_dead_lock");
+    const QString picture = WriteNoisyPicture(dir + "/a.jpg", 1);
+    for (const QByteArray& left : {QByteArray(), QByteArray("12")}) {
+        QDir().mkpath(dir + "/temp");
+        ASSERT_TRUE(WriteAll(dir + "/temp/" + kRunLockName, left));
+        CMakeVideoRun run(RequestFor(dir, dir + "/temp", {picture}, {dir + "/out.mpg"}));
+        const CMakeVideoResult result = run.Run();
+        EXPECT_EQ(result.m_nResult, 0)
+            << "lock file \"" << left.toStdString() << "\": " << result.m_strMessage.toStdString();
+        EXPECT_GT(VideoFrames(dir + "/out.mpg"), 0);
+        EXPECT_FALSE(QFileInfo::exists(dir + "/temp/" + kRunLockName));
+    }
+}
+
 // Two slideshows encoded at once by the real module: each video byte for byte what the
 // one-after-another run makes of it.
 TEST(MakeVideoRunFaults, TwoAtOnceMakeTheFilesOneAfterAnotherMakes)

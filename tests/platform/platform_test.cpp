@@ -1,6 +1,7 @@
 #include "platform/apppath.h"
 #include "platform/autoevent.h"
 #include "platform/crtrand.h"
+#include "platform/heldfilelock.h"
 #include "platform/localpath.h"
 #include "platform/logtime.h"
 #include "platform/nameorder.h"
@@ -13,15 +14,16 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QEventLoop>
-#include <QTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <QTemporaryDir>
+#include <QTimer>
 #include <algorithm>
 #include <climits>
 #include <csignal>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <thread>
 #include <unistd.h>
 #include <vector>
@@ -127,7 +129,8 @@ TEST(NameOrder, SortsAsAFileManagerShowsNames)
         {{"10.jpg", "2.jpg", "1.jpg"}, {"1.jpg", "2.jpg", "10.jpg"}},
         {{"img018.jpg", "img014.jpg", "img013.jpg", "img029.jpg", "img1.jpg"},
          {"img1.jpg", "img013.jpg", "img014.jpg", "img018.jpg", "img029.jpg"}},
-        {{"b.jpg", "A2.jpg", "a1.JPG", "a10.jpg", "B1.png"}, {"a1.JPG", "A2.jpg", "a10.jpg", "b.jpg", "B1.png"}},
+        {{"b.jpg", "A2.jpg", "a1.JPG", "a10.jpg", "B1.png"},
+         {"a1.JPG", "A2.jpg", "a10.jpg", "b.jpg", "B1.png"}},
         // Names equal but for case or leading zeros still come in one fixed order.
         {{"a.jpg", "A.jpg", "01.jpg", "1.jpg", "001.jpg"}, {"1.jpg", "01.jpg", "001.jpg", "A.jpg", "a.jpg"}},
         // Numbers longer than any integer; the digit run and its extension; a number against a letter.
@@ -276,6 +279,77 @@ TEST(RegularFile, OpensOnlyRegularFilesAfterFollowingLinks)
         EXPECT_EQ(bytes, c.opens ? "abc" : "");
         EXPECT_EQ(reason.toStdString(), c.reason) << c.path.toStdString();
     }
+}
+
+// Whatever a holder that died left in the file, the next one takes the lock; a live holder, here
+// or in another process, keeps it; a link in the lock's place is refused and its target untouched.
+TEST(HeldFileLock, OnlyALiveHolderKeepsTheLock)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath("x.lock");
+    const auto leave = [&](const QByteArray& text) {
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(text);
+    };
+    const QByteArray self = QByteArray::number(qint64(::getpid()));
+    for (const QByteArray& left :
+         {QByteArray(), QByteArray("12"), self + "\nsomething else\n", self + "\n"}) {
+        leave(left);
+        CHeldFileLock lock(path);
+        ASSERT_EQ(lock.TryLock(), CHeldFileLock::Result::Locked) << "left \"" << left.toStdString() << "\"";
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+        EXPECT_TRUE(file.readAll().startsWith(self + "\n")) << "the file names its holder";
+        CHeldFileLock other(path);
+        EXPECT_EQ(other.TryLock(), CHeldFileLock::Result::HeldByOther);
+        EXPECT_FALSE(other.IsLocked());
+        lock.Unlock();
+        EXPECT_FALSE(QFile::exists(path)) << "a holder that lets go removes the file";
+        EXPECT_EQ(other.TryLock(), CHeldFileLock::Result::Locked);
+    }
+
+    // A holder in another process, until it is killed.
+    int ready[2];
+    ASSERT_EQ(::pipe(ready), 0);
+    const pid_t child = ::fork();
+    if (child == 0) {
+        CHeldFileLock held(dir.filePath("child.lock"));
+        const char answer = held.TryLock() == CHeldFileLock::Result::Locked ? 'y' : 'n';
+        (void)!::write(ready[1], &answer, 1);
+        ::pause();
+        ::_exit(0);
+    }
+    char answer = 0;
+    ASSERT_EQ(::read(ready[0], &answer, 1), 1);
+    ASSERT_EQ(answer, 'y');
+    CHeldFileLock next(dir.filePath("child.lock"));
+    EXPECT_EQ(next.TryLock(), CHeldFileLock::Result::HeldByOther);
+    ::kill(child, SIGKILL);
+    ::waitpid(child, nullptr, 0);
+    ::close(ready[0]);
+    ::close(ready[1]);
+    EXPECT_TRUE(QFile::exists(dir.filePath("child.lock")));
+    EXPECT_EQ(next.TryLock(), CHeldFileLock::Result::Locked) << "a killed holder's file is taken over";
+
+    // A link where the lock goes: never followed, the reason said.
+    const QString target = dir.filePath("target.txt");
+    {
+        QFile file(target);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write("mine");
+    }
+    ASSERT_TRUE(QFile::link(target, dir.filePath("link.lock")));
+    CHeldFileLock linked(dir.filePath("link.lock"));
+    QString reason;
+    EXPECT_EQ(linked.TryLock(&reason), CHeldFileLock::Result::Failed);
+    EXPECT_FALSE(reason.isEmpty());
+    QFile file(target);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    EXPECT_EQ(file.readAll(), "mine");
+    CHeldFileLock nowhere(dir.filePath("missing/x.lock"));
+    EXPECT_EQ(nowhere.TryLock(&reason), CHeldFileLock::Result::Failed);
+    EXPECT_EQ(reason, "No such file or directory");
 }
 
 TEST(PowerOff, AnInstalledServiceStandsInForLogind)

@@ -4,7 +4,6 @@
 #include "support/mediaprobe.h"
 
 #include <QFile>
-#include <QLockFile>
 #include <gtest/gtest.h>
 
 namespace {
@@ -80,9 +79,8 @@ TEST(RunFiles, TakingOverAKilledRunsLockRemovesWhatItMade)
         file.write("mine too");
     }
 
-    QLockFile lock(temp + "/" + kRunLockName);
-    lock.setStaleLockTime(0);
-    ASSERT_TRUE(lock.tryLock(0)) << "the killed run's lock is stale";
+    CHeldFileLock lock(temp + "/" + kRunLockName);
+    ASSERT_EQ(lock.TryLock(), CHeldFileLock::Result::Locked) << "the killed run's lock is stale";
     {
         CRunFiles files(temp + "/" + kRunRecordName);
         EXPECT_EQ(files.Reclaimed(), (QStringList{temp + "/Holiday.mp2", output + "/Holiday.part.mpg",

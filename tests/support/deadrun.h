@@ -1,10 +1,10 @@
 #pragma once
 
+#include "platform/heldfilelock.h"
 #include "render/runfiles.h"
 
 #include <QDir>
 #include <QFile>
-#include <QLockFile>
 #include <QString>
 #include <QStringList>
 #include <csignal>
@@ -23,9 +23,8 @@ inline QStringList MakeKilledRun(const QString& tempFolder, const QStringList& w
     const pid_t child = ::fork();
     if (child == 0) {
         ::close(pipe[0]);
-        QLockFile lock(QDir(tempFolder).filePath(kRunLockName));
-        lock.setStaleLockTime(0);
-        if (!lock.tryLock(0)) ::_exit(3);
+        CHeldFileLock lock(QDir(tempFolder).filePath(kRunLockName));
+        if (lock.TryLock() != CHeldFileLock::Result::Locked) ::_exit(3);
         CRunFiles files(QDir(tempFolder).filePath(kRunRecordName));
         QByteArray made;
         for (const QString& path : wanted) {

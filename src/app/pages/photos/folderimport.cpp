@@ -102,13 +102,10 @@ bool CFolderSlideshowFill::Begin()
 bool CFolderSlideshowFill::AddUntil(const QDeadlineTimer& deadline)
 {
     if (!m_pAdding) return true;
-    const int refusedBefore = m_pAdding->RefusedCount();
     bool more = true;
     // The UI runs between steps: a slideshow deleted meanwhile takes no more pictures.
     while (more && !deadline.hasExpired())
         more = m_document.IndexOfSlideshow(m_pSlideshow) >= 0 && m_pAdding->AddNext();
-    m_outcome.m_nUnreadable += m_pAdding->RefusedCount() - refusedBefore;
-    m_bOverLimit = m_pAdding->ReachedLimit();
     return !more;
 }
 
@@ -116,6 +113,7 @@ FolderFill CFolderSlideshowFill::Finish()
 {
     if (!m_pSlideshow) return FolderFill::NoPictures;
     CSlideshow* slideshow = std::exchange(m_pSlideshow, nullptr);
+    const bool overLimit = m_pAdding->ReachedLimit();
     m_pAdding->Finish();
     m_pAdding.reset();
     slideshow->m_bCoverDeferred = false;
@@ -123,15 +121,15 @@ FolderFill CFolderSlideshowFill::Finish()
     if (index >= 0 && slideshow->GetImageCount() > 0) {
         slideshow->AddDefaultMusic();
         m_pFilled = slideshow;
-        return m_bOverLimit ? FolderFill::OverLimit : FolderFill::Added;
+        return overLimit ? FolderFill::OverLimit : FolderFill::Added;
     }
     if (index >= 0) m_document.RemoveSlideshow(index);
     // A limit passed with the first picture still ends the import.
-    return m_bOverLimit ? FolderFill::OverLimit : FolderFill::NoPictures;
+    return overLimit ? FolderFill::OverLimit : FolderFill::NoPictures;
 }
 
 FolderFill AddFolderAsSlideshow(CProjectDocument& document, const QString& folder, const QStringList& files,
-                         CFolderImportOutcome& outcome)
+                                CFolderImportOutcome& outcome)
 {
     CFolderSlideshowFill fill(document, folder, files, outcome);
     if (!fill.Begin()) return FolderFill::NoPictures;
@@ -153,8 +151,10 @@ CFolderImport::CFolderImport(CProjectDocument& document, QStringList folders)
         [this](const CThumbnailWorker::CResult& result) {
             HandoffArrived();
             OnCover(result.m_thumbnail);
-        }, Qt::QueuedConnection);
-    connect(m_pCoverWorker.get(), &CThumbnailWorker::Done, this, &CFolderImport::OnCoverDone, Qt::QueuedConnection);
+        },
+        Qt::QueuedConnection);
+    connect(m_pCoverWorker.get(), &CThumbnailWorker::Done, this, &CFolderImport::OnCoverDone,
+            Qt::QueuedConnection);
 }
 
 CFolderImport::~CFolderImport()

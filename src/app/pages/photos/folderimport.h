@@ -41,11 +41,11 @@ struct CFolderImportOutcome
 {
     bool m_bAdded = false;     // a folder became a slideshow
     bool m_bOverLimit = false; // the output size limit stopped the import
-    int m_nUnreadable = 0;     // picture files that could not be loaded
     // Why each folder that found no room or no new name was given up, told when the import ends:
     // a box while it runs would hold a close request of the user's.
     QStringList m_givenUp;
-    CRefusedFiles m_refused{QStringLiteral("picture")}; // those files, each with its reason
+    // The picture files that could not be loaded, each with its reason.
+    CRefusedFiles m_refused{QStringLiteral("picture")};
 };
 
 // What one folder's fill came to.
@@ -82,7 +82,6 @@ private:
     CSlideshow* m_pSlideshow = nullptr; // kept alive by the project even once removed
     CSlideshow* m_pFilled = nullptr;
     std::unique_ptr<CPictureAdding> m_pAdding; // while the slideshow takes pictures
-    bool m_bOverLimit = false;
 };
 
 // AddFolderAsSlideshow in one go, with the outcome CFolderSlideshowFill::Finish gives.

@@ -445,7 +445,7 @@ void CTabPhotos::EndImport()
     // Dropping it stops its workers (joined, no events run) and keeps what it filled so far.
     m_pImport.reset();
     QApplication::restoreOverrideCursor();
-    AfterImport(CFolderImportOutcome{true, false, 0, {}}, false);
+    AfterImport(CFolderImportOutcome{true, false, {}}, false);
 }
 
 void CTabPhotos::OnImportEnded()

@@ -151,7 +151,7 @@ TEST_F(FolderImportTest, FillGoesOnWhereAStepEnded)
     EXPECT_TRUE(fill.AddUntil(QDeadlineTimer(QDeadlineTimer::Forever)));
     EXPECT_EQ(fill.Finish(), FolderFill::Added);
     EXPECT_EQ(Names(slideshow), (QStringList{"0", "1", "2"}));
-    EXPECT_EQ(outcome.m_nUnreadable, 1);
+    EXPECT_EQ(outcome.m_refused.Count(), 1);
     // Bulk adding has ended: the frames are counted in full and a repeated path is refused.
     EXPECT_GT(slideshow.GetTotalFrames(), 0);
     EXPECT_FALSE(slideshow.m_bCoverDeferred);
