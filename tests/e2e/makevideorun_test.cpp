@@ -229,6 +229,16 @@ TEST(MakeVideoRunFaults, LockFileOfAKilledRunDoesNotHoldTheFolder)
         EXPECT_GT(VideoFrames(dir + "/out.mpg"), 0);
         EXPECT_FALSE(QFileInfo::exists(dir + "/temp/" + kRunLockName));
     }
+    // A link where the lock goes is not followed: the run says why it cannot lock the folder.
+    ASSERT_TRUE(WriteAll(dir + "/mine.txt", "mine"));
+    ASSERT_TRUE(QFile::link(dir + "/mine.txt", dir + "/temp/" + kRunLockName));
+    CMakeVideoRun linked(RequestFor(dir, dir + "/temp", {picture}, {dir + "/linked.mpg"}));
+    const CMakeVideoResult refused = linked.Run();
+    EXPECT_EQ(refused.m_nResult, 1);
+    EXPECT_TRUE(refused.m_strMessage.startsWith("Can not lock the temp folder " + dir + "/temp: "))
+        << refused.m_strMessage.toStdString();
+    EXPECT_EQ(ReadAll(dir + "/mine.txt"), "mine");
+    EXPECT_FALSE(QFileInfo::exists(dir + "/linked.mpg"));
 }
 
 // Two slideshows encoded at once by the real module: each video byte for byte what the
