@@ -119,9 +119,11 @@ TEST_F(ProgramRun, ACrashedCopyDoesNotLockTheUserOut)
 
     Start(m_second, m_display.Display());
     const qulonglong window = WaitForWindow(m_display.Display(), kTitle);
+    // The state is only brought up to date by a wait.
+    const bool ended = !window && m_second.waitForFinished(1000);
     ASSERT_NE(window, 0u) << "the stale lock is taken over; the second copy "
-                          << (m_second.state() == QProcess::NotRunning ? "ended with " : "runs, ")
-                          << m_second.exitCode() << ": " << m_second.readAllStandardError().toStdString();
+                          << (ended ? "ended with " : "runs, ") << m_second.exitCode() << ": "
+                          << m_second.readAllStandardError().toStdString();
     EXPECT_EQ(m_sandbox.LogLines(), (QStringList{"Software start!", "Software start!"}));
     CloseByKeys(m_second, window);
     EXPECT_TRUE(Finished(m_second));

@@ -13,10 +13,12 @@ CXvfbDisplay::CXvfbDisplay()
 {
     const QString xvfb = QStandardPaths::findExecutable(QStringLiteral("Xvfb"));
     if (xvfb.isEmpty()) return;
-    // Xvfb picks a free display and writes its number to the descriptor given.
+    // Xvfb picks a free display and writes its number to the descriptor given. Without -noreset
+    // the server resets when its last client goes (a killed program), and a program that connects
+    // during the reset is refused.
     m_server.start(xvfb, {QStringLiteral("-displayfd"), QStringLiteral("1"), QStringLiteral("-screen"),
-                          QStringLiteral("0"), QStringLiteral("1280x1024x24"), QStringLiteral("-nolisten"),
-                          QStringLiteral("tcp")});
+                          QStringLiteral("0"), QStringLiteral("1280x1024x24"), QStringLiteral("-noreset"),
+                          QStringLiteral("-nolisten"), QStringLiteral("tcp")});
     if (!m_server.waitForStarted(10000)) return;
     QElapsedTimer timer;
     timer.start();
