@@ -29,12 +29,6 @@ int TruncFrames(double value)
     return value >= double(INT_MAX) ? INT_MAX : int(value);
 }
 
-QString LowerExtension(const QString& path)
-{
-    const int dot = path.lastIndexOf(QLatin1Char('.'));
-    return dot < 0 ? QString() : path.mid(dot + 1).toLower();
-}
-
 } // namespace
 
 CSlideshow::CSlideshow(CProjectDocument& document, const QString& name, const QString& workingFolder)
@@ -501,7 +495,7 @@ void CSlideshow::AddMusicFromDialog()
     static const QStringList Accepted = {"mp3", "mp2", "wav", "wma"};
     CRefusedFiles refused(QStringLiteral("music"));
     for (const QString& path : paths) {
-        if (!Accepted.contains(LowerExtension(path))) {
+        if (!Accepted.contains(GetFileExtension(path).toLower())) {
             refused.Add(path, QStringLiteral("not an mp3, mp2, wav or wma file"));
             continue;
         }
