@@ -31,6 +31,7 @@
 #include <QAbstractButton>
 #include <QAbstractItemView>
 #include <QComboBox>
+#include <QLabel>
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QPointer>
@@ -468,6 +469,52 @@ TEST_F(CMainDialogTest, NewAsksForAModifiedProjectAndStartsEmpty)
     g_Project.m_bModified = 0;
     ChooseMenu(0, ID_PROJECT_NEW);
     EXPECT_TRUE(m_ui->m_asked.empty());
+}
+
+// New and Open replace the project: the photos page's total duration and the capacity bar show the
+// new project's, not the one they replaced.
+TEST_F(CMainDialogTest, NewAndOpenShowTheNewProjectsDurationAndSize)
+{
+    WriteTestProfile(m_strFolder, "6000", "224");
+    g_Project.m_outputProfiles = COutputProfileCatalog();
+    ASSERT_TRUE(g_Project.m_outputProfiles.Load(m_strFolder));
+    CMainDialog& dialog = Dialog();
+    auto shown = [&] {
+        const QLabel* duration = dialog.findChild<QLabel*>(ControlObjectName(IDC_PHOTOS_DURATION));
+        EXPECT_NE(duration, nullptr);
+        return QStringList{duration ? duration->text() : QString(), dialog.CapacityBar().CaptionText()};
+    };
+    auto showChange = [&] {
+        PostToWindow(kMainDialogWindow, UM_PROJECT_CHANGED);
+        Settle();
+        return shown();
+    };
+    g_Project.m_defaultSetting.m_effect.m_nStillTime = 20;
+    AddSlideshow(QStringLiteral("Small"), 2);
+    const QStringList small = showChange();
+    const QString saved = m_strFolder + QStringLiteral("/small.prg");
+    g_Project.m_paths.m_strProjectFile = saved;
+    g_Project.m_bModified = 1;
+    ASSERT_TRUE(g_Project.SaveProjectQuiet());
+    AddSlideshow(QStringLiteral("Big"), 6);
+    const QStringList big = showChange();
+    const QStringList empty{"Total Duration 00:00:00", "Total: 4500.00MB used:0.00MB "};
+    ASSERT_NE(big, small);
+    ASSERT_NE(small[0], empty[0]);
+    ASSERT_NE(small[1], empty[1]);
+
+    m_ui->m_answers = {kIdNo, kIdNo};
+    m_ui->m_openAnswer = {saved};
+    g_Project.m_bModified = 1;
+    ClickControl(IDC_MAIN_OPEN);
+    ASSERT_EQ(g_Project.GetSlideshowCount(), 1);
+    EXPECT_EQ(shown(), small) << "after Open";
+    g_Project.m_bModified = 1;
+    ChooseMenu(0, ID_PROJECT_NEW);
+    ASSERT_EQ(g_Project.GetSlideshowCount(), 0);
+    EXPECT_EQ(shown(), empty) << "after New";
+    EXPECT_EQ(m_ui->Texts(),
+              (QStringList{"Do you want save this project?", "Do you want save this project?"}));
 }
 
 // The add-slideshow balloon is asked for at start-up only in the first runs.

@@ -350,6 +350,9 @@ void CMainDialog::OnNewProject()
     g_Project.CreateProjectFolders();
     g_Project.m_paths.RenewProjectFileName();
     m_pPhotos->ProjectTree().RebuildProjectTree();
+    // The duration and the capacity bar are the empty project's, not the last one's.
+    g_Project.EstimateOutputSize();
+    OnProjectChanged();
     RefreshShownPageAfterLoad(true);
 }
 

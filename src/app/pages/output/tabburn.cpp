@@ -207,12 +207,14 @@ bool CTabBurn::CheckOutputDiskSpace()
 {
     const QString refusal = DiskSpaceRefusal(m_document.GetEstimatedSizeMB(), DriveSpaceOf(m_strOutputFolder),
                                              DriveSpaceOf(m_document.m_defaultSetting.m_strTempFolder));
+    // During a run the button is its Cancel, which the disk never disables (nor a cancel's wait enables).
+    const bool idle = !m_bBusy;
     if (!refusal.isEmpty()) {
         ShowMessage(refusal, kMessageCaption, kMbOk);
-        m_pCreate->setEnabled(false);
+        if (idle) m_pCreate->setEnabled(false);
         return false;
     }
-    m_pCreate->setEnabled(true);
+    if (idle) m_pCreate->setEnabled(true);
     return true;
 }
 
@@ -294,16 +296,19 @@ void CTabBurn::OnBrowse()
 
 void CTabBurn::OnCreateVideoFiles()
 {
-    // Also when the button reads "Cancel": the settings and the space are checked first. The
-    // folder is the open project's: a project opened or moved since the page was shown has its own.
-    if (!m_bBusy) ShowOutputFolder();
+    // Cancel first and alone: neither the disk nor a size warning may hold a run the user stops,
+    // and stopping it changes nothing in the project.
+    if (m_pCreate->text() == QLatin1String(kCancelText)) {
+        CancelFromButton();
+        return;
+    }
+    // The folder is the open project's: a project opened or moved since the page was shown has its own.
+    ShowOutputFolder();
     ApplyAdvancedSettings();
     if (!CheckOutputDiskSpace()) return;
     m_document.SetOutputFileNames();
-    const bool cancel = m_pCreate->text() == QLatin1String(kCancelText);
-    if (!cancel && m_document.GetSlideshowCount() > 0) {
+    if (m_document.GetSlideshowCount() > 0) {
         NameUnreadablePictures();
         StartMakeVideo();
-    } else if (cancel && m_bBusy)
-        CancelFromButton();
+    }
 }

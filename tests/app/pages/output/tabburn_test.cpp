@@ -299,6 +299,8 @@ TEST_F(BurnTest, CancelDuringMusicAndDuringAnEncode)
         Click(Create(page));
         EXPECT_TRUE(page.IsCancelling());
         EXPECT_FALSE(Create(page)->isEnabled());
+        page.OnPageShown(); // its space check passes, but the run is still stopping
+        EXPECT_FALSE(Create(page)->isEnabled());
         Click(Create(page));
         page.CancelMakeVideo();
         ASSERT_TRUE(WaitCancelled(page));

@@ -261,6 +261,90 @@ TEST_F(BurnTest, RealRunOntoAFullDiskFails)
     EXPECT_TRUE(m_opened.isEmpty());
 }
 
+// Cancel during a real encode stops it at once and alone, whatever the disk says meanwhile (it
+// filled since Create; showing the page again runs its check, which refuses) and however far the
+// project is over the size warning: the click asks nothing, "STOPED!" is the one box, once the run
+// has stopped, and the project is as it was.
+TEST_F(BurnTest, RealRunCancelStopsAtOnceAndChangesNothing)
+{
+    const struct
+    {
+        const char* name;
+        int still;      // each picture's still time, s
+        bool diskFills; // the drives report no free space once the run encodes
+        bool pageShown; // ... and the page is shown again, checking the space
+        const char* profile;
+    } cases[] = {
+        {"disk_fills", 300, true, false, "Video CD for PAL"},
+        {"disk_fills_page_shown", 300, true, true, "Video CD for PAL"},
+        {"over_the_size_warning", 2600, false, false, "DVD video for PAL"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        SetUpProject(QString("burn_cancel_%1").arg(c.name), QStringLiteral(TM_PROGRAM_DIR));
+        bool full = false;
+        SetDriveSpaceQuery([&full](const QString& path) {
+            CDriveSpace drive = RoomyDrive(path);
+            if (full) drive.m_nFreeBytes = 0;
+            return drive;
+        });
+        AddSlideshow("long", 2, c.still, 1);
+        m_ui->m_asked.clear();
+        CTabBurn page(nullptr);
+        page.show();
+        page.ShowOutputFolder();
+        page.FillAdvancedSettings();
+        ChooseProfile(page, c.profile);
+        Click(Create(page));
+        ASSERT_TRUE(page.IsMakingVideo()) << MessageTexts().join(" | ").toStdString();
+        if (!c.diskFills) {
+            ASSERT_GT(g_Project.GetEstimatedSizeMB(), 4000.0f);
+            EXPECT_TRUE(MessageTexts().value(0).startsWith("Length Is over 4000M!"));
+        }
+        auto* bar = Find<QProgressBar>(page, IDC_BURN_PROGRESS);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return bar->value() > 0; }, 60000)) << "no frame was encoded";
+        full = c.diskFills;
+        if (c.pageShown) {
+            m_ui->m_asked.clear();
+            page.OnPageShown();
+            ASSERT_EQ(MessageTexts().size(), 1);
+            EXPECT_TRUE(MessageTexts()[0].startsWith(" No enough space")) << MessageTexts()[0].toStdString();
+            EXPECT_TRUE(SaveToGallery(&page, "outputpage_running_disk_full"));
+        }
+        EXPECT_TRUE(Create(page)->isEnabled()) << "Cancel is never held by the disk";
+
+        m_ui->m_asked.clear();
+        g_Project.m_bModified = 0;
+        const float estimate = g_Project.GetEstimatedSizeMB();
+        const int changed = m_main.m_nProjectChanged;
+        QElapsedTimer clock;
+        qint64 stoppedMs = -1;
+        bool finished = false;
+        QObject::connect(&page, &CTabBurn::RunStopped, &page, [&] { stoppedMs = clock.elapsed(); });
+        QObject::connect(&page, &CTabBurn::RunFinished, &page, [&] { finished = true; });
+        clock.start();
+        Click(Create(page));
+        EXPECT_TRUE(page.IsCancelling());
+        EXPECT_FALSE(Create(page)->isEnabled()) << "disabled while the run stops";
+        ASSERT_TRUE(QTest::qWaitFor([&] { return finished; }, 30000))
+            << "the run went on; shown: " << MessageTexts().join(" | ").toStdString();
+        EXPECT_GE(stoppedMs, 0);
+        EXPECT_LT(stoppedMs, 1000) << "ms from the click to the run's end";
+        RecordProperty(QString("stop_ms_%1").arg(c.name).toStdString(), int(stoppedMs));
+        EXPECT_EQ(page.LastResult().m_nResult, kRunStopped);
+        EXPECT_EQ(MessageTexts(), QStringList{"STOPED!"});
+        EXPECT_FALSE(g_Project.m_bModified);
+        EXPECT_EQ(g_Project.GetEstimatedSizeMB(), estimate);
+        EXPECT_EQ(m_main.m_nProjectChanged, changed);
+        EXPECT_EQ(Create(page)->text(), "Create Video Files");
+        EXPECT_TRUE(Create(page)->isEnabled());
+        EXPECT_EQ(Status(page), "Ready to Sate");
+        if (c.pageShown) {
+            EXPECT_TRUE(SaveToGallery(&page, "outputpage_cancelled_disk_full"));
+        }
+    }
+}
+
 TEST_F(BurnTest, GalleryOfThePage)
 {
     SetUpProject("burn_gallery", QStringLiteral(TM_PROGRAM_DIR));
