@@ -1,6 +1,7 @@
 #include "app/slideapp.h"
 
 #include "app/dialogs/transitiondialogs/transitiondialogs.h"
+#include "app/displaycheck.h"
 #include "app/mainwindow/maindialog.h"
 #include "app/projectrouting.h"
 #include "model/log.h"
@@ -32,18 +33,6 @@ void NameApplicationAfterExecutable()
 {
     const QString exe = QFile::symLinkTarget(QStringLiteral("/proc/self/exe"));
     if (!exe.isEmpty()) QCoreApplication::setApplicationName(QFileInfo(exe).fileName());
-}
-
-// Qt's window-system plug-ins abort the process when they find no display; say why instead.
-bool CanReachDisplay()
-{
-    const QByteArray platform = qgetenv("QT_QPA_PLATFORM");
-    const bool x11 = !qgetenv("DISPLAY").isEmpty();
-    const bool wayland = !qgetenv("WAYLAND_DISPLAY").isEmpty();
-    if (platform.isEmpty()) return x11 || wayland;
-    if (platform.startsWith("xcb")) return x11;
-    if (platform.startsWith("wayland")) return wayland;
-    return true;
 }
 
 } // namespace
@@ -124,15 +113,17 @@ int CSlideApp::ExitInstance()
 
 int RunSlideApp(int argc, char** argv, CStartOptions options)
 {
-    if (!CanReachDisplay()) {
-        std::fprintf(stderr, "Tavin Morvane needs a graphical display: DISPLAY (X11) or WAYLAND_DISPLAY "
-                             "is not set.\n");
+    CDisplayCheck display;
+    if (!display.CanStart()) {
+        std::fprintf(stderr, "%s\n", qPrintable(display.Problem()));
         return 1;
     }
     CSlideApp slideApp(std::move(options));
     // A second copy ends here, before it opens a window or writes to the log.
     if (!slideApp.AcquireInstanceLock()) return 0;
+    display.BeginStart();
     QApplication application(argc, argv);
+    display.EndStart();
     // Every window is laid out in the dialog font; controls a skin style sheet styles take the
     // application's font instead of their page's, so that font is the dialog font too.
     QApplication::setFont(DialogFont());

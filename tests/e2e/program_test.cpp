@@ -14,6 +14,7 @@
 #include <gtest/gtest.h>
 
 #include <csignal>
+#include <memory>
 
 namespace {
 
@@ -129,16 +130,95 @@ TEST_F(ProgramRun, ACrashedCopyDoesNotLockTheUserOut)
     EXPECT_TRUE(Finished(m_second));
 }
 
-// Without any display the program says why on the terminal and ends; it writes nothing.
-TEST_F(ProgramRun, WithoutADisplayItSaysSoAndEnds)
+// Where no display can be reached the program says why on the terminal and ends with status 1,
+// rather than Qt aborting (status 134, "Reinstalling the application may fix this problem"); it
+// writes nothing. A named display counts only when something answers there.
+enum class Beside
 {
-    Start(m_first, QString());
-    ASSERT_TRUE(m_first.waitForFinished(kEventWaitMs));
-    EXPECT_EQ(m_first.exitStatus(), QProcess::NormalExit);
-    EXPECT_EQ(m_first.exitCode(), 1);
-    EXPECT_TRUE(m_first.readAllStandardError().contains("needs a graphical display"));
+    Nothing,
+    XServer,    // DISPLAY names a running X server instead
+    StaleSocket // the Wayland socket is there, but no compositor listens (one that crashed)
+};
+
+struct DisplayCase
+{
+    const char* name;
+    const char* display;  // DISPLAY
+    const char* wayland;  // WAYLAND_DISPLAY, a socket in the run's runtime folder
+    const char* platform; // QT_QPA_PLATFORM as a user may set it
+    Beside beside;
+    const char* says;
+    const char* alsoSays;
+};
+
+void PrintTo(const DisplayCase& row, std::ostream* os)
+{
+    *os << row.name;
+}
+
+// No X server is there: Xvfb -displayfd takes the lowest free numbers.
+constexpr const char* kNoXServer = ":29871";
+constexpr const char* kNoXServerSays = "the X11 display \":29871\" (DISPLAY) cannot be opened";
+constexpr const char* kNoWaylandSays =
+    "the Wayland display \"wayland-missing\" (WAYLAND_DISPLAY) cannot be opened";
+
+const DisplayCase kDisplayCases[] = {
+    {"NoDisplay", "", "", "", Beside::Nothing, "DISPLAY (X11) or WAYLAND_DISPLAY is not set.", ""},
+    {"NoXServer", kNoXServer, "", "", Beside::Nothing, kNoXServerSays, "WAYLAND_DISPLAY is not set"},
+    {"NoWaylandSocket", "", "wayland-missing", "", Beside::Nothing, kNoWaylandSays,
+     "DISPLAY (X11) is not set"},
+    {"WaylandSocketLeftBehind", "", "wayland-stale", "", Beside::StaleSocket,
+     "the Wayland display \"wayland-stale\" (WAYLAND_DISPLAY) cannot be opened", ""},
+    {"NeitherThere", kNoXServer, "wayland-missing", "", Beside::Nothing, kNoXServerSays, kNoWaylandSays},
+    // The user's choice holds: no switch to the X server that is there.
+    {"UserChoseWayland", "", "wayland-missing", "wayland", Beside::XServer, kNoWaylandSays,
+     "(QT_QPA_PLATFORM=wayland)."},
+    {"UserChoseX", "", "", "xcb", Beside::Nothing, "DISPLAY (X11) is not set (QT_QPA_PLATFORM=xcb).", ""},
+};
+
+class DisplayCheck : public testing::TestWithParam<DisplayCase>
+{
+protected:
+    CProgramSandbox m_sandbox{QString::fromLatin1(GetParam().name)};
+};
+
+TEST_P(DisplayCheck, SaysWhyAndEnds)
+{
+    const DisplayCase& row = GetParam();
+    ASSERT_TRUE(m_sandbox.IsCopied());
+    ASSERT_FALSE(QFileInfo::exists(QStringLiteral("/tmp/.X11-unix/X29871")));
+    std::unique_ptr<CXvfbDisplay> server;
+    if (row.beside == Beside::XServer) {
+        server = std::make_unique<CXvfbDisplay>();
+        if (!server->IsRunning()) GTEST_SKIP() << "needs Xvfb";
+    }
+    QProcessEnvironment env = m_sandbox.Environment(QString());
+    if (server) env.insert("DISPLAY", server->Display());
+    if (*row.display) env.insert("DISPLAY", row.display);
+    if (*row.wayland) env.insert("WAYLAND_DISPLAY", row.wayland);
+    if (*row.platform) env.insert("QT_QPA_PLATFORM", row.platform);
+    if (row.beside == Beside::StaleSocket) {
+        ASSERT_TRUE(LeaveSocketFile(m_sandbox.RuntimeFolder() + '/' + row.wayland));
+    }
+
+    QProcess program;
+    program.setProcessEnvironment(env);
+    program.start(m_sandbox.Executable(), {});
+    ASSERT_TRUE(program.waitForStarted(10000));
+    ASSERT_TRUE(program.waitForFinished(kEventWaitMs));
+    const QString said = QString::fromLocal8Bit(program.readAllStandardError());
+    EXPECT_EQ(program.exitStatus(), QProcess::NormalExit) << said.toStdString();
+    EXPECT_EQ(program.exitCode(), 1) << said.toStdString();
+    EXPECT_TRUE(said.startsWith("Tavin Morvane needs a graphical display: ")) << said.toStdString();
+    for (const char* text : {row.says, row.alsoSays})
+        EXPECT_TRUE(said.contains(QString::fromUtf8(text))) << said.toStdString() << "\nlacks: " << text;
     EXPECT_FALSE(QFileInfo::exists(m_sandbox.LogFile()));
 }
+
+INSTANTIATE_TEST_SUITE_P(Environments, DisplayCheck, testing::ValuesIn(kDisplayCases),
+                         [](const testing::TestParamInfo<DisplayCase>& info) {
+                             return std::string(info.param.name);
+                         });
 
 // A termination signal (a session ending, Ctrl+C) while a video is being made closes the program
 // as its Cancel ends the run: no partial video, no joined track, no lock or record, the log's

@@ -9,6 +9,11 @@
 #include <QStandardPaths>
 #include <QThread>
 
+#include <cstring>
+#include <sys/socket.h>
+#include <sys/un.h>
+#include <unistd.h>
+
 CXvfbDisplay::CXvfbDisplay()
 {
     const QString xvfb = QStandardPaths::findExecutable(QStringLiteral("Xvfb"));
@@ -37,6 +42,72 @@ CXvfbDisplay::~CXvfbDisplay()
     m_server.terminate();
     if (!m_server.waitForFinished(5000)) m_server.kill();
     m_server.waitForFinished(2000);
+}
+
+CWestonDisplay::CWestonDisplay(const QString& runtimeFolder, const QString& logFile)
+{
+    const QString weston = QStandardPaths::findExecutable(QStringLiteral("weston"));
+    if (weston.isEmpty()) return;
+    const QString socket = QStringLiteral("tm-wayland-0");
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    for (const char* name : {"DISPLAY", "WAYLAND_DISPLAY", "WAYLAND_SOCKET"})
+        env.remove(QString::fromLatin1(name));
+    env.insert(QStringLiteral("XDG_RUNTIME_DIR"), runtimeFolder);
+    m_server.setProcessEnvironment(env);
+    // It writes to its log; nothing reads its pipes, which must not fill.
+    m_server.setStandardOutputFile(QProcess::nullDevice());
+    m_server.setStandardErrorFile(QProcess::nullDevice());
+    // No weston.ini of the user's; no idle time-out that would blank the output meanwhile.
+    m_server.start(weston,
+                   {QStringLiteral("--backend=headless-backend.so"), "--socket=" + socket,
+                    QStringLiteral("--width=1280"), QStringLiteral("--height=1024"),
+                    QStringLiteral("--idle-time=0"), QStringLiteral("--no-config"), "--log=" + logFile});
+    if (!m_server.waitForStarted(10000)) return;
+    // The socket is made and listened on once weston is up; it ends at once when it cannot start.
+    const QString path = runtimeFolder + QLatin1Char('/') + socket;
+    QElapsedTimer timer;
+    timer.start();
+    while (!LocalSocketAnswers(path)) {
+        if (timer.elapsed() >= 2 * kEventWaitMs || m_server.waitForFinished(50)) return;
+    }
+    m_strSocket = socket;
+}
+
+CWestonDisplay::~CWestonDisplay()
+{
+    if (m_server.state() == QProcess::NotRunning) return;
+    m_server.terminate();
+    if (!m_server.waitForFinished(10000)) m_server.kill();
+    m_server.waitForFinished(2000);
+}
+
+namespace {
+
+// `call` (connect or bind) on a new local stream socket at `path`; the socket is closed after.
+bool OnLocalSocket(const QString& path, int (*call)(int, const sockaddr*, socklen_t))
+{
+    const QByteArray name = QFile::encodeName(path);
+    sockaddr_un address{};
+    address.sun_family = AF_UNIX;
+    if (size_t(name.size()) >= sizeof(address.sun_path)) return false;
+    std::memcpy(address.sun_path, name.constData(), size_t(name.size()));
+    const int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    if (fd < 0) return false;
+    const bool done = call(fd, reinterpret_cast<const sockaddr*>(&address), sizeof(address)) == 0;
+    ::close(fd);
+    return done;
+}
+
+} // namespace
+
+bool LocalSocketAnswers(const QString& path)
+{
+    return OnLocalSocket(path, ::connect);
+}
+
+bool LeaveSocketFile(const QString& path)
+{
+    return OnLocalSocket(path, ::bind);
 }
 
 CProgramSandbox::CProgramSandbox(const QString& name)

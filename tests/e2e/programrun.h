@@ -28,6 +28,27 @@ private:
     QString m_strDisplay;
 };
 
+// A headless Wayland compositor (weston) for the runs of the real program, its socket in
+// `runtimeFolder` (the runs' XDG_RUNTIME_DIR) and its log in `logFile`; not running when weston is
+// missing or its socket did not answer in time.
+class CWestonDisplay
+{
+public:
+    CWestonDisplay(const QString& runtimeFolder, const QString& logFile);
+    ~CWestonDisplay();
+    bool IsRunning() const { return !m_strSocket.isEmpty(); }
+    const QString& Socket() const { return m_strSocket; } // WAYLAND_DISPLAY
+
+private:
+    QProcess m_server;
+    QString m_strSocket;
+};
+
+// True when something accepts a connection at the local socket `path`.
+bool LocalSocketAnswers(const QString& path);
+// Leaves a socket file at `path` that nothing listens on, as a compositor that crashed does.
+bool LeaveSocketFile(const QString& path);
+
 // A copy of the program folder as the build ships it, with an empty settings store and runtime
 // folder of its own, so that a run never sees what a user's runs left, nor a copy the user runs.
 class CProgramSandbox
