@@ -352,9 +352,12 @@ bool CProjectFileReader::ReadMusic(CTagDocument& doc, CSlideshow& slideshow)
         QString path;
         if (!FindText(doc, "originalFileName", path)) return false;
         const int before = slideshow.GetAudioCount();
-        slideshow.AddAudioFile(LocalPathOf(path), m_project.m_paths.m_strWorkingFolder, false);
-        if (slideshow.GetAudioCount() == before)
-            Skip(QStringLiteral("music '%1' in slideshow '%2'").arg(path, slideshow.m_strName));
+        QString reason;
+        slideshow.AddAudioFile(LocalPathOf(path), m_project.m_paths.m_strWorkingFolder, false, &reason);
+        if (slideshow.GetAudioCount() == before) {
+            const QString what = QStringLiteral("music '%1' in slideshow '%2'").arg(path, slideshow.m_strName);
+            Skip(reason.isEmpty() ? what : what + QStringLiteral(": ") + reason);
+        }
         doc.Leave();
     }
     return true;

@@ -688,13 +688,18 @@ TEST_F(ProjectFileTest, PicturesThatCannotBeReadAreKeptWithTheirReasons)
         {"folder", shared.path(), "not a regular file"},
         {"no_permission", locked, QString::fromLocal8Bit(std::strerror(EACCES))},
     };
-    std::string pictures = Pic(readable);
+    // What is passed over says why too: a song, a working copy that is gone, a repeated picture.
+    const QString song = shared.path() + "/gone.mp3", copy = shared.path() + "/copy.png";
+    std::string pictures = "<audio><originalFileName>" + song.toStdString() + "</originalFileName></audio>" +
+                           Pic(readable, Setting(), "", copy.toStdString());
     for (const auto& c : cases)
         pictures += Pic(c.path, Setting("0", "5", "7"));
+    pictures += Pic(readable);
     const std::string text = ProjectText(Show("s", pictures));
     // Read as someone without rights to the locked file.
     const std::optional<std::string> notes = RunUnprivileged([&] {
         CProjectDocument doc;
+        doc.m_paths.m_strWorkingFolder = shared.path();
         CProjectFileReader reader(doc, false);
         std::string out = reader.Read(text) ? "read\n" : "stopped\n";
         for (const auto& note : reader.Notes())
@@ -706,10 +711,15 @@ TEST_F(ProjectFileTest, PicturesThatCannotBeReadAreKeptWithTheirReasons)
         return out;
     });
     if (!notes) GTEST_SKIP() << "cannot run as a user who is not root here";
-    std::string expected = "read\n";
+    const std::string gone = std::strerror(ENOENT);
+    std::string expected = "read\nskipped music '" + song.toStdString() + "' in slideshow 's': " + gone +
+                           "\nskipped working copy '" + copy.toStdString() + "' of '" +
+                           readable.toStdString() + "': " + gone + "\n";
     for (const auto& c : cases)
         expected +=
             "kept picture '" + c.path.toStdString() + "' in slideshow 's': " + c.reason.toStdString() + "\n";
+    expected +=
+        "skipped picture '" + readable.toStdString() + "' in slideshow 's': it is already in the slideshow\n";
     expected += "3 readable\n";
     for (size_t i = 0; i < std::size(cases); ++i)
         expected += "5 unreadable\n";
