@@ -5,6 +5,7 @@
 #include "app/pages/photos/slidedetaillist.h"
 #include "app/pages/photos/tabphotos.h"
 #include "app/shared/projecttree.h"
+#include "editor/modifydialog.h"
 #include "maindialogfixture.h"
 #include "model/editrecord.h"
 #include "model/transitionfactory.h"
@@ -15,6 +16,7 @@
 
 #include <QListWidget>
 #include <QSignalSpy>
+#include <QTimer>
 #include <cerrno>
 #include <cstring>
 
@@ -233,6 +235,23 @@ TEST_F(KeptPicturesTest, PicturesAwayAtOpenStayAndLoadAgainWhenTheirFolderIsBack
     EXPECT_FALSE(photos.DetailList().GetCellText(0, 2).isEmpty());
     EXPECT_EQ(CTabBurn::UnreadablePicturesOf(g_Project), onCard);
     EXPECT_TRUE(photos.grab().save(GalleryDir() + QStringLiteral("/tabphotos_kept_pictures.png")));
+    // Edit on the kept picture says why it cannot be edited now and opens no editor.
+    QTest::mouseClick(list.viewport(), Qt::LeftButton, {}, list.visualItemRect(list.item(1)).center());
+    bool editorOpened = false;
+    QTimer::singleShot(100, [&] {
+        if (auto* editor = qobject_cast<CModifyDialog*>(QApplication::activeModalWidget())) {
+            editorOpened = true;
+            editor->done(QDialog::Rejected);
+        }
+    });
+    m_ui->m_asked.clear();
+    ClickControl(IDC_PHOTOS_EDIT_PICTURE);
+    EXPECT_FALSE(editorOpened);
+    EXPECT_EQ(m_ui->Texts(),
+              QStringList{
+                  QStringLiteral("'%1' cannot be edited now: %2\nIt stays in the slideshow as it was stored.")
+                      .arg(onCard[0], gone)});
+    ExpectStored(stored);
 
     // Saved while the card is away: the records come back byte for byte.
     g_Project.m_bModified = 1;
