@@ -210,14 +210,6 @@ void CProjectFileReader::Keep(const QString& what)
     m_notes.push_back({what, true});
 }
 
-QStringList CProjectFileReader::Skipped() const
-{
-    QStringList skipped;
-    for (const CLoadNote& note : m_notes)
-        if (!note.m_bKept) skipped.append(note.m_strWhat);
-    return skipped;
-}
-
 namespace {
 // The header's elements in file order: the root, then its four paths.
 const char* const kHeaderPaths[] = {"Preference File", "Working Path", "Temp Path", "OutPut Path"};

@@ -60,7 +60,6 @@ public:
         bool m_bKept;      // a picture kept unread; otherwise passed over
     };
     const std::vector<CLoadNote>& Notes() const { return m_notes; }
-    QStringList Skipped() const;
     bool ParseFailed() const { return m_bParseFailed; }
     // Why the text could not be parsed and on which line.
     const QString& ParseError() const { return m_strParseError; }

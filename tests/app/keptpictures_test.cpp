@@ -233,6 +233,9 @@ TEST_F(KeptPicturesTest, PicturesAwayAtOpenStayAndLoadAgainWhenTheirFolderIsBack
     EXPECT_TRUE(photos.DetailList().GetCellText(1, 2).isEmpty())
         << photos.DetailList().GetCellText(1, 2).toStdString();
     EXPECT_FALSE(photos.DetailList().GetCellText(0, 2).isEmpty());
+    photos.DetailList().resize(list.size());
+    EXPECT_TRUE(
+        photos.DetailList().grab().save(GalleryDir() + QStringLiteral("/slidedetaillist_kept_picture.png")));
     EXPECT_EQ(CTabBurn::UnreadablePicturesOf(g_Project), onCard);
     EXPECT_TRUE(photos.grab().save(GalleryDir() + QStringLiteral("/tabphotos_kept_pictures.png")));
     // Edit on the kept picture says why it cannot be edited now and opens no editor.

@@ -28,7 +28,8 @@ const QString kDeleteSlideshowQuestion = QStringLiteral("Do you want really want
 
 bool CTabPhotos::PictureCommandsBlocked() const
 {
-    return m_pImport || m_pThumbnails->IsBusy() || m_document.GetSlideshowCount() == 0;
+    return m_pImport || m_pThumbnails->IsBusy() ||
+           m_document.GetSlideshowCount() == 0;
 }
 
 CSlideshow* CTabPhotos::CurrentSlideshow() const
