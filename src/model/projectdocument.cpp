@@ -403,14 +403,25 @@ bool CProjectDocument::LoadProject(CProjectFileContent& content)
     const bool read = reader.Read(content.m_doc);
     const QString& path = content.m_strPath;
     if (!read) WriteLog(QStringLiteral("Project %1 is incomplete: a required element is missing").arg(path));
-    for (const QString& what : reader.Skipped())
-        WriteLog(QStringLiteral("Skipped %1").arg(what));
-    if (!read || !reader.Skipped().isEmpty()) {
+    const auto& notes = reader.Notes();
+    bool kept = false;
+    for (const auto& note : notes) {
+        WriteLog((note.m_bKept ? QStringLiteral("Kept unread %1") : QStringLiteral("Skipped %1"))
+                     .arg(note.m_strWhat));
+        kept = kept || note.m_bKept;
+    }
+    if (!read || !notes.empty()) {
         QString text = QStringLiteral("Some parts of '%1' could not be loaded").arg(path);
-        const QStringList& skipped = reader.Skipped();
-        for (int i = 0; i < std::min<qsizetype>(skipped.size(), 10); ++i)
-            text += QStringLiteral("\n- ") + skipped[i];
-        if (skipped.size() > 10) text += QStringLiteral("\n(%1 more, see the log)").arg(skipped.size() - 10);
+        const size_t listed = std::min<size_t>(notes.size(), 10);
+        for (size_t i = 0; i < listed; ++i)
+            text += QStringLiteral("\n- ") + notes[i].m_strWhat +
+                    (notes[i].m_bKept ? QStringLiteral(" (kept)") : QString());
+        if (notes.size() > listed)
+            text += QStringLiteral("\n(%1 more, see the log)").arg(notes.size() - listed);
+        if (kept)
+            text +=
+                QStringLiteral("\nKept pictures stay in the project as they were stored and show only the "
+                               "background until their files can be read again.");
         if (!read)
             text +=
                 QStringLiteral("\nThe file ends early or lacks a required element; the rest was not read.");

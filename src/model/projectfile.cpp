@@ -202,7 +202,12 @@ std::string CProjectFileReader::DecodeFileBytes(std::string bytes)
 
 void CProjectFileReader::Skip(const QString& what)
 {
-    m_skipped.append(what);
+    m_notes.push_back({what, false});
+}
+
+void CProjectFileReader::Keep(const QString& what)
+{
+    m_notes.push_back({what, true});
 }
 
 namespace {
@@ -339,9 +344,12 @@ bool CProjectFileReader::ReadMusic(CTagDocument& doc, CSlideshow& slideshow)
         QString path;
         if (!FindText(doc, "originalFileName", path)) return false;
         const int before = slideshow.GetAudioCount();
-        slideshow.AddAudioFile(LocalPathOf(path), m_project.m_paths.m_strWorkingFolder, false);
-        if (slideshow.GetAudioCount() == before)
-            Skip(QStringLiteral("music '%1' in slideshow '%2'").arg(path, slideshow.m_strName));
+        QString reason;
+        slideshow.AddAudioFile(LocalPathOf(path), m_project.m_paths.m_strWorkingFolder, false, &reason);
+        if (slideshow.GetAudioCount() == before) {
+            const QString what = QStringLiteral("music '%1' in slideshow '%2'").arg(path, slideshow.m_strName);
+            Skip(reason.isEmpty() ? what : what + QStringLiteral(": ") + reason);
+        }
         doc.Leave();
     }
     return true;
@@ -376,19 +384,30 @@ bool CProjectFileReader::ReadPicture(CTagDocument& doc, CSlideshow& slideshow)
 {
     QString path;
     if (!FindText(doc, "strOriginalFile", path)) return false;
-    if (slideshow.AddImage(path, m_project.m_defaultSetting) != 0) {
-        Skip(QStringLiteral("picture '%1' in slideshow '%2'").arg(path, slideshow.m_strName));
+    QString reason;
+    const CSlideshow::ImageLoad loaded = slideshow.LoadImage(path, m_project.m_defaultSetting, reason);
+    // One arg call: a "%1" in a name is not a placeholder.
+    const QString what = QStringLiteral("picture '%1' in slideshow '%2'").arg(path, slideshow.m_strName);
+    if (loaded == CSlideshow::ImageLoad::Refused) {
+        Skip(reason.isEmpty() ? what : what + QStringLiteral(": ") + reason);
         return true;
     }
+    // A picture away with its drive keeps everything stored for it, to be written back as read.
+    const bool kept = loaded == CSlideshow::ImageLoad::KeptUnread;
+    if (kept) Keep(what + QStringLiteral(": ") + reason);
     CSlideImageItem& picture = *slideshow.m_images.back();
     QString workingCopy;
     if (FindText(doc, "m_strTempFile", workingCopy) && !workingCopy.isEmpty() &&
         workingCopy != picture.m_strTempFile) {
+        CImageFileProbe probe;
+        const bool readable = ProbeImageFile(workingCopy, probe) && probe.readable;
+        // A turned or edited copy still there is shown in place of the source that is away.
+        if (kept) picture.m_bUnreadable = !readable;
         // A working copy that is gone would render as an empty frame: the source stands in.
-        if (IsReadableImageFile(workingCopy))
+        if (kept || readable)
             slideshow.SetWorkingCopy(picture, workingCopy);
         else
-            Skip(QStringLiteral("working copy '%1' of '%2'").arg(workingCopy, path));
+            Skip(QStringLiteral("working copy '%1' of '%2': %3").arg(workingCopy, path, probe.reason));
     }
     if (!picture.m_setting.Read(doc)) return false;
     ReadGeneral(doc, picture);

@@ -5,6 +5,7 @@
 #include <QString>
 #include <QStringList>
 #include <string>
+#include <vector>
 
 class CProjectDocument;
 class CSlideImageItem;
@@ -32,7 +33,8 @@ private:
 
 // Rebuilds a project from ".prg" text through the document's own add operations, so every rule
 // of adding applies to a loaded project. Stops with false at a missing mandatory element and keeps
-// what was added until then. What it passes over is listed in Skipped().
+// what was added until then. What it passes over, and the pictures it keeps though their files
+// cannot be read now, are listed in Notes().
 class CProjectFileReader
 {
 public:
@@ -52,7 +54,12 @@ public:
     // Reads a parsed document from its start.
     bool Read(CTagDocument& doc);
     bool Read(std::string text);
-    const QStringList& Skipped() const { return m_skipped; }
+    struct CLoadNote
+    {
+        QString m_strWhat; // what and why, e.g. "picture '...' in slideshow '...': reason"
+        bool m_bKept;      // a picture kept unread; otherwise passed over
+    };
+    const std::vector<CLoadNote>& Notes() const { return m_notes; }
     bool ParseFailed() const { return m_bParseFailed; }
     // Why the text could not be parsed and on which line.
     const QString& ParseError() const { return m_strParseError; }
@@ -69,9 +76,10 @@ private:
     bool ReadEditRecords(CTagDocument& doc, CSlideImageItem& picture);
     void ReadGeneral(CTagDocument& doc, CSlideImageItem& picture);
     void Skip(const QString& what);
+    void Keep(const QString& what);
 
     CProjectDocument& m_project;
-    QStringList m_skipped;
+    std::vector<CLoadNote> m_notes;
     bool m_bTakeFolders;
     bool m_bParseFailed = false;
     QString m_strParseError;

@@ -125,17 +125,34 @@ std::unique_ptr<CSlideImageItem> CSlideImageItem::FromFile(const QString& path)
 std::unique_ptr<CSlideImageItem> CSlideImageItem::FromProbe(const QString& path, const CImageFileProbe& probe)
 {
     if (path.isEmpty() || !probe.opened) return nullptr;
-    std::unique_ptr<CSlideImageItem> item(new CSlideImageItem);
+    std::unique_ptr<CSlideImageItem> item = Named(path, probe.mimeType);
     item->m_timeCreated = probe.status.created;
+    item->m_nFileSize = probe.status.size;
+    item->m_strFileSize = FormatByteSize(item->m_nFileSize);
+    item->m_bUnreadable = !probe.readable;
+    return item;
+}
+
+std::unique_ptr<CSlideImageItem> CSlideImageItem::Unread(const QString& path, const CImageFileProbe& probe)
+{
+    if (path.isEmpty()) return nullptr;
+    if (probe.opened) return FromProbe(path, probe);
+    std::unique_ptr<CSlideImageItem> item = Named(path, nullptr);
+    item->m_bNoFileStatus = true;
+    item->m_bUnreadable = true;
+    return item;
+}
+
+std::unique_ptr<CSlideImageItem> CSlideImageItem::Named(const QString& path, const char* mimeType)
+{
+    std::unique_ptr<CSlideImageItem> item(new CSlideImageItem);
     item->m_strFileName = FileNamePart(path);
     item->m_strOriginalFile = path;
     item->m_strTempFile = path;
     item->m_strStartTime = FormatClockTime(0);
-    CFileTypeText type = FileTypeText(probe.mimeType, item->m_strFileName);
+    CFileTypeText type = FileTypeText(mimeType, item->m_strFileName);
     item->m_strTypeName = std::move(type.name);
     item->m_strIconName = std::move(type.icon);
-    item->m_nFileSize = probe.status.size;
-    item->m_strFileSize = FormatByteSize(item->m_nFileSize);
     return item;
 }
 

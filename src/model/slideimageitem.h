@@ -53,6 +53,9 @@ public:
     static std::unique_ptr<CSlideImageItem> FromFile(const QString& path);
     // The same from a look already taken at the file (ProbeImageFile of the path).
     static std::unique_ptr<CSlideImageItem> FromProbe(const QString& path, const CImageFileProbe& probe);
+    // A picture whose file cannot be read now (a drive away, no permission), kept with the
+    // unreadable mark: its status where the file opened, else only what its name tells.
+    static std::unique_ptr<CSlideImageItem> Unread(const QString& path, const CImageFileProbe& probe);
     CSlideImageItem(const CSlideImageItem&) = delete;
     CSlideImageItem& operator=(const CSlideImageItem&) = delete;
 
@@ -108,9 +111,11 @@ public:
     QImage m_thumbnail;
     int m_nThumbnailClass = 5;
     bool m_bUnreadable = false; // its last thumbnail found the working copy unreadable
+    bool m_bNoFileStatus = false; // kept without its file: size and time are unknown
 
 private:
     CSlideImageItem() = default;
+    static std::unique_ptr<CSlideImageItem> Named(const QString& path, const char* mimeType);
     int Rotate(const QString& workingFolder, bool left, QString* error);
     int TurnWorkingCopy(const QString& workingFolder, bool left, QString& reason);
 };

@@ -106,15 +106,31 @@ CAudioFileInfo* CSlideshow::GetAudio(int index) const
 
 int CSlideshow::AddImage(const QString& path, const CSlideSetting& setting, QString* refusal)
 {
+    QString reason;
+    const ImageLoad result = AddImageRecord(path, setting, reason, false);
+    if (refusal && result != ImageLoad::Read && !reason.isEmpty()) *refusal = reason;
+    return result == ImageLoad::Read ? 0 : 1;
+}
+
+CSlideshow::ImageLoad CSlideshow::LoadImage(const QString& path, const CSlideSetting& setting,
+                                            QString& reason)
+{
+    reason.clear();
+    return AddImageRecord(path, setting, reason, true);
+}
+
+CSlideshow::ImageLoad CSlideshow::AddImageRecord(const QString& path, const CSlideSetting& setting,
+                                                 QString& reason, bool keepUnread)
+{
     SetModified();
-    if (path.isEmpty()) return 1;
+    if (path.isEmpty()) return ImageLoad::Refused;
     const bool twice = m_bAddingImages
                            ? m_tempFileUse.contains(path)
                            : std::any_of(m_images.begin(), m_images.end(),
                                          [&](const auto& image) { return image->m_strTempFile == path; });
     if (twice) {
-        if (refusal) *refusal = QStringLiteral("it is already in the slideshow");
-        return 1;
+        reason = QStringLiteral("it is already in the slideshow");
+        return ImageLoad::Refused;
     }
     // One look at the file serves IsReadableImageFile and the picture's record.
     CImageFileProbe probe;
@@ -124,14 +140,13 @@ int CSlideshow::AddImage(const QString& path, const CSlideSetting& setting, QStr
     } else {
         ProbeImageFile(path, probe);
     }
-    if (!probe.readable) {
-        if (refusal) *refusal = probe.reason;
-        return 1;
-    }
-    std::unique_ptr<CSlideImageItem> item = CSlideImageItem::FromProbe(path, probe);
+    if (!probe.readable) reason = probe.reason;
+    if (!probe.readable && !keepUnread) return ImageLoad::Refused;
+    std::unique_ptr<CSlideImageItem> item =
+        probe.readable ? CSlideImageItem::FromProbe(path, probe) : CSlideImageItem::Unread(path, probe);
     if (!item) {
-        if (refusal) *refusal = QStringLiteral("its status cannot be read");
-        return 1;
+        reason = QStringLiteral("its status cannot be read");
+        return ImageLoad::Refused;
     }
     item->m_setting.CopyFrom(setting);
     m_images.push_back(std::move(item));
@@ -142,7 +157,7 @@ int CSlideshow::AddImage(const QString& path, const CSlideSetting& setting, QStr
         RecalcFrames();
     }
     if (m_images.size() == 1) SetCoverIndex(0);
-    return 0;
+    return probe.readable ? ImageLoad::Read : ImageLoad::KeptUnread;
 }
 
 void CSlideshow::BeginAddImages()

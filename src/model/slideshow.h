@@ -38,6 +38,16 @@ public:
     // Pictures. A file that is no usable picture sets refusal to the reason (a repeated or empty
     // path is refused without one).
     int AddImage(const QString& path, const CSlideSetting& setting, QString* refusal = nullptr);
+    // As AddImage for a picture the project file holds: one whose file cannot be read now (a
+    // drive away) keeps its place with the unreadable mark. reason says why it was kept unread or
+    // refused (an empty path is refused without one).
+    enum class ImageLoad
+    {
+        Read,
+        KeptUnread,
+        Refused
+    };
+    ImageLoad LoadImage(const QString& path, const CSlideSetting& setting, QString& reason);
     // Adding many pictures (loading, a dialog's choice) stays linear: between these calls a
     // repeated path is looked up in a set and each new picture is counted on from the one before
     // it; EndAddImages recounts the whole slideshow once. Meanwhile the pictures change only
@@ -111,6 +121,8 @@ public:
     bool m_bCoverDeferred = false;
 
 private:
+    ImageLoad AddImageRecord(const QString& path, const CSlideSetting& setting, QString& reason,
+                             bool keepUnread);
     void SetModified();
     bool ValidImageIndex(int index) const { return index >= 0 && index < GetImageCount(); }
     void RetireImage(int index);

@@ -6,6 +6,7 @@
 #include "model/transitiontypes.h"
 #include "projectfixture.h"
 #include "support/hostilefiles.h"
+#include "support/unprivileged.h"
 
 #include <QFileInfo>
 #include <QRegularExpression>
@@ -271,6 +272,64 @@ TEST_F(ProjectFileTest, AFailedSaveKeepsTheOldFileAndTheModifiedFlag)
     EXPECT_TRUE(m_doc.LastSaveError().isEmpty());
 }
 
+// Pictures whose files are away when the project is opened (a card out, a folder renamed) stay
+// with all they store, marked unreadable, and are written back byte for byte; once the files are
+// back the project loads as it was.
+TEST_F(ProjectFileTest, PicturesAwayAreKeptAndWrittenBackAsTheyWere)
+{
+    BuildRichProject();
+    const QString path = m_doc.m_paths.m_strProjectFile;
+    ASSERT_TRUE(m_doc.SaveProject());
+    const QByteArray first = ReadAll(path);
+    // The whole second slideshow's folder and one picture of the first, its cover.
+    const QString folder = m_dir.path() + "/pics/s1", away = folder + ".away";
+    const QString cover = m_doc.m_slideshows[0]->m_images[2]->m_strOriginalFile;
+    ASSERT_TRUE(QDir().rename(folder, away));
+    ASSERT_TRUE(QFile::rename(cover, cover + ".away"));
+    const QString log = m_dir.path() + "/log.txt";
+    SetLogFile(log);
+    m_ui->m_asked.clear();
+    auto loaded = LoadInto(path);
+    SetLogFile(QString());
+    ASSERT_TRUE(m_lastLoad);
+    ExpectSameProject(m_doc, *loaded);
+    ASSERT_EQ(m_ui->Texts().size(), 1);
+    const QString told = m_ui->Texts()[0];
+    const QString gone = QString::fromLocal8Bit(std::strerror(ENOENT));
+    QStringList kept = {"picture '" + cover + "' in slideshow 'Beach & <sun>': " + gone};
+    for (const auto& picture : m_doc.m_slideshows[1]->m_images)
+        kept << "picture '" + picture->m_strOriginalFile + "' in slideshow 'Second': " + gone;
+    const QString logged = QString::fromUtf8(ReadAll(log));
+    for (const QString& line : kept) {
+        EXPECT_TRUE(told.contains("\n- " + line + " (kept)")) << told.toStdString();
+        EXPECT_TRUE(logged.contains("Kept unread " + line + "\n")) << logged.toStdString();
+    }
+    EXPECT_TRUE(told.endsWith("\nKept pictures stay in the project as they were stored and show only the "
+                              "background until their files can be read again."))
+        << told.toStdString();
+    for (int s = 0; s < 3; ++s)
+        for (int i = 0; i < loaded->m_slideshows[s]->GetImageCount(); ++i)
+            EXPECT_EQ(loaded->m_slideshows[s]->m_images[i]->m_bUnreadable, s == 1 || (s == 0 && i == 2))
+                << s << " " << i;
+
+    loaded->m_paths.m_strProjectFile = m_dir.path() + "/away.prg";
+    ASSERT_TRUE(loaded->SaveProjectQuiet());
+    EXPECT_EQ(ReadAll(loaded->m_paths.m_strProjectFile), first);
+
+    ASSERT_TRUE(QDir().rename(away, folder));
+    ASSERT_TRUE(QFile::rename(cover + ".away", cover));
+    m_ui->m_asked.clear();
+    auto back = LoadInto(loaded->m_paths.m_strProjectFile);
+    ASSERT_TRUE(m_lastLoad);
+    EXPECT_TRUE(m_ui->Texts().isEmpty()) << m_ui->Texts().join("\n").toStdString();
+    ExpectSameProject(m_doc, *back);
+    for (auto& show : back->m_slideshows)
+        for (auto& picture : show->m_images) {
+            EXPECT_FALSE(picture->m_bUnreadable) << picture->m_strOriginalFile.toStdString();
+            EXPECT_GT(picture->m_nFileSize, 0) << picture->m_strOriginalFile.toStdString();
+        }
+}
+
 // Pieces of hand-written project files.
 std::string
 Setting(const std::string& ntsc = "0", const std::string& still = "3", const std::string& id = "20",
@@ -404,14 +463,18 @@ INSTANTIATE_TEST_SUITE_P(
                     {},
                     1,
                     nullptr},
-        HostileCase{"picture_gone_drops_the_slideshow",
+        HostileCase{"picture_gone_keeps_its_place_and_its_slideshow",
                     [](const QString& a, auto) {
                         return ProjectText(Show("gone", Pic(a + ".missing")) + Show("kept", Pic(a)));
                     },
                     true,
-                    {1},
+                    {1, 1},
                     1,
-                    [](const CProjectDocument& d) { EXPECT_EQ(d.m_slideshows[0]->m_strName, "kept"); }},
+                    [](const CProjectDocument& d) {
+                        EXPECT_EQ(d.m_slideshows[0]->m_strName, "gone");
+                        EXPECT_TRUE(d.m_slideshows[0]->m_images[0]->m_bUnreadable);
+                        EXPECT_FALSE(d.m_slideshows[1]->m_images[0]->m_bUnreadable);
+                    }},
         HostileCase{"unusable_music_told_with_the_rest",
                     [](const QString& a, auto) {
                         const std::string music =
@@ -592,6 +655,77 @@ INSTANTIATE_TEST_SUITE_P(
                     nullptr}),
     [](const auto& info) { return std::string(info.param.name); });
 
+// Each picture that cannot be read when the project opens is kept and named with its reason, as
+// the user meets it; the permission case as a user who is not root.
+TEST_F(ProjectFileTest, PicturesThatCannotBeReadAreKeptWithTheirReasons)
+{
+    QTemporaryDir shared(QDir::tempPath() + "/tm-unread-XXXXXX");
+    ASSERT_TRUE(shared.isValid());
+    ASSERT_TRUE(QFile::setPermissions(shared.path(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner |
+                                                         QFile::ReadOther | QFile::ExeOther |
+                                                         QFile::ReadGroup | QFile::ExeGroup));
+    auto place = [&](const QString& name, const QByteArray& bytes) {
+        const QString path = shared.path() + "/" + name;
+        QFile file(path);
+        EXPECT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(bytes);
+        return path;
+    };
+    const QString readable = WriteColourPicture(shared.path() + "/fine.png", Qt::blue, 32, 24);
+    QFile::setPermissions(readable, QFile::ReadOwner | QFile::ReadOther | QFile::ReadGroup);
+    const QString locked = WriteColourPicture(shared.path() + "/locked.png", Qt::green, 32, 24);
+    ASSERT_TRUE(QFile::setPermissions(locked, {}));
+    const struct
+    {
+        const char* name;
+        QString path;
+        QString reason;
+    } cases[] = {
+        {"missing", shared.path() + "/gone.jpg", QString::fromLocal8Bit(std::strerror(ENOENT))},
+        {"not_a_picture", place("notes.jpg", "some words, no picture"),
+         "the file is not a picture of a known format"},
+        {"empty", place("empty.png", ""), "the file is empty"},
+        {"folder", shared.path(), "not a regular file"},
+        {"no_permission", locked, QString::fromLocal8Bit(std::strerror(EACCES))},
+    };
+    // What is passed over says why too: a song, a working copy that is gone, a repeated picture.
+    const QString song = shared.path() + "/gone.mp3", copy = shared.path() + "/copy.png";
+    std::string pictures = "<audio><originalFileName>" + song.toStdString() + "</originalFileName></audio>" +
+                           Pic(readable, Setting(), "", copy.toStdString());
+    for (const auto& c : cases)
+        pictures += Pic(c.path, Setting("0", "5", "7"));
+    pictures += Pic(readable);
+    const std::string text = ProjectText(Show("s", pictures));
+    // Read as someone without rights to the locked file.
+    const std::optional<std::string> notes = RunUnprivileged([&] {
+        CProjectDocument doc;
+        doc.m_paths.m_strWorkingFolder = shared.path();
+        CProjectFileReader reader(doc, false);
+        std::string out = reader.Read(text) ? "read\n" : "stopped\n";
+        for (const auto& note : reader.Notes())
+            out += (note.m_bKept ? "kept " : "skipped ") + note.m_strWhat.toStdString() + "\n";
+        for (const auto& show : doc.m_slideshows)
+            for (const auto& picture : show->m_images)
+                out += std::to_string(picture->m_setting.m_effect.m_nStillTime) +
+                       (picture->m_bUnreadable ? " unreadable\n" : " readable\n");
+        return out;
+    });
+    if (!notes) GTEST_SKIP() << "cannot run as a user who is not root here";
+    const std::string gone = std::strerror(ENOENT);
+    std::string expected = "read\nskipped music '" + song.toStdString() + "' in slideshow 's': " + gone +
+                           "\nskipped working copy '" + copy.toStdString() + "' of '" +
+                           readable.toStdString() + "': " + gone + "\n";
+    for (const auto& c : cases)
+        expected +=
+            "kept picture '" + c.path.toStdString() + "' in slideshow 's': " + c.reason.toStdString() + "\n";
+    expected +=
+        "skipped picture '" + readable.toStdString() + "' in slideshow 's': it is already in the slideshow\n";
+    expected += "3 readable\n";
+    for (size_t i = 0; i < std::size(cases); ++i)
+        expected += "5 unreadable\n";
+    EXPECT_EQ(*notes, expected);
+}
+
 TEST_F(ProjectFileTest, WhatWasSkippedIsLoggedAndToldOnce)
 {
     const QString log = m_dir.path() + "/log.txt";
@@ -607,8 +741,10 @@ TEST_F(ProjectFileTest, WhatWasSkippedIsLoggedAndToldOnce)
     QFile file(log);
     ASSERT_TRUE(file.open(QIODevice::ReadOnly));
     const QString text = QString::fromUtf8(file.readAll());
-    EXPECT_EQ(text.count("Skipped "), 4) << text.toStdString(); // the picture, its slideshow and two names
-    EXPECT_TRUE(text.contains(a + ".missing"));
+    EXPECT_EQ(text.count("Skipped "), 2) << text.toStdString(); // two names
+    const QString kept = "picture '" + a + ".missing' in slideshow 'gone': " + std::strerror(ENOENT);
+    EXPECT_EQ(text.count("Kept unread " + kept + "\n"), 1) << text.toStdString();
+    EXPECT_TRUE(m_ui->Texts()[0].contains("\n- " + kept + " (kept)\n")) << m_ui->Texts()[0].toStdString();
 }
 
 // A project cut short loads nothing; the log says why the text could not be read and where.
@@ -706,17 +842,20 @@ TEST_F(ProjectFileTest, FifosAreRefusedLikeUnreadableFilesWithoutBlocking)
                     c.text ? File("f.prg", QByteArray::fromStdString(c.text(path))) : path;
                 auto doc = LoadInto(project);
                 outcome.loaded = m_lastLoad;
-                // The project's own refusal names its reason, which differs.
+                // The reasons differ: the project's own refusal names its reason, a picture's or
+                // working copy's line its own.
                 outcome.messages =
                     m_ui->Texts()
                         .replaceInStrings(path, "PATH")
+                        .replaceInStrings("not a regular file", "REASON")
+                        .replaceInStrings(QString::fromLocal8Bit(std::strerror(ENOENT)), "REASON")
                         .replaceInStrings(QRegularExpression("^(Cannot open the project file 'PATH': ).*"),
                                           "\\1REASON");
                 for (auto& show : doc->m_slideshows) {
                     outcome.pictures.push_back(show->GetImageCount());
                     outcome.music += show->GetAudioCount();
                     for (auto& picture : show->m_images)
-                        outcome.workingCopies.append(picture->m_strTempFile);
+                        outcome.workingCopies.append(QString(picture->m_strTempFile).replace(path, "PATH"));
                 }
             });
             return outcome;

@@ -103,7 +103,9 @@ int CSlideDetailList::FillSlideDetailList(const CSlideshow* slideshow)
         const CSlideEffect& effect = picture.m_setting.m_effect;
         const int row = InsertRow(i, picture.m_strFileName, IconIndex(picture));
         SetCellText(row, kSizeColumn, picture.m_strFileSize);
-        SetCellText(row, kTimeColumn, CreationTimeText(picture.m_timeCreated));
+        // A picture kept without its file has no time to show, rather than 1970's.
+        SetCellText(row, kTimeColumn,
+                    picture.m_bNoFileStatus ? QString() : CreationTimeText(picture.m_timeCreated));
         SetCellText(row, kTypeColumn, picture.m_strTypeName);
         SetCellText(row, kDurationColumn, QStringLiteral("%1sec.").arg(effect.m_nTransitionTime));
         SetCellText(row, kTransitionColumn, TransitionText(effect));

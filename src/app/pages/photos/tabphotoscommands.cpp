@@ -270,6 +270,18 @@ void CTabPhotos::OnEditPicture()
     if (PictureCommandsBlocked() || !slideshow) return;
     const int index = FirstSelectedPicture();
     if (index < 0) return;
+    // A picture kept without its file (its drive away) has nothing to edit, and the editor's Save
+    // would put an empty canvas in place of its stored edits.
+    const QString& source = slideshow->GetImage(index)->m_strOriginalFile;
+    CImageFileProbe probe;
+    if (!ProbeImageFile(source, probe) || !probe.readable) {
+        WriteLog(QStringLiteral("Cannot edit %1: %2").arg(source, probe.reason));
+        ShowMessage(
+            QStringLiteral("'%1' cannot be edited now: %2\nIt stays in the slideshow as it was stored.")
+                .arg(source, probe.reason),
+            QString::fromLatin1(kMessageCaption), kMbOk, kMbIconWarning);
+        return;
+    }
     CModifyDialog dialog(this, m_document);
     dialog.SetPicture(slideshow->GetImage(index), index);
     dialog.exec();
