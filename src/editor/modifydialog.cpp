@@ -203,17 +203,19 @@ void CModifyDialog::OnRemove()
     m_pCanvas->DeleteSelectedItems();
 }
 
+// The stored edits and the working copy stay as the last Save left them: the reset picture replaces
+// them only when it is saved, so Cancel after Reset keeps the picture the slideshow shows.
 void CModifyDialog::OnReset()
 {
     m_pCanvas->RemoveAllItems();
     if (m_pPicture) m_pCanvas->ResetPicture(m_pPicture->m_strOriginalFile);
     m_pCanvas->SetEditingMode(true);
+    MarkPictureEdited();
 }
 
 void CModifyDialog::OnPreviousPic()
 {
-    if (m_pPicture && m_pPicture->m_bModifiedInEditor && !m_pPicture->m_bHasEditedCopy && !AskSaveQuestion())
-        return;
+    if (m_pPicture && m_pPicture->m_bModifiedInEditor && !AskSaveQuestion()) return;
     if (m_nPictureIndex == 0) {
         ShowMessage(QStringLiteral("This is the first Picture!"), QString::fromLatin1(kMessageCaption));
         return;
@@ -223,8 +225,7 @@ void CModifyDialog::OnPreviousPic()
 
 void CModifyDialog::OnNextPic()
 {
-    if (m_pPicture && m_pPicture->m_bModifiedInEditor && !m_pPicture->m_bHasEditedCopy && !AskSaveQuestion())
-        return;
+    if (m_pPicture && m_pPicture->m_bModifiedInEditor && !AskSaveQuestion()) return;
     CSlideshow* show = CurrentSlideshow();
     if (!show || m_nPictureIndex + 1 >= show->GetImageCount()) {
         ShowMessage(QStringLiteral("This is the last Picture!"), QString::fromLatin1(kMessageCaption));

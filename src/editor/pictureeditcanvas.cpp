@@ -106,11 +106,15 @@ bool CPictureEditCanvas::LoadForEditing(const QString& path, bool replay)
     m_cropFrame.SetWhole(fitted.width(), fitted.height());
     m_strTitle = GetPictureTitle(path);
     if (replay) {
-        if (HasEditedCopy(m_document.m_paths.m_strWorkingFolder, path)) ReplayEditRecords();
+        // A copy turned on the photos page is the picture's working copy without an edited copy:
+        // its turns are replayed too, so the canvas shows the picture as the slideshow does.
+        const bool ownCopy = m_pPicture && m_pPicture->m_strTempFile != m_pPicture->m_strOriginalFile;
+        if (ownCopy || HasEditedCopy(m_document.m_paths.m_strWorkingFolder, path)) ReplayEditRecords();
         ClearSelection();
+        if (m_pPicture) m_pPicture->m_bModifiedInEditor = false;
     } else {
+        // The stored records stay until a Save replaces them with what the canvas then shows.
         g_PendingEditList.Clear();
-        if (m_pPicture) m_pPicture->ClearEditRecords();
     }
     Redraw();
     update();
