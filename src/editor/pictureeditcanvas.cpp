@@ -240,11 +240,14 @@ void CPictureEditCanvas::paintEvent(QPaintEvent*)
     QImage frame = m_surface.copy(0, 0, shown.width(), shown.height());
     DrawOverlay(frame);
     QPainter painter(this);
-    if (m_dViewScale != 1.0) {
-        painter.setRenderHint(QPainter::SmoothPixmapTransform);
-        painter.scale(m_dViewScale, m_dViewScale);
+    if (m_dViewScale == 1.0) {
+        painter.drawImage(0, 0, frame);
+        return;
     }
-    painter.drawImage(0, 0, frame);
+    // Stretched over the whole widget: its rounded size may be a pixel more than the scaled frame,
+    // and an opaque widget's unpainted column would show whatever was there.
+    painter.setRenderHint(QPainter::SmoothPixmapTransform);
+    painter.drawImage(QRectF(rect()), frame);
 }
 
 void CPictureEditCanvas::DrawOverlay(QImage& target) const

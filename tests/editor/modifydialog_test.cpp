@@ -587,6 +587,39 @@ TEST_F(ModifyDialog, CanvasShownScaledTakesClicksWhereItsItemsAreDrawn)
     }
 }
 
+// Shown scaled, the canvas paints every pixel of its widget: the rounded widget may be a pixel larger
+// than the scaled picture (a portrait picture at 0.62: 224 pixels for 223.2), and its last column
+// then showed what lay there before.
+TEST_F(ModifyDialog, CanvasShownScaledPaintsItsLastColumnAndRow)
+{
+    CSlideImageItem* picture = MakeSlideshow(1)->GetImage(0);
+    ASSERT_EQ(picture->RotateLeft(g_Project.m_paths.m_strWorkingFolder), 0);
+    picture->AppendEditRecord(std::make_unique<CEditRecord>(), kEditRotateLeft90);
+    for (const double scale : {0.62, 0.8}) {
+        CModifyDialog dialog;
+        dialog.SetPicture(picture, 0);
+        dialog.show();
+        CPictureEditCanvas& canvas = dialog.Canvas();
+        ASSERT_EQ(canvas.GetShownWidth(), 360);
+        canvas.SetViewScale(scale);
+        QPixmap shot(canvas.size());
+        shot.fill(Qt::white);
+        canvas.render(&shot);
+        const QImage image = shot.toImage().convertToFormat(QImage::Format_RGB32);
+        auto gap = [](QRgb a, QRgb b) {
+            return std::abs(qRed(a) - qRed(b)) + std::abs(qGreen(a) - qGreen(b)) +
+                   std::abs(qBlue(a) - qBlue(b));
+        };
+        const int w = image.width(), h = image.height();
+        for (int y = 0; y < h; y += 7)
+            ASSERT_LT(gap(image.pixel(w - 1, y), image.pixel(w - 3, y)), 60)
+                << "scale " << scale << " row " << y;
+        for (int x = 0; x < w; x += 7)
+            ASSERT_LT(gap(image.pixel(x, h - 1), image.pixel(x, h - 3)), 60)
+                << "scale " << scale << " column " << x;
+    }
+}
+
 // On any screen the editor opens within the available area, every control inside it.
 TEST_F(ModifyDialog, OpensWithinTheScreenWithEveryControlInside)
 {
