@@ -239,7 +239,14 @@ void CModifyDialog::ShowPictureAt(int index)
     CSlideshow* show = CurrentSlideshow();
     CSlideImageItem* picture = show ? show->GetImage(index) : nullptr;
     if (!picture) return;
+    CSlideImageItem* shown = m_pPicture;
+    const int shownIndex = m_nPictureIndex;
     SetPicture(picture, index);
-    m_pCanvas->LoadPicture(picture->m_strOriginalFile);
+    // A picture that cannot be read leaves the canvas on the one it showed, which stays the picture
+    // being edited: a Save must never write that canvas as the unread picture's copy.
+    if (!m_pCanvas->LoadPicture(picture->m_strOriginalFile) && shown) {
+        SetPicture(shown, shownIndex);
+        m_pCanvas->LoadPicture(shown->m_strOriginalFile);
+    }
     m_pCanvas->SetEditingMode(true);
 }

@@ -731,6 +731,36 @@ TEST_F(ModifyDialog, Gallery)
     }
 }
 
+// Next to a picture whose file is gone: the message, and the editor stays on the picture it shows, so
+// a Save writes that one's copy and leaves the unread picture alone.
+TEST_F(ModifyDialog, NextToAnUnreadablePictureStaysOnTheShownOne)
+{
+    CSlideshow* show = MakeSlideshow(2);
+    CSlideImageItem* first = show->GetImage(0);
+    CSlideImageItem* second = show->GetImage(1);
+    ASSERT_TRUE(QFile::remove(second->m_strOriginalFile));
+    CModifyDialog dialog;
+    dialog.SetPicture(first, 0);
+    dialog.show();
+    CEditorDriver drive(dialog);
+    drive.AddText();
+    drive.ClickDialogButton(IDC_MODIFY_SAVE);
+    m_ui->m_asked.clear();
+    drive.ClickDialogButton(IDC_MODIFY_NEXT);
+    ASSERT_EQ(m_ui->Texts().size(), 1);
+    EXPECT_TRUE(m_ui->Texts()[0].startsWith(QStringLiteral("Can not load file")))
+        << m_ui->Texts()[0].toStdString();
+    EXPECT_EQ(dialog.Picture(), first);
+    EXPECT_EQ(dialog.PictureIndex(), 0);
+    EXPECT_EQ(dialog.Canvas().Items().size(), 1u) << "the shown picture with its saved text";
+    drive.Flip();
+    drive.ClickDialogButton(IDC_MODIFY_SAVE);
+    EXPECT_EQ(second->m_strTempFile, second->m_strOriginalFile);
+    EXPECT_TRUE(second->m_editRecords.IsEmpty());
+    EXPECT_EQ(first->m_editRecords.GetCount(), 2);
+    dialog.OnCancelButton();
+}
+
 // A picture turned on the photos page opens turned; a typed text shows whole in its grown box; Reset
 // then shows the source as it is until a Save.
 TEST_F(ModifyDialog, GalleryTurnedPictureTypedTextAndReset)
