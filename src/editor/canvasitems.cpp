@@ -108,10 +108,16 @@ void CPictureEditCanvas::AddDecoration(const QString& path, int px, int py, int 
     Redraw();
 }
 
+// The box grows with its text, within the picture, so the whole text shows and is burnt; a box made
+// larger by hand keeps its size.
 void CPictureEditCanvas::SetSelectedText(const QString& text)
 {
     if (m_selection.size() != 1 || m_selection.front()->m_nKind != kCanvasText) return;
-    static_cast<CCanvasTextItem*>(m_selection.front())->SetText(text);
+    auto* item = static_cast<CCanvasTextItem*>(m_selection.front());
+    if (item->GetText() == text) return;
+    item->SetText(text);
+    item->GrowToText(m_logicalRect);
+    MarkModified();
     Redraw();
 }
 
@@ -125,6 +131,7 @@ void CPictureEditCanvas::SetSelectedFont(const CLogFont& font)
     for (CCanvasItem* item : m_selection) {
         if (item->m_nKind != kCanvasText) continue;
         auto* text = static_cast<CCanvasTextItem*>(item);
+        if (!(text->LogFont() == font)) MarkModified();
         text->SetLogFont(font);
         const QSize line = text->MeasureOneLine();
         const int tw = line.width();
@@ -150,7 +157,11 @@ void CPictureEditCanvas::SetSelectedFont(const CLogFont& font)
 
 void CPictureEditCanvas::SetSelectedColor(uint32_t colour)
 {
-    for (CCanvasItem* item : m_selection)
-        if (item->m_nKind == kCanvasText) static_cast<CCanvasTextItem*>(item)->SetColor(colour);
+    for (CCanvasItem* item : m_selection) {
+        auto* text = item->m_nKind == kCanvasText ? static_cast<CCanvasTextItem*>(item) : nullptr;
+        if (!text || text->GetColor() == colour) continue;
+        text->SetColor(colour);
+        MarkModified();
+    }
     Redraw();
 }

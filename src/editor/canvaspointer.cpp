@@ -151,6 +151,7 @@ void CPictureEditCanvas::DeleteSelectedItems()
         }
         if ((*it)->m_nKind == kCanvasPicture) --m_nDecorationCount;
         it = m_items.erase(it);
+        MarkModified();
     }
     m_selection.clear();
     Redraw();
@@ -272,6 +273,7 @@ bool CPictureEditCanvas::DragStep(int px, int py)
     if (m_nState != kStateResize || !m_bEditingMode) return false;
     if (!m_selection.empty()) {
         ResizeFirstSelected(px, py);
+        MarkModified();
         return true;
     }
     if (!m_bCropMode) return false;

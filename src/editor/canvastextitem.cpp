@@ -6,12 +6,16 @@
 #include <QFontMetrics>
 #include <QPainter>
 #include <QTextLayout>
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
+#include <functional>
 
 namespace {
 constexpr uint8_t kDefaultCharset = 1;
 constexpr int kTabChars = 8;
+// Room left beside the widest line, as the font change leaves it.
+constexpr int kTextMargin = 10;
 
 QFont MakeFont(const CLogFont& lf, bool* created)
 {
@@ -33,10 +37,10 @@ QFont CreateOrFallBack(CLogFont& lf)
     return MakeFont(lf, nullptr);
 }
 
-// Word-wrapped lines, each centred, drawn from the top while the whole line fits in the box. The
-// first line is drawn in any case (clipped): a box a little lower than its font, as a font dialog's
-// character height gives it, must not show an empty frame.
-void DrawWrapped(QPainter& dc, const QRect& box, const QString& text, const QFont& font)
+// The text laid out as it is drawn: word-wrapped at the width, each line centred, lines one below the
+// other from 0. Each line goes to visit until it answers false; the result is the height of all lines.
+qreal LayOutLines(const QString& text, const QFont& font, int width,
+                  const std::function<bool(const QTextLine&)>& visit)
 {
     QTextOption option(Qt::AlignHCenter);
     option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
@@ -49,18 +53,38 @@ void DrawWrapped(QPainter& dc, const QRect& box, const QString& text, const QFon
         layout.setTextOption(option);
         layout.beginLayout();
         for (QTextLine line = layout.createLine(); line.isValid(); line = layout.createLine()) {
-            line.setLineWidth(box.width());
+            line.setLineWidth(width);
             line.setPosition(QPointF(0, top));
             top += line.height();
         }
         layout.endLayout();
         if (layout.lineCount() == 0) top += QFontMetricsF(font).height();
-        for (int i = 0; i < layout.lineCount(); ++i) {
-            const QTextLine line = layout.lineAt(i);
-            if (line.y() > 0 && line.y() + line.height() > box.height()) return;
-            line.draw(&dc, box.topLeft());
-        }
+        for (int i = 0; i < layout.lineCount(); ++i)
+            if (!visit(layout.lineAt(i))) return top;
     }
+    return top;
+}
+
+// Lines drawn from the top while the whole line fits in the box. The first line is drawn in any case
+// (clipped): a box a little lower than its font, as a font dialog's character height gives it, must
+// not show an empty frame.
+void DrawWrapped(QPainter& dc, const QRect& box, const QString& text, const QFont& font)
+{
+    LayOutLines(text, font, box.width(), [&](const QTextLine& line) {
+        if (line.y() > 0 && line.y() + line.height() > box.height()) return false;
+        line.draw(&dc, box.topLeft());
+        return true;
+    });
+}
+
+// The width of the longest line the text holds before any wrap.
+int WidestLine(const QString& text, const QFont& font)
+{
+    const QFontMetricsF metrics(font);
+    qreal widest = 0;
+    for (const QString& line : QString(text).remove(QLatin1Char('\r')).split(QLatin1Char('\n')))
+        widest = std::max(widest, metrics.horizontalAdvance(line));
+    return int(std::ceil(widest));
 }
 int OneLineWidth(QString text, const QFont& font)
 {
@@ -127,8 +151,20 @@ QSize CCanvasTextItem::MeasureOneLine()
 
 void CCanvasTextItem::FitWidthToText()
 {
-    cx = m_nTextWidth + 10;
+    cx = m_nTextWidth + kTextMargin;
     GrowHeightToFont();
+}
+
+void CCanvasTextItem::GrowToText(const QRect& bounds)
+{
+    const QFont font = CreateOrFallBack(m_logFont);
+    cx = std::min(std::max(cx, WidestLine(m_strText, font) + kTextMargin), bounds.width());
+    const int height =
+        int(std::ceil(LayOutLines(m_strText, font, cx, [](const QTextLine&) { return true; })));
+    cy = std::min(std::max(cy, height), bounds.height());
+    x = std::clamp(x, bounds.left(), bounds.left() + bounds.width() - cx);
+    y = std::clamp(y, bounds.top(), bounds.top() + bounds.height() - cy);
+    m_nTextWidth = OneLineWidth(m_strText, font);
 }
 
 void CCanvasTextItem::GrowHeightToFont()

@@ -4,6 +4,7 @@
 #include "model/editrecord.h"
 
 #include <QColor>
+#include <QRect>
 #include <QSize>
 #include <QString>
 #include <cstdint>
@@ -38,6 +39,9 @@ public:
     // cx := text width + 10; cy grows to the font height when smaller.
     void FitWidthToText();
     void GrowHeightToFont();
+    // Widens the box to the text's widest line and lowers it to all the wrapped lines, never
+    // smaller than it is and never past the bounds (moved back inside where it would pass an edge).
+    void GrowToText(const QRect& bounds);
     // Width in pixels of the text on one line, as measured at the last Draw; 0 before.
     int GetTextWidth() const { return m_nTextWidth; }
     // The one-line width (kept as the text width) and the height of one line in the item's font now.

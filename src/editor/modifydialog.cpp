@@ -203,17 +203,19 @@ void CModifyDialog::OnRemove()
     m_pCanvas->DeleteSelectedItems();
 }
 
+// The stored edits and the working copy stay as the last Save left them: the reset picture replaces
+// them only when it is saved, so Cancel after Reset keeps the picture the slideshow shows.
 void CModifyDialog::OnReset()
 {
     m_pCanvas->RemoveAllItems();
     if (m_pPicture) m_pCanvas->ResetPicture(m_pPicture->m_strOriginalFile);
     m_pCanvas->SetEditingMode(true);
+    MarkPictureEdited();
 }
 
 void CModifyDialog::OnPreviousPic()
 {
-    if (m_pPicture && m_pPicture->m_bModifiedInEditor && !m_pPicture->m_bHasEditedCopy && !AskSaveQuestion())
-        return;
+    if (m_pPicture && m_pPicture->m_bModifiedInEditor && !AskSaveQuestion()) return;
     if (m_nPictureIndex == 0) {
         ShowMessage(QStringLiteral("This is the first Picture!"), QString::fromLatin1(kMessageCaption));
         return;
@@ -223,8 +225,7 @@ void CModifyDialog::OnPreviousPic()
 
 void CModifyDialog::OnNextPic()
 {
-    if (m_pPicture && m_pPicture->m_bModifiedInEditor && !m_pPicture->m_bHasEditedCopy && !AskSaveQuestion())
-        return;
+    if (m_pPicture && m_pPicture->m_bModifiedInEditor && !AskSaveQuestion()) return;
     CSlideshow* show = CurrentSlideshow();
     if (!show || m_nPictureIndex + 1 >= show->GetImageCount()) {
         ShowMessage(QStringLiteral("This is the last Picture!"), QString::fromLatin1(kMessageCaption));
@@ -238,7 +239,14 @@ void CModifyDialog::ShowPictureAt(int index)
     CSlideshow* show = CurrentSlideshow();
     CSlideImageItem* picture = show ? show->GetImage(index) : nullptr;
     if (!picture) return;
+    CSlideImageItem* shown = m_pPicture;
+    const int shownIndex = m_nPictureIndex;
     SetPicture(picture, index);
-    m_pCanvas->LoadPicture(picture->m_strOriginalFile);
+    // A picture that cannot be read leaves the canvas on the one it showed, which stays the picture
+    // being edited: a Save must never write that canvas as the unread picture's copy.
+    if (!m_pCanvas->LoadPicture(picture->m_strOriginalFile) && shown) {
+        SetPicture(shown, shownIndex);
+        m_pCanvas->LoadPicture(shown->m_strOriginalFile);
+    }
     m_pCanvas->SetEditingMode(true);
 }

@@ -106,11 +106,15 @@ bool CPictureEditCanvas::LoadForEditing(const QString& path, bool replay)
     m_cropFrame.SetWhole(fitted.width(), fitted.height());
     m_strTitle = GetPictureTitle(path);
     if (replay) {
-        if (HasEditedCopy(m_document.m_paths.m_strWorkingFolder, path)) ReplayEditRecords();
+        // A copy turned on the photos page is the picture's working copy without an edited copy:
+        // its turns are replayed too, so the canvas shows the picture as the slideshow does.
+        const bool ownCopy = m_pPicture && m_pPicture->m_strTempFile != m_pPicture->m_strOriginalFile;
+        if (ownCopy || HasEditedCopy(m_document.m_paths.m_strWorkingFolder, path)) ReplayEditRecords();
         ClearSelection();
+        if (m_pPicture) m_pPicture->m_bModifiedInEditor = false;
     } else {
+        // The stored records stay until a Save replaces them with what the canvas then shows.
         g_PendingEditList.Clear();
-        if (m_pPicture) m_pPicture->ClearEditRecords();
     }
     Redraw();
     update();
@@ -236,11 +240,14 @@ void CPictureEditCanvas::paintEvent(QPaintEvent*)
     QImage frame = m_surface.copy(0, 0, shown.width(), shown.height());
     DrawOverlay(frame);
     QPainter painter(this);
-    if (m_dViewScale != 1.0) {
-        painter.setRenderHint(QPainter::SmoothPixmapTransform);
-        painter.scale(m_dViewScale, m_dViewScale);
+    if (m_dViewScale == 1.0) {
+        painter.drawImage(0, 0, frame);
+        return;
     }
-    painter.drawImage(0, 0, frame);
+    // Stretched over the whole widget: its rounded size may be a pixel more than the scaled frame,
+    // and an opaque widget's unpainted column would show whatever was there.
+    painter.setRenderHint(QPainter::SmoothPixmapTransform);
+    painter.drawImage(QRectF(rect()), frame);
 }
 
 void CPictureEditCanvas::DrawOverlay(QImage& target) const

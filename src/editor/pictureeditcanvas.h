@@ -50,7 +50,8 @@ public:
     ~CPictureEditCanvas() override;
 
     // --- the dialog's links -------------------------------------------------------------------
-    // The picture being edited (not owned; may be null): moves mark it modified, replay reads it.
+    // The picture being edited (not owned; may be null): every change of its items marks it
+    // modified (replay does not), replay reads it.
     void SetPictureRecord(CSlideImageItem* picture) { m_pPicture = picture; }
     CSlideImageItem* GetPictureRecord() const { return m_pPicture; }
     // Receives the text the AddText page is to show when one item is selected.
@@ -60,11 +61,13 @@ public:
     bool IsScreenRatioLocked() const { return m_bRatioLocked; }
 
     // --- loading and fitting ------------------------------------------------------------------
-    // Loads the picture for editing and replays its stored edits when an edited copy exists.
+    // Loads the picture for editing and replays its stored edits when the slideshow shows a copy of
+    // ours (turned or edited) or an edited copy exists; the picture is then unmodified.
     // False (with "Can not load file %s" shown) when the file cannot be read; the canvas then keeps
     // the picture it had.
     bool LoadPicture(const QString& path);
-    // Loads as LoadPicture without replay and drops the pending and the stored edit records.
+    // Loads as LoadPicture without replay and drops the pending edit records; the stored ones are
+    // replaced only by the next Save.
     bool ResetPicture(const QString& path);
     bool LoadOriginal(const QString& path);
     // Fits the full-size picture into maxW x maxH, rebuilds the surface and makes the shown picture.

@@ -60,7 +60,12 @@ public:
         ASSERT_TRUE(edit);
         edit->setFocus();
         QTest::keyClick(edit, Qt::Key_A, Qt::ControlModifier);
-        QTest::keyClicks(edit, text);
+        // Each '\n' typed as Enter.
+        const QStringList lines = text.split(QLatin1Char('\n'));
+        for (qsizetype i = 0; i < lines.size(); ++i) {
+            if (i > 0) QTest::keyClick(edit, Qt::Key_Return);
+            QTest::keyClicks(edit, lines[i]);
+        }
     }
     // Press, moves in steps of at most 4 pixels, release, in canvas coordinates.
     void Drag(QPoint from, QPoint to)

@@ -1,6 +1,7 @@
 // The Modify dialog: the save question on leaving and on Previous/Next, Reset and Save, the pages'
 // commands, the dormant pages, and the gallery shots of its three pages.
 #include "editor/adjusttoolpage.h"
+#include "editor/editedcopy.h"
 #include "editor/effecttoolpage.h"
 #include "editor/pendingedits.h"
 #include "editordriver.h"
@@ -34,6 +35,9 @@ struct QuestionCase
     int expectedIndex;
     std::function<void(CModifyDialog&, CSlideImageItem&)> check;
 };
+
+// Where the first text of a 640 x 480 picture is added: the grid's first column, its top row.
+const QPoint kFirstTextPlace(40, 320);
 
 void MoveFirstItem(CEditorDriver& drive, CModifyDialog& dialog)
 {
@@ -91,7 +95,8 @@ const QuestionCase kQuestionCases[] = {
          EXPECT_EQ(picture.m_bEdited, 0);
          EXPECT_FALSE(dialog.Canvas().GetEditingMode());
      }},
-    {"NextWithEditedCopy",
+    // A move after a Save is a change of its own: Next asks, and Yes keeps the moved text.
+    {"NextAfterMoveFollowingSaveYes",
      2,
      [](CEditorDriver& d, CModifyDialog& dialog) {
          d.AddText();
@@ -100,14 +105,36 @@ const QuestionCase kQuestionCases[] = {
          ASSERT_TRUE(dialog.Picture()->m_bModifiedInEditor);
          d.ClickDialogButton(IDC_MODIFY_NEXT);
      },
-     {},
-     {},
+     {kIdYes},
+     {kQuestion},
      true,
      1,
      [](CModifyDialog& dialog, CSlideImageItem& first) {
          EXPECT_NE(dialog.Picture(), &first);
          EXPECT_TRUE(dialog.Canvas().Items().empty());
          EXPECT_TRUE(dialog.Canvas().GetEditingMode());
+         EXPECT_FALSE(first.m_bModifiedInEditor);
+         ASSERT_EQ(first.m_editRecords.GetCount(), 1);
+         const auto* text = dynamic_cast<const CTextEditRecord*>(first.m_editRecords.GetAt(0));
+         ASSERT_TRUE(text);
+         // Added at the grid's first place, moved by (12, -8).
+         EXPECT_EQ(QPoint(text->x, text->y), QPoint(kFirstTextPlace.x() + 12, kFirstTextPlace.y() - 8));
+     }},
+    {"PreviousAfterMoveFollowingSaveCancel",
+     2,
+     [](CEditorDriver& d, CModifyDialog& dialog) {
+         d.AddText();
+         d.ClickDialogButton(IDC_MODIFY_SAVE);
+         MoveFirstItem(d, dialog);
+         d.ClickDialogButton(IDC_MODIFY_PREVIOUS);
+     },
+     {kIdCancel},
+     {kQuestion},
+     true,
+     0,
+     [](CModifyDialog& dialog, CSlideImageItem& first) {
+         EXPECT_EQ(dialog.Picture(), &first);
+         EXPECT_TRUE(first.m_bModifiedInEditor);
      }},
     {"NextAfterFlipNo",
      2,
@@ -123,25 +150,42 @@ const QuestionCase kQuestionCases[] = {
          EXPECT_FALSE(first.m_bModifiedInEditor);
          EXPECT_EQ(first.m_bEdited, 0);
      }},
-    {"ResetAfterSave",
+    // Reset takes effect with Save: until then the stored edits and the copy are the last Save's.
+    {"ResetAfterSaveThenEscapeNo",
      2,
      [](CEditorDriver& d, CModifyDialog& dialog) {
          d.AddText();
          d.ClickDialogButton(IDC_MODIFY_SAVE);
          ASSERT_EQ(dialog.Picture()->m_editRecords.GetCount(), 1);
          d.ClickDialogButton(IDC_MODIFY_RESET);
-         EXPECT_TRUE(dialog.Picture()->m_editRecords.IsEmpty());
-         d.ClickDialogButton(IDC_MODIFY_CANCEL);
+         EXPECT_EQ(dialog.Picture()->m_editRecords.GetCount(), 1);
+         EXPECT_TRUE(dialog.Canvas().Items().empty());
+         QTest::keyClick(&dialog, Qt::Key_Escape);
+     },
+     {kIdNo},
+     {kQuestion},
+     false,
+     0,
+     [](CModifyDialog&, CSlideImageItem& picture) {
+         EXPECT_EQ(picture.m_editRecords.GetCount(), 1);
+         EXPECT_NE(picture.m_strTempFile, picture.m_strOriginalFile);
+     }},
+    {"ResetAfterSaveThenSave",
+     2,
+     [](CEditorDriver& d, CModifyDialog&) {
+         d.AddText();
+         d.Flip();
+         d.ClickDialogButton(IDC_MODIFY_SAVE);
+         d.ClickDialogButton(IDC_MODIFY_RESET);
+         d.ClickDialogButton(IDC_MODIFY_SAVE);
      },
      {},
      {},
-     false,
+     true,
      0,
-     [](CModifyDialog& dialog, CSlideImageItem& picture) {
+     [](CModifyDialog&, CSlideImageItem& picture) {
          EXPECT_TRUE(picture.m_editRecords.IsEmpty());
-         EXPECT_TRUE(dialog.Canvas().Items().empty());
-         // The copy of the last Save stays the working copy until the next Save.
-         EXPECT_NE(picture.m_strTempFile, picture.m_strOriginalFile);
+         EXPECT_FALSE(picture.m_bModifiedInEditor);
      }},
     {"NextOnTheOnlyPicture",
      1,
@@ -200,9 +244,132 @@ TEST_P(SaveQuestion, AnswersDecideWhatIsKept)
 INSTANTIATE_TEST_SUITE_P(Paths, SaveQuestion, ::testing::ValuesIn(kQuestionCases),
                          [](const auto& info) { return std::string(info.param.name); });
 
+// A change after a Save, on the AddText page or with Remove: the picture is modified, so Escape asks
+// and Save stores the change in the records and in the edited copy.
+struct ChangeCase
+{
+    const char* name;
+    std::function<void(CEditorDriver&, CFakeUi&)> change;
+    std::function<void(const CSlideImageItem&)> check;
+};
+
+const CTextEditRecord* OnlyText(const CSlideImageItem& picture)
+{
+    if (picture.m_editRecords.GetCount() != 1) return nullptr;
+    return dynamic_cast<const CTextEditRecord*>(picture.m_editRecords.GetAt(0));
+}
+
+const ChangeCase kChangeCases[] = {
+    {"Remove", [](CEditorDriver& d, CFakeUi&) { d.ClickDialogButton(IDC_MODIFY_REMOVE); },
+     [](const CSlideImageItem& picture) { EXPECT_TRUE(picture.m_editRecords.IsEmpty()); }},
+    {"Text", [](CEditorDriver& d, CFakeUi&) { d.TypeText(QStringLiteral("Roma")); },
+     [](const CSlideImageItem& picture) {
+         ASSERT_TRUE(OnlyText(picture));
+         EXPECT_EQ(OnlyText(picture)->m_strText, QStringLiteral("Roma"));
+     }},
+    {"Font",
+     [](CEditorDriver& d, CFakeUi& ui) {
+         ChooseFont(d, ui, MakeFontChoice(QStringLiteral("DejaVu Serif"), -24, 700));
+     },
+     [](const CSlideImageItem& picture) {
+         ASSERT_TRUE(OnlyText(picture));
+         EXPECT_EQ(OnlyText(picture)->m_logFont.lfFaceName, QStringLiteral("DejaVu Serif"));
+         EXPECT_EQ(OnlyText(picture)->m_logFont.lfWeight, 700);
+     }},
+    {"Colour", [](CEditorDriver& d, CFakeUi& ui) { ChooseColour(d, ui, 0x000000FFu); },
+     [](const CSlideImageItem& picture) {
+         ASSERT_TRUE(OnlyText(picture));
+         EXPECT_EQ(OnlyText(picture)->m_crFontColor, 0x000000FFu);
+     }},
+};
+
+class ChangeAfterSave : public CEditorProjectTest, public ::testing::WithParamInterface<ChangeCase>
+{
+};
+
+TEST_P(ChangeAfterSave, IsAskedAboutAndSaved)
+{
+    CSlideImageItem* picture = MakeSlideshow(1)->GetImage(0);
+    CModifyDialog dialog;
+    dialog.SetPicture(picture, 0);
+    dialog.show();
+    CEditorDriver drive(dialog);
+    drive.AddText();
+    drive.TypeText(QStringLiteral("Hello"));
+    drive.ClickDialogButton(IDC_MODIFY_SAVE);
+    ASSERT_TRUE(OnlyText(*picture));
+    ASSERT_EQ(dialog.Canvas().Selection().size(), 1u);
+    QFile copy(picture->m_strTempFile);
+    ASSERT_TRUE(copy.open(QIODevice::ReadOnly));
+    const QByteArray saved = copy.readAll();
+    copy.close();
+
+    GetParam().change(drive, *m_ui);
+    EXPECT_TRUE(picture->m_bModifiedInEditor);
+    m_ui->m_asked.clear();
+    m_ui->m_answers = {kIdCancel};
+    QTest::keyClick(&dialog, Qt::Key_Escape);
+    EXPECT_EQ(m_ui->Texts(), QStringList{kQuestion});
+    ASSERT_TRUE(dialog.isVisible());
+
+    drive.ClickDialogButton(IDC_MODIFY_SAVE);
+    GetParam().check(*picture);
+    ASSERT_TRUE(copy.open(QIODevice::ReadOnly));
+    EXPECT_NE(copy.readAll(), saved) << "the edited copy shows the change";
+    m_ui->m_asked.clear();
+    QTest::keyClick(&dialog, Qt::Key_Escape);
+    EXPECT_TRUE(m_ui->Texts().isEmpty());
+    EXPECT_FALSE(dialog.isVisible());
+}
+
+INSTANTIATE_TEST_SUITE_P(Changes, ChangeAfterSave, ::testing::ValuesIn(kChangeCases),
+                         [](const auto& info) { return std::string(info.param.name); });
+
 class ModifyDialog : public CEditorProjectTest
 {
 };
+
+// Reset, then the Cancel button: the copy and the records stay as the last Save stored them, and
+// the picture opens again with its saved edits.
+TEST_F(ModifyDialog, ResetThenCancelKeepsTheLastSave)
+{
+    CSlideImageItem* picture = MakeSlideshow(1)->GetImage(0);
+    QByteArray saved;
+    {
+        CModifyDialog dialog;
+        dialog.SetPicture(picture, 0);
+        dialog.show();
+        CEditorDriver drive(dialog);
+        drive.Flip();
+        drive.AddText();
+        drive.ClickDialogButton(IDC_MODIFY_SAVE);
+        QFile copy(picture->m_strTempFile);
+        ASSERT_TRUE(copy.open(QIODevice::ReadOnly));
+        saved = copy.readAll();
+        drive.ClickDialogButton(IDC_MODIFY_RESET);
+        EXPECT_TRUE(dialog.Canvas().Items().empty());
+        EXPECT_EQ(g_PendingEditList.GetCount(), 0);
+        drive.ClickDialogButton(IDC_MODIFY_CANCEL);
+        EXPECT_FALSE(dialog.isVisible());
+    }
+    const QString copyPath = EditedCopyPath(g_Project.m_paths.m_strWorkingFolder, picture->m_strOriginalFile);
+    EXPECT_EQ(picture->m_strTempFile, copyPath);
+    ASSERT_EQ(picture->m_editRecords.GetCount(), 2);
+    EXPECT_EQ(picture->m_editRecords.GetAt(0)->m_nKind, kEditFlipHorizontally);
+    EXPECT_EQ(picture->m_editRecords.GetAt(1)->m_nKind, kEditText);
+    QFile copy(copyPath);
+    ASSERT_TRUE(copy.open(QIODevice::ReadOnly));
+    EXPECT_EQ(copy.readAll(), saved);
+
+    CModifyDialog dialog;
+    dialog.SetPicture(picture, 0);
+    dialog.show();
+    EXPECT_EQ(dialog.Canvas().Items().size(), 1u);
+    ASSERT_EQ(g_PendingEditList.GetCount(), 1);
+    EXPECT_EQ(g_PendingEditList.GetAt(0)->m_nKind, kEditFlipHorizontally);
+    EXPECT_FALSE(picture->m_bModifiedInEditor);
+    dialog.OnCancelButton();
+}
 
 // A dialog handed a document of its own walks that one's current slideshow and marks that one
 // modified; g_Project, which holds the picture's slideshow here, is neither read nor changed.
@@ -420,6 +587,39 @@ TEST_F(ModifyDialog, CanvasShownScaledTakesClicksWhereItsItemsAreDrawn)
     }
 }
 
+// Shown scaled, the canvas paints every pixel of its widget: the rounded widget may be a pixel larger
+// than the scaled picture (a portrait picture at 0.62: 224 pixels for 223.2), and its last column
+// then showed what lay there before.
+TEST_F(ModifyDialog, CanvasShownScaledPaintsItsLastColumnAndRow)
+{
+    CSlideImageItem* picture = MakeSlideshow(1)->GetImage(0);
+    ASSERT_EQ(picture->RotateLeft(g_Project.m_paths.m_strWorkingFolder), 0);
+    picture->AppendEditRecord(std::make_unique<CEditRecord>(), kEditRotateLeft90);
+    for (const double scale : {0.62, 0.8}) {
+        CModifyDialog dialog;
+        dialog.SetPicture(picture, 0);
+        dialog.show();
+        CPictureEditCanvas& canvas = dialog.Canvas();
+        ASSERT_EQ(canvas.GetShownWidth(), 360);
+        canvas.SetViewScale(scale);
+        QPixmap shot(canvas.size());
+        shot.fill(Qt::white);
+        canvas.render(&shot);
+        const QImage image = shot.toImage().convertToFormat(QImage::Format_RGB32);
+        auto gap = [](QRgb a, QRgb b) {
+            return std::abs(qRed(a) - qRed(b)) + std::abs(qGreen(a) - qGreen(b)) +
+                   std::abs(qBlue(a) - qBlue(b));
+        };
+        const int w = image.width(), h = image.height();
+        for (int y = 0; y < h; y += 7)
+            ASSERT_LT(gap(image.pixel(w - 1, y), image.pixel(w - 3, y)), 60)
+                << "scale " << scale << " row " << y;
+        for (int x = 0; x < w; x += 7)
+            ASSERT_LT(gap(image.pixel(x, h - 1), image.pixel(x, h - 3)), 60)
+                << "scale " << scale << " column " << x;
+    }
+}
+
 // On any screen the editor opens within the available area, every control inside it.
 TEST_F(ModifyDialog, OpensWithinTheScreenWithEveryControlInside)
 {
@@ -529,6 +729,65 @@ TEST_F(ModifyDialog, Gallery)
         QCoreApplication::processEvents();
         EXPECT_TRUE(dialog.grab().toImage().save(gallery + "/" + names[tab] + ".png"));
     }
+}
+
+// Next to a picture whose file is gone: the message, and the editor stays on the picture it shows, so
+// a Save writes that one's copy and leaves the unread picture alone.
+TEST_F(ModifyDialog, NextToAnUnreadablePictureStaysOnTheShownOne)
+{
+    CSlideshow* show = MakeSlideshow(2);
+    CSlideImageItem* first = show->GetImage(0);
+    CSlideImageItem* second = show->GetImage(1);
+    ASSERT_TRUE(QFile::remove(second->m_strOriginalFile));
+    CModifyDialog dialog;
+    dialog.SetPicture(first, 0);
+    dialog.show();
+    CEditorDriver drive(dialog);
+    drive.AddText();
+    drive.ClickDialogButton(IDC_MODIFY_SAVE);
+    m_ui->m_asked.clear();
+    drive.ClickDialogButton(IDC_MODIFY_NEXT);
+    ASSERT_EQ(m_ui->Texts().size(), 1);
+    EXPECT_TRUE(m_ui->Texts()[0].startsWith(QStringLiteral("Can not load file")))
+        << m_ui->Texts()[0].toStdString();
+    EXPECT_EQ(dialog.Picture(), first);
+    EXPECT_EQ(dialog.PictureIndex(), 0);
+    EXPECT_EQ(dialog.Canvas().Items().size(), 1u) << "the shown picture with its saved text";
+    drive.Flip();
+    drive.ClickDialogButton(IDC_MODIFY_SAVE);
+    EXPECT_EQ(second->m_strTempFile, second->m_strOriginalFile);
+    EXPECT_TRUE(second->m_editRecords.IsEmpty());
+    EXPECT_EQ(first->m_editRecords.GetCount(), 2);
+    dialog.OnCancelButton();
+}
+
+// A picture turned on the photos page opens turned; a typed text shows whole in its grown box; Reset
+// then shows the source as it is until a Save.
+TEST_F(ModifyDialog, GalleryTurnedPictureTypedTextAndReset)
+{
+    const QString gallery = GalleryDir();
+    QDir().mkpath(gallery);
+    CSlideImageItem* picture = MakeSlideshow(1)->GetImage(0);
+    ASSERT_EQ(picture->RotateRight(g_Project.m_paths.m_strWorkingFolder), 0);
+    picture->AppendEditRecord(std::make_unique<CEditRecord>(), kEditRotateRight90);
+    CModifyDialog dialog;
+    dialog.SetPicture(picture, 0);
+    dialog.show();
+    CEditorDriver drive(dialog);
+    ASSERT_EQ(dialog.Canvas().GetShownWidth(), 360);
+    drive.AddText();
+    drive.TypeText(QStringLiteral("Ciao Roma 2026"));
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(dialog.grab().toImage().save(gallery + "/modifydialog_turned_typed.png"));
+    drive.ClickDialogButton(IDC_MODIFY_SAVE);
+    drive.ClickDialogButton(IDC_MODIFY_RESET);
+    EXPECT_EQ(dialog.Canvas().GetShownWidth(), 640);
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(dialog.grab().toImage().save(gallery + "/modifydialog_reset_unsaved.png"));
+    m_ui->m_answers = {kIdNo};
+    QTest::keyClick(&dialog, Qt::Key_Escape);
+    EXPECT_EQ(m_ui->Texts(), QStringList{kQuestion});
+    ASSERT_EQ(picture->m_editRecords.GetCount(), 2);
 }
 
 } // namespace

@@ -7,12 +7,14 @@
 #include "render/encodesnapshot.h"
 #include "render/framesink.h"
 #include "render/makevideorun.h"
+#include "render/panzoom.h"
 #include "render/rendercontext.h"
 #include "support/mediaprobe.h"
 #include "support/recordingsink.h"
 
 #include <QFile>
 #include <QFileInfo>
+#include <QPainter>
 
 namespace {
 
@@ -107,6 +109,20 @@ protected:
         dialog.OnCancelButton();
     }
 };
+
+// g_Project's slideshows as 352 x 240 MPEG-1 videos through the program folder's modules, no music.
+CMakeVideoRequest SmallVideoRequest(const QString& out)
+{
+    const QString program = QStringLiteral(TM_PROGRAM_DIR);
+    CMakeVideoRequest request = MakeVideoRequestOf(g_Project, out);
+    request.m_profile = {"mpeg1video", "352x240", "1150", "29.97", "mp2", "224", "44100", "2"};
+    request.m_bHasProfile = true;
+    request.m_strAppFolder = program;
+    request.m_music.clear();
+    request.m_musicSettings.m_strAppFolder = program;
+    request.m_musicSettings.m_strSilentAudio = program + QStringLiteral("/menu_pic/silent.mp2");
+    return request;
+}
 
 // The mean Cb and Cr of an I420 frame of w x h.
 std::pair<double, double> MeanChroma(const QByteArray& frame, int w, int h)
@@ -309,15 +325,7 @@ TEST_F(SaveAndReplay, TwinFileNamesKeepTheirOwnEditedCopies)
     EXPECT_EQ(Pixels(first->m_strTempFile), firstCopy);
 
     // The make-video run through the real modules: each video shows its own picture.
-    const QString program = QStringLiteral(TM_PROGRAM_DIR);
-    const QString out = m_dir.path() + QStringLiteral("/out");
-    CMakeVideoRequest request = MakeVideoRequestOf(g_Project, out);
-    request.m_profile = {"mpeg1video", "352x240", "1150", "29.97", "mp2", "224", "44100", "2"};
-    request.m_bHasProfile = true;
-    request.m_strAppFolder = program;
-    request.m_music.clear();
-    request.m_musicSettings.m_strAppFolder = program;
-    request.m_musicSettings.m_strSilentAudio = program + QStringLiteral("/menu_pic/silent.mp2");
+    CMakeVideoRequest request = SmallVideoRequest(m_dir.path() + QStringLiteral("/out"));
     ASSERT_EQ(request.m_slideshows.size(), 2u);
     for (auto& slideshow : request.m_slideshows)
         for (CRenderPicture& picture : slideshow.m_show.m_pictures)
@@ -342,6 +350,81 @@ TEST_F(SaveAndReplay, TwinFileNamesKeepTheirOwnEditedCopies)
         else
             EXPECT_LT(cb, 110) << "slideshow " << e.slideshow << " shows the green picture (Cr " << cr << ")";
     }
+}
+
+// The chroma of an I420 frame of w x h at the pixel.
+std::pair<int, int> ChromaAt(const QByteArray& frame, int w, int h, QPoint at)
+{
+    const int luma = w * h, chroma = luma / 4, i = (at.y() / 2) * (w / 2) + at.x() / 2;
+    if (frame.size() < luma + 2 * chroma) return {-1, -1};
+    return {uint8_t(frame[luma + i]), uint8_t(frame[luma + chroma + i])};
+}
+
+// A picture turned on the photos page and then edited: the editor shows it turned, Save keeps the
+// turn in the copy and the records, a later Save keeps it again, and the video shows it turned.
+TEST_F(SaveAndReplay, APictureTurnedOnThePhotosPageStaysTurnedWhenEdited)
+{
+    // Top half red, bottom half blue: turned left, red is on the left.
+    const QString source = m_dir.path() + QStringLiteral("/pics/halves.jpg");
+    QDir().mkpath(QFileInfo(source).path());
+    QImage halves(1200, 900, QImage::Format_RGB32);
+    halves.fill(qRgb(220, 30, 30));
+    QPainter(&halves).fillRect(0, 450, 1200, 450, qRgb(30, 40, 220));
+    ASSERT_TRUE(halves.save(source, "JPG", 95));
+    ASSERT_EQ(g_Project.AddSlideshow(QStringLiteral("Turned")), 0);
+    CSlideshow* show = g_Project.GetSlideshow(0);
+    g_Project.m_nCurSlideshow = 0;
+    ASSERT_EQ(show->AddImage(source, g_Project.m_defaultSetting), 0);
+    CSlideImageItem* picture = show->GetImage(0);
+    // What the photos page's Rotate Left does.
+    ASSERT_EQ(picture->RotateLeft(g_Project.m_paths.m_strWorkingFolder), 0);
+    picture->AppendEditRecord(std::make_unique<CEditRecord>(), kEditRotateLeft90);
+    const QString turnedCopy = picture->m_strTempFile;
+    ASSERT_NE(turnedCopy, source);
+
+    auto expectTurned = [](const QImage& copy) {
+        ASSERT_EQ(copy.size(), QSize(900, 1200));
+        EXPECT_GT(qRed(copy.pixel(200, 1000)), 180) << "red on the left";
+        EXPECT_GT(qBlue(copy.pixel(700, 200)), 180) << "blue on the right";
+    };
+    for (const char* pass : {"first edit", "edited again"}) {
+        SCOPED_TRACE(pass);
+        CModifyDialog dialog;
+        dialog.SetPicture(picture, 0);
+        dialog.show();
+        CEditorDriver drive(dialog);
+        EXPECT_EQ(dialog.Canvas().GetShownWidth(), 360) << "shown turned, as the slideshow shows it";
+        EXPECT_EQ(dialog.Canvas().GetShownHeight(), 480);
+        drive.AddText();
+        drive.TypeText(QStringLiteral("Roma"));
+        drive.ClickDialogButton(IDC_MODIFY_SAVE);
+        dialog.OnCancelButton();
+        EXPECT_EQ(Kinds(*picture).front(), kEditRotateLeft90);
+        EXPECT_EQ(picture->m_strTempFile, EditedCopyPath(g_Project.m_paths.m_strWorkingFolder, source));
+        expectTurned(Pixels(picture->m_strTempFile));
+    }
+    EXPECT_EQ(Kinds(*picture), (std::vector<int>{kEditRotateLeft90, kEditText, kEditText}));
+
+    // The make-video run through the real modules: a portrait picture, red left, blue right.
+    CMakeVideoRequest request = SmallVideoRequest(m_dir.path() + QStringLiteral("/out"));
+    ASSERT_EQ(request.m_slideshows.size(), 1u);
+    CRenderPicture& rendered = request.m_slideshows[0].m_show.m_pictures.at(0);
+    rendered.m_nStillTime = 2;
+    rendered.m_nSingleEffect = kEffectNone;
+    CMakeVideoRun run(request);
+    const CMakeVideoResult result = run.Run();
+    ASSERT_EQ(result.m_nResult, kRunSucceeded) << result.m_strMessage.toStdString();
+    const QString video = request.m_slideshows[0].m_strVideoFile;
+    const CProbeResult probe = ProbeMedia(video);
+    ASSERT_TRUE(probe.m_bOk && probe.Find("video")) << video.toStdString();
+    const int frames = int(probe.Find("video")->m_nFrames);
+    ASSERT_GT(frames, 10);
+    const QByteArray frame = DecodeVideoFrameI420(video, frames / 2, 352, 240);
+    // Unturned, the lower left would be blue and the upper right red.
+    const auto [lowerLeftCb, lowerLeftCr] = ChromaAt(frame, 352, 240, QPoint(140, 200));
+    const auto [upperRightCb, upperRightCr] = ChromaAt(frame, 352, 240, QPoint(212, 40));
+    EXPECT_GT(lowerLeftCr, 170) << "red lower left (Cb " << lowerLeftCb << ")";
+    EXPECT_GT(upperRightCb, 170) << "blue upper right (Cr " << upperRightCr << ")";
 }
 
 // A project of before: its edited copy named after the title alone. The copy keeps loading, the

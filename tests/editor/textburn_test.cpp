@@ -135,7 +135,8 @@ CBurnt SaveAndFind(CModifyDialog& dialog, uint32_t colour)
 
 // The copy holds the canvas's text magnified: inside the scaled box, nothing far from it, the same
 // extent as on the canvas times the scale, in the text's colour.
-void ExpectSamePlaceAndSize(const CBurnt& b, const std::string& name)
+// Thin strokes (a regular face at 16 pixels) are edge pixels nearly all: their colour is not checked.
+void ExpectSamePlaceAndSize(const CBurnt& b, const std::string& name, bool solidStrokes = true)
 {
     SCOPED_TRACE(name);
     ASSERT_GT(b.canvasInk.count, 20) << "the canvas shows the text";
@@ -149,7 +150,9 @@ void ExpectSamePlaceAndSize(const CBurnt& b, const std::string& name)
     EXPECT_NEAR(b.copyInk.box.top(), expected.top(), slack);
     EXPECT_NEAR(b.copyInk.box.right(), expected.right(), slack);
     EXPECT_NEAR(b.copyInk.box.bottom(), expected.bottom(), slack);
-    EXPECT_GT(b.copyInk.inColour, b.copyInk.count / 2) << "burnt in the text's colour";
+    if (solidStrokes) {
+        EXPECT_GT(b.copyInk.inColour, b.copyInk.count / 2) << "burnt in the text's colour";
+    }
 }
 
 class TextBurn : public CEditorProjectTest
@@ -162,6 +165,14 @@ protected:
         show->AddImage(WritePicture(QStringLiteral("photo.jpg"), w, h), g_Project.m_defaultSetting);
         g_Project.m_nCurSlideshow = 0;
         return show->GetImage(0);
+    }
+    // The editor shown on a new picture of w x h.
+    std::unique_ptr<CModifyDialog> OpenOnPicture(int w, int h)
+    {
+        auto dialog = std::make_unique<CModifyDialog>();
+        dialog->SetPicture(OnePicture(w, h), 0);
+        dialog->show();
+        return dialog;
     }
 };
 
@@ -310,10 +321,8 @@ class TextBurnTable : public TextBurn, public ::testing::WithParamInterface<Text
 TEST_P(TextBurnTable, TheCopyShowsTheTextWhereTheCanvasShowsIt)
 {
     const TextCase& c = GetParam();
-    CSlideImageItem* picture = OnePicture(c.picture.width(), c.picture.height());
-    CModifyDialog dialog;
-    dialog.SetPicture(picture, 0);
-    dialog.show();
+    const std::unique_ptr<CModifyDialog> editor = OpenOnPicture(c.picture.width(), c.picture.height());
+    CModifyDialog& dialog = *editor;
     CEditorDriver drive(dialog);
     CPictureEditCanvas& canvas = dialog.Canvas();
     if (!c.cropCorner.isNull()) drive.CropFromTopLeft(c.cropCorner);
@@ -414,6 +423,84 @@ TEST_P(TextReplayTable, AStoredTextComesBackAtItsBoxAndBurnsThere)
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, TextReplayTable, ::testing::ValuesIn(kReplayCases),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// The ink of the text drawn in the item's font into a box of the width and as high as any text
+// needs: all of it, as a box that cuts nothing shows it.
+CInk WholeTextInk(const CCanvasTextItem& item, int width, uint32_t colour)
+{
+    CCanvasTextItem whole(QRect(0, 0, width, 2000), item.GetText(), item.LogFont(), colour,
+                          item.LogFont().lfWeight, item.LogFont().lfItalic);
+    QImage blank(width, 2000, QImage::Format_RGB32);
+    blank.fill(Qt::black);
+    QImage drawn = blank;
+    QPainter painter(&drawn);
+    painter.setRenderHint(QPainter::TextAntialiasing);
+    whole.Draw(painter, 0, 0);
+    painter.end();
+    return FindInk(drawn, blank, drawn.rect(), RgbFromColorRef(colour));
+}
+
+struct TypedCase
+{
+    const char* name;
+    QSize picture;
+    int height;    // the font dialog's answer before typing, 0 for the new text's own font
+    QString typed; // '\n' typed as Enter
+    int lines;     // lines the grown box shows at least; 1: exactly one
+};
+
+const TypedCase kTypedCases[] = {
+    {"OneLine", {640, 480}, 0, QStringLiteral("Ciao Roma 2026"), 1},
+    {"TwoParagraphsLargerFont", {1200, 900}, -28, QStringLiteral("Ciao\nRoma 2026, Piazza Navona"), 2},
+    // Wider than a narrow picture: the box stops at the canvas's width and wraps.
+    {"WiderThanThePicture", {300, 1200}, -24, QStringLiteral("Ciao Roma 2026 dalla Piazza Navona"), 3},
+};
+
+class TypedText : public TextBurn, public ::testing::WithParamInterface<TypedCase>
+{
+};
+
+// What the user types shows whole: the new text's box grows with it, within the canvas, and the
+// copy burns the same text at the same place.
+TEST_P(TypedText, ShowsWholeOnTheCanvasAndInTheCopy)
+{
+    const TypedCase& c = GetParam();
+    const std::unique_ptr<CModifyDialog> editor = OpenOnPicture(c.picture.width(), c.picture.height());
+    CModifyDialog& dialog = *editor;
+    CSlideImageItem* picture = dialog.Picture();
+    CEditorDriver drive(dialog);
+    CPictureEditCanvas& canvas = dialog.Canvas();
+    drive.AddText();
+    if (c.height != 0) ChooseFont(drive, *m_ui, MakeFontChoice(QStringLiteral("Arial"), c.height, 700));
+    ChooseColour(drive, *m_ui, kRed);
+    drive.TypeText(c.typed);
+    ASSERT_EQ(canvas.Items().size(), 1u);
+    auto& item = static_cast<CCanvasTextItem&>(*canvas.Items().front());
+    ASSERT_EQ(item.GetText(), c.typed);
+    EXPECT_TRUE(canvas.GetLogicalRect().contains(item.Rect())) << "the box stays on the canvas";
+    EXPECT_TRUE(picture->m_bModifiedInEditor);
+
+    const CInk whole = WholeTextInk(item, item.cx, kRed);
+    const CInk shown = CanvasInk(canvas, kRed, nullptr);
+    ASSERT_GT(whole.count, 50);
+    EXPECT_EQ(shown.box.size(), whole.box.size()) << "the canvas shows every line whole";
+    const int lineHeight = item.MeasureOneLine().height();
+    EXPECT_GT(whole.box.height(), (c.lines - 1) * lineHeight);
+    if (c.lines == 1) {
+        EXPECT_LE(whole.box.height(), lineHeight);
+    } else if (c.lines > 2) {
+        EXPECT_EQ(item.cx, canvas.GetShownWidth()) << "as wide as the canvas, no wider";
+    }
+
+    const CBurnt burnt = SaveAndFind(dialog, kRed);
+    ExpectSamePlaceAndSize(burnt, c.name, c.height != 0);
+    SaveSideBySide(QStringLiteral("typed_") + QString::fromLatin1(c.name), canvas.grab().toImage(),
+                   burnt.copy);
+    dialog.OnCancelButton();
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, TypedText, ::testing::ValuesIn(kTypedCases),
                          [](const auto& info) { return std::string(info.param.name); });
 
 // The user's case through to what the slide show shows: the thumbnail and a frame of the video hold

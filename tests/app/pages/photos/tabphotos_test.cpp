@@ -809,6 +809,46 @@ TEST_F(PhotosPageTest, EditedThumbnailKeepsEachViewsSize)
         << std::hex << left << " " << right;
 }
 
+// A picture turned here and then edited: the editor opens it turned and its Save keeps the turn, in
+// the edited copy and in the records.
+TEST_F(PhotosPageTest, ATurnMadeHereIsKeptWhenThePictureIsEdited)
+{
+    CSlideshow& slideshow = ShowSlideshow("turnedit", 1, 64, 48);
+    CSlideImageItem& picture = *slideshow.GetImage(0);
+    // Top half red, bottom half blue: turned left, red is on the left.
+    QImage halves(1200, 900, QImage::Format_RGB32);
+    halves.fill(Qt::red);
+    QPainter(&halves).fillRect(0, 450, 1200, 450, Qt::blue);
+    ASSERT_TRUE(halves.save(picture.m_strOriginalFile, "JPG", 95));
+    Select({0});
+    ClickButton(IDC_PHOTOS_ROTATE_LEFT);
+    ASSERT_NE(picture.m_strTempFile, picture.m_strOriginalFile);
+    ASSERT_TRUE(WaitIdle());
+    Select({0});
+    QSize shown;
+    QTimer::singleShot(50, [&] {
+        auto* editor = qobject_cast<CModifyDialog*>(QApplication::activeModalWidget());
+        if (!editor) return;
+        shown = QSize(editor->Canvas().GetShownWidth(), editor->Canvas().GetShownHeight());
+        CEditorDriver drive(*editor);
+        drive.AddText();
+        drive.TypeText(QStringLiteral("Roma"));
+        drive.ClickDialogButton(IDC_MODIFY_SAVE);
+        editor->done(QDialog::Rejected);
+    });
+    ClickButton(IDC_PHOTOS_EDIT_PICTURE);
+    EXPECT_EQ(shown, QSize(360, 480)) << "the editor shows the picture turned";
+    ASSERT_TRUE(picture.m_bHasEditedCopy);
+    ASSERT_EQ(picture.m_editRecords.GetCount(), 2);
+    EXPECT_EQ(picture.m_editRecords.GetAt(0)->m_nKind, kEditRotateLeft90);
+    EXPECT_EQ(picture.m_editRecords.GetAt(1)->m_nKind, kEditText);
+    const QImage copy(picture.m_strTempFile);
+    ASSERT_EQ(copy.size(), QSize(900, 1200));
+    EXPECT_GT(qRed(copy.pixel(200, 1000)), 180) << "red on the left";
+    EXPECT_GT(qBlue(copy.pixel(700, 200)), 180) << "blue on the right";
+    ASSERT_TRUE(WaitIdle());
+}
+
 // The import: each row a set of folders, what the project holds after it and the messages.
 class PhotosImportTest : public PhotosPageTest
 {
