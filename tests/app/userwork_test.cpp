@@ -89,6 +89,32 @@ TEST_F(UserWorkTest, SettingsAndTheCloseLeaveTheUsersTempFolderAlone)
     EXPECT_FALSE(QFileInfo::exists(other + QStringLiteral("/temp")));
 }
 
+// A stored project whose temp path is a Pictures folder of the user's, outside its working folder:
+// opened, Settings saved without a change, and the window closed: every photo is where it was.
+TEST_F(UserWorkTest, AnOpenedProjectsPicturesFolderStaysWhole)
+{
+    AddSlideshow(QStringLiteral("Album"), 1);
+    const QString pictures = m_strFolder + QStringLiteral("/Pictures");
+    QStringList photos;
+    for (int i = 0; i < 5; ++i) {
+        photos << QStringLiteral("photo%1.jpg").arg(i);
+        WriteColourPicture(pictures + QLatin1Char('/') + photos.last(), Qt::blue, 32, 24);
+    }
+    g_Project.m_defaultSetting.m_strTempFolder = pictures;
+    SaveAndReopen(QStringLiteral("album.prg"));
+    ASSERT_EQ(g_Project.m_defaultSetting.m_strTempFolder, pictures);
+    ASSERT_NE(g_Project.m_paths.m_strWorkingFolder + QStringLiteral("/temp"), pictures);
+
+    SaveSettingsWithFolder(g_Project.m_paths.m_strWorkingFolder);
+    EXPECT_EQ(QDir(pictures).entryList(QDir::Files), photos);
+    EXPECT_EQ(g_Project.m_defaultSetting.m_strTempFolder, pictures);
+
+    m_ui->m_answers = {kIdNo}; // an opened project counts as modified
+    EXPECT_TRUE(Dialog().close());
+    EXPECT_FALSE(Dialog().isVisible());
+    EXPECT_EQ(QDir(pictures).entryList(QDir::Files), photos);
+}
+
 // A Save As that fails changes nothing: the project keeps its saved file, so the close with No
 // keeps that project's working copies.
 TEST_F(UserWorkTest, AFailedSaveAsKeepsTheSavedProjectsCopies)
