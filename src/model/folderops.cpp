@@ -104,10 +104,17 @@ bool MoveFolderEntries(const QString& fromFolder, const QString& toFolder, QStri
         for (fs::directory_iterator it(from, ec), end; !ec && it != end; it.increment(ec))
             if (Takes(take, *it)) entries.push_back(it->path());
     std::vector<CMovedEntry> moved;
+    fs::path failed;
     for (const fs::path& entry : entries)
-        if (ec || !MoveOne(entry, to / entry.filename(), moved, ec)) break;
+        if (ec || !MoveOne(entry, to / entry.filename(), moved, ec)) {
+            failed = entry.filename();
+            break;
+        }
     if (ec) {
-        if (error) *error = QString::fromLocal8Bit(ec.message().c_str());
+        // The entry that could not move is named, so the user knows what is in the way.
+        if (error)
+            *error = (failed.empty() ? QString() : QFile::decodeName(failed.c_str()) + QStringLiteral(": ")) +
+                     QString::fromLocal8Bit(ec.message().c_str());
         Undo(moved);
         return false;
     }

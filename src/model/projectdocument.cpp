@@ -371,6 +371,7 @@ bool CProjectDocument::MoveWorkingFolder(const QString& newWorkingFolder, CFolde
     const FolderEntryFilter own = [this](const QString& name, bool isFolder) {
         return IsOwnWorkingFile(name, isFolder);
     };
+    const QStringList moving = FolderEntryNames(oldTemp, own);
     QString reason;
     if (!MoveFolderEntries(oldTemp, newTemp, &reason, own)) {
         move.m_strError =
@@ -389,8 +390,19 @@ bool CProjectDocument::MoveWorkingFolder(const QString& newWorkingFolder, CFolde
         RemoveEmptyFolder(oldTemp);
     }
     m_defaultSetting.SetFolders(newWorkingFolder);
-    for (auto& slideshow : m_slideshows)
+    // A picture's copy that stayed behind (not of the program's naming) keeps its path.
+    const auto moved = [&](const QString& path) {
+        return CleanAbsolute(QFileInfo(path).path()) == CleanAbsolute(oldTemp) &&
+               moving.contains(FileNamePart(path));
+    };
+    for (auto& slideshow : m_slideshows) {
+        std::vector<QString> copies;
+        for (const auto& image : slideshow->m_images)
+            copies.push_back(image->m_strTempFile);
         slideshow->SetTempFolder(newTemp);
+        for (size_t i = 0; i < copies.size(); ++i)
+            if (!moved(copies[i])) slideshow->m_images[i]->m_strTempFile = copies[i];
+    }
     // The project file names the folders and the copies in them.
     m_bModified = 1;
     return true;

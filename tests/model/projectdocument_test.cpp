@@ -245,10 +245,21 @@ TEST_F(ProjectFolders, MovingTheWorkingFolderMovesOwnFilesOnlyAndRebases)
     EXPECT_EQ(show.m_strCoverFile, moved + "/temp/cover_s.bmp");
     EXPECT_EQ(m_doc.m_bModified, 1); // the project file names the folders
 
+    // A copy by another name (an older program's edited copy) stays, and the picture keeps it.
+    show.AddImage(Picture("b.png"), m_doc.m_defaultSetting);
+    const QString legacy = File("elsewhere/temp/b.bmp", "an edited copy");
+    show.m_images[1]->m_strTempFile = legacy;
+    ASSERT_TRUE(m_doc.MoveWorkingFolder(m_dir.path() + "/fourth", &report));
+    EXPECT_EQ(report.m_stayed, QStringList{"b.bmp"});
+    EXPECT_EQ(show.m_images[1]->m_strTempFile, legacy);
+    EXPECT_TRUE(show.m_images[0]->m_strTempFile.startsWith(m_dir.path() + "/fourth/temp/"));
+    EXPECT_TRUE(QFileInfo::exists(show.m_images[0]->m_strTempFile));
+    QFile::remove(legacy);
+
     // Back again: the folder made for the move held only working files, so it goes.
     ASSERT_TRUE(m_doc.MoveWorkingFolder(m_dir.path() + "/third", &report));
     EXPECT_TRUE(report.m_stayed.isEmpty());
-    EXPECT_FALSE(QFileInfo::exists(moved + "/temp"));
+    EXPECT_FALSE(QFileInfo::exists(m_dir.path() + "/fourth/temp"));
 }
 
 // /dev/shm is a memory file system: a move there crosses file systems and must copy.
@@ -275,9 +286,8 @@ TEST_F(ProjectFolders, AFailedMoveKeepsEverythingWhereItWas)
     File("busy/temp/b~0123456789abcdef.bmp", "someone else's"); // the second entry cannot move
     CProjectDocument::CFolderMove report;
     EXPECT_FALSE(m_doc.MoveWorkingFolder(target, &report));
-    EXPECT_TRUE(report.m_strError.startsWith("Can not move the working files from " + oldTemp + " to " +
-                                             target + "/temp: "))
-        << report.m_strError.toStdString();
+    EXPECT_EQ(report.m_strError, "Can not move the working files from " + oldTemp + " to " + target +
+                                     "/temp: b~0123456789abcdef.bmp: File exists");
     EXPECT_TRUE(QFileInfo::exists(oldTemp + "/a~0123456789abcdef.bmp"));
     EXPECT_TRUE(QFileInfo::exists(oldTemp + "/b~0123456789abcdef.bmp"));
     EXPECT_FALSE(QFileInfo::exists(target + "/temp/a~0123456789abcdef.bmp"));
