@@ -65,9 +65,30 @@ bool MoveOne(const fs::path& from, const fs::path& to, std::vector<CMovedEntry>&
     return true;
 }
 
+bool Takes(const FolderEntryFilter& take, const fs::directory_entry& entry)
+{
+    if (!take) return true;
+    std::error_code ec;
+    const bool isFolder = fs::is_directory(entry.symlink_status(ec));
+    return take(QFile::decodeName(entry.path().filename().c_str()), isFolder);
+}
+
 } // namespace
 
-bool MoveFolderEntries(const QString& fromFolder, const QString& toFolder, QString* error)
+QStringList FolderEntryNames(const QString& folder, const FolderEntryFilter& take)
+{
+    QStringList names;
+    std::error_code ec;
+    const fs::path path = ToPath(folder);
+    if (!fs::is_directory(fs::symlink_status(path, ec))) return names;
+    for (fs::directory_iterator it(path, ec), end; !ec && it != end; it.increment(ec))
+        if (Takes(take, *it)) names << QFile::decodeName(it->path().filename().c_str());
+    names.sort();
+    return names;
+}
+
+bool MoveFolderEntries(const QString& fromFolder, const QString& toFolder, QString* error,
+                       const FolderEntryFilter& take)
 {
     const fs::path from = ToPath(fromFolder);
     const fs::path to = ToPath(toFolder);
@@ -81,12 +102,19 @@ bool MoveFolderEntries(const QString& fromFolder, const QString& toFolder, QStri
     std::vector<fs::path> entries;
     if (fs::is_directory(fs::symlink_status(from, ec)))
         for (fs::directory_iterator it(from, ec), end; !ec && it != end; it.increment(ec))
-            entries.push_back(it->path());
+            if (Takes(take, *it)) entries.push_back(it->path());
     std::vector<CMovedEntry> moved;
+    fs::path failed;
     for (const fs::path& entry : entries)
-        if (ec || !MoveOne(entry, to / entry.filename(), moved, ec)) break;
+        if (ec || !MoveOne(entry, to / entry.filename(), moved, ec)) {
+            failed = entry.filename();
+            break;
+        }
     if (ec) {
-        if (error) *error = QString::fromLocal8Bit(ec.message().c_str());
+        // The entry that could not move is named, so the user knows what is in the way.
+        if (error)
+            *error = (failed.empty() ? QString() : QFile::decodeName(failed.c_str()) + QStringLiteral(": ")) +
+                     QString::fromLocal8Bit(ec.message().c_str());
         Undo(moved);
         return false;
     }
@@ -199,4 +227,20 @@ int DeleteFolderTree(const QString& folder)
     if (rmdir(path.constData()) == 0) return 1;
     rmdir(path.constData());
     return PathIsGone(path) ? 1 : 0;
+}
+
+void RemoveFolderFiles(const QString& folder, const FolderEntryFilter& take)
+{
+    const QByteArray path = QFile::encodeName(folder);
+    if (path.isEmpty()) return;
+    // Through the folder's descriptor: a link swapped in for the folder is not followed.
+    const int dirFd = open(path.constData(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+    if (dirFd < 0) return;
+    for (const std::string& name : ListEntries(dirFd)) {
+        struct stat st;
+        if (fstatat(dirFd, name.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0 || S_ISDIR(st.st_mode)) continue;
+        if (take && take(QFile::decodeName(QByteArray::fromStdString(name)), false))
+            unlinkat(dirFd, name.c_str(), 0);
+    }
+    close(dirFd);
 }

@@ -1,11 +1,25 @@
 #pragma once
 
 #include <QString>
+#include <QStringList>
+#include <functional>
 
-// Moves every entry of one folder into another (created when missing) under the same names: a
-// rename where it can, a copy and delete across file systems. All or nothing: on any failure the
-// entries already moved go back and false is returned. Symbolic links move as links.
-bool MoveFolderEntries(const QString& fromFolder, const QString& toFolder, QString* error = nullptr);
+// Which entries of a folder an operation takes, by name; isFolder: a real folder (a link to one is no
+// folder). An empty filter takes every entry.
+using FolderEntryFilter = std::function<bool(const QString& name, bool isFolder)>;
+
+// Moves the entries of one folder that `take` accepts into another (created when missing) under the
+// same names: a rename where it can, a copy and delete across file systems. All or nothing: on any
+// failure the entries already moved go back and false is returned. Symbolic links move as links.
+bool MoveFolderEntries(const QString& fromFolder, const QString& toFolder, QString* error = nullptr,
+                       const FolderEntryFilter& take = {});
+
+// The names of the folder's entries `take` accepts (every entry without a filter), sorted.
+QStringList FolderEntryNames(const QString& folder, const FolderEntryFilter& take = {});
+
+// Removes the entries of the folder that `take` accepts and that are no folders (files, links:
+// a link is removed, never followed).
+void RemoveFolderFiles(const QString& folder, const FolderEntryFilter& take);
 
 // Removes the folder when it is an empty real folder; true when it was removed.
 bool RemoveEmptyFolder(const QString& folder);

@@ -9,6 +9,7 @@
 #include "model/projectfile.h"
 #include "model/projectnotify.h"
 #include "model/refusedfiles.h"
+#include "model/tempnames.h"
 #include "platform/apppath.h"
 #include "platform/crtrand.h"
 #include "platform/regularfile.h"
@@ -84,6 +85,7 @@ int CProjectDocument::RemoveSlideshow(int index)
     if (index < 0 || index >= GetSlideshowCount()) return 1;
     m_bStructureChanged = true;
     m_bModified = 1;
+    if (index == 0 && GetSlideshowCount() > 1) KeepMusicFirst();
     m_retiredSlideshows.push_back(std::move(m_slideshows[index]));
     m_slideshows.erase(m_slideshows.begin() + index);
     if (m_nCurSlideshow >= index && m_nCurSlideshow != 0) --m_nCurSlideshow;
@@ -105,6 +107,7 @@ int CProjectDocument::MoveSlideshowUp(int index)
     m_bStructureChanged = true;
     if (index == 0) return 0;
     if (m_nCurSlideshow == index) --m_nCurSlideshow;
+    if (index == 1) KeepMusicFirst();
     std::swap(m_slideshows[index], m_slideshows[index - 1]);
     RenumberSlideshows();
     return 0;
@@ -117,6 +120,7 @@ int CProjectDocument::MoveSlideshowDown(int index)
     m_bStructureChanged = true;
     if (index == GetSlideshowCount() - 1) return 0;
     if (m_nCurSlideshow == index) ++m_nCurSlideshow;
+    if (index == 0) KeepMusicFirst();
     std::swap(m_slideshows[index], m_slideshows[index + 1]);
     RenumberSlideshows();
     return 0;
@@ -137,6 +141,17 @@ int CProjectDocument::RenameSlideshow(const QString& oldName, const QString& req
     (*it)->SetName(newName);
     m_bModified = 1;
     return 0;
+}
+
+void CProjectDocument::KeepMusicFirst()
+{
+    // The project's music is slideshow 0's list: it goes to the slideshow that takes that place,
+    // in its order; the other list goes with the one that leaves it.
+    CSlideshow& leaving = *m_slideshows[0];
+    CSlideshow& coming = *m_slideshows[1];
+    std::swap(leaving.m_audioFiles, coming.m_audioFiles);
+    leaving.RecalcAudioStartTimes();
+    coming.RecalcAudioStartTimes();
 }
 
 void CProjectDocument::RenumberSlideshows()
@@ -269,58 +284,138 @@ void CProjectDocument::ShareSoundtrackPath()
         m_slideshows[i]->m_strJoinedMp2File = m_slideshows[0]->m_strJoinedMp2File;
 }
 
-bool CProjectDocument::CreateOwnFolder(const QString& folder)
+namespace {
+
+QString CleanAbsolute(const QString& folder)
 {
-    if (folder.isEmpty()) return false;
-    if (QFileInfo(folder).isDir()) return true;
-    if (!QDir().mkpath(folder)) return false;
-    m_createdFolders.append(QDir::cleanPath(QDir(folder).absolutePath()));
+    return QDir::cleanPath(QDir(folder).absolutePath());
+}
+
+bool PathIsTaken(const QString& path)
+{
+    QFileInfo info(path);
+    return info.exists() || info.isSymLink();
+}
+
+} // namespace
+
+bool CProjectDocument::CreateOwnFolder(const QString& folder, QString* error)
+{
+    if (folder.isEmpty()) return MakeFolderPath(folder, error);
+    // Every level made here is ours, from the first one that was missing.
+    QStringList missing;
+    for (QString level = CleanAbsolute(folder); !PathIsTaken(level);) {
+        missing.prepend(level);
+        const QString parent = QFileInfo(level).path();
+        if (parent == level) break;
+        level = parent;
+    }
+    if (!MakeFolderPath(folder, error)) return false;
+    m_createdFolders.append(missing);
     return true;
 }
 
 bool CProjectDocument::IsOwnFolder(const QString& folder) const
 {
-    return !folder.isEmpty() && m_createdFolders.contains(QDir::cleanPath(QDir(folder).absolutePath()));
+    return !folder.isEmpty() && m_createdFolders.contains(CleanAbsolute(folder));
 }
 
-bool CProjectDocument::MoveWorkingFolder(const QString& newWorkingFolder)
+bool CProjectDocument::IsOwnWorkingFile(const QString& name, bool isFolder) const
 {
+    if (isFolder) return false;
+    if (IsWorkingFileName(name) || name.startsWith(QLatin1String(kRunFilePrefix))) return true;
+    // A slideshow's own files bear its name; one deleted in this run may have left its cover.
+    const auto named = [&name](const std::unique_ptr<CSlideshow>& slideshow) {
+        for (const QString* path :
+             {&slideshow->m_strM2vFile, &slideshow->m_strJoinedMp2File, &slideshow->m_strYuvFile,
+              &slideshow->m_strVideoFile, &slideshow->m_strCoverFile})
+            if (FileNamePart(*path) == name) return true;
+        return false;
+    };
+    return std::any_of(m_slideshows.begin(), m_slideshows.end(), named) ||
+           std::any_of(m_retiredSlideshows.begin(), m_retiredSlideshows.end(), named);
+}
+
+bool CProjectDocument::MoveWorkingFolder(const QString& newWorkingFolder, CFolderMove* report)
+{
+    CFolderMove ignored;
+    CFolderMove& move = report ? *report : ignored;
+    // A folder by a relative name would depend on where the program was started.
+    if (newWorkingFolder.isEmpty() || QDir::isRelativePath(newWorkingFolder)) {
+        move.m_strError =
+            QStringLiteral("Can not create the folder %1: not a full path").arg(newWorkingFolder);
+        return false;
+    }
     const QString newTemp = JoinPath(newWorkingFolder, QStringLiteral("temp"));
     const QString oldTemp = m_defaultSetting.m_strTempFolder;
-    if (newTemp == oldTemp) return true;
-    // A temp folder cannot move into itself: deleting the old one would delete the new one.
+    if (CleanAbsolute(newTemp) == CleanAbsolute(oldTemp)) return true;
+    // A temp folder cannot move into itself.
     if (IsInsideFolder(newTemp, oldTemp) || IsInsideFolder(oldTemp, newTemp)) {
-        WriteLog(QStringLiteral("Cannot move working folder into %1").arg(newWorkingFolder));
+        move.m_strError = QStringLiteral("The working folder %1 lies inside the temp folder %2 or holds it")
+                              .arg(newWorkingFolder, oldTemp);
+        WriteLog(move.m_strError);
         return false;
     }
-    const bool tempWasOurs = IsOwnFolder(oldTemp);
-    if (!CreateOwnFolder(newTemp)) {
-        WriteLog(QStringLiteral("Cannot create %1").arg(newTemp));
+    const QStringList before = m_createdFolders;
+    const auto undoFolders = [&] {
+        for (qsizetype i = m_createdFolders.size() - 1; i >= before.size(); --i)
+            RemoveEmptyFolder(m_createdFolders[i]);
+        m_createdFolders = before;
+    };
+    // The folder the user typed is named when it is the one that cannot be made.
+    if (!CreateOwnFolder(newWorkingFolder, &move.m_strError) || !CreateOwnFolder(newTemp, &move.m_strError)) {
+        WriteLog(move.m_strError);
+        undoFolders();
         return false;
     }
-    QString error;
-    if (!MoveFolderEntries(oldTemp, newTemp, &error)) {
-        WriteLog(QStringLiteral("Cannot move %1 to %2: %3").arg(oldTemp, newTemp, error));
+    const FolderEntryFilter own = [this](const QString& name, bool isFolder) {
+        return IsOwnWorkingFile(name, isFolder);
+    };
+    const QStringList moving = FolderEntryNames(oldTemp, own);
+    QString reason;
+    if (!MoveFolderEntries(oldTemp, newTemp, &reason, own)) {
+        move.m_strError =
+            QStringLiteral("Can not move the working files from %1 to %2: %3").arg(oldTemp, newTemp, reason);
+        WriteLog(move.m_strError);
+        undoFolders();
         return false;
     }
-    // Everything moved: the old folder goes, whole when this run made it, else only when empty.
-    if (tempWasOurs)
-        DeleteFolderTree(oldTemp);
-    else
+    // The old folder goes only when this run made it and nothing else is left in it.
+    move.m_stayed = FolderEntryNames(oldTemp);
+    if (!move.m_stayed.isEmpty()) {
+        move.m_strStayedIn = oldTemp;
+        WriteLog(QStringLiteral("Left in %1 what the program did not make: %2")
+                     .arg(oldTemp, move.m_stayed.join(QStringLiteral(", "))));
+    } else if (IsOwnFolder(oldTemp)) {
         RemoveEmptyFolder(oldTemp);
+    }
     m_defaultSetting.SetFolders(newWorkingFolder);
-    for (auto& slideshow : m_slideshows)
+    // A picture's copy that stayed behind (not of the program's naming) keeps its path.
+    const auto moved = [&](const QString& path) {
+        return CleanAbsolute(QFileInfo(path).path()) == CleanAbsolute(oldTemp) &&
+               moving.contains(FileNamePart(path));
+    };
+    for (auto& slideshow : m_slideshows) {
+        std::vector<QString> copies;
+        for (const auto& image : slideshow->m_images)
+            copies.push_back(image->m_strTempFile);
         slideshow->SetTempFolder(newTemp);
+        for (size_t i = 0; i < copies.size(); ++i)
+            if (!moved(copies[i])) slideshow->m_images[i]->m_strTempFile = copies[i];
+    }
+    // The project file names the folders and the copies in them.
+    m_bModified = 1;
     return true;
 }
 
 void CProjectDocument::DeleteUnsavedProjectFolders()
 {
     if (QFileInfo::exists(m_paths.m_strProjectFile)) return;
-    if (IsOwnFolder(m_defaultSetting.m_strTempFolder)) DeleteFolderTree(m_defaultSetting.m_strTempFolder);
-    if (IsOwnFolder(m_defaultSetting.m_strOutputFolder))
-        RemoveEmptyFolder(m_defaultSetting.m_strOutputFolder);
-    if (IsOwnFolder(m_paths.m_strWorkingFolder)) RemoveEmptyFolder(m_paths.m_strWorkingFolder);
+    const QString temp = m_defaultSetting.m_strTempFolder;
+    RemoveFolderFiles(
+        temp, [this](const QString& name, bool isFolder) { return IsOwnWorkingFile(name, isFolder); });
+    for (const QString& folder : {temp, m_defaultSetting.m_strOutputFolder, m_paths.m_strWorkingFolder})
+        if (IsOwnFolder(folder)) RemoveEmptyFolder(folder);
 }
 
 int CProjectDocument::GetAudioLengthSeconds(const QString& path) const

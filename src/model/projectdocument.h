@@ -79,10 +79,23 @@ public:
     QString GetSoundtrackPath() const;
     void ShareSoundtrackPath();
 
-    // Folders. Only folders this run created (CreateOwnFolder) are ever deleted again.
-    bool CreateOwnFolder(const QString& folder);
+    // Folders. Only folders this run created (CreateOwnFolder) are ever removed again, and only
+    // when nothing but the program's own working files was in them. error (when given) names the
+    // folder that could not be made and the system's reason.
+    bool CreateOwnFolder(const QString& folder, QString* error = nullptr);
     bool IsOwnFolder(const QString& folder) const;
-    bool MoveWorkingFolder(const QString& newWorkingFolder);
+    // An entry of a temp folder the program made, known by the name it gave it: working copies of
+    // pictures and songs, a slideshow's own files, a run's lock and record. Never a folder.
+    bool IsOwnWorkingFile(const QString& name, bool isFolder) const;
+    // Moves the program's own working files into newWorkingFolder/temp; what it did not make stays
+    // where it is. False (nothing moved, the old folders kept) with the reason in the report.
+    struct CFolderMove
+    {
+        QString m_strError;
+        QString m_strStayedIn;
+        QStringList m_stayed;
+    };
+    bool MoveWorkingFolder(const QString& newWorkingFolder, CFolderMove* report = nullptr);
     void DeleteUnsavedProjectFolders();
 
     // Length of a music file from the audio module beside the program.
@@ -134,6 +147,8 @@ public:
     COutputProfileCatalog m_outputProfiles;
 
 private:
+    // Slideshow 1 takes the first place: the music lists of 0 and 1 change sides.
+    void KeepMusicFirst();
     bool SaveProjectFile(bool confirm);
     PreferenceValues GetPreferenceValues() const;
     void TakePreferenceValues(const PreferenceValues& values);

@@ -1,6 +1,7 @@
 #include "model/tempnames.h"
 
 #include <QCryptographicHash>
+#include <QRegularExpression>
 
 QString WorkingFileName(const QString& sourcePath, const QString& stem, const QString& extension)
 {
@@ -8,6 +9,12 @@ QString WorkingFileName(const QString& sourcePath, const QString& stem, const QS
     QString name = stem + QLatin1Char('~') + QString::fromLatin1(digest.left(8).toHex());
     if (!extension.isEmpty()) name += QLatin1Char('.') + extension;
     return name;
+}
+
+bool IsWorkingFileName(const QString& name)
+{
+    static const QRegularExpression pattern(QStringLiteral("^.+~[0-9a-f]{16}(\\.[^./]+)?$"));
+    return pattern.match(name).hasMatch();
 }
 
 QString FileNamePart(const QString& path)

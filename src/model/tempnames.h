@@ -7,6 +7,10 @@
 // part after "~" is longer than any slideshow name (15 characters), so these names never meet the
 // slideshow's own files (<name>.mp2, cover_<name>.bmp, ...).
 QString WorkingFileName(const QString& sourcePath, const QString& stem, const QString& extension);
+// True for a name WorkingFileName gives.
+bool IsWorkingFileName(const QString& name);
+// The make-video run's lock and record in its temp folder begin so.
+inline constexpr const char* kRunFilePrefix = ".tavinmorvane-run.";
 
 // The file name part of a path (after its last '/').
 QString FileNamePart(const QString& path);

@@ -1,5 +1,6 @@
 #include "platform/uiservices.h"
 
+#include <QFileInfo>
 #include <mutex>
 
 namespace {
@@ -38,4 +39,12 @@ bool EndMessageBox(const QString& text, int answer)
         ui = g_ui;
     }
     return ui && ui->EndMessageBox(text, answer);
+}
+
+bool AskReplaceFile(const QString& path)
+{
+    const QFileInfo info(path);
+    if (!info.exists() && !info.isSymLink()) return true;
+    return ShowMessage(QStringLiteral("%1 already exists.\nDo you want to replace it?").arg(path),
+                       QStringLiteral("Query"), kMbYesNo, kMbIconQuestion) == kIdYes;
 }

@@ -50,6 +50,8 @@ public:
     // File dialogs: an empty result (or list) means cancelled.
     virtual QStringList GetOpenFileNames(const QString& title, const QString& folder, const QString& filter,
                                          bool multiple) = 0;
+    // The save dialog asks nothing about an existing file: the caller, who knows the name it will
+    // write (with the extension it adds), asks with AskReplaceFile.
     virtual QString GetSaveFileName(const QString& title, const QString& folder, const QString& filter) = 0;
     virtual QString GetFolder(const QString& title, const QString& folder) = 0;
     // OK and Cancel; OK counts the seconds down and answers by itself when they run out.
@@ -86,3 +88,6 @@ void SetUiServices(std::shared_ptr<IUiServices> services);
 int ShowMessage(const QString& text, const QString& caption, int buttons = kMbOk, int icon = kMbIconNone);
 // EndMessageBox through the installed services; false when none is installed.
 bool EndMessageBox(const QString& text, int answer);
+// True when nothing is at path, or the user answers Yes to replacing it (the question names the
+// file by its full path).
+bool AskReplaceFile(const QString& path);

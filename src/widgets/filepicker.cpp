@@ -40,7 +40,7 @@ int CFileFolderPicker::DoModal()
             ui->GetSaveFileName(QString(), m_strFileName.isEmpty() ? folder : m_strFileName, m_strFilter);
         if (!file.isEmpty() && !m_strDefaultExt.isEmpty() && QFileInfo(file).suffix().isEmpty())
             file += u'.' + m_strDefaultExt;
-        if (!file.isEmpty()) files.append(file);
+        if (!file.isEmpty() && AskReplaceFile(file)) files.append(file);
     }
     if (files.isEmpty()) return kIdCancel;
     m_files = files;

@@ -110,7 +110,8 @@ QStringList CWidgetUiServices::GetOpenFileNames(const QString& title, const QStr
 
 QString CWidgetUiServices::GetSaveFileName(const QString& title, const QString& folder, const QString& filter)
 {
-    return QFileDialog::getSaveFileName(Owner(), title, folder, filter);
+    return QFileDialog::getSaveFileName(Owner(), title, folder, filter, nullptr,
+                                        QFileDialog::DontConfirmOverwrite);
 }
 
 QString CWidgetUiServices::GetFolder(const QString& title, const QString& folder)

@@ -451,7 +451,8 @@ TEST_F(CMainDialogTest, NewAsksForAModifiedProjectAndStartsEmpty)
 {
     AddSlideshow(QStringLiteral("Holiday"), 2);
     g_Project.m_bModified = 1;
-    const QString marker = g_Project.m_defaultSetting.m_strTempFolder + QStringLiteral("/marker");
+    // A working file of the slideshow's own name: the program made it.
+    const QString marker = g_Project.m_defaultSetting.m_strTempFolder + QStringLiteral("/Holiday.m2v");
     QFile(marker).open(QIODevice::WriteOnly);
     m_ui->m_answers = {kIdCancel};
     ChooseMenu(0, ID_PROJECT_NEW);
@@ -463,7 +464,7 @@ TEST_F(CMainDialogTest, NewAsksForAModifiedProjectAndStartsEmpty)
               (QStringList{"Do you want save this project?", "Do you want save this project?"}));
     EXPECT_EQ(g_Project.GetSlideshowCount(), 0);
     EXPECT_TRUE(QFileInfo(g_Project.m_paths.m_strWorkingFolder).isDir());
-    EXPECT_FALSE(QFileInfo::exists(marker)) << "the unsaved project's folder goes";
+    EXPECT_FALSE(QFileInfo::exists(marker)) << "the unsaved project's working files go";
     // An unmodified project is replaced without a question.
     m_ui->m_asked.clear();
     g_Project.m_bModified = 0;

@@ -1,9 +1,14 @@
+#include "model/audiofileinfo.h"
+#include "model/folderops.h"
 #include "model/projectdocument.h"
 #include "platform/apppath.h"
 #include "projectfixture.h"
 
 #include <QFileInfo>
+#include <grp.h>
 #include <gtest/gtest.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 namespace {
 
@@ -208,21 +213,53 @@ class ProjectFolders : public ProjectDocumentTest
 {
 };
 
-TEST_F(ProjectFolders, MovingTheWorkingFolderMovesEveryFileAndRebases)
+// A file of the program's own naming: a working copy of some source.
+constexpr const char* kOwnCopy = "photo~0123456789abcdef.jpg";
+
+TEST_F(ProjectFolders, MovingTheWorkingFolderMovesOwnFilesOnlyAndRebases)
 {
     CSlideshow& show = AddSlideshow("s");
     show.AddImage(Picture("a.png"), m_doc.m_defaultSetting);
     ASSERT_EQ(show.m_images[0]->RotateLeft(m_doc.m_paths.m_strWorkingFolder), 0);
     const QString oldTemp = m_doc.m_defaultSetting.m_strTempFolder;
-    File("app/" + QFileInfo(oldTemp).dir().dirName() + "/temp/sub/keep.txt", "k");
+    const QString working = "app/" + QFileInfo(oldTemp).dir().dirName();
+    File(working + "/temp/sub/keep.txt", "k");
+    File(working + "/temp/notes.txt", "n");
+    File(working + "/temp/s.yuv", "own");
     const QString moved = m_dir.path() + "/elsewhere";
-    ASSERT_TRUE(m_doc.MoveWorkingFolder(moved));
-    EXPECT_FALSE(QFileInfo::exists(oldTemp));
-    EXPECT_TRUE(QFileInfo::exists(moved + "/temp/sub/keep.txt"));
+    CProjectDocument::CFolderMove report;
+    m_doc.m_bModified = 0;
+    ASSERT_TRUE(m_doc.MoveWorkingFolder(moved, &report));
+    EXPECT_TRUE(report.m_strError.isEmpty());
+    // What the program did not make stays, and the move says so.
+    EXPECT_EQ(report.m_stayed, (QStringList{"notes.txt", "sub"}));
+    EXPECT_EQ(report.m_strStayedIn, oldTemp);
+    EXPECT_TRUE(QFileInfo::exists(oldTemp + "/sub/keep.txt"));
+    EXPECT_TRUE(QFileInfo::exists(oldTemp + "/notes.txt"));
+    EXPECT_FALSE(QFileInfo::exists(moved + "/temp/notes.txt"));
+    EXPECT_FALSE(QFileInfo::exists(oldTemp + "/s.yuv"));
+    EXPECT_TRUE(QFileInfo::exists(moved + "/temp/s.yuv"));
     EXPECT_TRUE(QFileInfo::exists(show.m_images[0]->m_strTempFile));
     EXPECT_TRUE(show.m_images[0]->m_strTempFile.startsWith(moved + "/temp/"));
     EXPECT_EQ(m_doc.m_defaultSetting.m_strOutputFolder, moved + "/Output");
     EXPECT_EQ(show.m_strCoverFile, moved + "/temp/cover_s.bmp");
+    EXPECT_EQ(m_doc.m_bModified, 1); // the project file names the folders
+
+    // A copy by another name (an older program's edited copy) stays, and the picture keeps it.
+    show.AddImage(Picture("b.png"), m_doc.m_defaultSetting);
+    const QString legacy = File("elsewhere/temp/b.bmp", "an edited copy");
+    show.m_images[1]->m_strTempFile = legacy;
+    ASSERT_TRUE(m_doc.MoveWorkingFolder(m_dir.path() + "/fourth", &report));
+    EXPECT_EQ(report.m_stayed, QStringList{"b.bmp"});
+    EXPECT_EQ(show.m_images[1]->m_strTempFile, legacy);
+    EXPECT_TRUE(show.m_images[0]->m_strTempFile.startsWith(m_dir.path() + "/fourth/temp/"));
+    EXPECT_TRUE(QFileInfo::exists(show.m_images[0]->m_strTempFile));
+    QFile::remove(legacy);
+
+    // Back again: the folder made for the move held only working files, so it goes.
+    ASSERT_TRUE(m_doc.MoveWorkingFolder(m_dir.path() + "/third", &report));
+    EXPECT_TRUE(report.m_stayed.isEmpty());
+    EXPECT_FALSE(QFileInfo::exists(m_dir.path() + "/fourth/temp"));
 }
 
 // /dev/shm is a memory file system: a move there crosses file systems and must copy.
@@ -232,41 +269,109 @@ TEST_F(ProjectFolders, AMoveAcrossFileSystemsCopies)
     if (!shm.isValid() || IsSameDrive(shm.path(), m_dir.path()))
         GTEST_SKIP() << "no second file system to move to";
     const QString oldTemp = m_doc.m_defaultSetting.m_strTempFolder;
-    File("app/" + QFileInfo(oldTemp).dir().dirName() + "/temp/deep/x.yuv", "x");
-    ASSERT_TRUE(QFile::link(m_dir.path() + "/nowhere", oldTemp + "/link"));
+    File("app/" + QFileInfo(oldTemp).dir().dirName() + "/temp/" + kOwnCopy, "x");
+    ASSERT_TRUE(QFile::link(m_dir.path() + "/nowhere", oldTemp + "/link~0123456789abcdef.png"));
     ASSERT_TRUE(m_doc.MoveWorkingFolder(shm.path() + "/w"));
-    EXPECT_TRUE(QFileInfo::exists(shm.path() + "/w/temp/deep/x.yuv"));
-    EXPECT_TRUE(QFileInfo(shm.path() + "/w/temp/link").isSymLink());
+    EXPECT_TRUE(QFileInfo::exists(shm.path() + "/w/temp/" + kOwnCopy));
+    EXPECT_TRUE(QFileInfo(shm.path() + "/w/temp/link~0123456789abcdef.png").isSymLink());
     EXPECT_FALSE(QFileInfo::exists(oldTemp));
 }
 
 TEST_F(ProjectFolders, AFailedMoveKeepsEverythingWhereItWas)
 {
     const QString oldTemp = m_doc.m_defaultSetting.m_strTempFolder;
-    File("app/" + QFileInfo(oldTemp).dir().dirName() + "/temp/a.txt", "a");
-    File("app/" + QFileInfo(oldTemp).dir().dirName() + "/temp/b.txt", "b");
+    File("app/" + QFileInfo(oldTemp).dir().dirName() + "/temp/a~0123456789abcdef.bmp", "a");
+    File("app/" + QFileInfo(oldTemp).dir().dirName() + "/temp/b~0123456789abcdef.bmp", "b");
     const QString target = m_dir.path() + "/busy";
-    File("busy/temp/b.txt", "someone else's"); // the second entry cannot move
-    EXPECT_FALSE(m_doc.MoveWorkingFolder(target));
-    EXPECT_TRUE(QFileInfo::exists(oldTemp + "/a.txt"));
-    EXPECT_TRUE(QFileInfo::exists(oldTemp + "/b.txt"));
-    EXPECT_FALSE(QFileInfo::exists(target + "/temp/a.txt"));
+    File("busy/temp/b~0123456789abcdef.bmp", "someone else's"); // the second entry cannot move
+    CProjectDocument::CFolderMove report;
+    EXPECT_FALSE(m_doc.MoveWorkingFolder(target, &report));
+    EXPECT_EQ(report.m_strError, "Can not move the working files from " + oldTemp + " to " + target +
+                                     "/temp: b~0123456789abcdef.bmp: File exists");
+    EXPECT_TRUE(QFileInfo::exists(oldTemp + "/a~0123456789abcdef.bmp"));
+    EXPECT_TRUE(QFileInfo::exists(oldTemp + "/b~0123456789abcdef.bmp"));
+    EXPECT_FALSE(QFileInfo::exists(target + "/temp/a~0123456789abcdef.bmp"));
     EXPECT_EQ(m_doc.m_defaultSetting.m_strTempFolder, oldTemp);
     // Into its own temp folder: refused.
     EXPECT_FALSE(m_doc.MoveWorkingFolder(oldTemp));
 }
 
+// A folder that cannot be made refuses the move with the folder and the system's reason; the
+// levels made on the way go again.
+TEST_F(ProjectFolders, AWorkingFolderThatCannotBeMadeIsRefusedWithTheReason)
+{
+    const QString oldTemp = m_doc.m_defaultSetting.m_strTempFolder;
+    const QString blocker = File("plain.txt", "a file");
+    CProjectDocument::CFolderMove report;
+    EXPECT_FALSE(m_doc.MoveWorkingFolder(blocker + "/w", &report));
+    EXPECT_EQ(report.m_strError, "Can not create the folder " + blocker + "/w: Not a directory");
+    EXPECT_EQ(m_doc.m_defaultSetting.m_strTempFolder, oldTemp);
+    EXPECT_FALSE(m_doc.MoveWorkingFolder("udp:work", &report));
+    EXPECT_EQ(report.m_strError, "Can not create the folder udp:work: not a full path");
+    EXPECT_FALSE(QFileInfo::exists("udp:work"));
+    // The same folder spelt otherwise is no move.
+    EXPECT_TRUE(m_doc.MoveWorkingFolder(m_doc.m_paths.m_strWorkingFolder + "/"));
+    EXPECT_EQ(m_doc.m_defaultSetting.m_strTempFolder, oldTemp);
+
+    // Not allowed to write: checked as a user who is not root, in a child process.
+    const QString locked = m_dir.path() + "/locked";
+    ASSERT_TRUE(QDir().mkpath(locked));
+    QFile::setPermissions(m_dir.path(),
+                          QFile::permissions(m_dir.path()) | QFile::ExeOther | QFile::ReadOther);
+    QFile::setPermissions(locked, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner |
+                                      QFileDevice::ReadOther | QFileDevice::ExeOther);
+    int out[2];
+    ASSERT_EQ(pipe(out), 0);
+    const pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        close(out[0]);
+        if (setgroups(0, nullptr) != 0 || setresgid(65534, 65534, 65534) != 0 ||
+            setresuid(65534, 65534, 65534) != 0)
+            _exit(2);
+        CProjectDocument::CFolderMove denied;
+        const bool moved = m_doc.MoveWorkingFolder(locked + "/new/deeper", &denied);
+        const QByteArray text = denied.m_strError.toUtf8();
+        if (write(out[1], text.constData(), size_t(text.size())) < 0) _exit(3);
+        _exit(moved ? 1 : 0);
+    }
+    close(out[1]);
+    QByteArray text;
+    char buffer[512];
+    for (ssize_t got; (got = read(out[0], buffer, sizeof buffer)) > 0;)
+        text.append(buffer, got);
+    close(out[0]);
+    int status = 0;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFEXITED(status));
+    if (WEXITSTATUS(status) == 2) GTEST_SKIP() << "cannot run as a user who is not root here";
+    EXPECT_EQ(WEXITSTATUS(status), 0);
+    EXPECT_EQ(QString::fromUtf8(text),
+              "Can not create the folder " + locked + "/new/deeper: Permission denied");
+    EXPECT_FALSE(QFileInfo::exists(locked + "/new"));
+}
+
 TEST_F(ProjectFolders, UnsavedFoldersGoOnlyWhenTheyAreOurs)
 {
+    CSlideshow& show = AddSlideshow("s");
+    show.AddImage(Picture("a.png"), m_doc.m_defaultSetting);
+    ASSERT_EQ(show.m_images[0]->RotateLeft(m_doc.m_paths.m_strWorkingFolder), 0);
     const QString outside = m_dir.path() + "/outside";
     File("outside/precious.txt", "p");
     const QString temp = m_doc.m_defaultSetting.m_strTempFolder;
-    ASSERT_TRUE(QFile::link(outside, temp + "/link"));
-    File("app/" + QFileInfo(temp).dir().dirName() + "/temp/x.yuv", "x");
+    ASSERT_TRUE(QFile::link(outside, temp + "/s.mp2"));
+    File("app/" + QFileInfo(temp).dir().dirName() + "/temp/s.yuv", "x");
     m_doc.DeleteUnsavedProjectFolders();
     EXPECT_FALSE(QFileInfo::exists(temp));
     EXPECT_FALSE(QFileInfo::exists(m_doc.m_paths.m_strWorkingFolder));
     EXPECT_TRUE(QFileInfo::exists(outside + "/precious.txt"));
+
+    // Beside a file of the user's, the program's own files go and the folder stays.
+    m_doc.CreateOwnFolder(temp);
+    File("app/" + QFileInfo(temp).dir().dirName() + "/temp/" + kOwnCopy, "x");
+    File("app/" + QFileInfo(temp).dir().dirName() + "/temp/mine.txt", "m");
+    m_doc.DeleteUnsavedProjectFolders();
+    EXPECT_EQ(FolderEntryNames(temp), QStringList{"mine.txt"});
 
     // A user's folder the project was pointed at is left alone.
     CProjectDocument other;
@@ -283,6 +388,39 @@ TEST_F(ProjectFolders, UnsavedFoldersGoOnlyWhenTheyAreOurs)
     saved.CreateOwnFolder(saved.m_defaultSetting.m_strTempFolder);
     saved.DeleteUnsavedProjectFolders();
     EXPECT_TRUE(QFileInfo::exists(m_dir.path() + "/ours/temp"));
+}
+
+// The project's music is the first slideshow's list: it stays first, in its order, when that
+// slideshow is deleted or moved.
+TEST_F(ProjectDocumentTest, TheMusicListStaysWithTheFirstPlace)
+{
+    Add({"a", "b", "c"});
+    auto song = [](const QString& name) {
+        return std::make_unique<CAudioFileInfo>(QString(), name, QString(), 10);
+    };
+    m_doc.m_slideshows[0]->m_audioFiles.push_back(song("one.mp3"));
+    m_doc.m_slideshows[0]->m_audioFiles.push_back(song("two.mp3"));
+    m_doc.m_slideshows[1]->m_audioFiles.push_back(song("default.mp3"));
+    auto firstSongs = [this] {
+        QStringList names;
+        for (const auto& audio : m_doc.m_slideshows[0]->m_audioFiles)
+            names << audio->m_strFileName;
+        return names;
+    };
+    const QStringList songs{"one.mp3", "two.mp3"};
+    ASSERT_EQ(m_doc.MoveSlideshowDown(0), 0);
+    EXPECT_EQ(m_doc.m_slideshows[0]->m_strName, "b");
+    EXPECT_EQ(firstSongs(), songs);
+    EXPECT_EQ(m_doc.m_slideshows[0]->m_audioFiles[1]->m_nStartTime, 10);
+    ASSERT_EQ(m_doc.MoveSlideshowUp(1), 0);
+    EXPECT_EQ(m_doc.m_slideshows[0]->m_strName, "a");
+    EXPECT_EQ(firstSongs(), songs);
+    ASSERT_EQ(m_doc.RemoveSlideshow(0), 0);
+    EXPECT_EQ(m_doc.m_slideshows[0]->m_strName, "b");
+    EXPECT_EQ(firstSongs(), songs);
+    // Slideshows further down change nothing of it.
+    ASSERT_EQ(m_doc.RemoveSlideshow(1), 0);
+    EXPECT_EQ(firstSongs(), songs);
 }
 
 } // namespace

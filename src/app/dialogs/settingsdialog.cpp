@@ -4,6 +4,7 @@
 #include "messages/windowroles.h"
 #include "model/imageeffects.h"
 #include "model/projectdocument.h"
+#include "platform/uiservices.h"
 #include "resourceids.h"
 #include "widgets/dialogunits.h"
 #include "widgets/filepicker.h"
@@ -11,6 +12,7 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QDir>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -23,6 +25,37 @@ void FillSeconds(QComboBox* combo, int count, int selected)
     for (int i = 1; i <= count; ++i)
         combo->addItem(QString::number(i));
     combo->setCurrentIndex(selected - 1);
+}
+
+// "a", "a and b", "a, b and c".
+QString JoinedNames(const QStringList& names)
+{
+    if (names.size() < 2) return names.join(QString());
+    return names.mid(0, names.size() - 1).join(QStringLiteral(", ")) + QStringLiteral(" and ") + names.last();
+}
+
+QString ApplyQuestionText(const QStringList& changed, int pictures)
+{
+    if (pictures == 1)
+        return QStringLiteral(
+                   "Apply the new %1 to the 1 photo? Its own times, effects and transitions will be "
+                   "replaced.")
+            .arg(JoinedNames(changed));
+    return QStringLiteral("Apply the new %1 to all %2 photos? Their own times, effects and transitions will "
+                          "be replaced.")
+        .arg(JoinedNames(changed))
+        .arg(pictures);
+}
+
+// What the program did not make stays where it was: the user is told where, and what.
+QString StayedText(const CProjectDocument::CFolderMove& move)
+{
+    constexpr qsizetype kNamesShown = 10;
+    QString names = move.m_stayed.mid(0, kNamesShown).join(QStringLiteral("\n"));
+    if (move.m_stayed.size() > kNamesShown)
+        names += QStringLiteral("\n... and %1 more").arg(move.m_stayed.size() - kNamesShown);
+    return QStringLiteral("The working files moved. These were not made by this program and stay in %1:\n%2")
+        .arg(move.m_strStayedIn, names);
 }
 
 } // namespace
@@ -107,40 +140,52 @@ CSettingsDialog::CSettingsDialog(CProjectDocument& doc, QWidget* parent) : QDial
                              {165, 129, 50, 14});
     m_pSave->setDefault(true);
     connect(m_pSave, &QPushButton::clicked, this, [this] {
-        Save();
-        accept();
+        if (Save()) accept();
     });
     connect(m_pCancel, &QPushButton::clicked, this, &QDialog::reject);
     FocusFirstDialogControl(this);
 }
 
-void CSettingsDialog::Save()
+bool CSettingsDialog::Save()
 {
     const CSlideEffect& effect = m_doc.m_defaultSetting.m_effect;
     const int oldStill = effect.m_nStillTime;
     const int oldTransition = effect.m_nTransitionTime;
-    SaveFolder();
+    if (!SaveFolder()) return false;
     SaveAspect();
+    const QStringList changed = ChangedPictureDefaults();
     SaveChoices();
-    ApplyTimes(m_pOption->StillTime()->currentIndex() + 1, m_pOption->TransitionTime()->currentIndex() + 1);
-    if (m_doc.IsOverSizeLimit()) {
-        // Longer pictures would not fit the disc: the times go back, the other choices stay.
-        ApplyTimes(oldStill, oldTransition);
-        m_pOption->StillTime()->setCurrentIndex(oldStill - 1);
-        m_pOption->TransitionTime()->setCurrentIndex(oldTransition - 1);
-    }
+    SetDefaultTimes(m_pOption->StillTime()->currentIndex() + 1,
+                    m_pOption->TransitionTime()->currentIndex() + 1);
+    // The pictures keep their own times, effects and transitions unless the user wants the new
+    // defaults on them; the defaults serve the pictures added from now on either way.
+    if (!changed.isEmpty() && AskApplyToAllPictures(changed)) ApplyToAllPictures(oldStill, oldTransition);
     PostProjectChanged();
     m_doc.SavePreferences();
     PostAspectChanged();
+    return true;
 }
 
-void CSettingsDialog::SaveFolder()
+bool CSettingsDialog::SaveFolder()
 {
-    const QString folder = m_pNormal->FolderEdit()->text();
+    const QString typed = m_pNormal->FolderEdit()->text();
+    // An unchanged folder moves nothing, whatever the project's own temp path is.
+    if (typed == m_doc.m_paths.m_strWorkingFolder) return true;
+    const QString folder = typed.isEmpty() ? typed : QDir::cleanPath(typed);
+    CProjectDocument::CFolderMove move;
+    if (!m_doc.MoveWorkingFolder(folder, &move)) {
+        ShowMessage(QStringLiteral("Can not use %1 as the working folder.\n%2").arg(folder, move.m_strError),
+                    QString::fromLatin1(kMessageCaption), kMbOk, kMbIconWarning);
+        m_pTabs->ActivatePage(0);
+        m_pNormal->FolderEdit()->setFocus();
+        return false;
+    }
     m_doc.m_paths.m_strWorkingFolder = folder;
     m_doc.m_defaultSetting.m_strOutputFolder = folder + QStringLiteral("/Output");
-    m_doc.MoveWorkingFolder(folder);
     m_doc.m_paths.m_strNationName = folder;
+    if (!move.m_stayed.isEmpty())
+        ShowMessage(StayedText(move), QString::fromLatin1(kMessageCaption), kMbOk, kMbIconInformation);
+    return true;
 }
 
 void CSettingsDialog::SaveAspect()
@@ -167,10 +212,45 @@ void CSettingsDialog::SaveChoices()
     effect.m_nSingleEffect = paths.m_bRandomImageEffect ? kImageEffectRandom : kImageEffectNone;
 }
 
-void CSettingsDialog::ApplyTimes(int stillTime, int transitionTime)
+QStringList CSettingsDialog::ChangedPictureDefaults() const
+{
+    const CSlideEffect& effect = m_doc.m_defaultSetting.m_effect;
+    const CAppPaths& paths = m_doc.m_paths;
+    QStringList changed;
+    if (m_pOption->StillTime()->currentIndex() + 1 != effect.m_nStillTime)
+        changed << QStringLiteral("photo duration");
+    if (m_pOption->TransitionTime()->currentIndex() + 1 != effect.m_nTransitionTime)
+        changed << QStringLiteral("transition duration");
+    if (m_pOption->RandomImageEffect()->isChecked() != paths.m_bRandomImageEffect)
+        changed << QStringLiteral("effects");
+    if (m_pOption->RandomTransition()->isChecked() != paths.m_bRandomTransition)
+        changed << QStringLiteral("transitions");
+    return changed;
+}
+
+void CSettingsDialog::SetDefaultTimes(int stillTime, int transitionTime)
 {
     CSlideEffect& effect = m_doc.m_defaultSetting.m_effect;
     effect.m_nStillTime = stillTime;
     effect.m_nTransitionTime = transitionTime;
+}
+
+bool CSettingsDialog::AskApplyToAllPictures(const QStringList& changed) const
+{
+    const int pictures = m_doc.GetTotalImageCount();
+    if (pictures == 0) return false;
+    return ShowMessage(ApplyQuestionText(changed, pictures), QString::fromLatin1(kQueryCaption), kMbYesNo,
+                       kMbIconQuestion) == kIdYes;
+}
+
+void CSettingsDialog::ApplyToAllPictures(int oldStill, int oldTransition)
+{
     m_doc.ApplySettingToAllImages();
+    if (m_doc.IsOverSizeLimit()) {
+        // Longer pictures would not fit the disc: the times go back, the other choices stay.
+        SetDefaultTimes(oldStill, oldTransition);
+        m_doc.ApplySettingToAllImages();
+        m_pOption->StillTime()->setCurrentIndex(oldStill - 1);
+        m_pOption->TransitionTime()->setCurrentIndex(oldTransition - 1);
+    }
 }

@@ -61,7 +61,9 @@ class CSettingsDialog : public QDialog
 public:
     explicit CSettingsDialog(CProjectDocument& doc, QWidget* parent = nullptr);
 
-    void Save();
+    // False, with nothing saved, when the working folder typed cannot be used (the user is told
+    // why and the dialog stays open).
+    bool Save();
 
     CPageTabCtrl* Tabs() const { return m_pTabs; }
     CSettingsNormalPage* NormalPage() const { return m_pNormal; }
@@ -70,10 +72,15 @@ public:
     QPushButton* CancelButton() const { return m_pCancel; }
 
 private:
-    void SaveFolder();
+    bool SaveFolder();
     void SaveAspect();
+    // The values the pictures take from the defaults that differ in the dialog, as the question
+    // names them.
+    QStringList ChangedPictureDefaults() const;
     void SaveChoices();
-    void ApplyTimes(int stillTime, int transitionTime);
+    void SetDefaultTimes(int stillTime, int transitionTime);
+    bool AskApplyToAllPictures(const QStringList& changed) const;
+    void ApplyToAllPictures(int oldStill, int oldTransition);
 
     CProjectDocument& m_doc;
     CPageTabCtrl* m_pTabs = nullptr;

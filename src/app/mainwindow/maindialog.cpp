@@ -415,9 +415,15 @@ void CMainDialog::OnSaveProjectAs()
     const QString chosen =
         ui ? ui->GetSaveFileName(QString(), g_Project.m_paths.m_strAppFolder, kProjectFilter) : QString();
     if (chosen.isEmpty()) return;
-    g_Project.m_paths.m_strProjectFile = ProjectFileWithExtension(chosen);
-    g_Project.m_bModified = 1;
-    SaveOrReport();
+    // The dialog asks nothing about a file that exists: the question names the file written.
+    const QString target = ProjectFileWithExtension(chosen);
+    if (!AskReplaceFile(target)) return;
+    // A save that fails changes nothing: the project keeps its file, and with it its folders.
+    const QString oldFile = std::exchange(g_Project.m_paths.m_strProjectFile, target);
+    const int oldModified = std::exchange(g_Project.m_bModified, 1);
+    if (SaveOrReport()) return;
+    g_Project.m_paths.m_strProjectFile = oldFile;
+    g_Project.m_bModified = oldModified;
 }
 
 bool CMainDialog::IsMakingVideo() const
