@@ -35,7 +35,7 @@ public:
         static const QRegularExpression title(
             QStringLiteral(R"re(-> xdg_toplevel@(\d+)\.set_title\("(.*)"\))re"));
         static const QRegularExpression enter(
-            QStringLiteral(R"re(^\[[\d.]+\] wl_surface@(\d+)\.enter\(wl_output@)re"));
+            QStringLiteral(R"re(^\[ *[\d.]+\] wl_surface@(\d+)\.enter\(wl_output@)re"));
         static const QRegularExpression destroy(QStringLiteral(R"re(-> wl_surface@(\d+)\.destroy\(\))re"));
         QRegularExpressionMatch m;
         if ((m = xdgSurface.match(line)).hasMatch()) {
