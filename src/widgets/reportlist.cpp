@@ -413,6 +413,13 @@ void CReportList::mousePressEvent(QMouseEvent* event)
     if (index.isValid()) EditCell(index.row(), index.column());
 }
 
+bool CReportList::IsRowEnterKey(const QKeyEvent& event) const
+{
+    const bool enter = event.key() == Qt::Key_Return || event.key() == Qt::Key_Enter;
+    return enter && (event.modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier &&
+           state() != QAbstractItemView::EditingState && GetSelectedRow() >= 0;
+}
+
 void CReportList::keyPressEvent(QKeyEvent* event)
 {
     const bool opens = event->key() == Qt::Key_F2 || event->key() == Qt::Key_Space;

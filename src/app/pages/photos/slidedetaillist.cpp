@@ -7,6 +7,7 @@
 #include "widgets/dialogunits.h"
 
 #include <QDateTime>
+#include <QKeyEvent>
 #include <QFileIconProvider>
 #include <QFileInfo>
 #include <QLocale>
@@ -122,6 +123,13 @@ void CSlideDetailList::MoveRowDown(int row)
 {
     if (row < 0 || row > RowCount() - 2) return;
     SelectRow(MoveRow(row, row + 2, kDetailColumnCount - 1));
+}
+
+void CSlideDetailList::keyPressEvent(QKeyEvent* event)
+{
+    if (!IsRowEnterKey(*event)) return CReportList::keyPressEvent(event);
+    event->accept();
+    emit EditKeyPressed();
 }
 
 void CSlideDetailList::Clear()

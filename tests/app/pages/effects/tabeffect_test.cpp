@@ -621,7 +621,8 @@ TEST_F(TabEffectTest, TabWalksThePageInItsRowsAndShowsWhereItIs)
                          IDC_EFFECT_TRANSITION_CUSTOM,
                          IDC_EFFECT_APPLY_TRANSITION,
                          IDC_EFFECT_TRANSITION_TIME,
-                         IDC_EFFECT_APPLY_TRANSITION_TIME};
+                         IDC_EFFECT_APPLY_TRANSITION_TIME,
+                         IDC_STORYBOARD};
     QWidget* first = Control<QWidget>(order[0]);
     ASSERT_TRUE(first);
     first->setFocus(Qt::TabFocusReason);
