@@ -426,7 +426,8 @@ bool CReportList::IsRowEnterKey(const QKeyEvent& event) const
 void CReportList::keyPressEvent(QKeyEvent* event)
 {
     const bool homeOrEnd = event->key() == Qt::Key_Home || event->key() == Qt::Key_End;
-    if (homeOrEnd && !(event->modifiers() & Qt::ControlModifier) && state() != QAbstractItemView::EditingState) {
+    if (homeOrEnd && !(event->modifiers() & Qt::ControlModifier) &&
+        state() != QAbstractItemView::EditingState) {
         // Rows are what the list selects: Home and End go to its first and last row, as in the
         // platform's lists, not to the first and last column of the row.
         QKeyEvent rows(event->type(), event->key(), event->modifiers() | Qt::ControlModifier, event->text());

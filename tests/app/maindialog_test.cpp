@@ -682,7 +682,8 @@ TEST_F(CMainDialogTest, KeysSwitchThePages)
     };
     auto firstControl = [](QWidget* page) -> QWidget* {
         for (QWidget* w = page->nextInFocusChain(); w && w != page; w = w->nextInFocusChain())
-            if (page->isAncestorOf(w) && w->isEnabled() && w->isVisible() && (w->focusPolicy() & Qt::TabFocus))
+            if (page->isAncestorOf(w) && w->isEnabled() && w->isVisible() &&
+                (w->focusPolicy() & Qt::TabFocus))
                 return w;
         return nullptr;
     };

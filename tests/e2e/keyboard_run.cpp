@@ -128,35 +128,37 @@ void ImportAFolder(CKeyboard& keys, const QString& pictures)
 {
     CTabPhotos& photos = keys.m_dialog.PhotosPage();
     for (const char* name : {"a", "b", "c"})
-        WriteColourPicture(pictures + "/trip/" + name + ".jpg", QColor(40 * (name[0] - 'a' + 1), 120, 200), 320,
-                           240);
+        WriteColourPicture(pictures + "/trip/" + name + ".jpg", QColor(40 * (name[0] - 'a' + 1), 120, 200),
+                           320, 240);
     bool ticked = false;
-    WhenItShows<CImportPhotosDialog>(qApp, ActiveModal<CImportPhotosDialog>, [&](CImportPhotosDialog* dialog) {
-        ASSERT_NE(dialog, nullptr) << "no import dialog";
-        // The folder tree over the test's own folders, in the place of the desktop's.
-        CShellFolderTree* tree = dialog->FolderTree();
-        tree->SetDesktopEntries(
-            {ShellFolderItem{"pictures", pictures, QFileInfo(pictures).canonicalFilePath(), true}});
-        tree->FillFromDesktop();
-        tree->expandAll();
-        CKeyboard::Activate(dialog);
-        CKeyboard::TabTo(tree);
-        QTreeWidgetItem* trip = tree->FindItemByPath(pictures + "/trip");
-        ASSERT_NE(trip, nullptr);
-        CKeyboard::Press(Qt::Key_Home);
-        for (int guard = 0; guard < 20 && tree->currentItem() != trip; ++guard) {
-            CKeyboard::Press(Qt::Key_Right); // opens a folder with subfolders, else steps into it
-            if (tree->currentItem() != trip) CKeyboard::Press(Qt::Key_Down);
-        }
-        ASSERT_EQ(tree->currentItem(), trip) << "the arrows never reached the folder";
-        CKeyboard::Press(Qt::Key_Space);
-        ticked = CShellFolderTree::CheckStateOf(trip) == kFolderStateChecked;
-        CKeyboard::Press(Qt::Key_Return); // the dialog's default button, OK
-    });
+    WhenItShows<CImportPhotosDialog>(
+        qApp, ActiveModal<CImportPhotosDialog>, [&](CImportPhotosDialog* dialog) {
+            ASSERT_NE(dialog, nullptr) << "no import dialog";
+            // The folder tree over the test's own folders, in the place of the desktop's.
+            CShellFolderTree* tree = dialog->FolderTree();
+            tree->SetDesktopEntries(
+                {ShellFolderItem{"pictures", pictures, QFileInfo(pictures).canonicalFilePath(), true}});
+            tree->FillFromDesktop();
+            tree->expandAll();
+            CKeyboard::Activate(dialog);
+            CKeyboard::TabTo(tree);
+            QTreeWidgetItem* trip = tree->FindItemByPath(pictures + "/trip");
+            ASSERT_NE(trip, nullptr);
+            CKeyboard::Press(Qt::Key_Home);
+            for (int guard = 0; guard < 20 && tree->currentItem() != trip; ++guard) {
+                CKeyboard::Press(Qt::Key_Right); // opens a folder with subfolders, else steps into it
+                if (tree->currentItem() != trip) CKeyboard::Press(Qt::Key_Down);
+            }
+            ASSERT_EQ(tree->currentItem(), trip) << "the arrows never reached the folder";
+            CKeyboard::Press(Qt::Key_Space);
+            ticked = CShellFolderTree::CheckStateOf(trip) == kFolderStateChecked;
+            CKeyboard::Press(Qt::Key_Return); // the dialog's default button, OK
+        });
     CKeyboard::TabTo(Control(&photos, IDC_PHOTOS_IMPORT));
     CKeyboard::Press(Qt::Key_Space);
     ASSERT_TRUE(ticked) << "Space did not tick the folder";
-    ASSERT_TRUE(WaitUntil([&] { return g_Project.GetSlideshowCount() == 1 && !photos.IsImporting(); }, kStepMs));
+    ASSERT_TRUE(
+        WaitUntil([&] { return g_Project.GetSlideshowCount() == 1 && !photos.IsImporting(); }, kStepMs));
     ASSERT_EQ(g_Project.GetSlideshow(0)->GetImageCount(), 3);
     CKeyboard::Activate(&keys.m_dialog);
     ASSERT_TRUE(WaitUntil([&] { return !photos.ThumbnailList().IsBusy(); }, kStepMs));
@@ -194,9 +196,9 @@ void SetTimeAndTransition(CKeyboard& keys)
     ChooseInNextMenu(ID_EFFECT_TRANSITION_SELECTED);
     CKeyboard::Press(Qt::Key_Return);
     const CSlideshow& show = *g_Project.GetSlideshow(0);
-    ASSERT_TRUE(WaitUntil([&] { return show.GetImage(1)->m_setting.m_effect.Transition().GetType() ==
-                                       TRANSITION_CIRCLE; },
-                          kStepMs))
+    ASSERT_TRUE(WaitUntil(
+        [&] { return show.GetImage(1)->m_setting.m_effect.Transition().GetType() == TRANSITION_CIRCLE; },
+        kStepMs))
         << "Enter on the list did not apply the transition";
     EXPECT_NE(show.GetImage(0)->m_setting.m_effect.Transition().GetType(), TRANSITION_CIRCLE);
     EXPECT_NE(show.GetImage(2)->m_setting.m_effect.Transition().GetType(), TRANSITION_CIRCLE);
@@ -231,7 +233,8 @@ void PickAProfileAndCreate(CKeyboard& keys, CFakeUi& ui)
     const int before = g_Project.m_outputProfiles.GetCurrentGroup()->GetCurrentProfileIndex();
     CKeyboard::Press(before + 1 < profile->count() ? Qt::Key_Down : Qt::Key_Up);
     ASSERT_NE(g_Project.m_outputProfiles.GetCurrentGroup()->GetCurrentProfileIndex(), before);
-    EXPECT_EQ(g_Project.m_outputProfiles.GetCurrentGroup()->GetCurrentProfileIndex(), profile->currentIndex());
+    EXPECT_EQ(g_Project.m_outputProfiles.GetCurrentGroup()->GetCurrentProfileIndex(),
+              profile->currentIndex());
     ui.m_asked.clear();
     CKeyboard::TabTo(Control(&burn, IDC_BURN_CREATE));
     CKeyboard::Press(Qt::Key_Space);

@@ -1,4 +1,5 @@
 #include "recordingui.h"
+#include "support/gallerydir.h"
 #include "widgets/filepicker.h"
 #include "widgets/foldertree.h"
 #include "widgets/pagetab.h"
@@ -230,6 +231,9 @@ TEST_F(FolderTree, ArrowsMoveAndSpaceTicksTheCurrentFolder)
     }
     QTest::keyClick(m_tree.get(), Qt::Key_Space);
     EXPECT_EQ(CShellFolderTree::CheckStateOf(desktop), kFolderStateGrey);
+    m_tree->setCurrentItem(Item("a"));
+    QTest::keyClick(m_tree.get(), Qt::Key_Space);
+    m_tree->grab().save(GalleryDir() + QStringLiteral("/foldertree_keys.png"));
 }
 
 TEST_F(FolderTree, ClearAllUnticksButKeepsGreyAndNothingTickedCollectsNothing)

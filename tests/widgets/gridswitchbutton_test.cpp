@@ -152,8 +152,8 @@ TEST_F(PageBarTest, DestroysItsPagesEvenWhenSomeAreGone)
 // The cell rectangles give back their cells: CellRect is CellAt's inverse, leftovers included.
 TEST(PageBarCellRects, EachRectangleHoldsOnlyItsCell)
 {
-    for (const auto& [client, cells] : {std::pair{QSize(524, 27), 4}, std::pair{QSize(400, 40), 6},
-                                        std::pair{QSize(526, 27), 4}}) {
+    for (const auto& [client, cells] :
+         {std::pair{QSize(524, 27), 4}, std::pair{QSize(400, 40), 6}, std::pair{QSize(526, 27), 4}}) {
         for (int i = 0; i < cells; ++i) {
             const QRect r = CGridSwitchButton::CellRect(i, client, cells);
             ASSERT_FALSE(r.isEmpty()) << i;

@@ -64,8 +64,8 @@ TEST(ReportListKeys, ArrowsMoveTheRowAndTabLeaves)
     {
         Qt::Key key;
         int row;
-    } steps[] = {{Qt::Key_Down, 1}, {Qt::Key_Down, 2}, {Qt::Key_Down, 2}, {Qt::Key_Up, 1},
-                 {Qt::Key_Home, 0}, {Qt::Key_End, 2}};
+    } steps[] = {{Qt::Key_Down, 1}, {Qt::Key_Down, 2}, {Qt::Key_Down, 2},
+                 {Qt::Key_Up, 1},   {Qt::Key_Home, 0}, {Qt::Key_End, 2}};
     for (const auto& step : steps) {
         QTest::keyClick(list, step.key);
         EXPECT_EQ(list->GetSelectedRow(), step.row) << step.key;

@@ -390,8 +390,8 @@ void CProjectStructureTree::keyPressEvent(QKeyEvent* event)
 {
     const Qt::KeyboardModifiers modifiers = event->modifiers() & ~Qt::KeypadModifier;
     QTreeWidgetItem* node = currentItem();
-    const bool menu = event->key() == Qt::Key_Menu ||
-                      (event->key() == Qt::Key_F10 && modifiers == Qt::ShiftModifier);
+    const bool menu =
+        event->key() == Qt::Key_Menu || (event->key() == Qt::Key_F10 && modifiers == Qt::ShiftModifier);
     if (menu) {
         event->accept();
         if (node) OnRightClick(visualItemRect(node).center());

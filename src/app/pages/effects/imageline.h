@@ -182,7 +182,7 @@ private:
     QString m_strSavedText;
     int m_nEditedCell = -1;
     int m_nMenuCell = -1;
-    int m_nCurrent = 0; // the keys' cell, kept within the pictures by CurrentCell
+    int m_nCurrent = 0;    // the keys' cell, kept within the pictures by CurrentCell
     int m_nWheelDelta = 0; // wheel turns short of one step (fine-grained wheels and pads)
     // Grows with every rebuild of the cells, so a drag started on older cells is not dropped.
     unsigned m_nCellGeneration = 0;

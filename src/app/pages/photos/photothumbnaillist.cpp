@@ -407,8 +407,8 @@ void CPhotoThumbnailList::keyPressEvent(QKeyEvent* event)
         if (!selectedItems().isEmpty()) emit EditKeyPressed();
         return;
     }
-    const bool menu = event->key() == Qt::Key_Menu ||
-                      (event->key() == Qt::Key_F10 && modifiers == Qt::ShiftModifier);
+    const bool menu =
+        event->key() == Qt::Key_Menu || (event->key() == Qt::Key_F10 && modifiers == Qt::ShiftModifier);
     if (menu) {
         event->accept();
         QListWidgetItem* current = currentItem();

@@ -7,9 +7,9 @@
 #include "widgets/dialogunits.h"
 
 #include <QDateTime>
-#include <QKeyEvent>
 #include <QFileIconProvider>
 #include <QFileInfo>
+#include <QKeyEvent>
 #include <QLocale>
 
 namespace {

@@ -214,7 +214,8 @@ void CTabPhotos::ConnectControls()
     connect(m_pThumbnails, &CPhotoThumbnailList::EditKeyPressed, this,
             [this] { RunCommand(IDC_PHOTOS_EDIT_PICTURE); });
     connect(m_pThumbnails, &CPhotoThumbnailList::MenuKeyPressed, this, &CTabPhotos::OnPictureRightClick);
-    connect(m_pDetails, &CSlideDetailList::EditKeyPressed, this, [this] { RunCommand(IDC_PHOTOS_EDIT_PICTURE); });
+    connect(m_pDetails, &CSlideDetailList::EditKeyPressed, this,
+            [this] { RunCommand(IDC_PHOTOS_EDIT_PICTURE); });
 }
 
 int CTabPhotos::ViewMode() const

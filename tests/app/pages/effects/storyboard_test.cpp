@@ -570,7 +570,8 @@ INSTANTIATE_TEST_SUITE_P(
     testing::Values(
         CStoryboardKeyCase{"RightSelectsTheNext", {{Qt::Key_Right}}, 1, {1}, {Qt::Key_Right}, 2, {2}, 0},
         CStoryboardKeyCase{"LeftAtTheFirstSelectsIt", {}, 0, {}, {Qt::Key_Left}, 0, {0}, 0},
-        CStoryboardKeyCase{"ShiftRightExtends", {{Qt::Key_Right}}, 1, {1}, {Qt::Key_Right, kShift}, 2, {1, 2}, 0},
+        CStoryboardKeyCase{
+            "ShiftRightExtends", {{Qt::Key_Right}}, 1, {1}, {Qt::Key_Right, kShift}, 2, {1, 2}, 0},
         CStoryboardKeyCase{"ShiftEndSelectsToTheLast",
                            {{Qt::Key_Right}, {Qt::Key_Right}},
                            2,
@@ -587,7 +588,8 @@ INSTANTIATE_TEST_SUITE_P(
                            0,
                            {0, 1, 2},
                            0},
-        CStoryboardKeyCase{"CtrlMovesOnlyTheFocus", {{Qt::Key_Right}}, 1, {1}, {Qt::Key_Right, kCtrl}, 2, {1}, 0},
+        CStoryboardKeyCase{
+            "CtrlMovesOnlyTheFocus", {{Qt::Key_Right}}, 1, {1}, {Qt::Key_Right, kCtrl}, 2, {1}, 0},
         CStoryboardKeyCase{"CtrlSpaceAddsTheCurrent",
                            {{Qt::Key_Right}, {Qt::Key_Right, kCtrl}, {Qt::Key_Right, kCtrl}},
                            3,
@@ -706,8 +708,8 @@ TEST_F(StoryboardTest, WheelScrollsACellANotch)
 {
     Show(10);
     auto turn = [this](int delta) {
-        QWheelEvent wheel(QPointF(100, 50), QPointF(m_line->mapToGlobal(QPoint(100, 50))), QPoint(), QPoint(0, delta),
-                          Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
+        QWheelEvent wheel(QPointF(100, 50), QPointF(m_line->mapToGlobal(QPoint(100, 50))), QPoint(),
+                          QPoint(0, delta), Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
         QCoreApplication::sendEvent(m_line, &wheel);
     };
     turn(-120);

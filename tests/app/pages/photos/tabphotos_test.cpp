@@ -786,6 +786,7 @@ TEST_F(PhotosPageTest, PictureViewsTakeTheirKeys)
         EXPECT_EQ(List().GetSelectedIndices(), step.selected);
         EXPECT_EQ(List().currentRow(), step.current);
     }
+    SaveToGallery(m_page, QStringLiteral("tabphotos_thumbnail_keys"));
     CSlideImageItem* opened = nullptr;
     auto closeEditor = [&] {
         QTimer::singleShot(50, [&] {
@@ -820,11 +821,11 @@ TEST_F(PhotosPageTest, PictureViewsTakeTheirKeys)
     QTest::keyClick(&details, Qt::Key_End);
     QTest::keyClick(&details, Qt::Key_Up);
     EXPECT_EQ(details.GetSelectedRow(), 3);
+    SaveToGallery(m_page, QStringLiteral("tabphotos_detail_keys"));
     opened = nullptr;
     closeEditor();
     QTest::keyClick(&details, Qt::Key_Enter, Qt::KeypadModifier);
     EXPECT_EQ(opened, slideshow.GetImage(3));
-    SaveToGallery(m_page, QStringLiteral("tabphotos_detail_keys"));
 }
 
 // After an edit each view shows the edited picture at its own size: the photos list at its size
