@@ -146,6 +146,9 @@ CReportList::CReportList(QWidget* parent) : QTableWidget(parent)
     setSelectionBehavior(QAbstractItemView::SelectRows);
     setSelectionMode(QAbstractItemView::SingleSelection);
     setEditTriggers(QAbstractItemView::NoEditTriggers);
+    // A report list is one stop of Tab, as the platform's list controls are: the arrows move
+    // inside it, Tab goes on to the next control instead of walking its cells for ever.
+    setTabKeyNavigation(false);
     setShowGrid(false);
     setWordWrap(false);
     setItemDelegate(new CReportListDelegate(this));
@@ -413,8 +416,25 @@ void CReportList::mousePressEvent(QMouseEvent* event)
     if (index.isValid()) EditCell(index.row(), index.column());
 }
 
+bool CReportList::IsRowEnterKey(const QKeyEvent& event) const
+{
+    const bool enter = event.key() == Qt::Key_Return || event.key() == Qt::Key_Enter;
+    return enter && (event.modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier &&
+           state() != QAbstractItemView::EditingState && GetSelectedRow() >= 0;
+}
+
 void CReportList::keyPressEvent(QKeyEvent* event)
 {
+    const bool homeOrEnd = event->key() == Qt::Key_Home || event->key() == Qt::Key_End;
+    if (homeOrEnd && !(event->modifiers() & Qt::ControlModifier) &&
+        state() != QAbstractItemView::EditingState) {
+        // Rows are what the list selects: Home and End go to its first and last row, as in the
+        // platform's lists, not to the first and last column of the row.
+        QKeyEvent rows(event->type(), event->key(), event->modifiers() | Qt::ControlModifier, event->text());
+        QTableWidget::keyPressEvent(&rows);
+        event->setAccepted(rows.isAccepted());
+        return;
+    }
     const bool opens = event->key() == Qt::Key_F2 || event->key() == Qt::Key_Space;
     if (opens && state() != QAbstractItemView::EditingState) {
         const int row = currentRow() >= 0 ? currentRow() : GetSelectedRow();

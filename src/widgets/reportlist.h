@@ -75,6 +75,9 @@ protected:
     void mousePressEvent(QMouseEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
     void changeEvent(QEvent* event) override;
+    // Enter or Return, without modifiers, on a selected row while no editor is open: what a
+    // list that has a main command for its rows runs it on.
+    bool IsRowEnterKey(const QKeyEvent& event) const;
 
 private:
     friend class CReportListDelegate;

@@ -261,9 +261,9 @@ void CSkinButton::paintEvent(QPaintEvent*)
 
 // The skin's accent frame with a light dotted line inside it: seen on the light pages and on the
 // main dialog's dark face alike, over bitmaps and captions.
-void CSkinButton::DrawFocusMark(QPainter& painter) const
+void CSkinButton::DrawFocusMark(QPainter& painter, QRect outer) const
 {
-    const QRect outer = rect().adjusted(0, 0, -1, -1);
+    if (outer.isNull()) outer = rect().adjusted(0, 0, -1, -1);
     if (outer.width() < 2 || outer.height() < 2) return;
     painter.save();
     painter.setBrush(Qt::NoBrush);

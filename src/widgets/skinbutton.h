@@ -135,7 +135,8 @@ protected:
     virtual void DrawCaption(QPainter& painter, const QString& text, const QRect& item, QRect* caption,
                              bool pressed, bool disabled);
 
-    void DrawFocusMark(QPainter& painter) const;
+    // The mark around `outer` (the whole button when none is given).
+    void DrawFocusMark(QPainter& painter, QRect outer = {}) const;
     QRect PlaceImage(bool hasCaption, const QRect& item, QRect* caption, bool pressed, QSize image) const;
     void CancelHover();
     void FreeBitmaps();

@@ -695,6 +695,87 @@ TEST_F(CMainDialogTest, BusyMessagesTurnTheCommandsOffAndOn)
     EXPECT_EQ(dialog.ShownPage(), CMainDialog::kPhotosPage);
 }
 
+// The pages by key: the focused page bar takes its arrows, Space and Enter; Ctrl+Tab, Ctrl+PgDn and
+// their reverses switch from a control of a page and carry the focus into the page shown; while a
+// video is made nothing switches.
+TEST_F(CMainDialogTest, KeysSwitchThePages)
+{
+    AddSlideshow(QStringLiteral("Holiday"), 3);
+    CMainDialog& dialog = Dialog();
+    QApplication::setActiveWindow(&dialog);
+    CGridSwitchButton& bar = dialog.PageBar();
+    const struct
+    {
+        const char* name;
+        int before;
+        bool fromBar; // the key goes to the bar, else to the shown page's first control
+        Qt::Key key;
+        Qt::KeyboardModifiers modifiers;
+        int after;
+    } cases[] = {
+        {"bar Right", 0, true, Qt::Key_Right, Qt::NoModifier, 1},
+        {"bar Down", 1, true, Qt::Key_Down, Qt::NoModifier, 2},
+        {"bar Left", 2, true, Qt::Key_Left, Qt::NoModifier, 1},
+        {"bar Up at the first page", 0, true, Qt::Key_Up, Qt::NoModifier, 0},
+        {"bar Right at the last page", 3, true, Qt::Key_Right, Qt::NoModifier, 3},
+        {"bar Space", 2, true, Qt::Key_Space, Qt::NoModifier, 2},
+        {"bar Enter", 1, true, Qt::Key_Return, Qt::NoModifier, 1},
+        {"Ctrl+Tab", 0, false, Qt::Key_Tab, Qt::ControlModifier, 1},
+        {"Ctrl+Tab wraps", 3, false, Qt::Key_Tab, Qt::ControlModifier, 0},
+        {"Ctrl+PgDn", 1, false, Qt::Key_PageDown, Qt::ControlModifier, 2},
+        {"Ctrl+Shift+Tab", 2, false, Qt::Key_Tab, Qt::ControlModifier | Qt::ShiftModifier, 1},
+        {"Ctrl+Shift+Backtab", 1, false, Qt::Key_Backtab, Qt::ControlModifier | Qt::ShiftModifier, 0},
+        {"Ctrl+PgUp wraps", 0, false, Qt::Key_PageUp, Qt::ControlModifier, 3},
+        {"Ctrl+Tab from the bar", 1, true, Qt::Key_Tab, Qt::ControlModifier, 2},
+    };
+    auto firstControl = [](QWidget* page) -> QWidget* {
+        for (QWidget* w = page->nextInFocusChain(); w && w != page; w = w->nextInFocusChain())
+            if (page->isAncestorOf(w) && w->isEnabled() && w->isVisible() &&
+                (w->focusPolicy() & Qt::TabFocus))
+                return w;
+        return nullptr;
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        SwitchToPage(c.before);
+        ASSERT_EQ(dialog.ShownPage(), c.before);
+        QWidget* target = c.fromBar ? &bar : firstControl(bar.Panel(c.before));
+        ASSERT_NE(target, nullptr);
+        target->setFocus(Qt::TabFocusReason);
+        QTest::keyClick(target, c.key, c.modifiers);
+        Settle();
+        EXPECT_EQ(dialog.ShownPage(), c.after);
+        QWidget* page = bar.Panel(c.after);
+        EXPECT_TRUE(page->isVisible());
+        QWidget* focus = QApplication::focusWidget();
+        EXPECT_TRUE(c.fromBar ? focus == &bar : (focus && page->isAncestorOf(focus)))
+            << "focus on " << (focus ? focus->objectName().toStdString() : "nothing");
+        // The page came up as it does for a click: the effects page shows the slideshow.
+        if (c.after == CMainDialog::kEffectsPage) {
+            EXPECT_EQ(dialog.EffectsPage().ImageLine().Slideshow(), g_Project.GetSlideshow(0));
+        }
+    }
+    bar.setFocus(Qt::TabFocusReason);
+    QTest::keyClick(&bar, Qt::Key_Right);
+    Settle();
+    SaveToGallery(&dialog, "maindialog-pagebar-focus");
+
+    // While a video is made the bar is off and no key switches.
+    SwitchToPage(CMainDialog::kPhotosPage);
+    PostToWindow(kMainDialogWindow, UM_MAKE_VIDEO_BUSY, 0);
+    Settle();
+    QWidget* control = firstControl(bar.Panel(CMainDialog::kPhotosPage));
+    ASSERT_NE(control, nullptr);
+    control->setFocus(Qt::TabFocusReason);
+    for (Qt::Key key : {Qt::Key_Tab, Qt::Key_PageDown, Qt::Key_PageUp}) {
+        QTest::keyClick(control, key, Qt::ControlModifier);
+        Settle();
+        EXPECT_EQ(dialog.ShownPage(), CMainDialog::kPhotosPage) << key;
+    }
+    PostToWindow(kMainDialogWindow, UM_MAKE_VIDEO_BUSY, 1);
+    Settle();
+}
+
 TEST_F(CMainDialogTest, ProjectChangedShowsTheSizeEstimate)
 {
     AddSlideshow(QStringLiteral("Holiday"), 4);

@@ -65,6 +65,15 @@ protected:
         QCoreApplication::processEvents();
         return answer;
     }
+    // The same by the Menu key (or Shift+F10) on the current node.
+    CPopupAnswer PopupByKey(Qt::Key key, Qt::KeyboardModifiers modifiers, const QString& pick)
+    {
+        CPopupAnswer answer;
+        AnswerNextPopup(answer, pick);
+        QTest::keyClick(m_tree, key, modifiers);
+        QCoreApplication::processEvents();
+        return answer;
+    }
 
     struct CMainWindow : CMessageWindow<CMainWindow, QWidget>
     {
@@ -228,6 +237,57 @@ TEST_F(ProjectTreeTest, PagesWithoutThePopupShowNone)
     const CPopupAnswer answer = Popup(m_tree->SlideshowNode(1), "Del");
     QTest::qWait(60);
     EXPECT_FALSE(answer.m_bSeen);
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(m_page->m_received.empty());
+}
+
+// The tree by keys: the arrows select nodes, Enter opens and closes the root, Delete is "Del" on a
+// slideshow node where the tree has its commands, and the Menu key opens the node's menu.
+TEST_F(ProjectTreeTest, KeysSelectOpenDeleteAndShowTheMenu)
+{
+    m_tree->setFocus();
+    m_tree->setCurrentItem(m_tree->RootNode());
+    ASSERT_TRUE(m_tree->RootNode()->isExpanded());
+    const struct
+    {
+        Qt::Key key;
+        int selected; // slideshow index, 0 for the root too
+        bool rootOpen;
+        std::vector<int> posted; // to the page
+    } steps[] = {
+        {Qt::Key_Down, 0, true, {}},
+        {Qt::Key_Down, 1, true, {}},
+        {Qt::Key_Delete, 1, true, {UM_DELETE_SLIDESHOW}},
+        {Qt::Key_Home, 0, true, {}},
+        {Qt::Key_Delete, 0, true, {}}, // the root has no "Del"
+        {Qt::Key_Return, 0, false, {}},
+        {Qt::Key_Enter, 0, true, {}},
+    };
+    for (const auto& step : steps) {
+        SCOPED_TRACE(step.key);
+        m_page->m_received.clear();
+        QTest::keyClick(m_tree, step.key);
+        QCoreApplication::processEvents();
+        EXPECT_EQ(m_tree->GetSelectedSlideshowIndex(), step.selected);
+        EXPECT_EQ(m_tree->RootNode()->isExpanded(), step.rootOpen);
+        EXPECT_EQ(m_page->m_received, step.posted);
+        if (step.key == Qt::Key_Down && step.selected == 1)
+            SaveToGallery(m_tree, QStringLiteral("projecttree_keys"));
+    }
+    m_tree->setCurrentItem(m_tree->SlideshowNode(1));
+    for (const auto& [key, modifiers] : {std::pair{Qt::Key_Menu, Qt::KeyboardModifiers()},
+                                         std::pair{Qt::Key_F10, Qt::KeyboardModifiers(Qt::ShiftModifier)}}) {
+        m_page->m_received.clear();
+        const CPopupAnswer answer = PopupByKey(key, modifiers, "Del");
+        EXPECT_TRUE(answer.m_bSeen) << key;
+        EXPECT_EQ(answer.m_shown.value(1), "Del");
+        QCoreApplication::processEvents();
+        EXPECT_EQ(m_page->m_received, std::vector<int>{UM_DELETE_SLIDESHOW});
+    }
+    // Where the tree has no commands Delete posts nothing.
+    m_tree->SetPopupMenuEnabled(false);
+    m_page->m_received.clear();
+    QTest::keyClick(m_tree, Qt::Key_Delete);
     QCoreApplication::processEvents();
     EXPECT_TRUE(m_page->m_received.empty());
 }

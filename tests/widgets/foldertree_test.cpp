@@ -1,4 +1,5 @@
 #include "recordingui.h"
+#include "support/gallerydir.h"
 #include "widgets/filepicker.h"
 #include "widgets/foldertree.h"
 #include "widgets/pagetab.h"
@@ -196,6 +197,43 @@ TEST_F(FolderTree, GreyItemsCannotBeTickedAndTheirChildrenStartUnticked)
     ASSERT_GT(computer->childCount(), 0);
     for (int i = 0; i < computer->childCount(); ++i)
         EXPECT_EQ(CShellFolderTree::CheckStateOf(computer->child(i)), kFolderStateUnchecked);
+}
+
+// By keys: the arrows move as in any tree, Space ticks and clears the current folder's box as a
+// click on the box does (children too); a grey box stays grey.
+TEST_F(FolderTree, ArrowsMoveAndSpaceTicksTheCurrentFolder)
+{
+    QTreeWidgetItem* desktop = m_tree->topLevelItem(0);
+    m_tree->setFocus();
+    m_tree->setCurrentItem(Item(""));
+    Item("")->setExpanded(true);
+    Item("a")->setExpanded(true);
+    const struct
+    {
+        Qt::Key key;
+        QTreeWidgetItem* current;
+        const char* folder; // whose state is checked after the key
+        int state;
+    } steps[] = {
+        {Qt::Key_Down, Item("a"), "a", kFolderStateUnchecked},
+        {Qt::Key_Space, Item("a"), "a", kFolderStateChecked},
+        {Qt::Key_Down, Item("a/a1"), "a/a1", kFolderStateChecked},
+        {Qt::Key_Space, Item("a/a1"), "a/a1", kFolderStateUnchecked},
+        {Qt::Key_Up, Item("a"), "a", kFolderStateChecked},
+        {Qt::Key_Space, Item("a"), "a/a2", kFolderStateUnchecked},
+        {Qt::Key_Home, desktop, "", kFolderStateUnchecked},
+    };
+    for (const auto& step : steps) {
+        SCOPED_TRACE(step.key);
+        QTest::keyClick(m_tree.get(), step.key);
+        EXPECT_EQ(m_tree->currentItem(), step.current);
+        EXPECT_EQ(State(step.folder), step.state);
+    }
+    QTest::keyClick(m_tree.get(), Qt::Key_Space);
+    EXPECT_EQ(CShellFolderTree::CheckStateOf(desktop), kFolderStateGrey);
+    m_tree->setCurrentItem(Item("a"));
+    QTest::keyClick(m_tree.get(), Qt::Key_Space);
+    m_tree->grab().save(GalleryDir() + QStringLiteral("/foldertree_keys.png"));
 }
 
 TEST_F(FolderTree, ClearAllUnticksButKeepsGreyAndNothingTickedCollectsNothing)

@@ -1,9 +1,12 @@
+#include "support/gallerydir.h"
 #include "widgets/bitmapresource.h"
 #include "widgets/gridswitchbutton.h"
 #include "widgettestapp.h"
 
+#include <QApplication>
 #include <QFile>
 #include <QMouseEvent>
+#include <QTest>
 #include <gtest/gtest.h>
 
 namespace {
@@ -144,6 +147,109 @@ TEST_F(PageBarTest, DestroysItsPagesEvenWhenSomeAreGone)
     delete m_pages[3];
     delete m_bar;
     EXPECT_TRUE(kept.isNull());
+}
+
+// The cell rectangles give back their cells: CellRect is CellAt's inverse, leftovers included.
+TEST(PageBarCellRects, EachRectangleHoldsOnlyItsCell)
+{
+    for (const auto& [client, cells] :
+         {std::pair{QSize(524, 27), 4}, std::pair{QSize(400, 40), 6}, std::pair{QSize(526, 27), 4}}) {
+        for (int i = 0; i < cells; ++i) {
+            const QRect r = CGridSwitchButton::CellRect(i, client, cells);
+            ASSERT_FALSE(r.isEmpty()) << i;
+            EXPECT_EQ(CGridSwitchButton::CellAt(r.topLeft(), client, cells), i);
+            EXPECT_EQ(CGridSwitchButton::CellAt(r.bottomRight(), client, cells), i);
+            EXPECT_NE(CGridSwitchButton::CellAt(r.bottomRight() + QPoint(1, 0), client, cells), i);
+        }
+    }
+    EXPECT_TRUE(CGridSwitchButton::CellRect(4, QSize(524, 27), 4).isEmpty());
+    EXPECT_TRUE(CGridSwitchButton::CellRect(-1, QSize(524, 27), 4).isEmpty());
+    EXPECT_TRUE(CGridSwitchButton::CellRect(0, QSize(3, 27), 4).isEmpty());
+}
+
+struct PageBarKeyCase
+{
+    const char* name;
+    int before;
+    Qt::Key key;
+    Qt::KeyboardModifiers modifiers;
+    int after;
+    int chosen; // CellChosen signals
+};
+
+class PageBarKeys : public PageBarTest, public ::testing::WithParamInterface<PageBarKeyCase>
+{
+};
+
+// With the focus the bar takes its keys as a tab bar; Space and Enter show the focused page, never
+// the one under the pointer; keys with Ctrl are the window's.
+TEST_P(PageBarKeys, KeysMoveBetweenThePages)
+{
+    const PageBarKeyCase& c = GetParam();
+    m_bar->SelectCell(c.before);
+    int chosen = 0;
+    QObject::connect(m_bar, &CGridSwitchButton::CellChosen, [&] { ++chosen; });
+    int clicked = 0;
+    QObject::connect(m_bar, &QAbstractButton::clicked, [&] { ++clicked; });
+    QTest::keyClick(m_bar, c.key, c.modifiers);
+    EXPECT_EQ(m_bar->CurrentCell(), c.after);
+    EXPECT_EQ(VisiblePage(), c.after);
+    EXPECT_TRUE(ShowsCellBitmap(c.after));
+    EXPECT_EQ(chosen, c.chosen);
+    EXPECT_EQ(clicked, 0) << "a key never clicks the cell under the pointer";
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Keys, PageBarKeys,
+    ::testing::Values(PageBarKeyCase{"Right", 0, Qt::Key_Right, Qt::NoModifier, 1, 1},
+                      PageBarKeyCase{"Down", 1, Qt::Key_Down, Qt::NoModifier, 2, 1},
+                      PageBarKeyCase{"Left", 3, Qt::Key_Left, Qt::NoModifier, 2, 1},
+                      PageBarKeyCase{"Up", 2, Qt::Key_Up, Qt::NoModifier, 1, 1},
+                      PageBarKeyCase{"LeftAtTheFirst", 0, Qt::Key_Left, Qt::NoModifier, 0, 0},
+                      PageBarKeyCase{"RightAtTheLast", 3, Qt::Key_Right, Qt::NoModifier, 3, 0},
+                      PageBarKeyCase{"Space", 2, Qt::Key_Space, Qt::NoModifier, 2, 1},
+                      PageBarKeyCase{"Return", 1, Qt::Key_Return, Qt::NoModifier, 1, 1},
+                      PageBarKeyCase{"KeypadEnter", 3, Qt::Key_Enter, Qt::KeypadModifier, 3, 1},
+                      PageBarKeyCase{"CtrlRight", 1, Qt::Key_Right, Qt::ControlModifier, 1, 0},
+                      PageBarKeyCase{"Letter", 1, Qt::Key_A, Qt::NoModifier, 1, 0}),
+    [](const ::testing::TestParamInfo<PageBarKeyCase>& info) { return std::string(info.param.name); });
+
+TEST_F(PageBarTest, StepWrapsOnlyWhenAskedAndNotWhileDisabled)
+{
+    m_bar->SelectCell(3);
+    EXPECT_FALSE(m_bar->StepCell(1, false));
+    EXPECT_TRUE(m_bar->StepCell(1, true));
+    EXPECT_EQ(m_bar->CurrentCell(), 0);
+    EXPECT_TRUE(m_bar->StepCell(-1, true));
+    EXPECT_EQ(m_bar->CurrentCell(), 3);
+    m_bar->setEnabled(false);
+    EXPECT_FALSE(m_bar->StepCell(-1, true));
+    EXPECT_EQ(m_bar->CurrentCell(), 3);
+    EXPECT_EQ(VisiblePage(), 3);
+}
+
+// The focus mark frames the current cell only, and goes with the focus.
+TEST_F(PageBarTest, FocusMarkFramesTheCurrentCell)
+{
+    QApplication::setActiveWindow(&m_dialog);
+    m_bar->SelectCell(0);
+    m_bar->setFocus(Qt::TabFocusReason);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return m_bar->hasFocus(); }));
+    QTest::keyClick(m_bar, Qt::Key_Right);
+    const QImage shown = GrabInParent(m_bar);
+    const QRect cell = CGridSwitchButton::CellRect(1, m_bar->size(), 4).adjusted(1, 1, -1, -1);
+    auto marks = [&](const QImage& image, const QRect& r) {
+        int n = 0;
+        for (int x = r.left(); x <= r.right(); ++x)
+            n += (image.pixel(x, r.top()) | 0xFF000000) == CSkinButton::kFocusMarkColor;
+        return n;
+    };
+    EXPECT_GT(marks(shown, cell), cell.width() / 2);
+    const QRect other = CGridSwitchButton::CellRect(0, m_bar->size(), 4).adjusted(1, 1, -1, -1);
+    EXPECT_EQ(marks(shown, other), 0);
+    shown.save(GalleryDir() + QStringLiteral("/pagebar_focus_after_right.png"));
+    m_bar->clearFocus();
+    EXPECT_EQ(marks(GrabInParent(m_bar), cell), 0);
 }
 
 // The art the image buttons and the time-left display read, at the sizes they rely on.

@@ -2,6 +2,7 @@
 #include "support/eventwait.h"
 #include "widgets/reportlist.h"
 
+#include <QApplication>
 #include <QComboBox>
 #include <QLineEdit>
 #include <QSignalSpy>
@@ -42,6 +43,39 @@ protected:
 
     CReportList m_list;
 };
+
+// The keys of a list: the arrows, Home and End move the selected row; Tab leaves the list for the
+// next control rather than walking its cells.
+TEST(ReportListKeys, ArrowsMoveTheRowAndTabLeaves)
+{
+    EnsureKitsApp();
+    QWidget host;
+    auto* list = new CReportList(&host);
+    auto* next = new QLineEdit(&host);
+    next->move(0, 200);
+    host.resize(420, 240);
+    host.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&host));
+    FillSettingsList(*list);
+    QApplication::setActiveWindow(&host);
+    list->setFocus();
+    list->SelectRow(0);
+    const struct
+    {
+        Qt::Key key;
+        int row;
+    } steps[] = {{Qt::Key_Down, 1}, {Qt::Key_Down, 2}, {Qt::Key_Down, 2},
+                 {Qt::Key_Up, 1},   {Qt::Key_Home, 0}, {Qt::Key_End, 2}};
+    for (const auto& step : steps) {
+        QTest::keyClick(list, step.key);
+        EXPECT_EQ(list->GetSelectedRow(), step.row) << step.key;
+    }
+    EXPECT_FALSE(list->IsEditing());
+    QTest::keyClick(list, Qt::Key_Tab);
+    EXPECT_TRUE(next->hasFocus()) << "Tab stayed in the list";
+    QTest::keyClick(next, Qt::Key_Backtab, Qt::ShiftModifier);
+    EXPECT_TRUE(list->hasFocus());
+}
 
 // Enter commits what the editor shows; Escape leaves the cell as it was.
 TEST_F(ReportListTest, InCellEditorsCommitAndCancel)

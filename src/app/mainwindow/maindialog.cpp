@@ -170,7 +170,46 @@ void CMainDialog::CreatePages()
         m_pPageBar->AddPanel(page);
     m_pPageBar->PlacePanels(QRect(0, 64, 850, 428));
     m_pPageBar->SelectCell(kPhotosPage);
-    connect(m_pPageBar, &QAbstractButton::clicked, this, &CMainDialog::OnPageSwitch);
+    connect(m_pPageBar, &CGridSwitchButton::CellChosen, this, &CMainDialog::OnPageSwitch);
+    CreatePageShortcuts();
+}
+
+void CMainDialog::CreatePageShortcuts()
+{
+    const struct
+    {
+        QKeyCombination keys;
+        int step;
+    } rows[] = {
+        {Qt::CTRL | Qt::Key_Tab, 1},
+        {Qt::CTRL | Qt::Key_PageDown, 1},
+        {Qt::CTRL | Qt::SHIFT | Qt::Key_Tab, -1},
+        // Shift+Tab arrives as Backtab from the keyboard.
+        {Qt::CTRL | Qt::SHIFT | Qt::Key_Backtab, -1},
+        {Qt::CTRL | Qt::Key_PageUp, -1},
+    };
+    for (const auto& row : rows) {
+        auto* shortcut = new QShortcut(QKeySequence(row.keys), this);
+        const int step = row.step;
+        connect(shortcut, &QShortcut::activated, this, [this, step] { StepPage(step); });
+    }
+}
+
+void CMainDialog::StepPage(int step)
+{
+    // Disabled while a video is made, as for the mouse.
+    if (!m_pPageBar->isEnabled() || !m_pPageBar->StepCell(step, true)) return;
+    QWidget* page = m_pPageBar->Panel(ShownPage());
+    QWidget* focus = QApplication::focusWidget();
+    if (!page || focus == m_pPageBar || (focus && page->isAncestorOf(focus))) return;
+    // The hidden page's control had the focus: it moves to the first control of the page shown.
+    for (QWidget* next = page->nextInFocusChain(); next && next != page; next = next->nextInFocusChain()) {
+        if (page->isAncestorOf(next) && next->isEnabled() && next->isVisible() &&
+            (next->focusPolicy() & Qt::TabFocus)) {
+            next->setFocus(Qt::TabFocusReason);
+            return;
+        }
+    }
 }
 
 void CMainDialog::CreateButtons()

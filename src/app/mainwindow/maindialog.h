@@ -103,6 +103,9 @@ private:
     void StopWorkers();
     void CloseModalDialogs();
     void RefreshShownPageAfterLoad(bool newProject);
+    // Ctrl+Tab / Ctrl+PgDn and Ctrl+Shift+Tab / Ctrl+PgUp from anywhere in the window.
+    void CreatePageShortcuts();
+    void StepPage(int step);
 
     void OnEnableMainButtons(bool enable);
     void OnMakeVideoBusy(bool ended);

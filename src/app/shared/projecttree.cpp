@@ -8,6 +8,7 @@
 #include "widgets/dialogunits.h"
 #include "widgets/richtooltip.h"
 
+#include <QKeyEvent>
 #include <QLineEdit>
 #include <QMenu>
 #include <QMouseEvent>
@@ -383,6 +384,38 @@ void CProjectStructureTree::OnRightClick(const QPoint& pos)
     QMenu* menu = CreatePopupMenu(NodeKindOf(node), this);
     menu->exec(viewport()->mapToGlobal(pos));
     delete menu;
+}
+
+void CProjectStructureTree::keyPressEvent(QKeyEvent* event)
+{
+    const Qt::KeyboardModifiers modifiers = event->modifiers() & ~Qt::KeypadModifier;
+    QTreeWidgetItem* node = currentItem();
+    const bool menu =
+        event->key() == Qt::Key_Menu || (event->key() == Qt::Key_F10 && modifiers == Qt::ShiftModifier);
+    if (menu) {
+        event->accept();
+        if (node) OnRightClick(visualItemRect(node).center());
+        return;
+    }
+    if (modifiers != Qt::NoModifier || !node) return CMessageWindow::keyPressEvent(event);
+    switch (event->key()) {
+    case Qt::Key_Delete:
+        // Where the tree has its commands (the photos page), Delete is its "Del".
+        if (m_bPopupEnabled && NodeKindOf(node) == kSlideshowNode) {
+            node->setSelected(true);
+            RunCommand(ID_TREE_DEL_SLIDESHOW);
+        }
+        event->accept();
+        return;
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+        // Opens or closes a node with children; it never reaches the dialog the page sits in.
+        if (node->childCount() > 0) node->setExpanded(!node->isExpanded());
+        event->accept();
+        return;
+    default:
+        CMessageWindow::keyPressEvent(event);
+    }
 }
 
 bool CProjectStructureTree::RunCommand(int id)

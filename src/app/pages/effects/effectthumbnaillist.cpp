@@ -164,12 +164,23 @@ void CEffectThumbnailList::mouseReleaseEvent(QMouseEvent* event)
 
 void CEffectThumbnailList::keyPressEvent(QKeyEvent* event)
 {
+    const bool enter = event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter;
+    if (enter && (event->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier) {
+        // Taken here, so that it does not go on to the dialog the page sits in.
+        event->accept();
+        if (SelectedEffect() >= 0) emit ApplyKeyPressed();
+        return;
+    }
     QListWidget::keyPressEvent(event);
     switch (event->key()) {
     case Qt::Key_Left:
     case Qt::Key_Up:
     case Qt::Key_Right:
     case Qt::Key_Down:
+    case Qt::Key_Home:
+    case Qt::Key_End:
+    case Qt::Key_PageUp:
+    case Qt::Key_PageDown:
         emit ArrowKeyPressed();
         break;
     default:

@@ -27,8 +27,10 @@ public:
 signals:
     // A left or right click that started no drag (the page previews the selection).
     void ItemClicked();
-    // An arrow key moved the selection.
+    // An arrow, Home, End, PgUp or PgDn key moved the selection.
     void ArrowKeyPressed();
+    // Enter on the selected transition: the page applies it.
+    void ApplyKeyPressed();
 
 protected:
     void mousePressEvent(QMouseEvent* event) override;

@@ -21,7 +21,7 @@ CImageLine::CImageLine(QWidget* parent, CProjectDocument& project) : QWidget(par
 {
     setObjectName(ControlObjectName(IDC_STORYBOARD));
     setGeometry(0, 0, 620, 120);
-    setFocusPolicy(Qt::ClickFocus);
+    setFocusPolicy(Qt::StrongFocus);
     setAcceptDrops(true);
     setMouseTracking(false);
     m_nVisible = std::max(1, width() / StoryboardCellWidth + 1);
@@ -70,6 +70,7 @@ void CImageLine::LoadSlideshow(CSlideshow* slideshow)
         return;
     }
     m_nFirstVisible = 0;
+    m_nCurrent = 0;
     RebuildCells(m_pSlideshow);
     DrawCells(0);
     ResetScrollBar(0);
@@ -81,6 +82,7 @@ void CImageLine::Clear()
     CloseEdit();
     m_pSlideshow = nullptr;
     m_nFirstVisible = 0;
+    m_nCurrent = 0;
     RebuildCells(nullptr);
     DrawCells(0);
     ResetScrollBar(0);
@@ -145,6 +147,7 @@ void CImageLine::paintEvent(QPaintEvent*)
         painter.setPen(QPen(QColor::fromRgb(CSkinButton::kFocusMarkColor), 2));
         painter.setBrush(Qt::NoBrush);
         painter.drawRect(QRectF(rect()).adjusted(1, 1, -1, -1));
+        DrawCurrentMark(painter);
     }
 }
 
@@ -337,6 +340,7 @@ void CImageLine::mousePressEvent(QMouseEvent* event)
 void CImageLine::PressSelect(int i, Qt::KeyboardModifiers modifiers)
 {
     const bool shift = modifiers & Qt::ShiftModifier, ctrl = modifiers & Qt::ControlModifier;
+    m_nCurrent = i;
     if (m_cells[size_t(i)]->m_bSelected && !shift) {
         m_nState = StoryboardState::PressedOnSelection;
         return;
@@ -398,6 +402,7 @@ void CImageLine::keyPressEvent(QKeyEvent* event)
         DeleteSelected();
         return;
     }
+    if (HandleKey(*event)) return;
     QWidget::keyPressEvent(event);
 }
 

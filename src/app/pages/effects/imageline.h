@@ -75,6 +75,9 @@ public:
     const CSlideCell& Cell(int index) const { return *m_cells[size_t(index)]; }
     std::vector<int> SelectedIndices() const;
     CNumericInPlaceEdit* InPlaceEdit() const { return m_pEdit; }
+    // The picture cell the keys move from (framed while the storyboard has the focus); -1 when
+    // no picture is shown.
+    int CurrentCell() const;
     QScrollBar* ScrollBar() const { return m_pScrollBar; }
     const QImage& BackBuffer() const { return m_backBuffer; }
     // The tooltip text for a point of the client area; empty over placeholders.
@@ -91,6 +94,7 @@ protected:
     void mouseMoveEvent(QMouseEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
+    void wheelEvent(QWheelEvent* event) override;
     void focusInEvent(QFocusEvent* event) override;
     void focusOutEvent(QFocusEvent* event) override;
     void dragEnterEvent(QDragEnterEvent* event) override;
@@ -136,6 +140,15 @@ private:
     void DropReorder(QPoint point, const std::vector<int>& dragged);
     void DropTransition(QPoint point, int effectSetIndex);
 
+    // Keys (imagelinekeys.cpp).
+    bool HandleKey(const QKeyEvent& event);
+    void MoveCurrent(int cell, Qt::KeyboardModifiers modifiers);
+    void ToggleCurrent();
+    void EditCurrent();
+    void OpenMenuAtCurrent();
+    void ScrollIntoView(int cell);
+    void DrawCurrentMark(QPainter& painter) const;
+
     // In-place editing and menus (imagelineedit.cpp).
     void BeginInPlaceEdit(CSlideCell& cell, StoryboardState state);
     void OnEditCommit();
@@ -169,6 +182,8 @@ private:
     QString m_strSavedText;
     int m_nEditedCell = -1;
     int m_nMenuCell = -1;
+    int m_nCurrent = 0;    // the keys' cell, kept within the pictures by CurrentCell
+    int m_nWheelDelta = 0; // wheel turns short of one step (fine-grained wheels and pads)
     // Grows with every rebuild of the cells, so a drag started on older cells is not dropped.
     unsigned m_nCellGeneration = 0;
     unsigned m_nDragGeneration = 0;

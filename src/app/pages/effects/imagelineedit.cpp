@@ -71,6 +71,8 @@ void CImageLine::CloseEdit()
     m_pEdit = nullptr;
     // Closing takes the focus away, which must not report a second time.
     edit->disconnect(this);
+    // Closed by its own Enter or Escape: the keys go on from the storyboard.
+    if (edit->hasFocus()) setFocus(Qt::OtherFocusReason);
     edit->hide();
     edit->deleteLater();
 }
@@ -118,6 +120,7 @@ void CImageLine::OpenMenu(CSlideCell& cell, QPoint point, QPoint globalPos)
 {
     const int index = cell.Index();
     m_nMenuCell = index;
+    m_nCurrent = index;
     if (!cell.m_bSelected) {
         DeselectAll();
         m_nAnchor = m_nRangeEnd = index;

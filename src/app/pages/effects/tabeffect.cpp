@@ -172,6 +172,8 @@ void CTabEffect::CreateControls()
     connect(m_pList, &CEffectThumbnailList::ItemClicked, this, &CTabEffect::PreviewSelectedEffect);
     connect(m_pList, &CEffectThumbnailList::ArrowKeyPressed, this,
             [this] { PostPreviewSelectedEffect(this); });
+    connect(m_pList, &CEffectThumbnailList::ApplyKeyPressed, this,
+            [this] { OpenApplyMenu(IDC_EFFECT_APPLY_TRANSITION); });
 
     m_pPreviewFrame = new QGroupBox(this);
     m_pPreviewFrame->setObjectName(ControlObjectName(IDC_EFFECT_PREVIEW_FRAME));
@@ -191,7 +193,7 @@ void CTabEffect::CreateControls()
 }
 
 // Tab walks the page as it reads, row by row: the effect and duration row, the tree and the
-// transition list, then the two transition rows beside the preview.
+// transition list, then the two transition rows beside the preview, and the storyboard below.
 void CTabEffect::ChainTabOrder()
 {
     auto control = [this](int id) {
@@ -206,7 +208,8 @@ void CTabEffect::ChainTabOrder()
                               control(IDC_EFFECT_TRANSITION_CUSTOM),
                               control(IDC_EFFECT_APPLY_TRANSITION),
                               m_pTransitionTime,
-                              control(IDC_EFFECT_APPLY_TRANSITION_TIME)};
+                              control(IDC_EFFECT_APPLY_TRANSITION_TIME),
+                              m_pImageLine};
     for (size_t i = 0; i + 1 < std::size(order); ++i)
         QWidget::setTabOrder(order[i], order[i + 1]);
 }

@@ -399,5 +399,25 @@ void CPhotoThumbnailList::keyPressEvent(QKeyEvent* event)
         PostDeletePictures(parentWidget());
         return;
     }
+    const Qt::KeyboardModifiers modifiers = event->modifiers() & ~Qt::KeypadModifier;
+    const bool enter = event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter;
+    if (enter && modifiers == Qt::NoModifier) {
+        // Taken here, so that it does not go on to the dialog the page sits in.
+        event->accept();
+        if (!selectedItems().isEmpty()) emit EditKeyPressed();
+        return;
+    }
+    const bool menu =
+        event->key() == Qt::Key_Menu || (event->key() == Qt::Key_F10 && modifiers == Qt::ShiftModifier);
+    if (menu) {
+        event->accept();
+        QListWidgetItem* current = currentItem();
+        if (!current) return;
+        // As a right press does: the item under it joins no selection it is not in.
+        if (!current->isSelected()) SelectOnly(row(current), 1);
+        scrollToItem(current);
+        emit MenuKeyPressed(visualItemRect(current).center());
+        return;
+    }
     QListWidget::keyPressEvent(event);
 }

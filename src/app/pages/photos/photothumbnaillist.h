@@ -62,6 +62,13 @@ public:
     CSlideshow* Slideshow() const;
     int m_nViewMode = 0; // kept for the photos page: 0 thumbnails, 1 detail list
 
+signals:
+    // Enter: the page opens the editor on the selected picture.
+    void EditKeyPressed();
+    // The Menu key or Shift+F10 over the current item, now selected: the page's picture menu at
+    // that point (viewport coordinates).
+    void MenuKeyPressed(QPoint at);
+
 protected:
     void mousePressEvent(QMouseEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;

@@ -9,6 +9,7 @@
 #include <QDateTime>
 #include <QFileIconProvider>
 #include <QFileInfo>
+#include <QKeyEvent>
 #include <QLocale>
 
 namespace {
@@ -124,6 +125,13 @@ void CSlideDetailList::MoveRowDown(int row)
 {
     if (row < 0 || row > RowCount() - 2) return;
     SelectRow(MoveRow(row, row + 2, kDetailColumnCount - 1));
+}
+
+void CSlideDetailList::keyPressEvent(QKeyEvent* event)
+{
+    if (!IsRowEnterKey(*event)) return CReportList::keyPressEvent(event);
+    event->accept();
+    emit EditKeyPressed();
 }
 
 void CSlideDetailList::Clear()

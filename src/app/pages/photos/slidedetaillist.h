@@ -22,6 +22,13 @@ public:
     void MoveRowDown(int row);
     void Clear();
 
+signals:
+    // Enter on a row: the page opens the editor on its picture.
+    void EditKeyPressed();
+
+protected:
+    void keyPressEvent(QKeyEvent* event) override;
+
 private:
     // The index of the picture's file icon in the small image list, added on first use.
     int IconIndex(const CSlideImageItem& picture);

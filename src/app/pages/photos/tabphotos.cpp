@@ -211,6 +211,11 @@ void CTabPhotos::ConnectControls()
 {
     connect(m_pTree, &QTreeWidget::itemSelectionChanged, this, &CTabPhotos::OnTreeSelChanged);
     m_pThumbnails->viewport()->installEventFilter(this);
+    connect(m_pThumbnails, &CPhotoThumbnailList::EditKeyPressed, this,
+            [this] { RunCommand(IDC_PHOTOS_EDIT_PICTURE); });
+    connect(m_pThumbnails, &CPhotoThumbnailList::MenuKeyPressed, this, &CTabPhotos::OnPictureRightClick);
+    connect(m_pDetails, &CSlideDetailList::EditKeyPressed, this,
+            [this] { RunCommand(IDC_PHOTOS_EDIT_PICTURE); });
 }
 
 int CTabPhotos::ViewMode() const

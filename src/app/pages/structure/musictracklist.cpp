@@ -4,6 +4,8 @@
 #include "platform/uiservices.h"
 #include "widgets/dialogunits.h"
 
+#include <QKeyEvent>
+
 namespace {
 enum MusicColumn : int
 {
@@ -21,6 +23,13 @@ CMusicTrackList::CMusicTrackList(QWidget* parent, CProjectDocument& document)
 }
 
 CMusicTrackList::~CMusicTrackList() = default;
+
+void CMusicTrackList::keyPressEvent(QKeyEvent* event)
+{
+    if (!IsRowEnterKey(*event)) return CReportList::keyPressEvent(event);
+    event->accept();
+    emit PlayKeyPressed();
+}
 
 void CMusicTrackList::InitAudioTrackColumns()
 {

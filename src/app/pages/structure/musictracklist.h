@@ -29,6 +29,13 @@ public:
     bool PlaySelectedTrack();
     void ClearAudioTracks();
 
+signals:
+    // Enter on a row: the page plays it.
+    void PlayKeyPressed();
+
+protected:
+    void keyPressEvent(QKeyEvent* event) override;
+
 private:
     // Slideshow 0, which holds the project's music; null without slideshows.
     CSlideshow* MusicSlideshow() const;

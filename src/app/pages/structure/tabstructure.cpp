@@ -79,6 +79,7 @@ CTabStructure::CTabStructure(QWidget* parent, CProjectDocument& document)
     m_pPreview->setObjectName(ControlObjectName(IDC_SLIDESHOW_PREVIEW_AREA));
     m_pMusicList = new CMusicTrackList(this, m_document);
     m_pMusicList->setObjectName(ControlObjectName(IDC_MUSIC_LIST));
+    connect(m_pMusicList, &CMusicTrackList::PlayKeyPressed, this, &CTabStructure::OnPlayMusic);
     m_previewPoll.setParent(this);
     connect(&m_previewPoll, &QTimer::timeout, this, &CTabStructure::OnPreviewPoll);
 

@@ -6,11 +6,13 @@
 #include "model/transitionfactory.h"
 #include "model/transitionparam.h"
 #include "resourceids.h"
+#include "widgets/skinbutton.h"
 
 #include <QMenu>
 #include <QScrollBar>
 #include <QTest>
 #include <QToolTip>
+#include <QWheelEvent>
 
 namespace {
 
@@ -518,6 +520,237 @@ TEST_F(StoryboardTest, GalleryWithSelectionAndInsertionLine)
     const QImage shot = m_host.grab(m_line->geometry().adjusted(-4, -4, 4, 4)).toImage();
     EXPECT_TRUE(shot.save(GalleryDir() + "/storyboard_selection_insertion.png"));
     EXPECT_EQ(m_line->BackBuffer().pixel(4 * kCell + 1, 50), qRgb(0xFF, 0xD7, 0x00));
+}
+
+// One key press on the storyboard: Ctrl moves the current cell alone, Shift selects from the anchor.
+struct CKey
+{
+    Qt::Key m_key;
+    Qt::KeyboardModifiers m_modifiers = Qt::NoModifier;
+};
+
+struct CStoryboardKeyCase
+{
+    const char* m_pszName;
+    std::vector<CKey> m_before; // keys that make the state before
+    int m_nCurrentBefore;
+    std::vector<int> m_selectedBefore;
+    CKey m_key;
+    int m_nCurrentAfter;
+    std::vector<int> m_selectedAfter;
+    int m_nFirstVisibleAfter;
+};
+
+class StoryboardKeys : public StoryboardTest, public testing::WithParamInterface<CStoryboardKeyCase>
+{
+};
+
+// Ten pictures: four whole cells show, the fifth in part.
+TEST_P(StoryboardKeys, MoveTheCurrentCellAndTheSelection)
+{
+    const CStoryboardKeyCase& c = GetParam();
+    Show(10);
+    m_line->setFocus();
+    for (const CKey& k : c.m_before)
+        QTest::keyClick(m_line, k.m_key, k.m_modifiers);
+    EXPECT_EQ(m_line->CurrentCell(), c.m_nCurrentBefore);
+    EXPECT_EQ(m_line->SelectedIndices(), c.m_selectedBefore);
+    QTest::keyClick(m_line, c.m_key.m_key, c.m_key.m_modifiers);
+    EXPECT_EQ(m_line->CurrentCell(), c.m_nCurrentAfter);
+    EXPECT_EQ(m_line->SelectedIndices(), c.m_selectedAfter);
+    EXPECT_EQ(m_line->FirstVisible(), c.m_nFirstVisibleAfter);
+    EXPECT_EQ(m_line->ScrollBar()->value(), m_line->FirstVisible() * kCell);
+    EXPECT_EQ(m_line->State(), StoryboardState::Idle);
+}
+
+constexpr Qt::KeyboardModifiers kShift = Qt::ShiftModifier, kCtrl = Qt::ControlModifier;
+
+INSTANTIATE_TEST_SUITE_P(
+    Keys, StoryboardKeys,
+    testing::Values(
+        CStoryboardKeyCase{"RightSelectsTheNext", {{Qt::Key_Right}}, 1, {1}, {Qt::Key_Right}, 2, {2}, 0},
+        CStoryboardKeyCase{"LeftAtTheFirstSelectsIt", {}, 0, {}, {Qt::Key_Left}, 0, {0}, 0},
+        CStoryboardKeyCase{
+            "ShiftRightExtends", {{Qt::Key_Right}}, 1, {1}, {Qt::Key_Right, kShift}, 2, {1, 2}, 0},
+        CStoryboardKeyCase{"ShiftEndSelectsToTheLast",
+                           {{Qt::Key_Right}, {Qt::Key_Right}},
+                           2,
+                           {2},
+                           {Qt::Key_End, kShift},
+                           9,
+                           {2, 3, 4, 5, 6, 7, 8, 9},
+                           6},
+        CStoryboardKeyCase{"ShiftLeftBackOverTheAnchor",
+                           {{Qt::Key_Right}, {Qt::Key_Right}, {Qt::Key_Right, kShift}},
+                           3,
+                           {2, 3},
+                           {Qt::Key_Home, kShift},
+                           0,
+                           {0, 1, 2},
+                           0},
+        CStoryboardKeyCase{
+            "CtrlMovesOnlyTheFocus", {{Qt::Key_Right}}, 1, {1}, {Qt::Key_Right, kCtrl}, 2, {1}, 0},
+        CStoryboardKeyCase{"CtrlSpaceAddsTheCurrent",
+                           {{Qt::Key_Right}, {Qt::Key_Right, kCtrl}, {Qt::Key_Right, kCtrl}},
+                           3,
+                           {1},
+                           {Qt::Key_Space, kCtrl},
+                           3,
+                           {1, 3},
+                           0},
+        CStoryboardKeyCase{"SpaceTogglesTheCurrentOff", {{Qt::Key_Right}}, 1, {1}, {Qt::Key_Space}, 1, {}, 0},
+        CStoryboardKeyCase{"EndScrollsTheLastIntoView", {}, 0, {}, {Qt::Key_End}, 9, {9}, 6},
+        CStoryboardKeyCase{"HomeScrollsBack", {{Qt::Key_End}}, 9, {9}, {Qt::Key_Home}, 0, {0}, 0},
+        CStoryboardKeyCase{"PageDownMovesThreeCells", {}, 0, {}, {Qt::Key_PageDown}, 3, {3}, 0},
+        CStoryboardKeyCase{"PageUpStopsAtTheFirst", {{Qt::Key_Right}}, 1, {1}, {Qt::Key_PageUp}, 0, {0}, 0},
+        CStoryboardKeyCase{"RightPastTheWholeCellsScrollsOne",
+                           {{Qt::Key_Right}, {Qt::Key_Right}, {Qt::Key_Right}},
+                           3,
+                           {3},
+                           {Qt::Key_Right},
+                           4,
+                           {4},
+                           1},
+        CStoryboardKeyCase{"RightAtTheLastStays", {{Qt::Key_End}}, 9, {9}, {Qt::Key_Right}, 9, {9}, 6}),
+    [](const testing::TestParamInfo<CStoryboardKeyCase>& info) { return std::string(info.param.m_pszName); });
+
+// A click makes its cell the current one: the keys go on from there.
+TEST_F(StoryboardTest, KeysGoOnFromTheClickedCell)
+{
+    Show(6);
+    Click(PicturePart(2));
+    QTest::keyClick(m_line, Qt::Key_Right, Qt::ShiftModifier);
+    EXPECT_EQ(m_line->CurrentCell(), 3);
+    EXPECT_EQ(m_line->SelectedIndices(), (std::vector<int>{2, 3}));
+    // Without pictures there is no current cell and the keys change nothing.
+    m_line->Clear();
+    QTest::keyClick(m_line, Qt::Key_Right);
+    EXPECT_EQ(m_line->CurrentCell(), -1);
+    EXPECT_TRUE(m_line->SelectedIndices().empty());
+}
+
+// F2 and Enter open the current cell's display time; Escape leaves it as it was, Enter writes it,
+// and the keys go on from the storyboard.
+TEST_F(StoryboardTest, F2OrEnterEditsTheCurrentPicturesTime)
+{
+    CSlideshow& slideshow = Show(8);
+    m_line->setFocus();
+    for (int i = 0; i < 5; ++i)
+        QTest::keyClick(m_line, Qt::Key_Right);
+    ASSERT_EQ(m_line->CurrentCell(), 5);
+    for (Qt::Key open : {Qt::Key_F2, Qt::Key_Return, Qt::Key_Enter}) {
+        SCOPED_TRACE(open);
+        QTest::keyClick(m_line, open);
+        CNumericInPlaceEdit* edit = m_line->InPlaceEdit();
+        ASSERT_NE(edit, nullptr);
+        EXPECT_EQ(m_line->State(), StoryboardState::EditPictureTime);
+        EXPECT_TRUE(edit->hasFocus());
+        EXPECT_TRUE(m_line->rect().contains(edit->geometry())) << "the cell is scrolled into view";
+        EXPECT_EQ(edit->geometry(), QRect(54, 78, 80, 13).translated(Origin(5)).adjusted(-2, -2, 2, 2));
+        QTest::keyClick(edit, Qt::Key_End);
+        QTest::keyClick(edit, Qt::Key_Backspace);
+        QTest::keyClicks(edit, QStringLiteral("9"));
+        QTest::keyClick(edit, Qt::Key_Escape);
+        QCoreApplication::processEvents();
+        EXPECT_EQ(m_line->InPlaceEdit(), nullptr);
+        EXPECT_EQ(slideshow.GetImage(5)->m_setting.m_effect.m_nStillTime, 3);
+        EXPECT_TRUE(m_line->hasFocus());
+    }
+    EXPECT_EQ(m_host.Count(UM_STORYBOARD_CHANGED), 0);
+    QTest::keyClick(m_line, Qt::Key_F2);
+    ASSERT_NE(m_line->InPlaceEdit(), nullptr);
+    QTest::keyClick(m_line->InPlaceEdit(), Qt::Key_End);
+    QTest::keyClick(m_line->InPlaceEdit(), Qt::Key_Backspace);
+    QTest::keyClicks(m_line->InPlaceEdit(), QStringLiteral("12"));
+    QTest::keyClick(m_line->InPlaceEdit(), Qt::Key_Return);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(slideshow.GetImage(5)->m_setting.m_effect.m_nStillTime, 12);
+    EXPECT_EQ(m_line->Cell(5).PictureTimeText(), "12");
+    EXPECT_EQ(m_host.Count(UM_STORYBOARD_CHANGED), 1);
+    EXPECT_TRUE(m_line->hasFocus());
+    // Delete goes on deleting the selection, as before.
+    QTest::keyClick(m_line, Qt::Key_Delete);
+    EXPECT_EQ(slideshow.GetImageCount(), 7);
+}
+
+// The Menu key and Shift+F10 open the current picture's menu at its cell, selecting it alone.
+TEST_F(StoryboardTest, MenuKeyOpensTheCellsMenuAtTheCell)
+{
+    Show(8);
+    m_line->setFocus();
+    QString title;
+    QPoint at;
+    CImageLine::SetMenuRunner([&](QMenu& menu, QPoint globalPos) -> QAction* {
+        title = menu.title();
+        at = globalPos;
+        return nullptr;
+    });
+    QTest::keyClick(m_line, Qt::Key_Right);
+    QTest::keyClick(m_line, Qt::Key_Space, Qt::ControlModifier);
+    QTest::keyClick(m_line, Qt::Key_End, Qt::ControlModifier);
+    ASSERT_TRUE(m_line->SelectedIndices().empty());
+    for (const CKey key : {CKey{Qt::Key_Menu}, CKey{Qt::Key_F10, Qt::ShiftModifier}}) {
+        title.clear();
+        QTest::keyClick(m_line, key.m_key, key.m_modifiers);
+        EXPECT_EQ(title, "Image Line Image");
+        EXPECT_EQ(m_line->SelectedIndices(), (std::vector<int>{7}));
+        const QRect cell(m_line->mapToGlobal(Origin(7)), QSize(kCell, StoryboardCellHeight));
+        EXPECT_TRUE(cell.contains(at)) << at.x() << "," << at.y();
+        EXPECT_TRUE(m_line->rect().contains(m_line->mapFromGlobal(at)));
+    }
+    // F10 alone is not the menu key.
+    title.clear();
+    QTest::keyClick(m_line, Qt::Key_F10);
+    EXPECT_TRUE(title.isEmpty());
+}
+
+TEST_F(StoryboardTest, WheelScrollsACellANotch)
+{
+    Show(10);
+    auto turn = [this](int delta) {
+        QWheelEvent wheel(QPointF(100, 50), QPointF(m_line->mapToGlobal(QPoint(100, 50))), QPoint(),
+                          QPoint(0, delta), Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
+        QCoreApplication::sendEvent(m_line, &wheel);
+    };
+    turn(-120);
+    EXPECT_EQ(m_line->FirstVisible(), 1);
+    turn(-240);
+    EXPECT_EQ(m_line->FirstVisible(), 3);
+    // A fine wheel's small steps add up to a notch.
+    turn(60);
+    EXPECT_EQ(m_line->FirstVisible(), 3);
+    turn(60);
+    EXPECT_EQ(m_line->FirstVisible(), 2);
+    for (int i = 0; i < 20; ++i)
+        turn(-120);
+    EXPECT_EQ(m_line->FirstVisible(), m_line->CellCount() - m_line->VisibleCount());
+    EXPECT_EQ(m_line->ScrollPosition(), m_line->ScrollBar()->value());
+}
+
+TEST_F(StoryboardTest, GalleryOfTheCurrentCellAfterKeys)
+{
+    CSlideshow& slideshow = Show(7);
+    for (int i = 0; i < slideshow.GetImageCount(); ++i)
+        slideshow.GetImage(i)->MakeThumbnail(1, true);
+    m_line->OnThumbnailsReady(slideshow.GetListIndex());
+    m_line->setFocus();
+    QTest::keyClick(m_line, Qt::Key_Right);
+    QTest::keyClick(m_line, Qt::Key_Right, Qt::ShiftModifier);
+    QTest::keyClick(m_line, Qt::Key_Right, Qt::ControlModifier);
+    ASSERT_TRUE(m_line->hasFocus());
+    QCoreApplication::processEvents();
+    const QImage shot = m_line->grab().toImage();
+    EXPECT_TRUE(shot.save(GalleryDir() + "/storyboard_keys_current.png"));
+    // The dotted mark stands on the current cell (3), in the skin's accent colour.
+    const int x0 = 3 * kCell;
+    int marked = 0;
+    for (int x = x0 + 3; x < x0 + kCell - 4; ++x)
+        marked += shot.pixel(x, 3) == CSkinButton::kFocusMarkColor;
+    EXPECT_GT(marked, 20);
+    int elsewhere = 0;
+    for (int x = 3; x < kCell - 4; ++x)
+        elsewhere += shot.pixel(x, 3) == CSkinButton::kFocusMarkColor;
+    EXPECT_EQ(elsewhere, 0);
 }
 
 } // namespace

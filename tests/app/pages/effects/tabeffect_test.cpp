@@ -621,7 +621,8 @@ TEST_F(TabEffectTest, TabWalksThePageInItsRowsAndShowsWhereItIs)
                          IDC_EFFECT_TRANSITION_CUSTOM,
                          IDC_EFFECT_APPLY_TRANSITION,
                          IDC_EFFECT_TRANSITION_TIME,
-                         IDC_EFFECT_APPLY_TRANSITION_TIME};
+                         IDC_EFFECT_APPLY_TRANSITION_TIME,
+                         IDC_STORYBOARD};
     QWidget* first = Control<QWidget>(order[0]);
     ASSERT_TRUE(first);
     first->setFocus(Qt::TabFocusReason);
@@ -661,6 +662,61 @@ TEST_F(TabEffectTest, TabWalksThePageInItsRowsAndShowsWhereItIs)
     const QImage framed = storyboard.grab().toImage();
     EXPECT_EQ(framed.pixel(1, middle), CSkinButton::kFocusMarkColor);
     EXPECT_EQ(framed.pixel(storyboard.width() / 2, 1), CSkinButton::kFocusMarkColor);
+}
+
+// The effect list by keys: the arrows, Home and End move the selection and preview it; Enter
+// opens the transition's "Apply to ..." menu, whose choice applies it.
+TEST_F(TabEffectTest, EffectListKeysPreviewAndEnterApplies)
+{
+    CSlideshow& slideshow = ShowNew(3);
+    QApplication::setActiveWindow(m_page->window());
+    CEffectThumbnailList& list = List();
+    list.setFocus();
+    list.setCurrentRow(0);
+    const struct
+    {
+        Qt::Key key;
+        int selected;
+    } steps[] = {{Qt::Key_Right, 1},
+                 {Qt::Key_Right, 2},
+                 {Qt::Key_End, kEffectCoverCount - 1},
+                 {Qt::Key_Home, 0},
+                 {Qt::Key_Right, 1 + TRANSITION_ALPHA}};
+    for (const auto& step : steps) {
+        SCOPED_TRACE(step.key);
+        QTest::keyClick(&list, step.key);
+        EXPECT_EQ(list.SelectedEffect(), step.selected);
+        QCoreApplication::processEvents();
+        if (step.selected > 0) {
+            EXPECT_EQ(PreviewedType(), step.selected - 1) << "the preview follows the keys";
+        }
+    }
+    // Down goes a row down, wherever the rows break.
+    QTest::keyClick(&list, Qt::Key_Down);
+    EXPECT_GT(list.SelectedEffect(), 1 + TRANSITION_ALPHA);
+    while (list.SelectedEffect() != 1 + TRANSITION_CIRCLE)
+        QTest::keyClick(&list, list.SelectedEffect() < 1 + TRANSITION_CIRCLE ? Qt::Key_Right : Qt::Key_Left);
+    m_page->ImageLine().setFocus();
+    QTest::keyClick(&m_page->ImageLine(), Qt::Key_Right);
+    ASSERT_EQ(m_page->ImageLine().SelectedIndices(), std::vector<int>{1});
+    QString shown;
+    CTabEffect::SetMenuRunner([&](QMenu& menu, QPoint) -> QAction* {
+        shown = menu.title();
+        return menu.findChild<QAction*>(ControlObjectName(ID_EFFECT_TRANSITION_SELECTED));
+    });
+    list.setFocus();
+    QTest::keyClick(&list, Qt::Key_Return);
+    EXPECT_EQ(shown, "Transition effect apply");
+    for (int i = 0; i < 3; ++i)
+        EXPECT_EQ(slideshow.GetImage(i)->m_setting.m_effect.Transition().GetType() == TRANSITION_CIRCLE,
+                  i == 1)
+            << i;
+    SaveToGallery(m_page, QStringLiteral("tabeffect_keys_list_and_storyboard"));
+    // Without a selection Enter opens nothing.
+    list.clearSelection();
+    shown.clear();
+    QTest::keyClick(&list, Qt::Key_Return);
+    EXPECT_TRUE(shown.isEmpty());
 }
 
 TEST_F(TabEffectTest, PageWithAProjectRendersToTheGallery)

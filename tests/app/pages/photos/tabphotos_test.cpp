@@ -754,6 +754,80 @@ TEST_F(PhotosPageTest, EditPictureOpensTheEditorOnTheSelectedPicture)
     EXPECT_TRUE(WaitIdle());
 }
 
+// The picture views by keys. The thumbnails: the arrows, Home and End move, Shift extends, Ctrl
+// moves alone and Ctrl+Space adds; Enter opens the editor on the selected picture and the Menu key
+// or Shift+F10 the picture menu on the current one. The detail list: Enter opens the editor too.
+TEST_F(PhotosPageTest, PictureViewsTakeTheirKeys)
+{
+    CSlideshow& slideshow = ShowSlideshow("keys", 5);
+    QApplication::setActiveWindow(m_page->window());
+    List().setFocus();
+    List().setCurrentRow(0);
+    const struct
+    {
+        Qt::Key key;
+        Qt::KeyboardModifiers modifiers;
+        std::vector<int> selected;
+        int current;
+    } steps[] = {
+        {Qt::Key_Right, Qt::NoModifier, {1}, 1},
+        {Qt::Key_Right, Qt::ShiftModifier, {1, 2}, 2},
+        {Qt::Key_End, Qt::ShiftModifier, {1, 2, 3, 4}, 4},
+        {Qt::Key_Home, Qt::NoModifier, {0}, 0},
+        {Qt::Key_Right, Qt::ControlModifier, {0}, 1},
+        {Qt::Key_Right, Qt::ControlModifier, {0}, 2},
+        {Qt::Key_Space, Qt::ControlModifier, {0, 2}, 2},
+        {Qt::Key_End, Qt::NoModifier, {4}, 4},
+        {Qt::Key_Left, Qt::NoModifier, {3}, 3},
+    };
+    for (const auto& step : steps) {
+        SCOPED_TRACE(testing::Message() << step.key << " " << step.modifiers);
+        QTest::keyClick(&List(), step.key, step.modifiers);
+        EXPECT_EQ(List().GetSelectedIndices(), step.selected);
+        EXPECT_EQ(List().currentRow(), step.current);
+    }
+    SaveToGallery(m_page, QStringLiteral("tabphotos_thumbnail_keys"));
+    CSlideImageItem* opened = nullptr;
+    auto closeEditor = [&] {
+        QTimer::singleShot(50, [&] {
+            if (auto* editor = qobject_cast<CModifyDialog*>(QApplication::activeModalWidget())) {
+                opened = editor->Picture();
+                editor->done(QDialog::Rejected);
+            }
+        });
+    };
+    closeEditor();
+    QTest::keyClick(&List(), Qt::Key_Return);
+    EXPECT_EQ(opened, slideshow.GetImage(3));
+    EXPECT_TRUE(WaitIdle());
+
+    // The menu comes for the current picture, which it selects alone when it was not selected.
+    List().setFocus();
+    List().setCurrentRow(1, QItemSelectionModel::NoUpdate);
+    for (const auto& [key, modifiers] : {std::pair{Qt::Key_Menu, Qt::KeyboardModifiers()},
+                                         std::pair{Qt::Key_F10, Qt::KeyboardModifiers(Qt::ShiftModifier)}}) {
+        std::map<int, bool> enabled;
+        AnswerPopup(0, &enabled);
+        QTest::keyClick(&List(), key, modifiers);
+        EXPECT_EQ(enabled.size(), 6u) << key;
+        EXPECT_TRUE(enabled[ID_PHOTOS_MODIFY_PIC]) << key;
+        EXPECT_EQ(List().GetSelectedIndices(), std::vector<int>{1}) << key;
+    }
+
+    EXPECT_TRUE(m_page->RunCommand(ID_PHOTOS_DETAIL_LIST));
+    CSlideDetailList& details = m_page->DetailList();
+    details.setFocus();
+    details.SelectRow(0);
+    QTest::keyClick(&details, Qt::Key_End);
+    QTest::keyClick(&details, Qt::Key_Up);
+    EXPECT_EQ(details.GetSelectedRow(), 3);
+    SaveToGallery(m_page, QStringLiteral("tabphotos_detail_keys"));
+    opened = nullptr;
+    closeEditor();
+    QTest::keyClick(&details, Qt::Key_Enter, Qt::KeypadModifier);
+    EXPECT_EQ(opened, slideshow.GetImage(3));
+}
+
 // After an edit each view shows the edited picture at its own size: the photos list at its size
 // index, the storyboard cell fitted into its 80 x 60 picture, never cut.
 TEST_F(PhotosPageTest, EditedThumbnailKeepsEachViewsSize)

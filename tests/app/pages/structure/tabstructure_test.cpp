@@ -332,6 +332,36 @@ TEST_F(TabStructureTest, PlayMusicDisablesThePreviewPairUntilAnotherMusicButton)
     }
 }
 
+// Enter on a row of the music list plays it, as Play Music does; the arrows move the row.
+TEST_F(TabStructureTest, EnterOnTheMusicListPlaysTheRow)
+{
+    AddSlideshow("show", {0xffff0000});
+    for (int i = 0; i < 3; ++i)
+        AddMusic(QStringLiteral("song%1.mp3").arg(i), 30);
+    ShowPage();
+    CMusicTrackList& list = m_page->MusicTrackList();
+    list.setFocus();
+    list.SelectRow(0);
+    g_music = {};
+    QTest::keyClick(&list, Qt::Key_Return);
+    EXPECT_EQ(g_music.m_played,
+              std::vector<QString>{g_Project.GetSlideshow(0)->GetAudio(0)->m_strOriginalPath});
+    QTest::keyClick(&list, Qt::Key_End);
+    QTest::keyClick(&list, Qt::Key_Up);
+    EXPECT_EQ(list.GetSelectedRow(), 1);
+    SaveToGallery(m_page, QStringLiteral("tabstructure_music_keys"));
+    g_music = {};
+    QTest::keyClick(&list, Qt::Key_Enter, Qt::KeypadModifier);
+    EXPECT_EQ(g_music.m_played,
+              std::vector<QString>{g_Project.GetSlideshow(0)->GetAudio(1)->m_strOriginalPath});
+    EXPECT_EQ(PreviewButtons(), "00");
+    // With a modifier Enter is not the list's.
+    g_music = {};
+    QTest::keyClick(&list, Qt::Key_Return, Qt::ShiftModifier);
+    EXPECT_TRUE(g_music.m_played.empty());
+    Click(IDC_MUSIC_STOP);
+}
+
 // Up on the second of three files shows it first, with the start times and durations recounted by
 // the slideshow and the index column numbered afresh. Down moves it back, renumbered again.
 TEST_F(TabStructureTest, UpAndDownMoveAMusicFileWithRecountedStartTimes)
