@@ -9,6 +9,7 @@
 #include "widgets/skinbutton.h"
 
 #include <QMenu>
+#include <QtMath>
 #include <QScrollBar>
 #include <QTest>
 #include <QToolTip>
@@ -741,15 +742,19 @@ TEST_F(StoryboardTest, GalleryOfTheCurrentCellAfterKeys)
     QCoreApplication::processEvents();
     const QImage shot = m_line->grab().toImage();
     EXPECT_TRUE(shot.save(GalleryDir() + "/storyboard_keys_current.png"));
-    // The dotted mark stands on the current cell (3), in the skin's accent colour.
-    const int x0 = 3 * kCell;
-    int marked = 0;
-    for (int x = x0 + 3; x < x0 + kCell - 4; ++x)
-        marked += shot.pixel(x, 3) == CSkinButton::kFocusMarkColor;
+    // The dotted mark stands on the current cell (3), in the skin's accent colour. The grab is in
+    // device pixels (at 120 dpi a cell is 1.25 times as wide): count along the mark's row.
+    const qreal ratio = shot.devicePixelRatio();
+    const auto markedIn = [&](int cell) {
+        int count = 0;
+        for (int y = qFloor(3 * ratio); y < qCeil(4 * ratio); ++y)
+            for (int x = qRound((cell * kCell + 3) * ratio); x < qRound((cell * kCell + kCell - 4) * ratio); ++x)
+                count += shot.pixel(x, y) == CSkinButton::kFocusMarkColor;
+        return count;
+    };
+    const int marked = markedIn(3);
     EXPECT_GT(marked, 20);
-    int elsewhere = 0;
-    for (int x = 3; x < kCell - 4; ++x)
-        elsewhere += shot.pixel(x, 3) == CSkinButton::kFocusMarkColor;
+    const int elsewhere = markedIn(0);
     EXPECT_EQ(elsewhere, 0);
 }
 
