@@ -2,7 +2,9 @@
 #include "platform/apppath.h"
 #include "projectfixture.h"
 
+#include <QFile>
 #include <QFileInfo>
+#include <functional>
 #include <gtest/gtest.h>
 
 namespace {
@@ -223,6 +225,42 @@ TEST_F(ProjectFolders, MovingTheWorkingFolderMovesEveryFileAndRebases)
     EXPECT_TRUE(show.m_images[0]->m_strTempFile.startsWith(moved + "/temp/"));
     EXPECT_EQ(m_doc.m_defaultSetting.m_strOutputFolder, moved + "/Output");
     EXPECT_EQ(show.m_strCoverFile, moved + "/temp/cover_s.bmp");
+}
+
+// A link where the program writes a turned copy or a cover, to the user's photo: the user's
+// photo stays as it was and the program's file takes the link's place.
+TEST_F(ProjectFolders, ALinkAtAWorkingNameIsReplacedNeverWrittenThrough)
+{
+    CSlideshow& show = AddSlideshow("s");
+    const QString photo = Picture("a.png", 64, 48, Qt::blue);
+    show.AddImage(photo, m_doc.m_defaultSetting);
+    CSlideImageItem& picture = *show.m_images[0];
+    const auto bytes = [](const QString& path) {
+        QFile file(path);
+        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+    };
+    const QByteArray original = bytes(photo);
+    ASSERT_EQ(picture.RotateLeft(m_doc.m_paths.m_strWorkingFolder), 0);
+    const QString turned = picture.m_strTempFile;
+    ASSERT_NE(turned, photo);
+    const struct
+    {
+        QString name;
+        std::function<bool()> write;
+    } writers[] = {
+        {turned, [&] { return picture.RotateRight(m_doc.m_paths.m_strWorkingFolder) == 0; }},
+        {show.m_strCoverFile, [&] { return show.WriteCoverBitmap(); }},
+    };
+    for (const auto& w : writers) {
+        SCOPED_TRACE(w.name.toStdString());
+        QFile::remove(w.name);
+        ASSERT_TRUE(QFile::link(photo, w.name));
+        ASSERT_TRUE(w.write());
+        EXPECT_EQ(bytes(photo), original);
+        EXPECT_FALSE(QFileInfo(w.name).isSymLink());
+        EXPECT_TRUE(QFileInfo(w.name).isFile());
+    }
+    EXPECT_EQ(picture.m_strTempFile, turned);
 }
 
 // /dev/shm is a memory file system: a move there crosses file systems and must copy.
