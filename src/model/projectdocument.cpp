@@ -323,6 +323,13 @@ void CProjectDocument::DeleteUnsavedProjectFolders()
     if (IsOwnFolder(m_paths.m_strWorkingFolder)) RemoveEmptyFolder(m_paths.m_strWorkingFolder);
 }
 
+void CProjectDocument::RemoveEmptyOwnFolders()
+{
+    for (const QString& folder :
+         {m_defaultSetting.m_strTempFolder, m_defaultSetting.m_strOutputFolder, m_paths.m_strWorkingFolder})
+        if (IsOwnFolder(folder)) RemoveEmptyFolder(folder);
+}
+
 int CProjectDocument::GetAudioLengthSeconds(const QString& path) const
 {
     return QueryAudioLengthSeconds(m_paths.m_strAppFolder, path);

@@ -323,6 +323,32 @@ TEST_F(ProjectFolders, UnsavedFoldersGoOnlyWhenTheyAreOurs)
     EXPECT_TRUE(QFileInfo::exists(m_dir.path() + "/ours/temp"));
 }
 
+// At the end: the folders this run made go while empty, saved project or not; a folder holding
+// anything, and an empty folder the run found, stay.
+TEST_F(ProjectFolders, AtTheEndOnlyEmptyOwnFoldersGo)
+{
+    const QString working = m_doc.m_paths.m_strWorkingFolder, temp = m_doc.m_defaultSetting.m_strTempFolder;
+    ASSERT_TRUE(QFileInfo(temp).isDir());
+    ASSERT_TRUE(QDir().mkpath(m_doc.m_defaultSetting.m_strOutputFolder)); // made by a run, not ours
+    m_doc.RemoveEmptyOwnFolders();
+    EXPECT_FALSE(QFileInfo::exists(temp));
+    EXPECT_TRUE(QFileInfo::exists(m_doc.m_defaultSetting.m_strOutputFolder));
+    EXPECT_TRUE(QFileInfo::exists(working)) << "it still holds the output folder";
+
+    // A saved project's files keep the folders that hold them.
+    CProjectDocument saved;
+    saved.m_paths.m_strProjectFile = File("saved.prg", "x");
+    saved.m_paths.m_strWorkingFolder = m_dir.path() + "/saved";
+    saved.m_defaultSetting.SetFolders(saved.m_paths.m_strWorkingFolder);
+    ASSERT_TRUE(saved.CreateOwnFolder(saved.m_paths.m_strWorkingFolder));
+    ASSERT_TRUE(saved.CreateOwnFolder(saved.m_defaultSetting.m_strTempFolder));
+    ASSERT_TRUE(saved.CreateOwnFolder(saved.m_defaultSetting.m_strOutputFolder));
+    File("saved/temp/cover_s.bmp", "c");
+    saved.RemoveEmptyOwnFolders();
+    EXPECT_TRUE(QFileInfo::exists(m_dir.path() + "/saved/temp/cover_s.bmp"));
+    EXPECT_FALSE(QFileInfo::exists(saved.m_defaultSetting.m_strOutputFolder));
+}
+
 } // namespace
 
 namespace {
