@@ -533,7 +533,10 @@ bool CxImage::Save(const QString& path, int format) const
     QByteArray bytes;
     if (!Encode(bytes, format)) return false;
     // A new file renamed into place: a link at the name is replaced, never written through.
-    return WriteReplacingFile(path, bytes, true, &m_strError);
+    QString reason;
+    if (WriteReplacingFile(path, bytes, true, &reason)) return true;
+    m_strError = QStringLiteral("cannot write %1: %2").arg(path, reason);
+    return false;
 }
 
 bool ProbeImageFile(const QString& path, CImageFileProbe& probe, QString* error)

@@ -13,10 +13,9 @@ namespace {
 
 constexpr int kMaxTempNames = 100;
 
-void SetError(QString* error, const QString& path, int code)
+void SetError(QString* error, int code)
 {
-    if (error)
-        *error = QStringLiteral("cannot write %1: %2").arg(path, QString::fromLocal8Bit(std::strerror(code)));
+    if (error) *error = QString::fromLocal8Bit(std::strerror(code));
 }
 
 bool WriteWhole(int fd, const QByteArray& bytes)
@@ -53,15 +52,18 @@ bool WriteReplacingFile(const QString& path, const QByteArray& bytes, bool sync,
 {
     const QByteArray target = QFile::encodeName(path);
     if (target.isEmpty() || target.endsWith('/')) {
-        SetError(error, path, EINVAL);
+        SetError(error, EINVAL);
         return false;
     }
     QByteArray temp;
     const int fd = CreateTempBeside(target, temp);
     if (fd < 0) {
-        SetError(error, path, errno);
+        SetError(error, errno);
         return false;
     }
+    // A file replaced keeps its permissions (a link's target is not looked at).
+    struct stat old;
+    if (::lstat(target.constData(), &old) == 0 && S_ISREG(old.st_mode)) ::fchmod(fd, old.st_mode & 07777);
     bool ok = WriteWhole(fd, bytes) && (!sync || ::fsync(fd) == 0);
     int code = errno;
     if (::close(fd) != 0 && ok) {
@@ -75,7 +77,7 @@ bool WriteReplacingFile(const QString& path, const QByteArray& bytes, bool sync,
     }
     if (!ok) {
         ::unlink(temp.constData());
-        SetError(error, path, code);
+        SetError(error, code);
     }
     return ok;
 }

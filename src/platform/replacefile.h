@@ -7,7 +7,7 @@
 // so no file or link is ever opened) and renamed over the name: whatever stood there, a file or a
 // link, is replaced and never written through, and a reader never meets half a file. With sync
 // the bytes reach the disk before the rename (a kill or a power cut leaves the old file or the
-// new one). False, with the reason in error, and the name untouched on any failure.
+// new one). False, with the system's reason in error, and the name untouched on any failure.
 bool WriteReplacingFile(const QString& path, const QByteArray& bytes, bool sync = true,
                         QString* error = nullptr);
 
