@@ -11,9 +11,9 @@
 #include <QJsonObject>
 #include <QRegularExpression>
 #include <algorithm>
-#include <climits>
+#include <cerrno>
 #include <cstdio>
-#include <cstdlib>
+#include <cstring>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <sys/sysmacros.h>
@@ -74,38 +74,67 @@ QString Identity(const QString& path)
     return IdentityOf(sx);
 }
 
-// The folder with every link and ".." in it resolved, or empty when it is not there.
-QByteArray RealFolder(const QByteArray& folder)
-{
-    char real[PATH_MAX];
-    return !folder.isEmpty() && ::realpath(folder.constData(), real) ? QByteArray(real) : QByteArray();
-}
-
 constexpr const char* kPartialMark = ".tavinmorvane-part";
 
-// Why a file a record lists is not one to remove, or empty when it is: directly in one of the
-// run's folders, under a name the run gives its files there, and the very regular file the run
-// made (one name, this user's). The name itself is never followed; dirFd holds its folder.
-QString RefusalOf(const QString& path, const QString& identity, const QByteArray& temp,
-                  const QByteArray& output)
+// A folder as the system knows it (device and inode), whatever path reaches it.
+struct CFolderId
+{
+    dev_t m_dev = 0;
+    ino_t m_ino = 0;
+    bool m_bValid = false;
+    bool operator==(const CFolderId& other) const
+    {
+        return m_bValid && other.m_bValid && m_dev == other.m_dev && m_ino == other.m_ino;
+    }
+};
+
+CFolderId FolderIdOf(int fd)
+{
+    struct stat st;
+    if (fd < 0 || ::fstat(fd, &st) != 0 || !S_ISDIR(st.st_mode)) return {};
+    return {st.st_dev, st.st_ino, true};
+}
+
+CFolderId FolderIdOf(const QString& folder)
+{
+    if (folder.isEmpty()) return {};
+    const int fd = ::open(QFile::encodeName(folder).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    const CFolderId id = FolderIdOf(fd);
+    if (fd >= 0) ::close(fd);
+    return id;
+}
+
+// Removes a file a record lists when it is one the run made: directly in one of the run's folders
+// (the path's folder opened, so ".." and links in it are resolved), under a name the run gives its
+// files there, and the very regular file the run made (one name, this user's); the name itself is
+// never followed. Empty when removed, else why it was passed over.
+QString RemoveLeftover(const QString& path, const QString& identity, const CFolderId& temp,
+                       const CFolderId& output)
 {
     const QByteArray encoded = QFile::encodeName(path);
     const qsizetype slash = encoded.lastIndexOf('/');
     const QByteArray name = encoded.mid(slash + 1);
     if (slash < 0 || name.isEmpty() || name == "." || name == "..") return QStringLiteral("not a file name");
-    const QByteArray folder = RealFolder(encoded.left(std::max<qsizetype>(slash, 1)));
+    const int dirFd =
+        ::open(encoded.left(std::max<qsizetype>(slash, 1)).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    const CFolderId folder = FolderIdOf(dirFd);
     const QString fileName = QFile::decodeName(name);
-    const bool track = !temp.isEmpty() && folder == temp && fileName.endsWith(QLatin1String(".mp2"));
-    const bool partial = !output.isEmpty() && folder == output && IsPartialVideoName(fileName);
-    if (!track && !partial) return QStringLiteral("not a working file of the run's folders");
+    QString refusal;
     struct statx sx;
-    if (::statx(AT_FDCWD, (folder + '/' + name).constData(), AT_SYMLINK_NOFOLLOW,
-                STATX_TYPE | STATX_INO | STATX_BTIME | STATX_NLINK | STATX_UID, &sx) != 0)
-        return QStringLiteral("not there");
-    if (!S_ISREG(sx.stx_mode) || sx.stx_nlink != 1 || sx.stx_uid != ::geteuid())
-        return QStringLiteral("not a file of the run's own");
-    if (IdentityOf(sx) != identity) return QStringLiteral("not the file the run made");
-    return {};
+    if (!(folder == temp && fileName.endsWith(QLatin1String(".mp2"))) &&
+        !(folder == output && IsPartialVideoName(fileName)))
+        refusal = QStringLiteral("not a working file of the run's folders");
+    else if (::statx(dirFd, name.constData(), AT_SYMLINK_NOFOLLOW,
+                     STATX_TYPE | STATX_INO | STATX_BTIME | STATX_NLINK | STATX_UID, &sx) != 0)
+        refusal = QStringLiteral("not there");
+    else if (!S_ISREG(sx.stx_mode) || sx.stx_nlink != 1 || sx.stx_uid != ::geteuid())
+        refusal = QStringLiteral("not a file of the run's own");
+    else if (IdentityOf(sx) != identity)
+        refusal = QStringLiteral("not the file the run made");
+    else if (::unlinkat(dirFd, name.constData(), 0) != 0)
+        refusal = QString::fromLocal8Bit(std::strerror(errno));
+    if (dirFd >= 0) ::close(dirFd);
+    return refusal;
 }
 
 } // namespace
@@ -134,17 +163,17 @@ void CRunFiles::RemoveLeftovers()
     }
     const QJsonArray files = QJsonDocument::fromJson(record.read(1 << 20)).array();
     record.close();
-    const QByteArray temp = RealFolder(QFile::encodeName(QFileInfo(m_strRecord).path()));
-    const QByteArray output = RealFolder(QFile::encodeName(m_strOutputFolder));
+    const CFolderId temp = FolderIdOf(QFileInfo(m_strRecord).path());
+    const CFolderId output = FolderIdOf(m_strOutputFolder);
     for (const QJsonValue& value : files) {
         const QJsonObject file = value.toObject();
         const QString path = file.value("path").toString();
         const QString identity = file.value("identity").toString();
         if (path.isEmpty() || identity.isEmpty()) continue;
-        if (const QString refusal = RefusalOf(path, identity, temp, output); !refusal.isEmpty())
-            m_passedOver.push_back(QStringLiteral("%1 (%2)").arg(path, refusal));
-        else if (QFile::remove(path))
+        if (const QString refusal = RemoveLeftover(path, identity, temp, output); refusal.isEmpty())
             m_reclaimed.push_back(path);
+        else
+            m_passedOver.push_back(QStringLiteral("%1 (%2)").arg(path, refusal));
     }
     QFile::remove(m_strRecord);
 }
