@@ -157,7 +157,7 @@ QStringList IdentitiesAnyoneCanRead(const QString& path)
 
 // A record put into the temp folder by someone else, listing the user's files with what anyone can
 // read of them: nothing outside the run's folders, under a name the run does not give, through a
-// link or of more than one name is removed; each is passed over.
+// link, of more than one name or of another account is removed; each is passed over.
 TEST(RunFiles, APlantedRecordRemovesNoneOfTheUsersFiles)
 {
     const QString dir = TestTempFolder("runfiles_planted");
@@ -172,6 +172,10 @@ TEST(RunFiles, APlantedRecordRemovesNoneOfTheUsersFiles)
     for (const QString& path : users)
         ASSERT_TRUE(WriteAll(path, "the user's " + QFile::encodeName(path)));
     ASSERT_TRUE(QFile::link(home + "/song.mp2", temp + "/link.mp2"));
+    // Another account's file under a run's name in the temp folder (root can give it away).
+    const QString others = temp + "/others.mp2";
+    ASSERT_TRUE(WriteAll(others, "another account's"));
+    const bool chowned = ::chown(QFile::encodeName(others).constData(), ::geteuid() + 1, ::getegid()) == 0;
     ASSERT_TRUE(::link(QFile::encodeName(home + "/hard.mp2").constData(),
                        QFile::encodeName(temp + "/hard.mp2").constData()) == 0);
     const struct
@@ -189,6 +193,7 @@ TEST(RunFiles, APlantedRecordRemovesNoneOfTheUsersFiles)
         {temp + "/notes.txt", temp + "/notes.txt"},                             // no name of the run's
         {temp + "/v.tavinmorvane-part.mpg", temp + "/v.tavinmorvane-part.mpg"}, // a video part in temp
         {output + "/song.mp2", output + "/song.mp2"},                           // a track in the output
+        {others, chowned ? others : QString()},                                 // another account's
     };
     QJsonArray record;
     for (const auto& p : planted)
@@ -205,6 +210,7 @@ TEST(RunFiles, APlantedRecordRemovesNoneOfTheUsersFiles)
     EXPECT_TRUE(QFileInfo(temp + "/link.mp2").isSymLink());
     EXPECT_EQ(ReadAll(temp + "/hard.mp2"), "the user's " + QFile::encodeName(home + "/hard.mp2"));
     EXPECT_TRUE(QFileInfo(home + "/Pictures").isDir());
+    EXPECT_EQ(ReadAll(others), "another account's");
     EXPECT_FALSE(QFile::exists(temp + "/" + kRunRecordName));
 }
 
