@@ -3,13 +3,80 @@
 #include "../common/localfile.h"
 #include "tmmodules/tavinencoder.h"
 
+#include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <fcntl.h>
 #include <strings.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace {
+
+constexpr int kOutputBlock = 1 << 16;
+
+int WriteOutput(void* opaque, uint8_t* data, int size)
+{
+    const int fd = *static_cast<int*>(opaque);
+    for (int done = 0; done < size;) {
+        const ssize_t n = ::write(fd, data + done, size_t(size - done));
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) return AVERROR(n < 0 ? errno : EIO);
+        done += int(n);
+    }
+    return size;
+}
+
+int64_t SeekOutput(void* opaque, int64_t offset, int whence)
+{
+    const int fd = *static_cast<int*>(opaque);
+    if (whence == AVSEEK_SIZE) {
+        struct stat st;
+        return ::fstat(fd, &st) == 0 ? int64_t(st.st_size) : AVERROR(errno);
+    }
+    const off_t at = ::lseek(fd, off_t(offset), whence & ~AVSEEK_FORCE);
+    return at < 0 ? AVERROR(errno) : int64_t(at);
+}
+
+} // namespace
+
+// The file is opened without following a link and written only when it is a regular file of one
+// name: a link or another's file put where the video goes is refused, never written through.
+int CEncoderSession::OpenOutput(const char* path)
+{
+    m_nFd = ::open(path, O_WRONLY | O_CREAT | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC | O_NOCTTY, 0666);
+    struct stat st;
+    if (m_nFd < 0 || ::fstat(m_nFd, &st) != 0 || !S_ISREG(st.st_mode) || st.st_nlink != 1 ||
+        ::ftruncate(m_nFd, 0) != 0)
+        return -1;
+    auto* buffer = static_cast<unsigned char*>(av_malloc(kOutputBlock));
+    if (!buffer) return -1;
+    m_pFormat->pb = avio_alloc_context(buffer, kOutputBlock, 1, &m_nFd, nullptr, &WriteOutput, &SeekOutput);
+    if (!m_pFormat->pb) {
+        av_free(buffer);
+        return -1;
+    }
+    return 0;
+}
+
+// Negative when anything written could not reach the file.
+int CEncoderSession::CloseOutput()
+{
+    int r = 0;
+    if (m_pFormat && m_pFormat->pb) {
+        avio_flush(m_pFormat->pb);
+        r = m_pFormat->pb->error;
+        av_freep(&m_pFormat->pb->buffer);
+        avio_context_free(&m_pFormat->pb);
+    }
+    if (m_nFd >= 0 && ::close(m_nFd) != 0 && r == 0) r = AVERROR(errno);
+    m_nFd = -1;
+    return r;
+}
 
 CEncoderSession::~CEncoderSession()
 {
-    if (m_pFormat && m_pFormat->pb) avio_closep(&m_pFormat->pb);
+    CloseOutput();
     avformat_free_context(m_pFormat);
     if (!m_bOpen && !m_strPath.empty()) std::remove(m_strPath.c_str());
 }
@@ -80,12 +147,7 @@ int CEncoderSession::Open(const EncoderRequest& rq)
         r = m_pAudio->Open(m_pFormat, rq.audioPath, audioCodec, audio);
     }
     if (r != TE_OK) return r;
-    AVDictionary* options = nullptr;
-    av_dict_set(&options, "protocol_whitelist", kLocalProtocols, 0);
-    const int opened = avio_open2(&m_pFormat->pb, LocalFileUrl(rq.outputFile).c_str(), AVIO_FLAG_WRITE,
-                                  &m_pFormat->interrupt_callback, &options);
-    av_dict_free(&options);
-    if (opened < 0) {
+    if (OpenOutput(rq.outputFile) < 0) {
         fprintf(stderr, "TavinEncoder: cannot create %s\n", rq.outputFile);
         return TE_ERR_OUTPUT;
     }
@@ -164,6 +226,6 @@ int CEncoderSession::Close()
                              [this](AVPacket* p) { return WriteAudioPacket(p); });
     }
     const int trailer = av_write_trailer(m_pFormat);
-    const int closed = avio_closep(&m_pFormat->pb);
+    const int closed = CloseOutput();
     return r < 0 || trailer < 0 || closed < 0 ? TE_ERR_OUTPUT : TE_OK;
 }

@@ -45,6 +45,8 @@ private:
     int ReadSettings(const EncoderRequest& request, VideoSettings& video, AudioSettings& audio,
                      EncoderChoice& videoCodec, EncoderChoice& audioCodec) const;
     int OpenContainer(const EncoderRequest& request, const EncoderChoice& videoCodec);
+    int OpenOutput(const char* path);
+    int CloseOutput();
     int WritePacket(AVPacket* packet, AVStream* stream, AVRational codecTimeBase);
     int WriteAudioPacket(AVPacket* packet);
     int64_t AudioSamplesAt(int64_t frames) const;
@@ -55,6 +57,7 @@ private:
     CVideoTrack m_video;
     std::unique_ptr<CAudioTrack> m_pAudio;
     std::string m_strPath;
+    int m_nFd = -1;             // the output file
     int64_t m_nAudioShift = -1; // decided at the first music packet
     bool m_bHeaderWritten = false;
     bool m_bOpen = false;

@@ -4,7 +4,10 @@
 #include "../common/audiosource.h"
 
 #include <cstdio>
+#include <cstdlib>
+#include <fcntl.h>
 #include <string>
+#include <unistd.h>
 
 #define SONREL_EXPORT extern "C" __attribute__((visibility("default")))
 
@@ -34,8 +37,7 @@ public:
         AVChannelLayout stereo = AV_CHANNEL_LAYOUT_STEREO;
         if (m_source.Open(source, SONREL_SAMPLE_RATE, stereo, AV_SAMPLE_FMT_S16) < 0) return SONREL_ERR_INPUT;
         if (!OpenEncoder()) return SONREL_ERR_ENCODE;
-        m_strTemp = std::string(target) + ".part";
-        if (!(m_pOut = fopen(m_strTemp.c_str(), "wb"))) return SONREL_ERR_OUTPUT;
+        if (!CreateTemp(target)) return SONREL_ERR_OUTPUT;
         int64_t pts = 0;
         const PacketSink sink = [this](AVPacket* p) { return Write(p); };
         for (;;) {
@@ -57,6 +59,20 @@ public:
     }
 
 private:
+    // "<target>.XXXXXX.part", created exclusively (mkstemps: O_CREAT|O_EXCL), so nothing standing at
+    // a name beside the target, a link or a file, is ever written through; the rename then
+    // replaces whatever is at the target itself.
+    bool CreateTemp(const char* target)
+    {
+        std::string name = std::string(target) + ".XXXXXX.part";
+        const int fd = mkostemps(name.data(), 5, O_CLOEXEC);
+        if (fd < 0) return false;
+        m_strTemp = name;
+        if ((m_pOut = fdopen(fd, "wb"))) return true;
+        close(fd);
+        return false;
+    }
+
     bool OpenEncoder()
     {
         const AVCodec* codec = avcodec_find_encoder(AV_CODEC_ID_MP2);

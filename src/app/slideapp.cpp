@@ -80,6 +80,8 @@ void CSlideApp::RunMainDialog()
     CTerminationSignals termination([&dialog](int) { dialog.CloseOnSignal(); });
     if (m_options.m_onCreated) m_options.m_onCreated(dialog);
     dialog.exec();
+    // Every way out ends here: a start that was left unused leaves no folder behind.
+    g_Project.RemoveEmptyOwnFolders();
 }
 
 bool CSlideApp::InitInstance()

@@ -1,8 +1,8 @@
 // Loading and saving by format id, and the format table every list of picture formats comes from.
 #include "imagekit/codecs.h"
 #include "platform/regularfile.h"
+#include "platform/replacefile.h"
 
-#include <QSaveFile>
 #include <algorithm>
 #include <cctype>
 #include <cerrno>
@@ -532,12 +532,11 @@ bool CxImage::Save(const QString& path, int format) const
 {
     QByteArray bytes;
     if (!Encode(bytes, format)) return false;
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit()) {
-        m_strError = QStringLiteral("cannot write %1: %2").arg(path, file.errorString());
-        return false;
-    }
-    return true;
+    // A new file renamed into place: a link at the name is replaced, never written through.
+    QString reason;
+    if (WriteReplacingFile(path, bytes, true, &reason)) return true;
+    m_strError = QStringLiteral("cannot write %1: %2").arg(path, reason);
+    return false;
 }
 
 bool ProbeImageFile(const QString& path, CImageFileProbe& probe, QString* error)

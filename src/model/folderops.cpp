@@ -1,8 +1,9 @@
 #include "model/folderops.h"
 
+#include "platform/replacefile.h"
+
 #include <QDir>
 #include <QFile>
-#include <QTemporaryFile>
 #include <cerrno>
 #include <cstdio>
 #include <dirent.h>
@@ -140,13 +141,7 @@ bool IsInsideFolder(const QString& path, const QString& folder)
 
 bool WriteRebuildableFile(const QString& path, const QByteArray& bytes)
 {
-    QTemporaryFile file(path + QStringLiteral(".XXXXXX"));
-    if (!file.open() || file.write(bytes) != bytes.size() || !file.flush()) return false;
-    file.close();
-    const QByteArray from = QFile::encodeName(file.fileName()), to = QFile::encodeName(path);
-    if (std::rename(from.constData(), to.constData()) != 0) return false;
-    file.setAutoRemove(false);
-    return true;
+    return WriteReplacingFile(path, bytes, false);
 }
 
 bool MakeFolderPath(const QString& folder, QString* error)

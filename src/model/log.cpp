@@ -1,6 +1,7 @@
 #include "model/log.h"
 
 #include "platform/logtime.h"
+#include "platform/replacefile.h"
 
 #include <QFile>
 #include <cerrno>
@@ -46,7 +47,7 @@ void WriteLog(const std::string& message)
     }
     std::lock_guard<std::mutex> lock(g_logMutex);
     if (g_logPath.isEmpty()) return;
-    const int fd = ::open(g_logPath.constData(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0644);
+    const int fd = OpenAppendingFile(QFile::decodeName(g_logPath));
     if (fd < 0) return;
     AppendWhole(fd, line);
     ::close(fd);

@@ -6,6 +6,7 @@
 #include "model/musiclog.h"
 #include "platform/apppath.h"
 #include "platform/module.h"
+#include "platform/replacefile.h"
 #include "platform/stoptoken.h"
 #include "tmmodules/sonrel.h"
 
@@ -97,9 +98,14 @@ int JoinAll(const std::vector<CMusicJoinItem>& list, const QString& joinedPath,
             return 1;
         }
     }
+    // The name the run reserved: a link or another's file put there meanwhile is refused.
     QFile joined(joinedPath);
-    if (!joined.open(QIODevice::WriteOnly | QIODevice::Truncate | QIODevice::Unbuffered)) {
-        reason = QString("Can not create the music track %1: %2").arg(joinedPath, joined.errorString());
+    QString why;
+    const int fd = OpenOwnFileToRewrite(joinedPath, &why);
+    if (fd < 0 ||
+        !joined.open(fd, QIODevice::WriteOnly | QIODevice::Unbuffered, QFileDevice::AutoCloseHandle)) {
+        if (fd >= 0) ::close(fd);
+        reason = QString("Can not create the music track %1: %2").arg(joinedPath, why);
         return 1;
     }
     long long sum = 0;

@@ -3,10 +3,10 @@
 #include "model/slideeffect.h"
 #include "model/tagdocument.h"
 #include "model/tagfiletext.h"
+#include "platform/replacefile.h"
 #include "platform/textnum.h"
 
 #include <QFile>
-#include <QSaveFile>
 #include <algorithm>
 #include <climits>
 #include <utility>
@@ -91,14 +91,7 @@ const ValueElement ValueElements[] = {
 
 bool WriteWholeFile(const QString& path, const std::string& text)
 {
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly)) return false;
-    const auto size = static_cast<qint64>(text.size());
-    if (file.write(text.data(), size) != size) {
-        file.cancelWriting();
-        return false;
-    }
-    return file.commit();
+    return WriteReplacingFile(path, QByteArray::fromStdString(text));
 }
 
 } // namespace

@@ -13,12 +13,12 @@
 #include "platform/apppath.h"
 #include "platform/crtrand.h"
 #include "platform/regularfile.h"
+#include "platform/replacefile.h"
 #include "platform/textnum.h"
 #include "platform/uiservices.h"
 
 #include <QDir>
 #include <QFileInfo>
-#include <QSaveFile>
 #include <algorithm>
 #include <mutex>
 
@@ -418,6 +418,13 @@ void CProjectDocument::DeleteUnsavedProjectFolders()
         if (IsOwnFolder(folder)) RemoveEmptyFolder(folder);
 }
 
+void CProjectDocument::RemoveEmptyOwnFolders()
+{
+    for (const QString& folder :
+         {m_defaultSetting.m_strTempFolder, m_defaultSetting.m_strOutputFolder, m_paths.m_strWorkingFolder})
+        if (IsOwnFolder(folder)) RemoveEmptyFolder(folder);
+}
+
 int CProjectDocument::GetAudioLengthSeconds(const QString& path) const
 {
     return QueryAudioLengthSeconds(m_paths.m_strAppFolder, path);
@@ -441,19 +448,9 @@ bool CProjectDocument::SaveProjectFile(bool confirm)
     if (!m_bModified) return false;
     const std::string text = CProjectFileWriter::Build(*this);
     // Written beside the old file and renamed over it only when complete: a failed save leaves
-    // the old project as it was and the project still modified.
-    QSaveFile file(m_paths.m_strProjectFile);
-    // Unbuffered and written on after a short write, so that a failing write is met with its
-    // reason kept: the commit's close would clear the reason of an error met while flushing.
-    bool saved = file.open(QIODevice::WriteOnly | QIODevice::Unbuffered);
-    for (qint64 done = 0, size = qint64(text.size()); saved && done < size;) {
-        const qint64 wrote = file.write(text.data() + done, size - done);
-        saved = wrote > 0;
-        done += std::max<qint64>(wrote, 0);
-    }
-    saved = saved && file.commit();
-    if (!saved) {
-        m_strLastSaveError = file.errorString();
+    // the old project as it was and the project still modified; a link at the name is replaced.
+    if (!WriteReplacingFile(m_paths.m_strProjectFile, QByteArray::fromStdString(text), true,
+                            &m_strLastSaveError)) {
         WriteLog(
             QStringLiteral("Cannot save project %1: %2").arg(m_paths.m_strProjectFile, m_strLastSaveError));
         return false;

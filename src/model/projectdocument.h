@@ -97,6 +97,9 @@ public:
     };
     bool MoveWorkingFolder(const QString& newWorkingFolder, CFolderMove* report = nullptr);
     void DeleteUnsavedProjectFolders();
+    // At the program's end, however it ends: the working folder this run made, with its temp and
+    // output folders, goes while nothing was ever put in it; a folder holding anything stays.
+    void RemoveEmptyOwnFolders();
 
     // Length of a music file from the audio module beside the program.
     int GetAudioLengthSeconds(const QString& path) const;

@@ -136,9 +136,11 @@ CMakeVideoResult CMakeVideoRun::Run()
         return result;
     }
     // Removed when the run ends, however it ends; what a killed run left goes first.
-    CRunFiles files(QDir(tempFolder).filePath(kRunRecordName));
+    CRunFiles files(QDir(tempFolder).filePath(kRunRecordName), m_request.m_strOutputFolder);
     for (const QString& path : files.Reclaimed())
         WriteLog(QString("Removed a working file of a run that was ended early: %1").arg(path));
+    for (const QString& path : files.PassedOver())
+        WriteLog(QString("Passed over a file the record of an ended run lists: %1").arg(path));
     WriteLog("Begin make Video files process");
     WriteLog("Begin make slideshow audio");
     const int parallel = m_request.m_nParallel > 0 ? m_request.m_nParallel : ParallelEncodesFor(m_request);
@@ -212,19 +214,6 @@ bool CMakeVideoRun::MakeWorkingFiles(CRunFiles& files, CMakeVideoResult& result)
     return true;
 }
 
-namespace {
-
-// "<name>.part.<ext>" beside the video: the extension stays last, it names the container.
-QString PartialNameOf(const QString& videoFile)
-{
-    const QFileInfo info(videoFile);
-    QString name = info.completeBaseName() + ".part";
-    if (!info.suffix().isEmpty()) name += "." + info.suffix();
-    return info.dir().filePath(name);
-}
-
-} // namespace
-
 // One slideshow's encode while others may run beside it. The run thread starts, collects and
 // finishes jobs; the job's thread only encodes.
 struct CMakeVideoRun::CSlideshowJob
@@ -294,9 +283,10 @@ bool CMakeVideoRun::StartJob(CSlideshowJob& job, CRunFiles& files)
     job.m_run.m_nPictures = int(slideshow.m_show.m_pictures.size());
     job.m_pProgress = &m_progress;
     // The video takes its name only when complete: a failed one never looks finished.
-    job.m_strPartial = files.Create(PartialNameOf(slideshow.m_strVideoFile));
+    job.m_strPartial = files.Create(PartialVideoName(slideshow.m_strVideoFile));
     if (job.m_strPartial.isEmpty()) {
-        job.m_log.Program(QString("Can not create the file %1").arg(PartialNameOf(slideshow.m_strVideoFile)));
+        job.m_log.Program(
+            QString("Can not create the file %1").arg(PartialVideoName(slideshow.m_strVideoFile)));
         job.m_run.m_nResult = kRunFailed;
         return false;
     }

@@ -22,8 +22,10 @@ class CRunFiles
 {
 public:
     CRunFiles() = default;
-    // Removes the files a record left at recordPath lists, then keeps its own record there.
-    explicit CRunFiles(QString recordPath);
+    // Removes the files a record left at recordPath lists, then keeps its own record there. Only
+    // the run's own files are removed: music tracks ("*.mp2") directly in the record's folder and
+    // partial videos directly in outputFolder, each while it is the very file the record names.
+    explicit CRunFiles(QString recordPath, QString outputFolder = QString());
     CRunFiles(const CRunFiles&) = delete;
     CRunFiles& operator=(const CRunFiles&) = delete;
     // Removes every file still owned, then the record.
@@ -38,6 +40,8 @@ public:
     void RemoveAll();
     // The files of a killed run that the constructor removed.
     const QStringList& Reclaimed() const { return m_reclaimed; }
+    // What the record listed that was no file of the run's, each with the reason.
+    const QStringList& PassedOver() const { return m_passedOver; }
 
 private:
     // A file as made: its identity tells it from a file of the same name made later by someone else.
@@ -53,9 +57,18 @@ private:
 
     mutable std::mutex m_mutex;
     QString m_strRecord;
+    QString m_strOutputFolder;
     std::vector<COwned> m_files;
     QStringList m_reclaimed;
+    QStringList m_passedOver;
 };
+
+// The name a video is encoded under until it is complete: "<name>.tavinmorvane-part.<ext>" beside
+// it. The extension stays last (it names the container), and the base is longer than any
+// slideshow name, so a partial file never meets a video of any slideshow sharing the folder.
+QString PartialVideoName(const QString& videoFile);
+// Whether a file name is one PartialVideoName gives (numbered as CreateFreeFile numbers it).
+bool IsPartialVideoName(const QString& fileName);
 
 // Moves a finished file over target in one step (an older file there is replaced).
 bool ReplaceFile(const QString& from, const QString& target);

@@ -1,7 +1,8 @@
 #include "widgets/palettedib.h"
 
+#include "platform/replacefile.h"
+
 #include <QPainter>
-#include <QSaveFile>
 #include <algorithm>
 #include <cstring>
 #include <limits>
@@ -241,9 +242,7 @@ int CPaletteDib::SaveBmp(const QString& path) const
     std::uint8_t header[kFileHeaderSize] = {'B', 'M'};
     Put32(header + 2, std::uint32_t(m_block.size() + kFileHeaderSize));
     Put32(header + 10, std::uint32_t(kFileHeaderSize + kHeaderSize + m_nPaletteCount * 4));
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly)) return 0;
-    file.write(reinterpret_cast<const char*>(header), kFileHeaderSize);
-    file.write(reinterpret_cast<const char*>(m_block.data()), qint64(m_block.size()));
-    return file.commit() ? 1 : 0;
+    QByteArray bytes(reinterpret_cast<const char*>(header), kFileHeaderSize);
+    bytes.append(reinterpret_cast<const char*>(m_block.data()), qsizetype(m_block.size()));
+    return WriteReplacingFile(path, bytes) ? 1 : 0;
 }

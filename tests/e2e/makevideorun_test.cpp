@@ -140,6 +140,35 @@ TEST(MakeVideoRunFaults, UserFileNamedLikeTheJoinedTrackStays)
     EXPECT_TRUE(probe.Find("audio")) << "the video has the joined track's sound";
 }
 
+// Links to a user's file at every name a run writes in its temp and output folders: the joined
+// track, the converted music and the converter's old partial name, the partial video, the record.
+// None is written through: the user's file stays as it was, and the video is made with its sound.
+TEST(MakeVideoRunFaults, LinksAtTheRunsNamesAreNeverWrittenThrough)
+{
+    const QString dir = TestTempFolder("run_links");
+    const QString temp = dir + "/temp", user = dir + "/thesis.txt";
+    QDir().mkpath(temp);
+    const QByteArray mine = "the user's thesis";
+    ASSERT_TRUE(WriteAll(user, mine));
+    const QStringList links = {temp + "/show.mp2",          temp + "/default.mp2",
+                               temp + "/default.mp2.part",  temp + "/default~1.mp2.part",
+                               temp + "/" + kRunRecordName, PartialVideoName(dir + "/out.mpg")};
+    for (const QString& link : links)
+        ASSERT_TRUE(QFile::link(user, link)) << link.toStdString();
+    const QString picture = WriteNoisyPicture(dir + "/a.jpg", 1);
+    CMakeVideoRequest request = RequestFor(dir, temp, {picture}, {dir + "/out.mpg"});
+    request.m_music.push_back({TestProgramFolder + "/menu_pic/default.mp3", temp + "/default.mp2", 2});
+    CMakeVideoRun run(request);
+    const CMakeVideoResult result = run.Run();
+    EXPECT_EQ(result.m_nResult, 0) << result.m_strMessage.toStdString();
+    EXPECT_EQ(ReadAll(user), mine);
+    EXPECT_FALSE(QFileInfo(dir + "/out.mpg").isSymLink());
+    EXPECT_GT(VideoFrames(dir + "/out.mpg"), 0);
+    EXPECT_TRUE(ProbeMedia(dir + "/out.mpg").Find("audio"));
+    for (const QString& path : QDir(temp).entryList(QDir::Files | QDir::Hidden | QDir::System))
+        EXPECT_TRUE(QFileInfo(temp + "/" + path).isSymLink()) << "a run file stayed: " << path.toStdString();
+}
+
 // A full disk: the encoder's error ends the slideshow, its partial file goes and nothing takes the
 // final name; the result names the slideshow.
 TEST(MakeVideoRunFaults, FullDiskKeepsNoVideo)
@@ -325,10 +354,10 @@ TEST(MakeVideoRunFaults, ARunAfterAKilledOneRemovesWhatThatRunLeft)
 {
     const QString dir = TestTempFolder("run_after_kill");
     const QString temp = dir + "/temp";
-    const QStringList left = MakeKilledRun(temp, {temp + "/show.mp2", dir + "/out.part.mpg"});
-    ASSERT_EQ(left, (QStringList{temp + "/show.mp2", dir + "/out.part.mpg"}));
+    const QStringList left = MakeKilledRun(temp, {temp + "/show.mp2", dir + "/out.tavinmorvane-part.mpg"});
+    ASSERT_EQ(left, (QStringList{temp + "/show.mp2", dir + "/out.tavinmorvane-part.mpg"}));
     ASSERT_TRUE(WriteAll(temp + "/recording.mp2", "mine"));
-    ASSERT_TRUE(WriteAll(dir + "/old.part.mpg", "mine too"));
+    ASSERT_TRUE(WriteAll(dir + "/old.tavinmorvane-part.mpg", "mine too"));
     const QString picture = WriteNoisyPicture(dir + "/a.jpg", 1);
     SetLogFile(dir + "/run.log");
     CMakeVideoRun run(RequestFor(dir, temp, {picture}, {dir + "/out.mpg"}));
@@ -337,12 +366,12 @@ TEST(MakeVideoRunFaults, ARunAfterAKilledOneRemovesWhatThatRunLeft)
     ASSERT_EQ(result.m_nResult, 0) << result.m_strMessage.toStdString();
     EXPECT_EQ(result.m_strJoinedTrack, temp + "/show.mp2") << "the name is free again";
     EXPECT_EQ(FilesIn(temp), QStringList{"recording.mp2"});
-    EXPECT_EQ(FilesIn(dir), (QStringList{"a.jpg", "old.part.mpg", "out.mpg", "run.log"}));
+    EXPECT_EQ(FilesIn(dir), (QStringList{"a.jpg", "old.tavinmorvane-part.mpg", "out.mpg", "run.log"}));
     EXPECT_FALSE(QFileInfo::exists(temp + "/" + kRunRecordName));
     EXPECT_FALSE(QFileInfo::exists(temp + "/" + kRunLockName));
     EXPECT_GT(VideoFrames(dir + "/out.mpg"), 0);
     const QString log = QString::fromUtf8(ReadAll(dir + "/run.log"));
-    EXPECT_TRUE(log.contains("ended early: " + dir + "/out.part.mpg")) << log.toStdString();
+    EXPECT_TRUE(log.contains("ended early: " + dir + "/out.tavinmorvane-part.mpg")) << log.toStdString();
 }
 
 // An output folder, temp folder or music file whose name reads as an address is refused by name

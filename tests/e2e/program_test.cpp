@@ -75,6 +75,18 @@ protected:
         }
     }
 
+    // Project > Exit by the mouse and keys: the menu's last item.
+    void ChooseExit(qulonglong window)
+    {
+        const QString display = m_display.Display();
+        for (int attempt = 0; attempt < 5 && m_first.state() != QProcess::NotRunning; ++attempt) {
+            RunXdotool(display, {"windowfocus", "--sync", QString::number(window)});
+            RunXdotool(display, {"mousemove", "--window", QString::number(window), "30", "12", "click", "1"});
+            RunXdotool(display, {"key", "--clearmodifiers", "Up", "Return"});
+            m_first.waitForFinished(attempt == 0 ? 2000 : kEventWaitMs);
+        }
+    }
+
     CXvfbDisplay m_display;
     CProgramSandbox m_sandbox{
         QString::fromLatin1(testing::UnitTest::GetInstance()->current_test_info()->name())};
@@ -219,6 +231,39 @@ INSTANTIATE_TEST_SUITE_P(Environments, DisplayCheck, testing::ValuesIn(kDisplayC
                          [](const testing::TestParamInfo<DisplayCase>& info) {
                              return std::string(info.param.name);
                          });
+
+// Started and ended again and again, by the window's close, by Project > Exit and by SIGTERM, the
+// program leaves no working folder behind: none of those starts put anything in its own.
+TEST_F(ProgramRun, StartsLeftUnusedLeaveNoWorkingFolder)
+{
+    const QString display = m_display.Display();
+    const auto workingFolders = [&] {
+        return QDir(m_sandbox.ProgramFolder())
+            .entryList({"Project_*"}, QDir::AllEntries | QDir::NoDotAndDotDot);
+    };
+    for (int start = 0; start < 40; ++start) {
+        SCOPED_TRACE(start);
+        Start(m_first, display);
+        const qulonglong window = WaitForWindow(display, kTitle);
+        ASSERT_NE(window, 0u) << m_first.readAllStandardError().toStdString();
+        ASSERT_EQ(workingFolders().size(), 1) << "each start makes its working folder";
+        switch (start % 3) {
+        case 0:
+            m_first.terminate();
+            break;
+        case 1:
+            CloseByKeys(m_first, window);
+            break;
+        default:
+            ChooseExit(window);
+            break;
+        }
+        ASSERT_TRUE(Finished(m_first)) << "way " << start % 3;
+        EXPECT_EQ(m_first.exitCode(), 0);
+        EXPECT_EQ(m_sandbox.LogLines().last(), start % 3 == 1 ? "Quite software!" : "Quit software!");
+        EXPECT_TRUE(workingFolders().isEmpty()) << workingFolders().join(" ").toStdString();
+    }
+}
 
 // A termination signal (a session ending, Ctrl+C) while a video is being made closes the program
 // as its Cancel ends the run: no partial video, no joined track, no lock or record, the log's

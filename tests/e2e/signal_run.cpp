@@ -25,7 +25,7 @@ void Say(const QString& line)
 
 bool PartialVideoHasBytes(const QString& output)
 {
-    for (const QFileInfo& file : QDir(output).entryInfoList({"*.part.*"}, QDir::Files))
+    for (const QFileInfo& file : QDir(output).entryInfoList({"*.tavinmorvane-part*"}, QDir::Files))
         if (file.size() > 0) return true;
     return false;
 }

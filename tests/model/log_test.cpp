@@ -2,6 +2,7 @@
 #include "model/testtmp.h"
 
 #include <QFile>
+#include <QFileInfo>
 #include <QRegularExpression>
 #include <gtest/gtest.h>
 #include <thread>
@@ -74,6 +75,26 @@ TEST_F(LogTest, UnopenableOrUnsetLogIsSkipped)
     WriteLog("lost three");
     EXPECT_FALSE(QFile::exists(Path()));
     EXPECT_EQ(LogFile(), m_dir.path() + "/missing/log.txt");
+}
+
+// A link in the log's place, to a user's file: the lines go to a log file of the program's own
+// in its place; the user's file stays as it was.
+TEST_F(LogTest, ALinkInTheLogsPlaceIsReplaced)
+{
+    const QString user = m_dir.path() + "/thesis.txt";
+    {
+        QFile file(user);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write("the user's");
+    }
+    ASSERT_TRUE(QFile::link(user, Path()));
+    WriteLog("a line");
+    WriteLog("another");
+    QFile file(user);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    EXPECT_EQ(file.readAll(), "the user's");
+    EXPECT_FALSE(QFileInfo(Path()).isSymLink());
+    EXPECT_EQ(Lines().size(), 2);
 }
 
 TEST_F(LogTest, LinesFromManyThreadsStayWhole)

@@ -180,6 +180,9 @@ TEST_F(MusicJoinTest, FailuresNameTheFileAndTheReason)
     QFile::remove(gone.m_strOriginalPath);
     CStopToken cancel;
     cancel.RequestStop();
+    // A link where the track is written, to a user's file: refused, never written through.
+    ASSERT_TRUE(WriteText(m_strDir + "/thesis.txt", "the user's"));
+    ASSERT_TRUE(QFile::link(m_strDir + "/thesis.txt", m_strDir + "/linked.mp2"));
     const struct
     {
         const char* name;
@@ -220,6 +223,13 @@ TEST_F(MusicJoinTest, FailuresNameTheFileAndTheReason)
          nullptr,
          1,
          "Can not create the music track " + m_strDir + "/nosuchdir/joined.mp2: No such file or directory"},
+        {"track_is_a_link",
+         {good},
+         FakeFolder,
+         m_strDir + "/linked.mp2",
+         nullptr,
+         1,
+         "Can not create the music track " + m_strDir + "/linked.mp2: not a file of the program's own"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -228,6 +238,7 @@ TEST_F(MusicJoinTest, FailuresNameTheFileAndTheReason)
         EXPECT_EQ(ConvertAndJoinAudio(c.list, c.joined, c.stop, m_settings, &reason), c.result);
         EXPECT_EQ(reason, c.reason);
     }
+    EXPECT_EQ(ReadText(m_strDir + "/thesis.txt"), "the user's");
 }
 
 TEST_F(MusicJoinTest, CancelAfterAConversionGivesTwo)

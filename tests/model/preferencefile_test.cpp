@@ -2,6 +2,8 @@
 #include "model/tagdocument.h"
 #include "scratchfolder.h"
 
+#include <QFile>
+#include <QFileInfo>
 #include <gtest/gtest.h>
 #include <vector>
 
@@ -250,6 +252,22 @@ TEST_F(PreferenceFile, AFileThatCannotBeWrittenGivesMinusOne)
     EXPECT_EQ(File().Save(v), -1);
     EXPECT_EQ(QDir(m_dir.Path()).entryList(QDir::Files | QDir::Hidden), QStringList());
     EXPECT_TRUE(m_flagCalls.empty());
+}
+
+// A link in the preference file's place, to a user's file: the preferences are written in its
+// place and the user's file stays as it was.
+TEST_F(PreferenceFile, ALinkInItsPlaceIsReplaced)
+{
+    m_dir.Write("thesis.txt", "the user's");
+    ASSERT_TRUE(QFile::link(m_dir.File("thesis.txt"), Path()));
+    PreferenceValues v = Fresh();
+    v.m_nRunTimes = 7;
+    EXPECT_EQ(File().Save(v), 0);
+    EXPECT_EQ(m_dir.Read("thesis.txt"), "the user's");
+    EXPECT_FALSE(QFileInfo(Path()).isSymLink());
+    PreferenceValues back = Fresh();
+    EXPECT_EQ(File().Load(back), 0);
+    EXPECT_GE(back.m_nRunTimes, 7);
 }
 
 } // namespace

@@ -4,8 +4,10 @@
 #include "platform/apppath.h"
 #include "projectfixture.h"
 
+#include <QFile>
 #include <QFileInfo>
 #include <grp.h>
+#include <functional>
 #include <gtest/gtest.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -262,6 +264,42 @@ TEST_F(ProjectFolders, MovingTheWorkingFolderMovesOwnFilesOnlyAndRebases)
     EXPECT_FALSE(QFileInfo::exists(m_dir.path() + "/fourth/temp"));
 }
 
+// A link where the program writes a turned copy or a cover, to the user's photo: the user's
+// photo stays as it was and the program's file takes the link's place.
+TEST_F(ProjectFolders, ALinkAtAWorkingNameIsReplacedNeverWrittenThrough)
+{
+    CSlideshow& show = AddSlideshow("s");
+    const QString photo = Picture("a.png", 64, 48, Qt::blue);
+    show.AddImage(photo, m_doc.m_defaultSetting);
+    CSlideImageItem& picture = *show.m_images[0];
+    const auto bytes = [](const QString& path) {
+        QFile file(path);
+        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+    };
+    const QByteArray original = bytes(photo);
+    ASSERT_EQ(picture.RotateLeft(m_doc.m_paths.m_strWorkingFolder), 0);
+    const QString turned = picture.m_strTempFile;
+    ASSERT_NE(turned, photo);
+    const struct
+    {
+        QString name;
+        std::function<bool()> write;
+    } writers[] = {
+        {turned, [&] { return picture.RotateRight(m_doc.m_paths.m_strWorkingFolder) == 0; }},
+        {show.m_strCoverFile, [&] { return show.WriteCoverBitmap(); }},
+    };
+    for (const auto& w : writers) {
+        SCOPED_TRACE(w.name.toStdString());
+        QFile::remove(w.name);
+        ASSERT_TRUE(QFile::link(photo, w.name));
+        ASSERT_TRUE(w.write());
+        EXPECT_EQ(bytes(photo), original);
+        EXPECT_FALSE(QFileInfo(w.name).isSymLink());
+        EXPECT_TRUE(QFileInfo(w.name).isFile());
+    }
+    EXPECT_EQ(picture.m_strTempFile, turned);
+}
+
 // /dev/shm is a memory file system: a move there crosses file systems and must copy.
 TEST_F(ProjectFolders, AMoveAcrossFileSystemsCopies)
 {
@@ -421,6 +459,32 @@ TEST_F(ProjectDocumentTest, TheMusicListStaysWithTheFirstPlace)
     // Slideshows further down change nothing of it.
     ASSERT_EQ(m_doc.RemoveSlideshow(1), 0);
     EXPECT_EQ(firstSongs(), songs);
+}
+
+// At the end: the folders this run made go while empty, saved project or not; a folder holding
+// anything, and an empty folder the run found, stay.
+TEST_F(ProjectFolders, AtTheEndOnlyEmptyOwnFoldersGo)
+{
+    const QString working = m_doc.m_paths.m_strWorkingFolder, temp = m_doc.m_defaultSetting.m_strTempFolder;
+    ASSERT_TRUE(QFileInfo(temp).isDir());
+    ASSERT_TRUE(QDir().mkpath(m_doc.m_defaultSetting.m_strOutputFolder)); // made by a run, not ours
+    m_doc.RemoveEmptyOwnFolders();
+    EXPECT_FALSE(QFileInfo::exists(temp));
+    EXPECT_TRUE(QFileInfo::exists(m_doc.m_defaultSetting.m_strOutputFolder));
+    EXPECT_TRUE(QFileInfo::exists(working)) << "it still holds the output folder";
+
+    // A saved project's files keep the folders that hold them.
+    CProjectDocument saved;
+    saved.m_paths.m_strProjectFile = File("saved.prg", "x");
+    saved.m_paths.m_strWorkingFolder = m_dir.path() + "/saved";
+    saved.m_defaultSetting.SetFolders(saved.m_paths.m_strWorkingFolder);
+    ASSERT_TRUE(saved.CreateOwnFolder(saved.m_paths.m_strWorkingFolder));
+    ASSERT_TRUE(saved.CreateOwnFolder(saved.m_defaultSetting.m_strTempFolder));
+    ASSERT_TRUE(saved.CreateOwnFolder(saved.m_defaultSetting.m_strOutputFolder));
+    File("saved/temp/cover_s.bmp", "c");
+    saved.RemoveEmptyOwnFolders();
+    EXPECT_TRUE(QFileInfo::exists(m_dir.path() + "/saved/temp/cover_s.bmp"));
+    EXPECT_FALSE(QFileInfo::exists(saved.m_defaultSetting.m_strOutputFolder));
 }
 
 } // namespace

@@ -330,6 +330,26 @@ TEST_F(ProjectFileTest, PicturesAwayAreKeptAndWrittenBackAsTheyWere)
         }
 }
 
+// A link in the project file's place, to a user's file: the project takes the link's place and
+// the user's file stays as it was; a replaced project file keeps its permissions.
+TEST_F(ProjectFileTest, ASaveReplacesALinkAndKeepsTheFilesPermissions)
+{
+    BuildRichProject();
+    const QString path = m_doc.m_paths.m_strProjectFile;
+    const QString user = File("thesis.txt", "the user's");
+    QFile::remove(path);
+    ASSERT_TRUE(QFile::link(user, path));
+    EXPECT_TRUE(m_doc.SaveProjectQuiet());
+    EXPECT_EQ(ReadAll(user), "the user's");
+    EXPECT_FALSE(QFileInfo(path).isSymLink());
+    ASSERT_EQ(::chmod(QFile::encodeName(path).constData(), 0600), 0);
+    m_doc.m_bModified = 1;
+    EXPECT_TRUE(m_doc.SaveProjectQuiet());
+    struct stat st;
+    ASSERT_EQ(::stat(QFile::encodeName(path).constData(), &st), 0);
+    EXPECT_EQ(st.st_mode & 0777, 0600u);
+}
+
 // Pieces of hand-written project files.
 std::string
 Setting(const std::string& ntsc = "0", const std::string& still = "3", const std::string& id = "20",

@@ -4,6 +4,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -11,6 +12,7 @@
 #include <cstring>
 #include <malloc.h>
 #include <thread>
+#include <unistd.h>
 
 namespace {
 
@@ -350,6 +352,37 @@ TEST_F(EncoderModuleTest, FailedInitMakesEveryFrameFail)
         m_encoder.close();
         EXPECT_FALSE(QFile::exists(b.out)) << b.name;
     }
+}
+
+// A link or a second name of a user's file where the video goes (put there after the program
+// made the name) is refused: the user's file stays as it was and no frame is taken.
+TEST_F(EncoderModuleTest, ALinkWhereTheVideoGoesIsNeverWrittenThrough)
+{
+    const QString user = m_strDir + "/thesis.mpg", linked = m_strDir + "/linked.mpg",
+                  hard = m_strDir + "/hard.mpg";
+    {
+        QFile file(user);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write("the user's");
+    }
+    ASSERT_TRUE(QFile::link(user, linked));
+    ASSERT_EQ(::link(QFile::encodeName(user).constData(), QFile::encodeName(hard).constData()), 0);
+    const EncodeCase& c = EncodeCases[1];
+    for (const QString& out : {linked, hard}) {
+        SCOPED_TRACE(out.toStdString());
+        const QByteArray o = out.toLocal8Bit(), m = m_strMusic.toLocal8Bit();
+        EXPECT_EQ(m_encoder.init(c.width, c.height, o.constData(), "", m.constData(), c.audioCodec,
+                                 c.audioBitRate, c.sampleRate, c.channels, c.videoCodec, c.videoBitRate,
+                                 "352x288", c.frameRate),
+                  TE_ERR_OUTPUT);
+        const std::vector<uint8_t> frame = TestFrameI420(352, 288, 0);
+        EXPECT_NE(m_encoder.encode(frame.data()), 0);
+        m_encoder.close();
+        QFile file(user);
+        ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+        EXPECT_EQ(file.readAll(), "the user's");
+    }
+    EXPECT_TRUE(QFileInfo(linked).isSymLink());
 }
 
 // A held frame the session cannot take is released before the call returns, with the start's code.

@@ -2,6 +2,7 @@
 #include "support/loopbacklistener.h"
 #include "support/mediaprobe.h"
 
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <gtest/gtest.h>
@@ -48,7 +49,7 @@ TEST_F(SonrelModuleTest, ConvertsMp3ToMp2InTheJoinFormat)
     EXPECT_EQ(audio->m_nChannels, SONREL_CHANNELS);
     EXPECT_EQ(audio->m_nBitRate, SONREL_BIT_RATE);
     EXPECT_NEAR(DecodedAudioSeconds(mp2), DecodedAudioSeconds(mp3), 0.1);
-    EXPECT_FALSE(QFile::exists(mp2 + ".part"));
+    EXPECT_TRUE(QDir(m_strDir).entryList({"*.part"}, QDir::Files | QDir::Hidden).isEmpty());
     // The silent pad shares the format, so the join may copy both byte by byte.
     const CProbeResult silent = ProbeMedia(ProgramFile("menu_pic/silent.mp2"));
     ASSERT_TRUE(silent.Find("audio"));
@@ -59,6 +60,30 @@ TEST_F(SonrelModuleTest, ConvertsMp3ToMp2InTheJoinFormat)
 
 // A music file's name is a file's name: one that reads as an address ("udp://...", "tcp://...")
 // is a file in the current folder, read as such, and nothing reaches the network.
+// Links where the converter writes, to a user's file: at the old partial name "<mp2>.part" and
+// at the MP2's own name. The user's file stays as it was; the MP2 takes the link's place.
+TEST_F(SonrelModuleTest, LinksWhereItWritesAreNeverWrittenThrough)
+{
+    const QString user = m_strDir + "/thesis.txt", mp2 = m_strDir + "/song~0123456789abcdef.mp2";
+    {
+        QFile file(user);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write("the user's thesis");
+    }
+    for (const QString& link : {mp2 + ".part", mp2}) {
+        SCOPED_TRACE(link.toStdString());
+        QFile::remove(mp2);
+        ASSERT_TRUE(QFile::link(user, link));
+        ASSERT_EQ(Convert(ProgramFile("menu_pic/default.mp3"), mp2), 0);
+        QFile file(user);
+        ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+        EXPECT_EQ(file.readAll(), "the user's thesis");
+        EXPECT_FALSE(QFileInfo(mp2).isSymLink());
+        EXPECT_TRUE(ProbeMedia(mp2).Find("audio"));
+        QFile::remove(link);
+    }
+}
+
 TEST_F(SonrelModuleTest, NamesWithASchemeAreLocalFiles)
 {
     CLoopbackListener listener;
@@ -140,7 +165,7 @@ TEST_F(SonrelModuleTest, StopArgumentEndsTheConversion)
         EXPECT_EQ(Convert(mp3, mp2, &arg), SONREL_STOPPED) << stopAt;
         EXPECT_EQ(stop.calls.load(), stopAt); // not asked again once it said stop
         EXPECT_FALSE(QFile::exists(mp2));
-        EXPECT_FALSE(QFile::exists(mp2 + ".part"));
+        EXPECT_TRUE(QDir(m_strDir).entryList({"*.part"}, QDir::Files | QDir::Hidden).isEmpty());
     }
     // A stop argument that never stops, and a null callback, convert normally.
     StopAfter never;

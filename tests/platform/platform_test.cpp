@@ -7,6 +7,7 @@
 #include "platform/nameorder.h"
 #include "platform/poweroff.h"
 #include "platform/regularfile.h"
+#include "platform/replacefile.h"
 #include "platform/terminationsignals.h"
 #include "platform/textnum.h"
 #include "platform/usermessageevent.h"
@@ -278,6 +279,91 @@ TEST(RegularFile, OpensOnlyRegularFilesAfterFollowingLinks)
         EXPECT_EQ(ReadRegularFile(c.path, bytes, &reason), c.opens) << c.path.toStdString();
         EXPECT_EQ(bytes, c.opens ? "abc" : "");
         EXPECT_EQ(reason.toStdString(), c.reason) << c.path.toStdString();
+    }
+}
+
+// What may stand at a name the program writes: nothing, its own file, a link to a user's file, a
+// dangling link, a second name of a user's file, a FIFO. A whole write and a log's append put a
+// file of the program's own at the name and never reach the user's file; a rewrite of a file the
+// program made refuses anything that is not one.
+TEST(ReplaceFile, WhatStandsAtTheNameIsReplacedNeverWrittenThrough)
+{
+    enum What
+    {
+        Nothing,
+        Own,
+        Link,
+        Dangling,
+        HardLink,
+        Fifo
+    };
+    const struct
+    {
+        What what;
+        const char* appended; // the file after "new" is appended
+        bool rewrites;
+    } cases[] = {{Nothing, "new", true},   {Own, "oldnew", true},    {Link, "new", false},
+                 {Dangling, "new", false}, {HardLink, "new", false}, {Fifo, "new", false}};
+    auto read = [](const QString& path) {
+        QFile in(path);
+        return in.open(QIODevice::ReadOnly) ? in.readAll() : QByteArray("<none>");
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(int(c.what));
+        QTemporaryDir dir;
+        const QString user = dir.filePath("user.txt"), name = dir.filePath("name");
+        auto plant = [&] {
+            QFile::remove(name);
+            QFile out(user);
+            ASSERT_TRUE(out.open(QIODevice::WriteOnly | QIODevice::Truncate));
+            out.write("the user's");
+            out.close();
+            const QByteArray n = QFile::encodeName(name);
+            if (c.what == Own) {
+                QFile own(name);
+                ASSERT_TRUE(own.open(QIODevice::WriteOnly));
+                own.write("old");
+            }
+            int made = 0;
+            if (c.what == Link) made = ::symlink(QFile::encodeName(user).constData(), n.constData());
+            if (c.what == Dangling)
+                made = ::symlink(QFile::encodeName(dir.filePath("nowhere")).constData(), n.constData());
+            if (c.what == HardLink) made = ::link(QFile::encodeName(user).constData(), n.constData());
+            if (c.what == Fifo) made = ::mkfifo(n.constData(), 0600);
+            ASSERT_EQ(made, 0);
+        };
+        auto expectUsersKept = [&] {
+            EXPECT_EQ(read(user), "the user's");
+            EXPECT_FALSE(QFile::exists(dir.filePath("nowhere")));
+            EXPECT_EQ(
+                QDir(dir.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot).size(), 2)
+                << "no temporary file stays";
+        };
+        plant();
+        QString error;
+        EXPECT_TRUE(WriteReplacingFile(name, "new", true, &error)) << error.toStdString();
+        EXPECT_FALSE(QFileInfo(name).isSymLink());
+        EXPECT_EQ(read(name), "new");
+        expectUsersKept();
+
+        plant();
+        const int fd = OpenAppendingFile(name);
+        ASSERT_GE(fd, 0);
+        EXPECT_EQ(::write(fd, "new", 3), 3);
+        ::close(fd);
+        EXPECT_FALSE(QFileInfo(name).isSymLink());
+        EXPECT_EQ(read(name), c.appended);
+        expectUsersKept();
+
+        plant();
+        const int rewrite = OpenOwnFileToRewrite(name, &error);
+        EXPECT_EQ(rewrite >= 0, c.rewrites) << error.toStdString();
+        if (rewrite >= 0) {
+            EXPECT_EQ(::write(rewrite, "new", 3), 3);
+            ::close(rewrite);
+            EXPECT_EQ(read(name), "new");
+        }
+        EXPECT_EQ(read(user), "the user's");
     }
 }
 

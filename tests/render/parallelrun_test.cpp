@@ -212,7 +212,7 @@ TEST(ParallelRun, FirstFailureStopsTheLaterSlideshowsAlreadyRunning)
 {
     const QString dir = TestTempFolder("parallel_failure");
     CHashModule module;
-    module.FailAt("/v1.part", 20, 26);
+    module.FailAt("/v1.tavinmorvane-part", 20, 26);
     const std::vector<int> pictures = {6, 2, 4, 4};
     auto oldVideo = [&] {
         QFile file(dir + "/v2.mpg");
@@ -301,5 +301,37 @@ TEST(ParallelRun, EncodesAtOnceFromCoresAndMemory)
     for (const Machine& m : machines) {
         EXPECT_EQ(ParallelEncodes(m.slideshows, m.cores, m.memory, kPerEncode), m.expected)
             << m.cores << " cores, " << m.memory << " bytes free, " << m.slideshows << " slideshows";
+    }
+}
+
+// Two slideshows whose names meet at a partial name ("x.part" beside "x": "x.part.mpg" was one's
+// video and the other's partial file) encode at once into one folder: each video holds its own
+// slideshow's frames, as when made alone under a plain name, and no partial file stays.
+TEST(ParallelRun, NamesMeetingAtAPartialNameKeepTheirOwnFrames)
+{
+    const QString dir = TestTempFolder("parallel_partial_names");
+    const std::vector<int> pictures = {3, 1};
+    CMakeVideoRun plain(RequestFor(dir, pictures, 1));
+    const CRunOutcome alone = RunAndLook(plain, dir);
+    ASSERT_EQ(alone.result.m_nResult, 0);
+    const QByteArray first = alone.files.at("v0.mpg"), second = alone.files.at("v1.mpg");
+    ASSERT_NE(first.count('\n'), second.count('\n'));
+    const struct
+    {
+        const char *first, *second;
+    } names[] = {{"x.part", "x"}, {"x", "x.part"},   {"x.part.part", "x.part"},
+                 {"v~1", "v"},    {"x.part~1", "x"}, {"x.tavinmorvane", "x"}};
+    for (const auto& n : names) {
+        SCOPED_TRACE(std::string(n.first) + " / " + n.second);
+        RemoveVideos(dir);
+        CMakeVideoRequest request = RequestFor(dir, pictures, 2);
+        request.m_slideshows[0].m_strVideoFile = dir + "/" + n.first + ".mpg";
+        request.m_slideshows[1].m_strVideoFile = dir + "/" + n.second + ".mpg";
+        CMakeVideoRun run(std::move(request));
+        const CRunOutcome outcome = RunAndLook(run, dir);
+        EXPECT_EQ(outcome.result.m_nResult, 0);
+        EXPECT_EQ(outcome.files.size(), 2u);
+        EXPECT_EQ(ReadAll(dir + "/" + n.first + ".mpg"), first);
+        EXPECT_EQ(ReadAll(dir + "/" + n.second + ".mpg"), second);
     }
 }

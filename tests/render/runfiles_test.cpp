@@ -4,7 +4,15 @@
 #include "support/mediaprobe.h"
 
 #include <QFile>
+#include <QFileInfo>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <sys/sysmacros.h>
+#include <unistd.h>
 
 namespace {
 
@@ -57,16 +65,18 @@ TEST(RunFiles, TakingOverAKilledRunsLockRemovesWhatItMade)
     const QString dir = TestTempFolder("runfiles_killed");
     const QString temp = dir + "/temp", output = dir + "/Output";
     QDir().mkpath(output);
-    const QStringList made = MakeKilledRun(temp, {temp + "/Holiday.mp2", temp + "/default.mp2",
-                                                  output + "/Holiday.part.mpg", temp + "/Holiday.mp2"});
-    ASSERT_EQ(made, (QStringList{temp + "/Holiday.mp2", temp + "/default.mp2", output + "/Holiday.part.mpg",
-                                 temp + "/Holiday~1.mp2"}));
+    const QStringList made =
+        MakeKilledRun(temp, {temp + "/Holiday.mp2", temp + "/default.mp2",
+                             output + "/Holiday.tavinmorvane-part.mpg", temp + "/Holiday.mp2"});
+    ASSERT_EQ(made, (QStringList{temp + "/Holiday.mp2", temp + "/default.mp2",
+                                 output + "/Holiday.tavinmorvane-part.mpg", temp + "/Holiday~1.mp2"}));
     for (const QString& path : made)
         ASSERT_TRUE(QFile::exists(path)) << path.toStdString();
     ASSERT_TRUE(QFile::exists(temp + "/" + kRunLockName));
     ASSERT_TRUE(QFile::exists(temp + "/" + kRunRecordName));
     // The user's own files: beside the leftovers, and one in place of a leftover.
-    const QStringList mine = {temp + "/mine.mp2", output + "/Holiday.mpg", output + "/Holiday.part.mpg.txt"};
+    const QStringList mine = {temp + "/mine.mp2", output + "/Holiday.mpg",
+                              output + "/Holiday.tavinmorvane-part.mpg.txt"};
     for (const QString& path : mine) {
         QFile file(path);
         ASSERT_TRUE(file.open(QIODevice::WriteOnly));
@@ -82,9 +92,10 @@ TEST(RunFiles, TakingOverAKilledRunsLockRemovesWhatItMade)
     CHeldFileLock lock(temp + "/" + kRunLockName);
     ASSERT_EQ(lock.TryLock(), CHeldFileLock::Result::Locked) << "the killed run's lock is stale";
     {
-        CRunFiles files(temp + "/" + kRunRecordName);
-        EXPECT_EQ(files.Reclaimed(), (QStringList{temp + "/Holiday.mp2", output + "/Holiday.part.mpg",
-                                                  temp + "/Holiday~1.mp2"}));
+        CRunFiles files(temp + "/" + kRunRecordName, output);
+        EXPECT_EQ(files.Reclaimed(),
+                  (QStringList{temp + "/Holiday.mp2", output + "/Holiday.tavinmorvane-part.mpg",
+                               temp + "/Holiday~1.mp2"}));
         EXPECT_FALSE(QFile::exists(temp + "/" + kRunRecordName)) << "no record until this run makes a file";
         EXPECT_EQ(files.Create(temp + "/Holiday.mp2"), temp + "/Holiday.mp2") << "the name is free again";
         EXPECT_TRUE(QFile::exists(temp + "/" + kRunRecordName));
@@ -118,4 +129,128 @@ TEST(RunFiles, TheRecordListsWhatIsOwnedNow)
     files.RemoveAll();
     EXPECT_EQ(listed(), QStringList{});
     EXPECT_TRUE(QFile::exists(b));
+}
+
+namespace {
+
+bool WriteAll(const QString& path, const QByteArray& bytes)
+{
+    QFile file(path);
+    return file.open(QIODevice::WriteOnly | QIODevice::Truncate) && file.write(bytes) == bytes.size();
+}
+
+// What anyone who can look at a file learns of it (after links), in the form a record holds, and
+// in the form an earlier program wrote ("%3" left in it).
+QStringList IdentitiesAnyoneCanRead(const QString& path)
+{
+    struct statx sx;
+    if (::statx(AT_FDCWD, QFile::encodeName(path).constData(), 0, STATX_INO | STATX_BTIME, &sx) != 0)
+        return {};
+    const QString dev = QString::number(makedev(sx.stx_dev_major, sx.stx_dev_minor));
+    const QString birth =
+        QString("%1.%2").arg(sx.stx_btime.tv_sec).arg(sx.stx_btime.tv_nsec, 9, 10, QLatin1Char('0'));
+    return {dev + ":" + QString::number(sx.stx_ino) + ":" + birth,
+            dev + ":" + QString::number(sx.stx_ino) + ":%3" + birth};
+}
+
+} // namespace
+
+// A record put into the temp folder by someone else, listing the user's files with what anyone can
+// read of them: nothing outside the run's folders, under a name the run does not give, through a
+// link, of more than one name or of another account is removed; each is passed over.
+TEST(RunFiles, APlantedRecordRemovesNoneOfTheUsersFiles)
+{
+    const QString dir = TestTempFolder("runfiles_planted");
+    const QString home = dir + "/home", temp = dir + "/temp", output = dir + "/Output";
+    for (const QString& folder : {home + "/Pictures", temp + "/sub", output})
+        ASSERT_TRUE(QDir().mkpath(folder));
+    ASSERT_TRUE(QFile::link(home, temp + "/linked"));
+    ASSERT_TRUE(QFile::link(home, output + "/linked"));
+    const QStringList users = {
+        home + "/thesis.txt", home + "/song.mp2",  home + "/v.tavinmorvane-part.mpg", home + "/hard.mp2",
+        temp + "/sub/x.mp2",  temp + "/notes.txt", temp + "/v.tavinmorvane-part.mpg", output + "/song.mp2"};
+    for (const QString& path : users)
+        ASSERT_TRUE(WriteAll(path, "the user's " + QFile::encodeName(path)));
+    ASSERT_TRUE(QFile::link(home + "/song.mp2", temp + "/link.mp2"));
+    // Another account's file under a run's name in the temp folder (root can give it away).
+    const QString others = temp + "/others.mp2";
+    ASSERT_TRUE(WriteAll(others, "another account's"));
+    const bool chowned = ::chown(QFile::encodeName(others).constData(), ::geteuid() + 1, ::getegid()) == 0;
+    ASSERT_TRUE(::link(QFile::encodeName(home + "/hard.mp2").constData(),
+                       QFile::encodeName(temp + "/hard.mp2").constData()) == 0);
+    const struct
+    {
+        QString listed, file; // the path the record gives, the user's file it reaches
+    } planted[] = {
+        {home + "/thesis.txt", home + "/thesis.txt"},     // outside the run's folders
+        {home + "/Pictures", home + "/Pictures"},         // a folder
+        {temp + "/../home/song.mp2", home + "/song.mp2"}, // out through ".."
+        {temp + "/linked/song.mp2", home + "/song.mp2"},  // through a linked folder
+        {output + "/linked/v.tavinmorvane-part.mpg", home + "/v.tavinmorvane-part.mpg"},
+        {temp + "/link.mp2", home + "/song.mp2"},                               // a link at the name
+        {temp + "/hard.mp2", home + "/hard.mp2"},                               // a second name of a file
+        {temp + "/sub/x.mp2", temp + "/sub/x.mp2"},                             // below the temp folder
+        {temp + "/notes.txt", temp + "/notes.txt"},                             // no name of the run's
+        {temp + "/v.tavinmorvane-part.mpg", temp + "/v.tavinmorvane-part.mpg"}, // a video part in temp
+        {output + "/song.mp2", output + "/song.mp2"},                           // a track in the output
+        {others, chowned ? others : QString()},                                 // another account's
+    };
+    QJsonArray record;
+    for (const auto& p : planted)
+        for (const QString& identity : IdentitiesAnyoneCanRead(p.file))
+            record.append(QJsonObject{{"path", p.listed}, {"identity", identity}});
+    ASSERT_TRUE(WriteAll(temp + "/" + kRunRecordName, QJsonDocument(record).toJson()));
+    {
+        CRunFiles files(temp + "/" + kRunRecordName, output);
+        EXPECT_EQ(files.Reclaimed(), QStringList());
+        EXPECT_EQ(files.PassedOver().size(), record.size()) << files.PassedOver().join('\n').toStdString();
+    }
+    for (const QString& path : users)
+        EXPECT_EQ(ReadAll(path), "the user's " + QFile::encodeName(path)) << path.toStdString();
+    EXPECT_TRUE(QFileInfo(temp + "/link.mp2").isSymLink());
+    EXPECT_EQ(ReadAll(temp + "/hard.mp2"), "the user's " + QFile::encodeName(home + "/hard.mp2"));
+    EXPECT_TRUE(QFileInfo(home + "/Pictures").isDir());
+    EXPECT_EQ(ReadAll(others), "another account's");
+    EXPECT_FALSE(QFile::exists(temp + "/" + kRunRecordName));
+}
+
+// A record whose identities an earlier program wrote ("%3" in them) is passed over: its files stay.
+// The run's own files, listed as this program lists them, go.
+TEST(RunFiles, LeftoversAreTheRunsOwnFilesInItsOwnFolders)
+{
+    const QString dir = TestTempFolder("runfiles_own");
+    const QString temp = dir + "/temp", output = dir + "/Output";
+    ASSERT_TRUE(QDir().mkpath(output));
+    const QStringList made = MakeKilledRun(
+        temp, {temp + "/show.mp2", output + "/" + QFileInfo(PartialVideoName("v.mpg")).fileName()});
+    ASSERT_EQ(made.size(), 2);
+    QFile record(temp + "/" + kRunRecordName);
+    ASSERT_TRUE(record.open(QIODevice::ReadOnly));
+    const QByteArray listed = record.readAll();
+    record.close();
+    ASSERT_FALSE(listed.contains("%3")) << listed.toStdString();
+    {
+        CRunFiles files(temp + "/" + kRunRecordName, output);
+        EXPECT_EQ(files.Reclaimed(), made);
+        EXPECT_TRUE(files.PassedOver().isEmpty());
+    }
+    for (const QString& path : made)
+        EXPECT_FALSE(QFile::exists(path)) << path.toStdString();
+}
+
+// Partial videos take names no slideshow's video has, numbered when taken.
+TEST(RunFiles, PartialVideoNames)
+{
+    EXPECT_EQ(PartialVideoName("/out/x.part.mpg"), "/out/x.part.tavinmorvane-part.mpg");
+    EXPECT_EQ(PartialVideoName("/out/x.mpg"), "/out/x.tavinmorvane-part.mpg");
+    const struct
+    {
+        const char* name;
+        bool partial;
+    } names[] = {{"x.tavinmorvane-part.mpg", true},      {"x.tavinmorvane-part~12.mp4", true},
+                 {"x.tavinmorvane-part", true},          {"x.part.mpg", false},
+                 {"x.tavinmorvane-part.mpg.txt", false}, {".tavinmorvane-part.mpg", false},
+                 {"x.tavinmorvane-part~.mpg", false}};
+    for (const auto& n : names)
+        EXPECT_EQ(IsPartialVideoName(n.name), n.partial) << n.name;
 }

@@ -1,0 +1,51 @@
+// A link where the editor writes its edited copy, to the user's photo: Save replaces the link
+// with the copy and the user's photo stays as it was.
+#include "editor/editedcopy.h"
+#include "editordriver.h"
+#include "editorfixture.h"
+
+#include <QFile>
+#include <QFileInfo>
+#include <QImage>
+
+namespace {
+
+QByteArray Bytes(const QString& path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+TEST_F(CEditorProjectTest, ALinkAtTheEditedCopysNameIsReplaced)
+{
+    QDir().mkpath(m_dir.path() + QStringLiteral("/pics"));
+    const QString photo = m_dir.path() + QStringLiteral("/pics/photo.png");
+    QImage image(96, 64, QImage::Format_RGB32);
+    image.fill(Qt::darkGreen);
+    ASSERT_TRUE(image.save(photo));
+    const QByteArray original = Bytes(photo);
+    ASSERT_EQ(g_Project.AddSlideshow(QStringLiteral("Show")), 0);
+    CSlideshow* show = g_Project.GetSlideshow(0);
+    ASSERT_EQ(show->AddImage(photo, g_Project.m_defaultSetting), 0);
+    g_Project.m_nCurSlideshow = 0;
+    CSlideImageItem* picture = show->GetImage(0);
+    const QString copyPath = EditedCopyPath(g_Project.m_paths.m_strWorkingFolder, photo);
+    QDir().mkpath(QFileInfo(copyPath).path());
+    ASSERT_TRUE(QFile::link(photo, copyPath));
+    {
+        CModifyDialog dialog;
+        dialog.SetPicture(picture, 0);
+        dialog.show();
+        CEditorDriver drive(dialog);
+        drive.ClickPageButton(0, IDC_TRANSFORM_MIRROR);
+        drive.ClickDialogButton(IDC_MODIFY_SAVE);
+        dialog.OnCancelButton();
+    }
+    EXPECT_EQ(Bytes(photo), original);
+    EXPECT_FALSE(QFileInfo(copyPath).isSymLink());
+    EXPECT_EQ(picture->m_strTempFile, copyPath);
+    CxImage copy;
+    EXPECT_TRUE(copy.Load(copyPath, IMAGE_FORMAT_BMP)) << copy.GetLastError().toStdString();
+}
+
+} // namespace
