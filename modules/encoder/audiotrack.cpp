@@ -1,5 +1,6 @@
 #include "audiotrack.h"
 
+#include "failurenote.h"
 #include "tmmodules/tavinencoder.h"
 
 #include <cstdio>
@@ -23,17 +24,20 @@ int CAudioTrack::Open(AVFormatContext* format, const char* path, const EncoderCh
         r = OpenFFmpegAudioEncoder(choice.name, settings, globalHeader, m_pEncoder);
     }
     if (r < 0) {
-        fprintf(stderr, "TavinEncoder: audio encoder \"%s\" cannot be opened with %d Hz, %d channels\n",
-                choice.name.c_str(), settings.sampleRate, settings.channels);
+        if (r == AVERROR_ENCODER_NOT_FOUND)
+            NoteFailure("there is no audio codec \"%s\"", choice.name.c_str());
+        else
+            NoteFailure("the audio encoder %s refuses %d Hz with %d channels", choice.name.c_str(),
+                        settings.sampleRate, settings.channels);
         return TE_ERR_AUDIO_CODEC;
     }
     if (avformat_query_codec(format->oformat, id, FF_COMPLIANCE_NORMAL) == 0) {
-        fprintf(stderr, "TavinEncoder: the %s container cannot carry this audio codec\n",
-                format->oformat->name);
+        NoteFailure("the %s container can not carry the audio codec %s", format->oformat->name,
+                    choice.name.c_str());
         return TE_ERR_AUDIO_CODEC;
     }
     if (m_source.Open(path, m_pEncoder->SampleRate(), m_pEncoder->Layout(), m_pEncoder->SampleFormat()) < 0) {
-        fprintf(stderr, "TavinEncoder: the music track %s cannot be read\n", path);
+        NoteFailure("the music track %s can not be read", path);
         return TE_ERR_AUDIO_INPUT;
     }
     m_pFifo = av_audio_fifo_alloc(m_pEncoder->SampleFormat(), m_pEncoder->Layout().nb_channels,

@@ -1,6 +1,7 @@
 #include "encodersession.h"
 
 #include "../common/localfile.h"
+#include "failurenote.h"
 #include "tmmodules/tavinencoder.h"
 
 #include <cerrno>
@@ -45,16 +46,18 @@ int64_t SeekOutput(void* opaque, int64_t offset, int whence)
 int CEncoderSession::OpenOutput(const char* path)
 {
     m_nFd = ::open(path, O_WRONLY | O_CREAT | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC | O_NOCTTY, 0666);
+    if (m_nFd < 0) return AVERROR(errno);
     struct stat st;
-    if (m_nFd < 0 || ::fstat(m_nFd, &st) != 0 || !S_ISREG(st.st_mode) || st.st_nlink != 1 ||
-        ::ftruncate(m_nFd, 0) != 0)
-        return -1;
+    if (::fstat(m_nFd, &st) != 0) return AVERROR(errno);
+    // Only a regular file of one name is written: never a device, a pipe or another name of a file.
+    if (!S_ISREG(st.st_mode) || st.st_nlink != 1) return AVERROR(EPERM);
+    if (::ftruncate(m_nFd, 0) != 0) return AVERROR(errno);
     auto* buffer = static_cast<unsigned char*>(av_malloc(kOutputBlock));
-    if (!buffer) return -1;
+    if (!buffer) return AVERROR(ENOMEM);
     m_pFormat->pb = avio_alloc_context(buffer, kOutputBlock, 1, &m_nFd, nullptr, &WriteOutput, &SeekOutput);
     if (!m_pFormat->pb) {
         av_free(buffer);
-        return -1;
+        return AVERROR(ENOMEM);
     }
     return 0;
 }
@@ -74,6 +77,21 @@ int CEncoderSession::CloseOutput()
     return r;
 }
 
+namespace {
+
+const char* Text(const char* text)
+{
+    return text ? text : "";
+}
+
+int Refuse(const char* what, const char* text)
+{
+    NoteFailure("the %s \"%s\" is not one the encoder can use", what, Text(text));
+    return TE_ERR_ARGUMENT;
+}
+
+} // namespace
+
 CEncoderSession::~CEncoderSession()
 {
     CloseOutput();
@@ -92,25 +110,25 @@ int CEncoderSession::ReadSettings(const EncoderRequest& rq, VideoSettings& video
         av_reduce(&video.sampleAspect.num, &video.sampleAspect.den, rq.aspectNum, rq.aspectDen, 255);
     if (rq.width <= 0 || rq.height <= 0 || rq.width > 8192 || rq.height > 8192 || rq.width % 2 ||
         rq.height % 2) {
-        fprintf(stderr, "TavinEncoder: frame size %dx%d is not an even size\n", rq.width, rq.height);
+        NoteFailure("the frame size %dx%d is not an even size", rq.width, rq.height);
         return TE_ERR_ARGUMENT;
     }
-    if (!ParseBitRate(rq.videoBitRate, video.bitRate) || !ParseFrameRate(rq.frameRate, video.frameRate)) {
-        fprintf(stderr, "TavinEncoder: video bit rate \"%s\" or frame rate \"%s\" unreadable\n",
-                rq.videoBitRate ? rq.videoBitRate : "", rq.frameRate ? rq.frameRate : "");
-        return TE_ERR_ARGUMENT;
+    // Each value named on its own: the user mends the one that is wrong.
+    if (!ParseBitRate(rq.videoBitRate, video.bitRate)) return Refuse("video bit rate", rq.videoBitRate);
+    if (!ParseFrameRate(rq.frameRate, video.frameRate)) return Refuse("video frame rate", rq.frameRate);
+    if (!ChooseVideoEncoder(rq.videoCodec, videoCodec)) {
+        NoteFailure("there is no video codec \"%s\"", Text(rq.videoCodec));
+        return TE_ERR_VIDEO_CODEC;
     }
-    if (!ChooseVideoEncoder(rq.videoCodec, videoCodec)) return TE_ERR_VIDEO_CODEC;
     if (!rq.audioPath || !*rq.audioPath) return TE_OK; // no music track: a silent video
-    if (!ParseBitRate(rq.audioBitRate, audio.bitRate) || !ParseSampleRate(rq.sampleRate, audio.sampleRate) ||
-        !ParseChannels(rq.channels, audio.channels)) {
-        fprintf(stderr,
-                "TavinEncoder: audio bit rate \"%s\", sample rate \"%s\" or channels \"%s\" unreadable\n",
-                rq.audioBitRate ? rq.audioBitRate : "", rq.sampleRate ? rq.sampleRate : "",
-                rq.channels ? rq.channels : "");
-        return TE_ERR_ARGUMENT;
+    if (!ParseBitRate(rq.audioBitRate, audio.bitRate)) return Refuse("audio bit rate", rq.audioBitRate);
+    if (!ParseSampleRate(rq.sampleRate, audio.sampleRate)) return Refuse("sample rate", rq.sampleRate);
+    if (!ParseChannels(rq.channels, audio.channels)) return Refuse("channel count", rq.channels);
+    if (!ChooseAudioEncoder(rq.audioCodec, audioCodec)) {
+        NoteFailure("there is no audio codec \"%s\"", Text(rq.audioCodec));
+        return TE_ERR_AUDIO_CODEC;
     }
-    return ChooseAudioEncoder(rq.audioCodec, audioCodec) ? TE_OK : TE_ERR_AUDIO_CODEC;
+    return TE_OK;
 }
 
 int CEncoderSession::OpenContainer(const EncoderRequest& rq, const EncoderChoice& videoCodec)
@@ -118,7 +136,7 @@ int CEncoderSession::OpenContainer(const EncoderRequest& rq, const EncoderChoice
     if (!rq.outputFile || !*rq.outputFile) return TE_ERR_ARGUMENT;
     const AVOutputFormat* format = av_guess_format(nullptr, rq.outputFile, nullptr);
     if (!format || !std::strrchr(rq.outputFile, '.')) {
-        fprintf(stderr, "TavinEncoder: no container for %s\n", rq.outputFile);
+        NoteFailure("there is no container for the file %s", rq.outputFile);
         return TE_ERR_CONTAINER;
     }
     // ".mpg" with MPEG-2 video is an MPEG-2 program stream, not an MPEG-1 system stream.
@@ -147,13 +165,14 @@ int CEncoderSession::Open(const EncoderRequest& rq)
         r = m_pAudio->Open(m_pFormat, rq.audioPath, audioCodec, audio);
     }
     if (r != TE_OK) return r;
-    if (OpenOutput(rq.outputFile) < 0) {
-        fprintf(stderr, "TavinEncoder: cannot create %s\n", rq.outputFile);
+    if (const int opened = OpenOutput(rq.outputFile); opened < 0) {
+        NoteFailure("can not create the file %s: %s", rq.outputFile, AvErrorText(opened).c_str());
         return TE_ERR_OUTPUT;
     }
     m_strPath = rq.outputFile;
-    if (avformat_write_header(m_pFormat, nullptr) < 0) {
-        fprintf(stderr, "TavinEncoder: the %s container refuses these streams\n", m_pFormat->oformat->name);
+    if (const int written = avformat_write_header(m_pFormat, nullptr); written < 0) {
+        NoteFailure("the %s container refuses these streams: %s", m_pFormat->oformat->name,
+                    AvErrorText(written).c_str());
         return TE_ERR_OUTPUT;
     }
     m_bHeaderWritten = true;
@@ -212,7 +231,12 @@ int CEncoderSession::FollowFrame(int r)
         r = m_pAudio->WriteUntil(AudioSamplesAt(m_video.FrameCount()),
                                  [this](AVPacket* p) { return WriteAudioPacket(p); });
     }
-    if (r < 0) m_nError = r == AVERROR(EIO) || r == AVERROR(ENOSPC) ? TE_ERR_OUTPUT : TE_ERR_ENCODE;
+    if (r < 0) {
+        m_nError = r == AVERROR(EIO) || r == AVERROR(ENOSPC) ? TE_ERR_OUTPUT : TE_ERR_ENCODE;
+        NoteFailure(m_nError == TE_ERR_OUTPUT ? "can not write the file %s: %s"
+                                              : "can not encode into %s: %s",
+                    m_strPath.c_str(), AvErrorText(r).c_str());
+    }
     return m_nError;
 }
 
@@ -227,5 +251,13 @@ int CEncoderSession::Close()
     }
     const int trailer = av_write_trailer(m_pFormat);
     const int closed = CloseOutput();
-    return r < 0 || trailer < 0 || closed < 0 ? TE_ERR_OUTPUT : TE_OK;
+    if (r < 0 || trailer < 0 || closed < 0) {
+        NoteFailure("can not write the end of the file %s: %s", m_strPath.c_str(),
+                    AvErrorText(r < 0         ? r
+                                : trailer < 0 ? trailer
+                                              : closed)
+                        .c_str());
+        return TE_ERR_OUTPUT;
+    }
+    return TE_OK;
 }

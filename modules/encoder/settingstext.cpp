@@ -116,9 +116,14 @@ bool ParseChannels(const char* text, int& channels)
 {
     if (!text) return false;
     const unsigned char c = static_cast<unsigned char>(std::tolower(static_cast<unsigned char>(*text)));
-    if (c >= '1' && c <= '8')
-        channels = c - '0';
-    else if (c == 'm')
+    if (std::isdigit(c)) {
+        // The whole count: "12" is twelve channels, never one; a remark after it is left.
+        int n = 0;
+        for (const char* p = text; std::isdigit(static_cast<unsigned char>(*p)) && n <= 8; ++p)
+            n = n * 10 + (*p - '0');
+        if (n < 1 || n > 8) return false;
+        channels = n;
+    } else if (c == 'm')
         channels = 1;
     else if (c == 's')
         channels = 2;

@@ -1,6 +1,10 @@
 // TavinEncoder.so: the program's raw frames and music track to one video file.
 #include "tmmodules/tavinencoder.h"
 #include "encodersession.h"
+#include "failurenote.h"
+
+#include <algorithm>
+#include <cstring>
 
 #include <mutex>
 #include <new>
@@ -18,6 +22,7 @@ namespace {
 
 TavinEncoderSession* OpenSession(const EncoderRequest& request)
 {
+    ClearFailureNote();
     auto* session = new (std::nothrow) TavinEncoderSession;
     if (!session) return nullptr;
     // The level is the library's only global we set; every session sets the same value.
@@ -28,12 +33,14 @@ TavinEncoderSession* OpenSession(const EncoderRequest& request)
 
 int EncodeSessionFrame(TavinEncoderSession* session, const unsigned char* frame)
 {
+    ClearFailureNote();
     if (!session) return TE_ERR_NOT_OPEN;
     return session->nInitResult == TE_OK ? session->encoder.EncodeFrame(frame) : session->nInitResult;
 }
 
 int CloseSession(TavinEncoderSession* session)
 {
+    ClearFailureNote();
     if (!session) return TE_ERR_NOT_OPEN;
     const int r = session->nInitResult == TE_OK ? session->encoder.Close() : session->nInitResult;
     delete session;
@@ -55,6 +62,7 @@ int EncodeHeldSessionFrame(TavinEncoderSession* session, unsigned char* frame, T
         release(opaque, frame);
         return session ? session->nInitResult : TE_ERR_NOT_OPEN;
     }
+    ClearFailureNote();
     return session->encoder.EncodeHeldFrame(frame, release, opaque);
 }
 
@@ -110,6 +118,17 @@ TE_EXPORT int EncHeldFrameSession(TavinEncoderSession* session, unsigned char* f
                                   TavinFrameRelease release, void* opaque)
 {
     return EncodeHeldSessionFrame(session, frame, release, opaque);
+}
+
+TE_EXPORT int EncoderFailureText(char* text, int size)
+{
+    const std::string& note = FailureNote();
+    if (text && size > 0) {
+        const size_t n = std::min(note.size(), size_t(size - 1));
+        std::memcpy(text, note.data(), n);
+        text[n] = '\0';
+    }
+    return int(note.size());
 }
 
 TE_EXPORT int initEncoder(int width, int height, const char* outputFile, const char* yuvPath,

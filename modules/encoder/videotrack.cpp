@@ -1,5 +1,6 @@
 #include "videotrack.h"
 
+#include "failurenote.h"
 #include "tmmodules/tavinencoder.h"
 
 extern "C" {
@@ -135,8 +136,12 @@ int CVideoTrack::Open(AVFormatContext* format, const EncoderChoice& choice, cons
 {
     const AVCodec* codec = FindFittingEncoder(format->oformat, choice, settings);
     if (!codec) {
-        fprintf(stderr, "TavinEncoder: no video encoder \"%s\" that the %s container carries\n",
-                choice.name.c_str(), format->oformat->name);
+        if (!avcodec_find_encoder_by_name(choice.name.c_str()) &&
+            !avcodec_descriptor_get_by_name(choice.name.c_str()))
+            NoteFailure("there is no video codec \"%s\"", choice.name.c_str());
+        else
+            NoteFailure("the %s container can not carry the video codec %s", format->oformat->name,
+                        choice.name.c_str());
         return TE_ERR_VIDEO_CODEC;
     }
     if (!(m_pContext = avcodec_alloc_context3(codec)) || !(m_pPacket = av_packet_alloc()))
@@ -152,8 +157,8 @@ int CVideoTrack::Open(AVFormatContext* format, const EncoderChoice& choice, cons
     ApplyCodecDefaults(settings);
     if (format->oformat->flags & AVFMT_GLOBALHEADER) m_pContext->flags |= AV_CODEC_FLAG_GLOBAL_HEADER;
     if (avcodec_open2(m_pContext, codec, nullptr) < 0) {
-        fprintf(stderr, "TavinEncoder: the video encoder %s refuses %dx%d at %d/%d fps\n", codec->name,
-                settings.width, settings.height, settings.frameRate.num, settings.frameRate.den);
+        NoteFailure("the video encoder %s refuses %dx%d at %d/%d frames a second", codec->name,
+                    settings.width, settings.height, settings.frameRate.num, settings.frameRate.den);
         return TE_ERR_VIDEO_CODEC;
     }
     if (!(m_pStream = avformat_new_stream(format, nullptr)) ||

@@ -71,6 +71,9 @@ void CSlideApp::StartModel(const QString& programFolder)
 {
     g_Project.Initialize(programFolder);
     WriteLog("Software start!");
+    // Once, at start-up: the output page shows what is left, but not why.
+    const QString profiles = g_Project.m_outputProfiles.LoadProblemsText();
+    if (!profiles.isEmpty()) ShowMessage(profiles, kMessageCaption, kMbOk, kMbIconWarning);
 }
 
 void CSlideApp::RunMainDialog()

@@ -6,6 +6,7 @@
 #include "model/musiclog.h"
 #include "platform/apppath.h"
 #include "platform/module.h"
+#include "platform/regularfile.h"
 #include "platform/replacefile.h"
 #include "platform/stoptoken.h"
 #include "tmmodules/sonrel.h"
@@ -13,6 +14,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <cerrno>
+#include <cmath>
 #include <system_error>
 
 #include <unistd.h>
@@ -51,8 +53,9 @@ int ConvertAll(const std::vector<CMusicJoinItem>& list, const QString& appFolder
         CModule module;
         if (!module.Load(SonrelPath(appFolder))) {
             g_MusicLog.Write("Load audio converter module error");
-            reason = QString("Can not load the audio converter module %1").arg(SonrelPath(appFolder));
-            return 1;
+            reason = QString("Can not load the audio converter module %1: %2")
+                         .arg(SonrelPath(appFolder), module.ErrorText());
+            return kMusicJoinFailed;
         }
         g_MusicLog.Write("Load audio converter module ok");
         int r = 0;
@@ -64,25 +67,50 @@ int ConvertAll(const std::vector<CMusicJoinItem>& list, const QString& appFolder
             g_MusicLog.Write(QString("converted mp3 file resault: %1").arg(r));
         }
         module.Unload();
-        if (r != 0 && r != 2) reason = ConversionFailure(item, r);
-        if (r != 0) return r;
-        if (stop->IsStopRequested()) return 2;
+        if (r != kMusicJoined && r != kMusicJoinStopped) reason = ConversionFailure(item, r);
+        if (r != kMusicJoined) return r;
+        if (stop->IsStopRequested()) return kMusicJoinStopped;
     }
-    return 0;
+    return kMusicJoined;
+}
+
+// What the list lasts: each converted file's frames, or its record's length when they cannot be
+// counted. A header may state any length (a VBR MP3 without its table, a forged one).
+long long ConvertedSeconds(const std::vector<CMusicJoinItem>& list)
+{
+    double seconds = 0;
+    for (const CMusicJoinItem& item : list) {
+        const double real = Mp2FileSeconds(item.m_strMp2File);
+        if (real >= 0 && std::abs(real - item.m_nDuration) >= 1)
+            g_MusicLog.Write(QString("The music file %1 lasts %2 s, not the %3 s its header says")
+                                 .arg(item.m_strOriginalPath, QString::number(real, 'f', 1),
+                                      QString::number(item.m_nDuration)));
+        seconds += real >= 0 ? real : item.m_nDuration;
+    }
+    return static_cast<long long>(seconds);
 }
 
 // Appends one file in blocks; false on an open or read error (a read error is never taken for the
 // end) and on a short write.
-bool AppendFile(QFile& joined, const QString& path)
+bool AppendFile(QFile& joined, const QString& path, QString& why)
 {
     QFile in(path);
-    if (!in.open(QIODevice::ReadOnly)) return false;
+    if (!in.open(QIODevice::ReadOnly)) {
+        why = in.errorString();
+        return false;
+    }
     char block[kCopyBlock];
     for (;;) {
         const qint64 got = in.read(block, sizeof block);
-        if (got < 0) return false;
+        if (got < 0) {
+            why = in.errorString();
+            return false;
+        }
         if (got == 0) return true;
-        if (joined.write(block, got) != got) return false;
+        if (joined.write(block, got) != got) {
+            why = joined.errorString();
+            return false;
+        }
     }
 }
 
@@ -95,7 +123,7 @@ int JoinAll(const std::vector<CMusicJoinItem>& list, const QString& joinedPath,
     for (const CMusicJoinItem& item : list) {
         if (QFileInfo(item.m_strMp2File).absoluteFilePath() == QFileInfo(joinedPath).absoluteFilePath()) {
             reason = QString("The converted music file %1 is the joined track").arg(item.m_strMp2File);
-            return 1;
+            return kMusicJoinFailed;
         }
     }
     // The name the run reserved: a link or another's file put there meanwhile is refused.
@@ -104,19 +132,21 @@ int JoinAll(const std::vector<CMusicJoinItem>& list, const QString& joinedPath,
     const int fd = OpenOwnFileToRewrite(joinedPath, &why);
     if (fd < 0 ||
         !joined.open(fd, QIODevice::WriteOnly | QIODevice::Unbuffered, QFileDevice::AutoCloseHandle)) {
-        if (fd >= 0) ::close(fd);
+        if (fd >= 0) {
+            why = joined.errorString();
+            ::close(fd);
+        }
         reason = QString("Can not create the music track %1: %2").arg(joinedPath, why);
-        return 1;
+        return kMusicJoinFailed;
     }
-    long long sum = 0;
-    for (const CMusicJoinItem& item : list)
-        sum += item.m_nDuration;
-    const CMusicJoinPlan plan = PlanMusicJoin(settings.m_nTotalSeconds, sum, settings.m_bLoopAudio);
+    const CMusicJoinPlan plan =
+        PlanMusicJoin(settings.m_nTotalSeconds, ConvertedSeconds(list), settings.m_bLoopAudio);
     // 0, or the result to return: a cancel is tested once each file is complete.
     auto append = [&](const QString& path) {
-        if (AppendFile(joined, path)) return stop->IsStopRequested() ? 2 : 0;
-        reason = QString("Can not join the music file %1 into %2").arg(path, joinedPath);
-        return 1;
+        QString why;
+        if (AppendFile(joined, path, why)) return stop->IsStopRequested() ? kMusicJoinStopped : kMusicJoined;
+        reason = QString("Can not join the music file %1 into %2: %3").arg(path, joinedPath, why);
+        return kMusicJoinFailed;
     };
     for (long long rep = 0; rep < plan.m_nListCopies; ++rep) {
         for (const CMusicJoinItem& item : list) {
@@ -129,12 +159,16 @@ int JoinAll(const std::vector<CMusicJoinItem>& list, const QString& joinedPath,
     joined.close();
     if (joined.error() != QFileDevice::NoError) {
         reason = QString("Can not write the music track %1: %2").arg(joinedPath, joined.errorString());
-        return 1;
+        return kMusicJoinFailed;
     }
-    for (const CMusicJoinItem& item : list)
-        QFile::remove(item.m_strMp2File);
+    for (const CMusicJoinItem& item : list) {
+        QFile converted(item.m_strMp2File);
+        if (!converted.remove())
+            g_MusicLog.Write(
+                QString("Can not remove the file %1: %2").arg(item.m_strMp2File, converted.errorString()));
+    }
     g_MusicLog.Write("end join all mp2 file");
-    return 0;
+    return kMusicJoined;
 }
 
 } // namespace
@@ -164,10 +198,69 @@ int ConvertAndJoinAudio(const std::vector<CMusicJoinItem>& list, const QString& 
     if (!stop) stop = &none;
     QString why;
     int r = ConvertAll(list, settings.m_strAppFolder, stop, why);
-    if (r == 0) r = JoinAll(list, joinedPath, settings, stop, why);
-    if (r == 0 || r == 2) why.clear();
+    if (r == kMusicJoined) r = JoinAll(list, joinedPath, settings, stop, why);
+    if (r == kMusicJoined || r == kMusicJoinStopped) why.clear();
     if (reason) *reason = why;
     return r;
+}
+
+namespace {
+
+// MPEG audio Layer II: kilobits a second by bit-rate index, MPEG-1 and MPEG-2/2.5.
+constexpr int kLayer2KbitMpeg1[15] = {0, 32, 48, 56, 64, 80, 96, 112, 128, 160, 192, 224, 256, 320, 384};
+constexpr int kLayer2KbitMpeg2[15] = {0, 8, 16, 24, 32, 40, 48, 56, 64, 80, 96, 112, 128, 144, 160};
+constexpr int kMpeg1SampleRates[3] = {44100, 48000, 32000};
+constexpr int kLayer2FrameSamples = 1152;
+
+// The frame's length in bytes and its sample rate, or 0 when no Layer II header starts here.
+int Layer2FrameBytes(const uchar* h, int& sampleRate)
+{
+    if (h[0] != 0xFF || (h[1] & 0xE0) != 0xE0) return 0;
+    const int version = (h[1] >> 3) & 3; // 3 MPEG-1, 2 MPEG-2, 0 MPEG-2.5
+    const int layer = (h[1] >> 1) & 3;   // 2: Layer II
+    const int bitRateIndex = h[2] >> 4, rateIndex = (h[2] >> 2) & 3, padding = (h[2] >> 1) & 1;
+    if (version == 1 || layer != 2 || bitRateIndex == 0 || bitRateIndex == 15 || rateIndex == 3) return 0;
+    sampleRate = kMpeg1SampleRates[rateIndex] >> (version == 3 ? 0 : version == 2 ? 1 : 2);
+    const int kbit = (version == 3 ? kLayer2KbitMpeg1 : kLayer2KbitMpeg2)[bitRateIndex];
+    return 144 * kbit * 1000 / sampleRate + padding;
+}
+
+} // namespace
+
+double Mp2FileSeconds(const QString& path)
+{
+    QFile file(path);
+    if (!OpenRegularFile(file)) return -1;
+    const qint64 size = file.size();
+    const uchar* bytes = size > 0 ? file.map(0, size) : nullptr;
+    if (!bytes) return -1;
+    double seconds = 0;
+    bool found = false;
+    for (qint64 at = 0; at + 4 <= size;) {
+        int rate = 0;
+        const int frame = Layer2FrameBytes(bytes + at, rate);
+        if (frame <= 0 || at + frame > size) {
+            ++at; // not a frame: look for the next one
+            continue;
+        }
+        seconds += double(kLayer2FrameSamples) / rate;
+        found = true;
+        at += frame;
+    }
+    file.unmap(const_cast<uchar*>(bytes));
+    return found ? seconds : -1;
+}
+
+QStringList UnreadableMusicOf(const std::vector<CMusicJoinItem>& list)
+{
+    QStringList lines;
+    for (const CMusicJoinItem& item : list) {
+        QFile file(item.m_strOriginalPath);
+        QString error;
+        if (!OpenRegularFile(file, &error))
+            lines.append(QString("%1: %2").arg(item.m_strOriginalPath, error));
+    }
+    return lines;
 }
 
 std::vector<CMusicJoinItem> MusicJoinItemsOf(const std::vector<std::unique_ptr<CAudioFileInfo>>& list)

@@ -81,40 +81,80 @@ bool COutputProfile::IsSafeExtension(const QString& ext)
     return true;
 }
 
-bool COutputProfile::ReadFormat(CTagDocument& doc)
+bool COutputProfile::ReadFormat(CTagDocument& doc, QString& why)
 {
-    if (!doc.FindNext("output_profile") || !doc.Enter() || !doc.FindNext("format")) return false;
+    if (!doc.FindNext("output_profile") || !doc.Enter()) {
+        why = QStringLiteral("it has no output_profile element");
+        return false;
+    }
+    if (!doc.FindNext("format")) {
+        why = QStringLiteral("it has no format element");
+        return false;
+    }
     m_strFormat = Attribute(doc, "format");
     m_strExt = Attribute(doc, "ext");
     m_strDescShort = Attribute(doc, "desc_s");
     m_strDescLong = Attribute(doc, "desc_l");
     m_nListIndex = Atoi(doc.ReadAttribute("list_index"));
     // The extension names output files: anything but letters and digits could leave the folder.
-    return IsSafeExtension(m_strExt);
+    if (IsSafeExtension(m_strExt)) return true;
+    why = QString("its file extension \"%1\" is not letters and digits only").arg(m_strExt);
+    return false;
 }
 
-bool COutputProfile::ReadParameters(CTagDocument& doc)
+bool COutputProfile::ReadParameters(CTagDocument& doc, QString& why)
 {
     const char* group = nullptr;
     for (const CProfileParameterPlace& place : ProfileParameterPlaces) {
         if (!group || std::strcmp(group, place.m_pszGroup) != 0) {
             if (group && !doc.Leave()) return false;
             group = place.m_pszGroup;
-            if (!doc.FindNext(group) || !doc.Enter()) return false;
+            if (!doc.FindNext(group) || !doc.Enter()) {
+                why = QString("it has no %1 element").arg(QLatin1String(group));
+                return false;
+            }
         }
-        if (!doc.FindNext(place.m_pszElement) || !m_params[place.m_nParameter].Read(doc)) return false;
+        if (!doc.FindNext(place.m_pszElement) || !m_params[place.m_nParameter].Read(doc)) {
+            why = QString("its %1 %2 setting is missing or unreadable")
+                      .arg(QLatin1String(group), QLatin1String(place.m_pszElement));
+            return false;
+        }
     }
     return doc.Leave();
 }
 
-bool COutputProfile::Load(const QString& path)
+bool COutputProfile::Load(const QString& path, QString* why)
 {
-    std::string text;
-    CTagDocument doc;
-    if (ReadTagFileText(path, text) != TagFileText::Ok || !doc.Parse(text)) return false;
-    if (!ReadFormat(doc)) return false;
-    if (!doc.FindNext("parameters") || !doc.Enter()) return false;
-    return ReadParameters(doc);
+    m_strPath = path;
+    QString reason;
+    const bool read = [&] {
+        std::string text;
+        CTagDocument doc;
+        QString error;
+        switch (ReadTagFileText(path, text, &error)) {
+        case TagFileText::CannotOpen:
+            reason = QString("it can not be opened: %1").arg(error);
+            return false;
+        case TagFileText::TooShort:
+            reason = QStringLiteral("its text is cut short");
+            return false;
+        case TagFileText::Ok:
+            break;
+        }
+        if (!doc.Parse(text)) {
+            reason = QStringLiteral("it is not a well-formed tag file");
+            return false;
+        }
+        if (!ReadFormat(doc, reason)) return false;
+        if (!doc.FindNext("parameters") || !doc.Enter()) {
+            reason = QStringLiteral("it has no parameters element");
+            return false;
+        }
+        return ReadParameters(doc, reason);
+    }();
+    if (!read && reason.isEmpty()) reason = QStringLiteral("it is not laid out as an output profile");
+    if (why) *why = reason;
+    return read;
 }
 
 void COutputProfile::SelectValuesByText(const CProfileTexts& texts)

@@ -62,8 +62,9 @@ class COutputProfile
 public:
     COutputProfile() = default;
 
-    // Reads a profile file; false when it is not a valid profile (then the profile is unusable).
-    bool Load(const QString& path);
+    // Reads a profile file; false when it is not a valid profile (then the profile is unusable),
+    // and why (when given): "its audio samplerate setting is missing".
+    bool Load(const QString& path, QString* why = nullptr);
 
     // Every setting's current value, by the setting's text or its index in the value list, settings
     // 0 to 7 in order.
@@ -82,13 +83,14 @@ public:
     const QString& GetDescLong() const { return m_strDescLong; }
     const QString& GetDescShort() const { return m_strDescShort; }
     int GetListIndex() const { return m_nListIndex; }
+    const QString& GetPath() const { return m_strPath; } // the file it was read from
 
     // An extension becomes part of output file names: letters and digits only.
     static bool IsSafeExtension(const QString& ext);
 
 private:
-    bool ReadFormat(CTagDocument& doc);
-    bool ReadParameters(CTagDocument& doc);
+    bool ReadFormat(CTagDocument& doc, QString& why);
+    bool ReadParameters(CTagDocument& doc, QString& why);
 
     std::array<CProfileParameter, kProfileParameterCount> m_params;
     QString m_strFormat;
@@ -96,6 +98,7 @@ private:
     QString m_strDescLong;
     QString m_strDescShort;
     int m_nListIndex = 0;
+    QString m_strPath;
 };
 
 // True when the text after the last '.' is "xml" in any case (a name without a dot is taken whole).

@@ -3,6 +3,7 @@
 #include "model/outputprofilegroup.h"
 
 #include <QString>
+#include <QStringList>
 #include <memory>
 #include <vector>
 
@@ -18,6 +19,11 @@ public:
     // Reads "profile/avoutput/profile_group.xml" under the program folder and each group it names.
     // Groups read before a failing one stay; true only when all declared groups were read.
     bool Load(const QString& appFolder);
+    // What Load left out and why: "<file>: <why>" per profile or group file, in the order read.
+    const QStringList& GetLoadProblems() const { return m_problems; }
+    // One text for the user about what Load left out, empty when nothing was; with no usable
+    // profile it says that no video can be made.
+    QString LoadProblemsText() const;
 
     COutputProfileGroup* GetCurrentGroup() const { return GetGroup(m_nCurrentGroup); }
     COutputProfileGroup* GetGroup(int index) const;
@@ -33,4 +39,5 @@ public:
 private:
     std::vector<std::unique_ptr<COutputProfileGroup>> m_groups;
     int m_nCurrentGroup = 0;
+    QStringList m_problems;
 };

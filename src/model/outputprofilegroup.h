@@ -3,6 +3,7 @@
 #include "model/outputprofile.h"
 
 #include <QString>
+#include <QStringList>
 #include <memory>
 #include <vector>
 
@@ -17,10 +18,14 @@ public:
     // Builds the group from the document's current "group" element; false when the element is not a
     // group, its folder is not a plain folder name, or the folder gives no valid profile.
     bool Read(const CTagDocument& doc, const QString& baseFolder);
-    // Reads every "*.xml" file of the folder; one invalid file fails the whole folder.
+    // Reads every "*.xml" file of the folder; a file that is no valid profile is left out (named in
+    // GetLeftOut with why) and the others load. False when no profile could be read.
     bool LoadFolder(const QString& folder);
-    // Keeps, for k = 0 .. count - 1, the profiles with list_index k in scan order; drops the rest.
+    // Keeps, for k = 0 .. count - 1, the profiles with list_index k in scan order; drops the rest,
+    // each named in GetLeftOut. count is the folder's profile files, those left out included.
     void SortByListIndex();
+    // "<file>: <why>" for every profile file of the folder that was left out, in scan order.
+    const QStringList& GetLeftOut() const { return m_leftOut; }
 
     COutputProfile* GetProfile(int index) const;
     COutputProfile* GetCurrentProfile() const { return GetProfile(m_nCurrentProfile); }
@@ -41,4 +46,6 @@ private:
     QString m_strFolder;
     QString m_strDesc;
     std::vector<std::unique_ptr<COutputProfile>> m_profiles;
+    QStringList m_leftOut;
+    int m_nProfileFiles = 0; // "*.xml" files LoadFolder found, read or not
 };

@@ -83,6 +83,8 @@ int CProjectDocument::Initialize(const QString& programFolder, const QString& wr
     CreateOwnFolder(m_defaultSetting.m_strTempFolder);
     m_paths.m_strProjectFile = m_paths.NextProjectFileName();
     m_outputProfiles.Load(programFolder);
+    for (const QString& problem : m_outputProfiles.GetLoadProblems())
+        WriteLog(QString("Output profile not loaded: %1").arg(problem));
     m_defaultSetting.m_nFrameRateIndex =
         m_outputProfiles.GetFrameRateIndex(m_defaultSetting.m_nFrameRateIndex);
     ApplySettingToAllImages();

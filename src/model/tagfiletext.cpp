@@ -25,11 +25,11 @@ bool PassesTagFileLengthTest(size_t textBytes, long long bytesRead)
     return static_cast<long long>(textBytes) >= bytesRead / 2 - 20;
 }
 
-TagFileText ReadTagFileText(const QString& path, std::string& text)
+TagFileText ReadTagFileText(const QString& path, std::string& text, QString* error)
 {
     text.clear();
     QFile file(path);
-    if (!OpenRegularFile(file)) return TagFileText::CannotOpen;
+    if (!OpenRegularFile(file, error)) return TagFileText::CannotOpen;
     const QByteArray bytes = file.readAll();
     const bool wide = bytes.size() >= 2 && static_cast<unsigned char>(bytes[0]) == 0xFF &&
                       static_cast<unsigned char>(bytes[1]) == 0xFE;

@@ -19,6 +19,8 @@ bool CModule::Load(const QString& fullPath)
     if (!m_handle) {
         const char* err = dlerror();
         m_strError = QString::fromLocal8Bit(err ? err : "cannot load module");
+        // The caller names the module: the loader's own "<path>: " in front would say it twice.
+        if (m_strError.startsWith(fullPath + QStringLiteral(": "))) m_strError.remove(0, fullPath.size() + 2);
         return false;
     }
     m_strError.clear();

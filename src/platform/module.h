@@ -16,6 +16,7 @@ public:
     bool IsLoaded() const { return m_handle != nullptr; }
     void* Symbol(const char* name) const;
     template <typename F> F Function(const char* name) const { return reinterpret_cast<F>(Symbol(name)); }
+    // Why the last Load failed, without the module's path ("cannot open shared object file: ...").
     const QString& ErrorText() const { return m_strError; }
 
 private:

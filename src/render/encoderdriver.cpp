@@ -48,6 +48,7 @@ struct CEncoderExports
     PFN_closeEncoderSession closeSession = nullptr;
     PFN_EncoderSessionFrameLayout heldLayout = nullptr;
     PFN_EncHeldFrameSession encodeHeld = nullptr;
+    PFN_EncoderFailureText failureText = nullptr;
 
     bool HasSessions() const { return initSession && encodeSession && closeSession; }
     bool HasHeldFrames() const { return HasSessions() && heldLayout && encodeHeld; }
@@ -67,6 +68,7 @@ bool LoadEncoder(CModule& module, const QString& appFolder, CEncoderExports& exp
     exports.closeSession = module.Function<PFN_closeEncoderSession>("closeEncoderSession");
     exports.heldLayout = module.Function<PFN_EncoderSessionFrameLayout>("EncoderSessionFrameLayout");
     exports.encodeHeld = module.Function<PFN_EncHeldFrameSession>("EncHeldFrameSession");
+    exports.failureText = module.Function<PFN_EncoderFailureText>("EncoderFailureText");
     return exports.init && exports.encode && exports.close;
 }
 
@@ -129,10 +131,15 @@ public:
                        vcodec.constData(), vrate.constData(), size.constData(), fps.constData());
     }
 
+    // Right after Start, on its thread: a failed start says why only now; its frames say nothing more.
+    void NoteStart() { m_strStartFailure = ModuleFailureText(); }
+
     int Encode(const unsigned char* yuv)
     {
-        if (!m_exports.HasSessions()) return m_exports.encode(yuv);
-        return m_pSession ? m_exports.encodeSession(m_pSession, yuv) : TE_ERR_NOT_OPEN;
+        const int r = !m_exports.HasSessions() ? m_exports.encode(yuv)
+                      : m_pSession             ? m_exports.encodeSession(m_pSession, yuv)
+                                               : TE_ERR_NOT_OPEN;
+        return NoteResult(r);
     }
 
     // The layout the session's encoder reads frames in place in; false when it has none.
@@ -154,7 +161,7 @@ public:
     // Only with a held layout: the module calls release once for the frame, whatever the result.
     int EncodeHeld(unsigned char* yuv, FrameReleaseFn release, void* opaque)
     {
-        return m_exports.encodeHeld(m_pSession, yuv, release, opaque);
+        return NoteResult(m_exports.encodeHeld(m_pSession, yuv, release, opaque));
     }
 
     // 0, or the session's error when the end of the file could not be written; the single-video
@@ -167,14 +174,63 @@ public:
             return 0;
         }
         TavinEncoderSession* session = std::exchange(m_pSession, nullptr);
-        return session ? m_exports.closeSession(session) : TE_ERR_NOT_OPEN;
+        return NoteResult(session ? m_exports.closeSession(session) : TE_ERR_NOT_OPEN);
+    }
+
+    // Why the video failed in the module's words: the start's reason first, it fails every frame.
+    QString Failure() const
+    {
+        const std::lock_guard<std::mutex> lock(m_failureMutex);
+        return !m_strStartFailure.isEmpty() ? m_strStartFailure : m_strFailure;
     }
 
 private:
+    // On the thread of the call that failed: the module keeps the reason per thread.
+    QString ModuleFailureText() const
+    {
+        if (!m_exports.failureText) return {};
+        char text[1024] = {};
+        return m_exports.failureText(text, int(sizeof text)) > 0 ? QString::fromLocal8Bit(text) : QString();
+    }
+
+    int NoteResult(int r)
+    {
+        if (r == TE_OK) return r;
+        const QString text = ModuleFailureText();
+        const std::lock_guard<std::mutex> lock(m_failureMutex);
+        if (m_strFailure.isEmpty()) m_strFailure = text;
+        return r;
+    }
+
     const CEncoderExports& m_exports;
     TavinEncoderSession* m_pSession = nullptr;
     std::unique_lock<std::mutex> m_single;
+    mutable std::mutex m_failureMutex; // the encode's thread and the driver's both note
+    QString m_strStartFailure, m_strFailure;
 };
+
+// What the user reads when the module gave no words of its own.
+struct CModuleResultText
+{
+    int m_nResult;
+    const char* m_pszText;
+};
+constexpr CModuleResultText ModuleResultTexts[] = {
+    {TE_ERR_ARGUMENT, "the encoder can not use the output profile's values"},
+    {TE_ERR_CONTAINER, "the encoder has no container for the output file"},
+    {TE_ERR_VIDEO_CODEC, "the encoder can not use the output profile's video codec"},
+    {TE_ERR_AUDIO_CODEC, "the encoder can not use the output profile's audio codec"},
+    {TE_ERR_AUDIO_INPUT, "the encoder can not read the music track"},
+    {TE_ERR_OUTPUT, "the encoder can not write the video file"},
+};
+
+QString ModuleResultText(int result)
+{
+    for (const CModuleResultText& row : ModuleResultTexts) {
+        if (row.m_nResult == result) return QString::fromLatin1(row.m_pszText);
+    }
+    return QString("the encoder failed with error %1").arg(result);
+}
 
 // The frames, then the video's close (closed: its result), while the pipeline that owns the frames the
 // encoder still reads in place is alive.
@@ -236,11 +292,25 @@ QString MapVideoCodec(const QString& profileText)
     return MapCodec(VideoCodecMapping, profileText);
 }
 
+QString ChannelCountText(const QString& text)
+{
+    qsizetype digits = 0;
+    while (digits < text.size() && text[digits].isDigit() && text[digits].unicode() < 0x80)
+        ++digits;
+    return text.left(digits > 0 ? digits : 1);
+}
+
 bool BuildEncoderInitTexts(const CProfileTexts& p, const QString& appFolder, const QString& videoFile,
-                           const QString& audioFile, CEncoderInitTexts& t, int aspectSetting)
+                           const QString& audioFile, CEncoderInitTexts& t, int aspectSetting,
+                           QString* failure)
 {
     const FrameSizeEntry* size = FindFrameSize(p[kProfileVideoSize]);
-    if (!size) return false;
+    if (!size) {
+        if (failure)
+            *failure = QString("the output profile's frame size %1 is not one this program makes")
+                           .arg(p[kProfileVideoSize]);
+        return false;
+    }
     t.m_nWidth = size->width;
     t.m_nHeight = size->height;
     t.m_strOutputFile = videoFile;
@@ -249,7 +319,7 @@ bool BuildEncoderInitTexts(const CProfileTexts& p, const QString& appFolder, con
     t.m_strAudioCodec = MapAudioCodec(p[kProfileAudioCodec]);
     t.m_strAudioBitRate = p[kProfileAudioBitRate] + "kb";
     t.m_strSampleRate = p[kProfileSampleRate];
-    t.m_strChannels = p[kProfileChannel].left(1);
+    t.m_strChannels = ChannelCountText(p[kProfileChannel]);
     if (p[kProfileAudioCodec] == QLatin1String("amr_nb")) {
         // AMR narrow band has one fixed form.
         t.m_strChannels = "1";
@@ -267,22 +337,39 @@ bool BuildEncoderInitTexts(const CProfileTexts& p, const QString& appFolder, con
 int EncodeSlideshow(const CEncodeArgs* args)
 {
     if (!args) return kRunFailed;
+    QString unused;
+    QString& failure = args->m_pFailure ? *args->m_pFailure : unused;
     WriteDriverLog(*args, "begin Load TavinEncoder");
     CModule module;
     CEncoderExports exports;
-    if (!LoadEncoder(module, args->m_strAppFolder, exports)) return kRunFailed;
+    if (!LoadEncoder(module, args->m_strAppFolder, exports)) {
+        failure =
+            QString("the encoder module %1 can not be loaded: %2")
+                .arg(JoinPath(args->m_strAppFolder, "TavinEncoder.so"),
+                     module.IsLoaded() ? QStringLiteral("it lacks the encoder's calls") : module.ErrorText());
+        return kRunFailed;
+    }
     WriteDriverLog(*args, "End Load TavinEncoder");
     CEncoderInitTexts texts;
-    if (!args->m_pProfile ||
-        !BuildEncoderInitTexts(*args->m_pProfile, args->m_strAppFolder, args->m_strVideoFile,
-                               args->m_strAudioFile, texts, args->m_nAspectRatio))
+    if (!args->m_pProfile) {
+        failure = QStringLiteral("there is no output profile to make it with");
+        return kRunFailed;
+    }
+    if (!BuildEncoderInitTexts(*args->m_pProfile, args->m_strAppFolder, args->m_strVideoFile,
+                               args->m_strAudioFile, texts, args->m_nAspectRatio, &failure))
         return kRunFailed;
     LogInit(*args, texts);
     CModuleVideo video(exports);
     video.Start(texts);
+    video.NoteStart();
     WriteDriverLog(*args, "End init encoder");
     int closed = 0;
-    const int result = RenderFrames(*args, texts, video, closed);
+    int result = RenderFrames(*args, texts, video, closed);
     // A file whose end could not be written is no video, though every frame went in.
-    return result == 0 && closed != 0 ? closed : result;
+    if (result == 0 && closed != 0) result = closed;
+    if (result != kRunSucceeded && result != kRunStopped) {
+        failure = video.Failure();
+        if (failure.isEmpty()) failure = ModuleResultText(result);
+    }
+    return result;
 }

@@ -26,6 +26,10 @@
 
 #include <unistd.h>
 
+// The join's results are the run's: they become its result unchanged.
+static_assert(kMusicJoined == kRunSucceeded && kMusicJoinFailed == kRunFailed &&
+              kMusicJoinStopped == kRunStopped);
+
 namespace {
 
 double SecondsSince(std::chrono::steady_clock::time_point start)
@@ -56,6 +60,11 @@ QString SchemeNameIn(const CMakeVideoRequest& request)
         if (HasUrlScheme(name)) return name;
     }
     return {};
+}
+
+QString CreateFailureText(const QString& path, const QString& reason)
+{
+    return QString("Can not create the file %1: %2").arg(path, reason);
 }
 
 // The output folder, logged only once it is there; the run logs the failure with its reason.
@@ -153,7 +162,7 @@ CMakeVideoResult CMakeVideoRun::Run()
     result.m_nMusicResult = MakeWorkingFiles(files, result)
                                 ? ConvertAndJoinAudio(m_request.m_music, m_request.m_strJoinedTrack, &m_stop,
                                                       m_request.m_musicSettings, &musicReason)
-                                : 1;
+                                : kRunFailed;
     if (!musicReason.isEmpty()) {
         result.m_strMessage = musicReason;
         WriteLog(musicReason);
@@ -195,17 +204,18 @@ void CMakeVideoRun::DecodeFirstSlides(int count, std::vector<std::thread>& decod
 // Reserves the joined track and every music conversion under names of the run's own.
 bool CMakeVideoRun::MakeWorkingFiles(CRunFiles& files, CMakeVideoResult& result)
 {
-    const QString joined = files.Create(m_request.m_strJoinedTrack);
+    QString reason;
+    const QString joined = files.Create(m_request.m_strJoinedTrack, &reason);
     if (joined.isEmpty()) {
-        result.m_strMessage = QString("Can not create the file %1.").arg(m_request.m_strJoinedTrack);
+        result.m_strMessage = CreateFailureText(m_request.m_strJoinedTrack, reason);
         WriteLog(result.m_strMessage);
         return false;
     }
     m_request.m_strJoinedTrack = result.m_strJoinedTrack = joined;
     for (CMusicJoinItem& item : m_request.m_music) {
-        const QString made = files.Create(item.m_strMp2File);
+        const QString made = files.Create(item.m_strMp2File, &reason);
         if (made.isEmpty()) {
-            result.m_strMessage = QString("Can not create the file %1.").arg(item.m_strMp2File);
+            result.m_strMessage = CreateFailureText(item.m_strMp2File, reason);
             WriteLog(result.m_strMessage);
             return false;
         }
@@ -283,10 +293,11 @@ bool CMakeVideoRun::StartJob(CSlideshowJob& job, CRunFiles& files)
     job.m_run.m_nPictures = int(slideshow.m_show.m_pictures.size());
     job.m_pProgress = &m_progress;
     // The video takes its name only when complete: a failed one never looks finished.
-    job.m_strPartial = files.Create(PartialVideoName(slideshow.m_strVideoFile));
+    QString reason;
+    job.m_strPartial = files.Create(PartialVideoName(slideshow.m_strVideoFile), &reason);
     if (job.m_strPartial.isEmpty()) {
-        job.m_log.Program(
-            QString("Can not create the file %1").arg(PartialVideoName(slideshow.m_strVideoFile)));
+        job.m_run.m_strFailure = CreateFailureText(PartialVideoName(slideshow.m_strVideoFile), reason);
+        job.m_log.Program(job.m_run.m_strFailure);
         job.m_run.m_nResult = kRunFailed;
         return false;
     }
@@ -321,12 +332,20 @@ void CMakeVideoRun::EncodeOne(CSlideshowJob& job)
     args.m_pLog = &job.m_log;
     args.m_nQueueBytes = m_nQueueBytes;
     args.m_nAspectRatio = m_request.m_nAspectRatio;
+    QString failure;
+    args.m_pFailure = &failure;
     if (size_t(job.m_nPosition) < m_firstSlides.size())
         args.m_pFirstSlide = &m_firstSlides[size_t(job.m_nPosition)];
     job.m_log.Program(QString("Begin make Slideshow video index:%1").arg(slideshow.m_nIndex));
     const auto start = std::chrono::steady_clock::now();
     run.m_nResult = EncodeSlideshow(&args);
     run.m_dSeconds = SecondsSince(start);
+    if (run.m_nResult != kRunSucceeded && run.m_nResult != kRunStopped) {
+        run.m_strFailure =
+            QString("Can not make the video %1: %2")
+                .arg(slideshow.m_strVideoFile, failure.isEmpty() ? QString("no reason given") : failure);
+        job.m_log.Program(run.m_strFailure);
+    }
     for (const QString& path : std::as_const(run.m_unreadablePictures))
         job.m_log.Program(QString("Can not read picture, its slide shows the background: %1").arg(path));
     // The model's frame count runs ahead of the frames rendered: a complete video is all of its share.
@@ -338,11 +357,14 @@ void CMakeVideoRun::FinishJob(CSlideshowJob& job, CRunFiles& files, CMakeVideoRe
 {
     CSlideshowRunResult& run = job.m_run;
     if (!job.m_strPartial.isEmpty()) {
-        if (run.m_nResult == kRunSucceeded && ReplaceFile(job.m_strPartial, run.m_strVideoFile)) {
+        QString reason;
+        if (run.m_nResult == kRunSucceeded && ReplaceFile(job.m_strPartial, run.m_strVideoFile, &reason)) {
             files.Release(job.m_strPartial);
         } else {
             if (run.m_nResult == kRunSucceeded) {
-                job.m_log.Program(QString("Can not rename %1").arg(job.m_strPartial));
+                run.m_strFailure =
+                    QString("Can not rename %1 to %2: %3").arg(job.m_strPartial, run.m_strVideoFile, reason);
+                job.m_log.Program(run.m_strFailure);
                 run.m_nResult = kRunFailed;
             }
             files.Remove(job.m_strPartial);
@@ -352,6 +374,7 @@ void CMakeVideoRun::FinishJob(CSlideshowJob& job, CRunFiles& files, CMakeVideoRe
     result.m_slideshows.push_back(run);
     result.m_nResult = run.m_nResult;
     if (run.m_nResult != kRunSucceeded) result.m_nFailedSlideshow = run.m_nIndex;
+    if (!run.m_strFailure.isEmpty()) result.m_strMessage = run.m_strFailure;
     for (const QString& path : std::as_const(run.m_unreadablePictures)) {
         if (!result.m_unreadablePictures.contains(path)) result.m_unreadablePictures.push_back(path);
     }

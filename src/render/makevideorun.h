@@ -35,8 +35,8 @@ struct CMakeVideoRequest
     QString m_strAppFolder;     // where the modules lie
     QString m_strOutputFolder;
     QString m_strFolderError; // why the output or temp folder could not be made; the run fails with it
-    int m_nParallel = 0; // slideshows encoded at once; 0: as many as the machine keeps busy
-    int m_nAspectRatio = 0; // 0 = 4:3, 1 = 16:9: how television frame sizes are shown
+    int m_nParallel = 0;      // slideshows encoded at once; 0: as many as the machine keeps busy
+    int m_nAspectRatio = 0;   // 0 = 4:3, 1 = 16:9: how television frame sizes are shown
 };
 
 // How one slideshow's encode ended.
@@ -49,6 +49,7 @@ struct CSlideshowRunResult
     int m_nFrames = 0; // encoded
     double m_dSeconds = 0;
     QStringList m_unreadablePictures; // rendered as the background; each once, in slide order
+    QString m_strFailure;             // why it failed, for the user: names the file and the reason
 };
 
 // How the run ended. Slideshows after the first failure are not reached and not listed.

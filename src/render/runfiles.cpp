@@ -17,6 +17,7 @@
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <sys/sysmacros.h>
+#include <system_error>
 #include <unistd.h>
 #include <utility>
 
@@ -34,7 +35,7 @@ QString NumberedName(const QFileInfo& wanted, int n)
 
 } // namespace
 
-QString CreateFreeFile(const QString& wanted)
+QString CreateFreeFile(const QString& wanted, QString* reason)
 {
     if (wanted.isEmpty()) return {};
     const QFileInfo info(wanted);
@@ -43,8 +44,12 @@ QString CreateFreeFile(const QString& wanted)
         QFile file(path);
         // NewOnly: O_EXCL, so neither a file nor a link of that name is ever opened.
         if (file.open(QIODevice::WriteOnly | QIODevice::NewOnly)) return path;
-        if (!QFileInfo::exists(path) && !QFileInfo(path).isSymLink()) return {}; // not a name clash
+        if (!QFileInfo::exists(path) && !QFileInfo(path).isSymLink()) { // not a name clash
+            if (reason) *reason = file.errorString();
+            return {};
+        }
     }
+    if (reason) *reason = QString("every free name up to ~%1 is taken").arg(kMaxFreeNames - 1);
     return {};
 }
 
@@ -189,9 +194,9 @@ void CRunFiles::WriteRecord()
     WriteReplacingFile(m_strRecord, QJsonDocument(files).toJson(QJsonDocument::Compact), false);
 }
 
-QString CRunFiles::Create(const QString& wanted)
+QString CRunFiles::Create(const QString& wanted, QString* reason)
 {
-    const QString path = CreateFreeFile(wanted);
+    const QString path = CreateFreeFile(wanted, reason);
     if (path.isEmpty()) return path;
     const COwned file{path, Identity(path)};
     const std::lock_guard<std::mutex> lock(m_mutex);
@@ -231,9 +236,12 @@ void CRunFiles::RemoveAll()
     WriteRecord();
 }
 
-bool ReplaceFile(const QString& from, const QString& target)
+bool ReplaceFile(const QString& from, const QString& target, QString* reason)
 {
-    return std::rename(QFile::encodeName(from).constData(), QFile::encodeName(target).constData()) == 0;
+    if (std::rename(QFile::encodeName(from).constData(), QFile::encodeName(target).constData()) == 0)
+        return true;
+    if (reason) *reason = QString::fromStdString(std::generic_category().message(errno));
+    return false;
 }
 
 QString PartialVideoName(const QString& videoFile)

@@ -6,8 +6,9 @@
 #include <vector>
 
 // Creates an empty file at wanted, or when that name is taken at "<base>~N.<ext>" beside it, never
-// opening an existing file. The name made, or empty when none could be made.
-QString CreateFreeFile(const QString& wanted);
+// opening an existing file. The name made, or empty when none could be made (reason, when given,
+// then says why in the system's words).
+QString CreateFreeFile(const QString& wanted, QString* reason = nullptr);
 
 // Beside a run's working files in its temp folder: the lock that keeps a second run out, and the
 // record of the files the holder made.
@@ -32,7 +33,7 @@ public:
     ~CRunFiles();
 
     // Creates a file as CreateFreeFile does and owns it.
-    QString Create(const QString& wanted);
+    QString Create(const QString& wanted, QString* reason = nullptr);
     // Removes a file made here, if still there.
     void Remove(const QString& path);
     // The file has been renamed away: it is no longer ours to remove.
@@ -71,4 +72,4 @@ QString PartialVideoName(const QString& videoFile);
 bool IsPartialVideoName(const QString& fileName);
 
 // Moves a finished file over target in one step (an older file there is replaced).
-bool ReplaceFile(const QString& from, const QString& target);
+bool ReplaceFile(const QString& from, const QString& target, QString* reason = nullptr);

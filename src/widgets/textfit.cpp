@@ -46,8 +46,11 @@ QString CWordEndComboBox::ShownText() const
     initStyleOption(&option);
     const QRect room =
         style()->subControlRect(QStyle::CC_ComboBox, &option, QStyle::SC_ComboBoxEditField, this);
-    // The style draws the text a few pixels in from the field's edge.
-    return ElideAtWordEnd(currentText(), fontMetrics(), room.width() - 4);
+    // The style draws the text a few pixels in from the field's edge. With nothing chosen the
+    // placeholder shows, as QComboBox's own face shows it.
+    const QString text =
+        currentIndex() < 0 && !placeholderText().isEmpty() ? placeholderText() : currentText();
+    return ElideAtWordEnd(text, fontMetrics(), room.width() - 4);
 }
 
 void CWordEndComboBox::paintEvent(QPaintEvent*)
@@ -58,6 +61,8 @@ void CWordEndComboBox::paintEvent(QPaintEvent*)
     initStyleOption(&option);
     painter.drawComplexControl(QStyle::CC_ComboBox, option);
     if (!isEditable()) option.currentText = ShownText();
+    if (currentIndex() < 0 && !placeholderText().isEmpty())
+        option.palette.setBrush(QPalette::ButtonText, option.palette.placeholderText());
     painter.drawControl(QStyle::CE_ComboBoxLabel, option);
 }
 

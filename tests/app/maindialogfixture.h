@@ -10,6 +10,7 @@
 #include "apptestapp.h"
 #include "imagekit/ximage.h"
 #include "model/projectdocument.h"
+#include "model/projectfixture.h"
 #include "model/projectnotify.h"
 #include "platform/uiservices.h"
 #include "skin/skinlibrary.h"
@@ -43,6 +44,9 @@ protected:
         g_Project.StopMusicPreview();
         g_Project.RemoveAllSlideshows();
         g_Project.m_nCurSlideshow = -1;
+        // A program folder with one output profile (without any, Create makes no run), of rates so
+        // low that no project of a test reaches the size limit.
+        WriteTestProfile(m_strFolder, QStringLiteral("100"), QStringLiteral("32"));
         g_Project.Initialize(m_strFolder, m_strFolder);
         g_Project.m_bModified = 0;
         // A tip left wanted by an earlier test would stop every window here in a modal box.

@@ -1,6 +1,7 @@
 // The make-video run's own files and faults, through the real modules: unreadable pictures are
 // reported, a user's file in the temp folder stays untouched, a failed or stopped video never
 // keeps its final name, and a second run on one temp folder refuses to start.
+#include "model/audiolength.h"
 #include "model/log.h"
 #include "model/projectdocument.h"
 #include "render/makevideorun.h"
@@ -8,6 +9,7 @@
 #include "support/deadrun.h"
 #include "support/loopbacklistener.h"
 #include "support/mediaprobe.h"
+#include "support/nonroot.h"
 #include "support/picturefile.h"
 
 #include <QDir>
@@ -16,6 +18,7 @@
 #include <QImage>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <condition_variable>
@@ -613,5 +616,190 @@ TEST(MakeVideoRunFaults, MusicFileThatCannotBeConvertedIsNamed)
         const QString log = QString::fromUtf8(ReadAll(dir + "/run.log"));
         EXPECT_TRUE(log.contains(result.m_strMessage)) << log.toStdString();
         EXPECT_FALSE(QFile::exists(dir + "/show.mpg"));
+    }
+}
+
+// Profile values that the program or the encoder cannot use fail the video with the value and
+// why, in the result and in the log; no video is left.
+TEST(MakeVideoRunFaults, ValuesTheEncoderRefusesAreNamed)
+{
+    const QString dir = TestTempFolder("run_refused_values");
+    const QString picture = WriteNoisyPicture(dir + "/a.jpg", 1);
+    const struct
+    {
+        ProfileParameterIndex parameter;
+        const char* value;
+        const char* why;
+    } cases[] = {
+        {kProfileVideoSize, "1280x720",
+         "the output profile's frame size 1280x720 is not one this program makes"},
+        {kProfileVideoSize, "721x481",
+         "the output profile's frame size 721x481 is not one this program makes"},
+        {kProfileVideoFrameRate, "0", "the video frame rate \"0\" is not one the encoder can use"},
+        {kProfileVideoBitRate, "0", "the video bit rate \"0kb\" is not one the encoder can use"},
+        {kProfileSampleRate, "1", "the sample rate \"1\" is not one the encoder can use"},
+        {kProfileVideoCodec, "foo", "there is no video codec \"foo\""},
+        {kProfileAudioCodec, "foo", "there is no audio codec \"foo\""},
+        {kProfileChannel, "12", "the channel count \"12\" is not one the encoder can use"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.value);
+        QFile::remove(dir + "/run.log");
+        SetLogFile(dir + "/run.log");
+        CMakeVideoRequest request = RequestFor(dir, dir + "/temp", {picture}, {dir + "/show.mpg"});
+        request.m_profile[c.parameter] = c.value;
+        CMakeVideoRun run(request);
+        const CMakeVideoResult result = run.Run();
+        SetLogFile(QString());
+        EXPECT_NE(result.m_nResult, kRunSucceeded);
+        EXPECT_EQ(result.m_strMessage.toStdString(),
+                  ("Can not make the video " + dir + "/show.mpg: " + c.why).toStdString());
+        const QString log = QString::fromUtf8(ReadAll(dir + "/run.log"));
+        EXPECT_TRUE(log.contains(result.m_strMessage)) << log.toStdString();
+        EXPECT_EQ(FilesIn(dir), QStringList{"a.jpg"} << "run.log");
+    }
+}
+
+// An output folder the user may not write to (the run as a user who is not root): the run fails
+// naming the file it could not create and the system's reason, in the result and the log.
+TEST(MakeVideoRunFaults, OutputFolderWithoutWritePermissionSaysWhy)
+{
+    const QString dir = TestTempFolder("run_no_write");
+    const QString picture = WriteNoisyPicture(dir + "/a.jpg", 1);
+    const QString output = dir + "/out", temp = dir + "/temp";
+    ASSERT_TRUE(QDir().mkpath(output) && QDir().mkpath(temp));
+    ASSERT_TRUE(QFile::setPermissions(output, QFile::ReadOwner | QFile::ExeOwner | QFile::ReadOther |
+                                                  QFile::ExeOther | QFile::ReadGroup | QFile::ExeGroup));
+    QFile::setPermissions(temp, QFileDevice::Permissions(0x7777));
+    QFile::setPermissions(dir, QFileDevice::Permissions(0x7777));
+    const CNonRootRun child = RunAsNonRoot([&] {
+        SetLogFile(dir + "/run.log");
+        CMakeVideoRun run(RequestFor(output, temp, {picture}, {output + "/keep.mpg"}));
+        const CMakeVideoResult result = run.Run();
+        SetLogFile(QString());
+        return QByteArray::number(result.m_nResult) + "\n" + result.m_strMessage.toUtf8();
+    });
+    if (child.m_bSkipped) GTEST_SKIP() << child.m_strSkip.toStdString();
+    ASSERT_TRUE(child.m_bExited);
+    const QString message = QString::fromUtf8(child.m_output.mid(child.m_output.indexOf('\n') + 1));
+    EXPECT_TRUE(child.m_output.startsWith(QByteArray::number(kRunFailed) + "\n"))
+        << child.m_output.toStdString();
+    EXPECT_EQ(message.toStdString(),
+              ("Can not create the file " + output + "/keep.part.mpg: Permission denied").toStdString());
+    const QString log = QString::fromUtf8(ReadAll(dir + "/run.log"));
+    EXPECT_TRUE(log.contains(message)) << log.toStdString();
+    EXPECT_TRUE(QDir(output).isEmpty());
+}
+
+namespace {
+
+// An MP3 of `seconds` of tone (44.1 kHz stereo, constant rate, no tags), empty on failure.
+QByteArray ToneMp3(const QString& dir, const QString& name, double seconds, int kbit, bool xing)
+{
+    const QString path = dir + "/" + name;
+    bool ok = false;
+    RunTool("ffmpeg",
+            {"-v",
+             "error",
+             "-y",
+             "-f",
+             "lavfi",
+             "-i",
+             QString("sine=frequency=440:sample_rate=44100:duration=%1").arg(seconds),
+             "-ac",
+             "2",
+             "-c:a",
+             "libmp3lame",
+             "-b:a",
+             QString("%1k").arg(kbit),
+             "-write_xing",
+             xing ? "1" : "0",
+             "-id3v2_version",
+             "0",
+             "-f",
+             "mp3",
+             path},
+            &ok);
+    return ok ? ReadAll(path) : QByteArray();
+}
+
+// 5 s of tone whose header misleads: a rate that changes after the first frame without the
+// table that says so (the length is guessed from the first frame's rate), or a table that
+// claims 10 hours.
+QString MisleadingMp3(const QString& dir, bool tenHours)
+{
+    const QString path = dir + (tenHours ? "/tenhours.mp3" : "/vbr.mp3");
+    QByteArray bytes;
+    if (tenHours) {
+        bytes = ToneMp3(dir, "cbr.mp3", 5, 128, true);
+        const qsizetype tag = std::max(bytes.indexOf("Info"), bytes.indexOf("Xing"));
+        if (tag < 0 || tag > 200 || !(bytes[tag + 7] & 1)) return {};
+        const quint32 frames = 36000u * 44100u / 1152u;
+        for (int i = 0; i < 4; ++i)
+            bytes[tag + 8 + i] = char((frames >> (24 - 8 * i)) & 0xFF);
+    } else {
+        bytes = ToneMp3(dir, "low.mp3", 1, 32, false) + ToneMp3(dir, "high.mp3", 4, 320, false);
+    }
+    return !bytes.isEmpty() && WriteAll(path, bytes) ? path : QString();
+}
+
+// The loudness (RMS of 16-bit samples) of the video's music between two times.
+double Loudness(const QString& video, double from, double to)
+{
+    bool ok = false;
+    const QByteArray pcm =
+        RunTool("ffmpeg",
+                {"-v", "error", "-i", video, "-vn", "-ss", QString::number(from), "-t",
+                 QString::number(to - from), "-ac", "1", "-ar", "8000", "-f", "s16le", "-"},
+                &ok);
+    if (!ok || pcm.size() < 2) return -1;
+    const auto* samples = reinterpret_cast<const qint16*>(pcm.constData());
+    double sum = 0;
+    for (qsizetype i = 0; i < pcm.size() / 2; ++i)
+        sum += double(samples[i]) * samples[i];
+    return std::sqrt(sum / double(pcm.size() / 2));
+}
+
+} // namespace
+
+// A 5 s song whose header claims another length: "Loop audio" repeats it to the video's end, and
+// without looping it is padded with silence after it; either way the music lasts as the video.
+TEST(MakeVideoRunMusic, LoopAndPaddingFollowTheConvertedTracksRealLength)
+{
+    const QString dir = TestTempFolder("run_music_length");
+    const QStringList pictures = {WriteNoisyPicture(dir + "/a.jpg", 1), WriteNoisyPicture(dir + "/b.jpg", 2),
+                                  WriteNoisyPicture(dir + "/c.jpg", 3), WriteNoisyPicture(dir + "/d.jpg", 4),
+                                  WriteNoisyPicture(dir + "/e.jpg", 5), WriteNoisyPicture(dir + "/f.jpg", 6)};
+    for (const bool tenHours : {false, true}) {
+        const QString song = MisleadingMp3(dir, tenHours);
+        ASSERT_FALSE(song.isEmpty()) << "ffmpeg could not make the song";
+        const int claimed = QueryAudioLengthSeconds(TestProgramFolder, song);
+        // What the project counts with: far from the song's 5 s.
+        ASSERT_GE(claimed, tenHours ? 35000 : 10) << "the header does not mislead";
+        for (const bool loop : {true, false}) {
+            SCOPED_TRACE(std::string(tenHours ? "ten hours claimed" : "VBR without a table") +
+                         (loop ? ", looped" : ", padded"));
+            const QString video = dir + "/show.mpg";
+            QFile::remove(video);
+            CMakeVideoRequest request = RequestFor(dir, dir + "/temp", pictures, {video});
+            request.m_musicSettings.m_bLoopAudio = loop;
+            request.m_musicSettings.m_nTotalSeconds = 12;
+            request.m_music.push_back({song, dir + "/temp/song.mp2", claimed});
+            CMakeVideoRun run(request);
+            const CMakeVideoResult result = run.Run();
+            ASSERT_EQ(result.m_nResult, kRunSucceeded) << result.m_strMessage.toStdString();
+            const CProbeResult probe = ProbeMedia(video);
+            ASSERT_TRUE(probe.m_bOk);
+            ASSERT_NE(probe.Find("video"), nullptr);
+            ASSERT_NE(probe.Find("audio"), nullptr);
+            const double length = probe.Find("video")->m_dDuration;
+            EXPECT_GT(length, 11);
+            EXPECT_NEAR(probe.Find("audio")->m_dDuration, length, 0.3);
+            EXPECT_GT(Loudness(video, 1, 4), 1000) << "the song plays at the start";
+            if (loop)
+                EXPECT_GT(Loudness(video, length - 1.5, length - 0.5), 1000) << "looped to the end";
+            else
+                EXPECT_LT(Loudness(video, 6, length - 0.5), 50) << "silent after the song";
+        }
     }
 }

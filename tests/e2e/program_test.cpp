@@ -119,6 +119,46 @@ TEST_F(ProgramRun, StartsOnceAndQuitsThroughTheQuestion)
     EXPECT_TRUE(QFileInfo(m_sandbox.PreferenceFile()).isFile());
 }
 
+// A profile file that does not parse is left out: the start names it and why in the log and in
+// one message, and the program starts with the others.
+TEST_F(ProgramRun, ABrokenProfileFileIsNamedAtStart)
+{
+    const QString broken = m_sandbox.ProgramFolder() + "/profile/avoutput/video/vcd_pal.xml";
+    {
+        QFile file(broken);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        file.write("<output_profile><format ext=\"mpg\" list_index=\"3\"/>");
+    }
+    Start(m_first, m_display.Display());
+    // The message comes before the main window; both bear the program's name.
+    const qulonglong box = WaitForWindow(m_display.Display(), kTitle);
+    ASSERT_NE(box, 0u) << m_first.readAllStandardError().toStdString();
+    // The other six keep their places: the broken one's list_index is no other's.
+    EXPECT_EQ(m_sandbox.LogLines().join('\n').toStdString(),
+              ("Output profile not loaded: " + broken + ": it is not a well-formed tag file\nSoftware start!")
+                  .toStdString());
+    EXPECT_EQ(CountWindows(m_display.Display(), kTitle), 1) << "one message, then the main window";
+    // Return on the message (a key sent before it has the focus is lost, so it is tried again).
+    qulonglong window = 0;
+    for (int attempt = 0; attempt < 5 && !window; ++attempt) {
+        if (WaitForWindow(m_display.Display(), kTitle, 200) == box) {
+            RunXdotool(m_display.Display(), {"windowfocus", "--sync", QString::number(box)});
+            RunXdotool(m_display.Display(), {"key", "--clearmodifiers", "Return"});
+        }
+        QElapsedTimer clock;
+        clock.start();
+        while (!window && clock.elapsed() < 10000) {
+            const qulonglong next = WaitForWindow(m_display.Display(), kTitle, 200);
+            if (next && next != box) window = next;
+            if (next == box && clock.elapsed() > 2000) break; // the key was lost
+        }
+    }
+    ASSERT_NE(window, 0u) << "the main window follows the message";
+    CloseByKeys(m_first, window);
+    ASSERT_TRUE(Finished(m_first));
+    EXPECT_EQ(m_first.exitCode(), 0);
+}
+
 // A copy that crashed leaves its lock behind; the next start takes it over.
 TEST_F(ProgramRun, ACrashedCopyDoesNotLockTheUserOut)
 {

@@ -3,12 +3,15 @@
 #include "model/musicjoin.h"
 #include "model/musiclog.h"
 #include "platform/stoptoken.h"
+#include "support/nonroot.h"
 
 #include <QDir>
 #include <QFile>
+#include <QStringList>
 #include <gtest/gtest.h>
 
 #include <string>
+#include <sys/stat.h>
 #include <vector>
 
 namespace {
@@ -201,7 +204,8 @@ TEST_F(MusicJoinTest, FailuresNameTheFileAndTheReason)
          m_strJoined,
          nullptr,
          1,
-         "Can not load the audio converter module " + m_strDir + "/nomodule/libSonrel.so"},
+         "Can not load the audio converter module " + m_strDir +
+             "/nomodule/libSonrel.so: cannot open shared object file: No such file or directory"},
         {"module_code",
          {good, Music("b.fail77", "B", 5)},
          FakeFolder,
@@ -347,3 +351,50 @@ TEST_F(MusicJoinTest, RealModuleConvertsAndJoins)
 }
 
 } // namespace
+
+// Songs that cannot be read are named with the system's reason before any is converted, as the
+// user who runs the program (not root) meets them.
+TEST(UnreadableMusic, EachSongThatCannotBeReadIsNamedWithWhy)
+{
+    const QString dir = TempFolder("unreadable_music");
+    QFile::setPermissions(dir, QFileDevice::Permissions(0x7777));
+    const QString ok = dir + "/ok.mp3", secret = dir + "/secret.mp3", gone = dir + "/gone.mp3",
+                  pipe = dir + "/pipe.mp3", folder = dir + "/folder.mp3";
+    ASSERT_TRUE(WriteText(ok, "music") && WriteText(secret, "music"));
+    ASSERT_TRUE(QFile::setPermissions(secret, QFile::ReadOwner | QFile::WriteOwner));
+    ASSERT_EQ(::mkfifo(QFile::encodeName(pipe).constData(), 0644), 0);
+    ASSERT_TRUE(QDir().mkpath(folder));
+    std::vector<CMusicJoinItem> list;
+    for (const QString& path : {ok, secret, gone, pipe, folder})
+        list.push_back({path, path + ".mp2", 3});
+    const CNonRootRun child = RunAsNonRoot([&] { return UnreadableMusicOf(list).join('\n').toUtf8(); });
+    if (child.m_bSkipped) GTEST_SKIP() << child.m_strSkip.toStdString();
+    ASSERT_TRUE(child.m_bExited);
+    EXPECT_EQ(child.m_output.toStdString(),
+              (QStringList{secret + ": Permission denied", gone + ": No such file or directory",
+                           pipe + ": not a regular file", folder + ": not a regular file"})
+                  .join('\n')
+                  .toStdString());
+}
+
+// The converted track's length is counted from its frames: 1152 samples each, at 48 kHz.
+TEST(ConvertedLength, CountsTheLayer2Frames)
+{
+    const QString dir = TempFolder("mp2_length");
+    // 224 kbit/s at 48 kHz: 672 bytes a frame, 24 ms.
+    QByteArray frame(672, '\0');
+    frame[0] = char(0xFF);
+    frame[1] = char(0xFD); // MPEG-1 Layer II, no CRC
+    frame[2] = char(0xB4); // 224 kbit/s, 48 kHz, no padding
+    QByteArray track;
+    for (int i = 0; i < 250; ++i)
+        track += frame;
+    ASSERT_TRUE(WriteText(dir + "/six.mp2", track));
+    EXPECT_NEAR(Mp2FileSeconds(dir + "/six.mp2"), 6.0, 1e-9);
+    // Stray bytes between frames are stepped over.
+    ASSERT_TRUE(WriteText(dir + "/junk.mp2", QByteArray("junk") + frame + QByteArray(3, 'x') + frame));
+    EXPECT_NEAR(Mp2FileSeconds(dir + "/junk.mp2"), 0.048, 1e-9);
+    ASSERT_TRUE(WriteText(dir + "/none.mp2", "not audio at all"));
+    EXPECT_EQ(Mp2FileSeconds(dir + "/none.mp2"), -1);
+    EXPECT_EQ(Mp2FileSeconds(dir + "/missing.mp2"), -1);
+}

@@ -191,7 +191,7 @@ TEST(OutputProfileCatalog, AFailingGroupStopsTheLoadAndKeepsTheGroupsBefore)
     const Case cases[] = {
         {"fewer groups than count", GroupFile(3, {"good", "good"}), 2},
         {"folder without profiles", GroupFile(2, {"good", "empty"}), 1},
-        {"folder with one bad file", GroupFile(2, {"good", "bad"}), 1},
+        {"folder of bad files only", GroupFile(2, {"good", "bad"}), 1},
         {"element that is not a group",
          "<av_output_profile_group count=\"2\"><group id=\"0\" desc=\"d\" folder=\"good\"/>"
          "<grp id=\"1\" desc=\"d\" folder=\"good\"/></av_output_profile_group>",
@@ -204,12 +204,89 @@ TEST(OutputProfileCatalog, AFailingGroupStopsTheLoadAndKeepsTheGroupsBefore)
         dir.Write(GroupPath, c.groupFile);
         dir.Write(ProfilePath("good", "p.xml"), ProfileText("mp4", 0));
         QDir().mkpath(dir.File("profile/avoutput/empty"));
-        dir.Write(ProfilePath("bad", "p.xml"), ProfileText("mp4", 0));
         dir.Write(ProfilePath("bad", "q.xml"), "<output_profile><format ext=\"avi\"/></output_profile>");
         COutputProfileCatalog catalog;
         EXPECT_FALSE(catalog.Load(dir.Path()));
         EXPECT_EQ(catalog.GetGroupCount(), c.groups);
     }
+}
+
+// A profile file that cannot be read is left out, named with why, and the others of its folder
+// load; one whose list_index has no place is named too.
+TEST(OutputProfileCatalog, ABrokenProfileFileIsLeftOutAndNamed)
+{
+    CScratchFolder dir;
+    dir.Write(GroupPath, GroupFile(1, {"g"}));
+    dir.Write(ProfilePath("g", "a.xml"), ProfileText("a", 0));
+    dir.Write(ProfilePath("g", "c.xml"), ProfileText("c", 1));
+    dir.Write(ProfilePath("g", "d.xml"), ProfileText("d", 7));
+    const QString broken = dir.Write(ProfilePath("g", "b.xml"),
+                                     ProfileText("b", 2,
+                                                 "<audio>" + Param("codec", "mp2", 0, 1, {"mp2"}) +
+                                                     Param("bitrate", "224", 0, 1, {"224"}) + "</audio>"));
+    COutputProfileCatalog catalog;
+    ASSERT_TRUE(catalog.Load(dir.Path()));
+    const COutputProfileGroup* group = catalog.GetCurrentGroup();
+    ASSERT_NE(group, nullptr);
+    ASSERT_EQ(group->GetProfileCount(), 2);
+    EXPECT_EQ(group->GetProfile(0)->GetExt(), "a");
+    EXPECT_EQ(group->GetProfile(1)->GetExt(), "c");
+    const QStringList expected = {broken + ": its audio samplerate setting is missing or unreadable",
+                                  dir.File(ProfilePath("g", "d.xml")) +
+                                      ": its list_index 7 is not one of 0 to 3"};
+    EXPECT_EQ(catalog.GetLoadProblems().join('\n').toStdString(), expected.join('\n').toStdString());
+    EXPECT_EQ(catalog.LoadProblemsText(),
+              "These output profile files could not be read and are left out:\n" + expected.join('\n'));
+}
+
+// Why each kind of broken file is left out, in the words the user reads.
+TEST(OutputProfile, ABrokenFileSaysWhy)
+{
+    QByteArray noVideo = ProfileText("mpg", 0);
+    noVideo.replace("<video>", "<vid>").replace("</video>", "</vid>");
+    const struct
+    {
+        const char* name;
+        QByteArray text;
+        const char* why;
+    } cases[] = {
+        {"garbage", "garbage", "it is not a well-formed tag file"},
+        {"other_root", "<profile><format ext=\"mpg\"/></profile>", "it has no output_profile element"},
+        {"no_format", "<output_profile><parameters/></output_profile>", "it has no format element"},
+        {"bad_extension", ProfileText("a.b", 0), "its file extension \"a.b\" is not letters and digits only"},
+        {"no_video", noVideo, "it has no video element"},
+        {"wide_without_prefix", Utf16WithPrefix(ProfileText("mpg", 0)).mid(2), "its text is cut short"},
+    };
+    CScratchFolder dir;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        COutputProfile profile;
+        QString why;
+        EXPECT_FALSE(profile.Load(dir.Write(QString("%1.xml").arg(c.name), c.text), &why));
+        EXPECT_EQ(why.toStdString(), c.why);
+    }
+    COutputProfile missing;
+    QString why;
+    EXPECT_FALSE(missing.Load(dir.File("none.xml"), &why));
+    EXPECT_EQ(why.toStdString(), "it can not be opened: No such file or directory");
+}
+
+// Without any usable profile the text says no video can be made, and names what was tried.
+TEST(OutputProfileCatalog, NoUsableProfileIsSaid)
+{
+    CScratchFolder dir;
+    COutputProfileCatalog catalog;
+    EXPECT_FALSE(catalog.Load(dir.Path()));
+    EXPECT_EQ(catalog.LoadProblemsText(), "No output profile could be read, so no video can be made:\n" +
+                                              dir.File(GroupPath) +
+                                              ": it can not be opened: No such file or directory");
+    dir.Write(GroupPath, GroupFile(1, {"g"}));
+    const QString only = dir.Write(ProfilePath("g", "p.xml"), "garbage");
+    EXPECT_FALSE(catalog.Load(dir.Path()));
+    EXPECT_EQ(catalog.GetLoadProblems().join('\n').toStdString(),
+              (only + ": it is not a well-formed tag file\n" + dir.File(GroupPath) +
+               ": the group \"d\" has no profile that can be read")
+                  .toStdString());
 }
 
 TEST(OutputProfileCatalog, HostileExtensionsAndFoldersAreRefused)

@@ -199,6 +199,16 @@ const ArgumentCase ArgumentCases[] = {
      320,
      240,
      {"mp2", "192kb", "48000", "2", "mpeg4", "800kb", "320x240", "29.97"}},
+    {"TheWholeChannelCount",
+     Profile("mpeg1video", "352x240", "1150", "29.97", "mp2", "224", "44100", "12"),
+     352,
+     240,
+     {"mp2", "224kb", "44100", "12", "mpeg1video", "1150kb", "352x240", "29.97"}},
+    {"ChannelWordsPassTheirFirstLetter",
+     Profile("mpeg1video", "352x240", "1150", "29.97", "mp2", "224", "44100", "stereo"),
+     352,
+     240,
+     {"mp2", "224kb", "44100", "s", "mpeg1video", "1150kb", "352x240", "29.97"}},
     {"EmptyChannelText",
      Profile("mpeg1video", "352x240", "1150", "29.97", "mp2", "224", "44100", ""),
      352,
@@ -380,9 +390,13 @@ TEST_F(EncoderDriverTest, ModuleErrorEndsTheRenderAndIsPassedOn)
 {
     m_pState->failAt = 10;
     m_pState->failValue = 77;
+    QString failure;
+    m_args.m_pFailure = &failure;
     EXPECT_EQ(EncodeSlideshow(&m_args), 77);
     EXPECT_EQ(m_pState->frames, 10);
     EXPECT_EQ(Order(), "ifc"); // closed all the same
+    // A module that gives no words of its own: the code is named.
+    EXPECT_EQ(failure, "the encoder failed with error 77");
 }
 
 TEST_F(EncoderDriverTest, CancelEndsAfterTheCurrentFrame)
@@ -407,17 +421,30 @@ TEST_F(EncoderDriverTest, MissingPiecesFailBeforeTheModuleStarts)
     ASSERT_TRUE(QFile::link(QString(TM_PROGRAM_DIR) + "/libSonrel.so", wrong + "/TavinEncoder.so"));
 
     EXPECT_EQ(EncodeSlideshow(nullptr), 1);
+    QString failure;
+    m_args.m_pFailure = &failure;
     m_args.m_strAppFolder = empty;
     EXPECT_EQ(EncodeSlideshow(&m_args), 1);
+    EXPECT_EQ(failure,
+              "the encoder module " + empty +
+                  "/TavinEncoder.so can not be loaded: cannot open shared object file: No such file or "
+                  "directory");
     m_args.m_strAppFolder = wrong;
     EXPECT_EQ(EncodeSlideshow(&m_args), 1);
+    EXPECT_EQ(failure, "the encoder module " + wrong +
+                           "/TavinEncoder.so can not be loaded: it lacks the encoder's calls");
     m_args.m_strAppFolder = RecordingFolder;
     m_args.m_pProfile = nullptr;
     EXPECT_EQ(EncodeSlideshow(&m_args), 1);
+    EXPECT_EQ(failure, "there is no output profile to make it with");
     CProfileTexts hd = m_profile;
-    hd[kProfileVideoSize] = "1280x720";
-    m_args.m_pProfile = &hd;
-    EXPECT_EQ(EncodeSlideshow(&m_args), 1);
+    for (const char* size : {"1280x720", "721x481"}) {
+        hd[kProfileVideoSize] = size;
+        m_args.m_pProfile = &hd;
+        EXPECT_EQ(EncodeSlideshow(&m_args), 1);
+        EXPECT_EQ(failure,
+                  QString("the output profile's frame size %1 is not one this program makes").arg(size));
+    }
     EXPECT_EQ(Order(), ""); // initEncoder never called
 }
 

@@ -85,6 +85,12 @@ typedef int (*PFN_EncoderSessionFrameLayout)(TavinEncoderSession* session, int* 
 typedef int (*PFN_EncHeldFrameSession)(TavinEncoderSession* session, unsigned char* frame,
                                        TavinFrameRelease release, void* opaque);
 
+/* Why the last call on the calling thread that did not answer 0 failed, in words for the user
+   ("the video frame rate \"0\" is not one the encoder can use"); empty when it did not say. Each
+   call above starts with none. Copies at most size - 1 bytes and a NUL into text and returns the
+   whole text's length. */
+typedef int (*PFN_EncoderFailureText)(char* text, int size);
+
 int initEncoder(int width, int height, const char* outputFile, const char* yuvPath, const char* audioPath,
                 const char* audioCodec, const char* audioBitRate, const char* sampleRate,
                 const char* channels, const char* videoCodec, const char* videoBitRate, const char* frameSize,
@@ -110,6 +116,7 @@ int EncoderSessionFrameLayout(TavinEncoderSession* session, int* frameBytes, int
                               int lineBytes[3]);
 int EncHeldFrameSession(TavinEncoderSession* session, unsigned char* frame, TavinFrameRelease release,
                         void* opaque);
+int EncoderFailureText(char* text, int size);
 
 #ifdef __cplusplus
 }

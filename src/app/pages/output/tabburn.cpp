@@ -172,7 +172,11 @@ void CTabBurn::SetupAdvancedSettingsColumns()
 void CTabBurn::FillProfiles()
 {
     const COutputProfileGroup* group = m_document.m_outputProfiles.GetCurrentGroup();
-    if (!group) return;
+    if (!group || group->GetProfileCount() == 0) {
+        m_pProfile->setPlaceholderText(QString::fromLatin1(kNoProfileText));
+        m_pProfile->setCurrentIndex(-1);
+        return;
+    }
     for (int i = 0; i < group->GetProfileCount(); ++i)
         m_pProfile->addItem(group->GetProfile(i)->GetDescLong());
     m_pProfile->setCurrentIndex(0);
@@ -308,6 +312,7 @@ void CTabBurn::OnCreateVideoFiles()
     if (!CheckOutputDiskSpace()) return;
     m_document.SetOutputFileNames();
     if (m_document.GetSlideshowCount() > 0) {
+        if (RefuseRunThatCannotWork()) return;
         NameUnreadablePictures();
         StartMakeVideo();
     }

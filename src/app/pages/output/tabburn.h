@@ -56,6 +56,7 @@ public:
     static constexpr int kSettingRows = 10;
     static constexpr const char* kCreateText = "Create Video Files";
     static constexpr const char* kCancelText = "Cancel";
+    static constexpr const char* kNoProfileText = "No output profile could be read";
 
     explicit CTabBurn(QWidget* parent, CProjectDocument& document = g_Project);
     ~CTabBurn() override;
@@ -112,6 +113,8 @@ private:
     void OnCreateVideoFiles();
 
     // tabburnrun.cpp: the run.
+    // Says what would fail the run at once (no profile, music that cannot be read); true: no run.
+    bool RefuseRunThatCannotWork();
     void NameUnreadablePictures();
     void StartMakeVideo();
     void CancelFromButton();
@@ -130,7 +133,7 @@ private:
     std::atomic<bool> m_bBusy{false};
     std::atomic<bool> m_bCancelling{false};
     std::vector<std::atomic<int>> m_slideshowProgress; // each slideshow's last value, set by the encodes
-    bool m_bCancelFromButton = false; // the cancel ends with "STOPED!"
+    bool m_bCancelFromButton = false;                  // the cancel ends with "STOPED!"
     QLabel* m_pFreeSpace = nullptr;
     QLineEdit* m_pOutputFolder = nullptr;
     QCheckBox* m_pShutdown = nullptr;
@@ -151,8 +154,8 @@ private:
     std::unique_ptr<IMakeVideoJob> m_job;
     std::thread m_worker;
     CMakeVideoWorkerEvents m_workerEvents; // the worker's end, queued to HandleWorkerResult
-    bool m_bWorkerEnded = false; // UI thread: the result is being handled
-    std::mutex m_resultMutex;    // guards the worker's result until the UI thread takes it
+    bool m_bWorkerEnded = false;           // UI thread: the result is being handled
+    std::mutex m_resultMutex;              // guards the worker's result until the UI thread takes it
     CMakeVideoResult m_workerResult;
     std::atomic<bool> m_bResultReady{false};
     CMakeVideoResult m_lastResult;

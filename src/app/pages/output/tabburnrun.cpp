@@ -53,6 +53,24 @@ QStringList CTabBurn::UnreadablePicturesOf(const CProjectDocument& doc)
     return pictures;
 }
 
+bool CTabBurn::RefuseRunThatCannotWork()
+{
+    QString refusal;
+    if (!m_document.m_outputProfiles.GetCurrentProfile()) {
+        refusal = m_document.m_outputProfiles.LoadProblemsText();
+    } else if (const QStringList music =
+                   UnreadableMusicOf(MusicJoinItemsOf(m_document.GetSlideshow(0)->m_audioFiles));
+               !music.isEmpty()) {
+        refusal = QStringLiteral("These music files can not be read, so no video is made:\n") +
+                  music.join(QLatin1Char('\n'));
+    }
+    if (refusal.isEmpty()) return false;
+    for (const QString& line : refusal.split(QLatin1Char('\n')))
+        WriteLog(line);
+    ShowMessage(refusal, kMessageCaption, kMbOk, kMbIconWarning);
+    return true;
+}
+
 // Named before the run, so the user may mend them first; the run goes on with what it has.
 void CTabBurn::NameUnreadablePictures()
 {

@@ -1,7 +1,11 @@
 // The output page offscreen: the disk-space rule by mount, the time-left start, the progress slices,
 // the settings list applied to the profile, cancel during music and during an encode, and how a
 // run's end is reported (messages, the output folder, the power-off after the countdown).
+#include "app/apptestapp.h"
+#include "model/log.h"
 #include "tabburntestkit.h"
+
+#include <sys/stat.h>
 
 #include <QLineEdit>
 #include <QSignalSpy>
@@ -480,6 +484,79 @@ TEST_F(BurnTest, NoSlideshowNoRun)
     EXPECT_FALSE(page.IsMakingVideo());
     EXPECT_EQ(m_nJobs, 0);
     EXPECT_EQ(Create(page)->text(), "Create Video Files");
+}
+
+// Music that cannot be read is named before the run, each file with why, and no run starts: it
+// would fail on it after the user waited for the pictures.
+TEST_F(BurnTest, MusicThatCannotBeReadIsNamedAndNoRunStarts)
+{
+    SetUpProject("burn_music_unreadable", QStringLiteral(TM_PROGRAM_DIR));
+    AddSlideshow("s", 1, 1, 1);
+    const QString gone = m_dir + "/gone.mp3", pipe = m_dir + "/pipe.mp3";
+    for (const QString& song : {gone, pipe}) {
+        ASSERT_TRUE(QFile::copy(QStringLiteral(TM_PROGRAM_DIR "/menu_pic/default.mp3"), song));
+        ASSERT_EQ(g_Project.GetSlideshow(0)->AddAudioFile(song, g_Project.m_paths.m_strWorkingFolder), 0);
+        ASSERT_TRUE(QFile::remove(song));
+    }
+    ASSERT_EQ(::mkfifo(QFile::encodeName(pipe).constData(), 0644), 0);
+    const QString log = m_dir + "/log.txt";
+    SetLogFile(log);
+    Script({});
+    CTabBurn page(nullptr);
+    page.FillAdvancedSettings();
+    Click(Create(page));
+    SetLogFile(QString());
+    const QString expected = "These music files can not be read, so no video is made:\n" + gone +
+                             ": No such file or directory\n" + pipe + ": not a regular file";
+    EXPECT_EQ(MessageTexts().join(" | ").toStdString(), expected.toStdString());
+    EXPECT_EQ(m_nJobs, 0);
+    EXPECT_FALSE(page.IsMakingVideo());
+    EXPECT_EQ(Create(page)->text(), "Create Video Files");
+    QFile file(log);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    const QString logged = QString::fromUtf8(file.readAll());
+    EXPECT_TRUE(logged.contains(gone + ": No such file or directory")) << logged.toStdString();
+    EXPECT_TRUE(logged.contains(pipe + ": not a regular file")) << logged.toStdString();
+}
+
+// With no profile that could be read the page says so, and Create says why no video can be made
+// instead of starting a run that fails.
+TEST_F(BurnTest, NoUsableProfileIsShownAndCreateIsRefused)
+{
+    SetUpProject("burn_no_profile");
+    AddSlideshow("s", 1, 1, 1);
+    const QString app = m_dir + "/noprofiles";
+    QDir().mkpath(app + "/profile/avoutput/g");
+    {
+        QFile group(app + "/profile/avoutput/profile_group.xml");
+        ASSERT_TRUE(group.open(QIODevice::WriteOnly));
+        group.write("<av_output_profile_group count=\"1\"><group id=\"0\" desc=\"d\" folder=\"g\"/>"
+                    "</av_output_profile_group>");
+        QFile broken(app + "/profile/avoutput/g/p.xml");
+        ASSERT_TRUE(broken.open(QIODevice::WriteOnly));
+        broken.write("<output_profile><format ext=\"mpg\"/></output_profile>");
+    }
+    g_Project.m_outputProfiles = COutputProfileCatalog();
+    EXPECT_FALSE(g_Project.m_outputProfiles.Load(app));
+    Script({});
+    CTabBurn page(nullptr);
+    page.OnPageShown();
+    auto* combo = page.findChild<QComboBox*>(ControlObjectName(IDC_BURN_PROFILE));
+    ASSERT_NE(combo, nullptr);
+    EXPECT_EQ(combo->count(), 0);
+    EXPECT_EQ(combo->placeholderText(), "No output profile could be read");
+    page.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&page));
+    EXPECT_TRUE(SaveToGallery(&page, "outputpage_no_profile"));
+    m_ui->m_asked.clear();
+    Click(Create(page));
+    const QString expected =
+        "No output profile could be read, so no video can be made:\n" + app +
+        "/profile/avoutput/g/p.xml: it has no parameters element\n" + app +
+        "/profile/avoutput/profile_group.xml: the group \"d\" has no profile that can be read";
+    EXPECT_EQ(MessageTexts().join(" | ").toStdString(), expected.toStdString());
+    EXPECT_EQ(m_nJobs, 0);
+    EXPECT_FALSE(page.IsMakingVideo());
 }
 
 // Pictures the run could not show are named before it starts (a header that cannot be read, or a

@@ -155,20 +155,18 @@ TEST_F(BurnTest, RealRunWithAFolderNamedLikeAnAddressFails)
 
 // A disk that fills during the second slideshow: a failure, reported as one; the first video and
 // the folder's other file stay, the second leaves nothing behind, the project keeps its slideshows.
-// Runs that cannot start or cannot convert their music say why after the failure: the folder or
-// the music file, and the system's reason; the log names it too and claims no folder it did not
-// make.
+// Runs that cannot start say why after the failure: the folder and the system's reason; the log
+// names it too and claims no folder it did not make. (Music that cannot be read stops the run
+// before it starts: MusicThatCannotBeReadIsNamedAndNoRunStarts.)
 TEST_F(BurnTest, RealRunFailureSaysWhy)
 {
     const struct
     {
         const char* name;
         const char* output;   // under the test folder; "blocked" is a file
-        bool deleteMusic;     // the music file goes after it was added
         const char* expected; // the second message starts with it, %1 the test folder
     } cases[] = {
-        {"output_below_a_file", "blocked/videos", false, "Can not create the folder %1/blocked/videos: "},
-        {"music_deleted", "videos", true, "Can not convert the music file %1/song.mp3: No such file or directory"},
+        {"output_below_a_file", "blocked/videos", "Can not create the folder %1/blocked/videos: "},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -178,13 +176,6 @@ TEST_F(BurnTest, RealRunFailureSaysWhy)
             QFile file(m_dir + "/blocked");
             ASSERT_TRUE(file.open(QIODevice::WriteOnly));
             file.write("not a folder");
-        }
-        if (c.deleteMusic) {
-            const QString song = m_dir + "/song.mp3";
-            ASSERT_TRUE(QFile::copy(QStringLiteral(TM_PROGRAM_DIR "/menu_pic/default.mp3"), song));
-            CSlideshow& first = *g_Project.GetSlideshow(0);
-            ASSERT_EQ(first.AddAudioFile(song, g_Project.m_paths.m_strWorkingFolder), 0);
-            ASSERT_TRUE(QFile::remove(song));
         }
         g_Project.m_defaultSetting.m_strOutputFolder = m_dir + "/" + c.output;
         const QString log = m_dir + "/log.txt";
@@ -205,9 +196,7 @@ TEST_F(BurnTest, RealRunFailureSaysWhy)
         const QString logged = QString::fromUtf8(ReadAll(log));
         EXPECT_TRUE(logged.contains(m_ui->Texts()[1])) << logged.toStdString();
         EXPECT_FALSE(logged.contains("Another make-video run")) << logged.toStdString();
-        if (!c.deleteMusic) {
-            EXPECT_FALSE(logged.contains("Created output directory")) << logged.toStdString();
-        }
+        EXPECT_FALSE(logged.contains("Created output directory")) << logged.toStdString();
         EXPECT_TRUE(m_opened.isEmpty());
         EXPECT_EQ(ReadAll(m_dir + "/blocked"), "not a folder");
     }
