@@ -685,7 +685,7 @@ TEST(MakeVideoRunFaults, OutputFolderWithoutWritePermissionSaysWhy)
     EXPECT_TRUE(child.m_output.startsWith(QByteArray::number(kRunFailed) + "\n"))
         << child.m_output.toStdString();
     EXPECT_EQ(message.toStdString(),
-              ("Can not create the file " + output + "/keep.part.mpg: Permission denied").toStdString());
+              ("Can not create the file " + output + "/keep.tavinmorvane-part.mpg: Permission denied").toStdString());
     const QString log = QString::fromUtf8(ReadAll(dir + "/run.log"));
     EXPECT_TRUE(log.contains(message)) << log.toStdString();
     EXPECT_TRUE(QDir(output).isEmpty());
