@@ -3,14 +3,12 @@
 #include "model/projectdocument.h"
 #include "platform/apppath.h"
 #include "projectfixture.h"
+#include "support/nonroot.h"
 
 #include <QFile>
 #include <QFileInfo>
-#include <grp.h>
 #include <functional>
 #include <gtest/gtest.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 namespace {
 
@@ -358,32 +356,14 @@ TEST_F(ProjectFolders, AWorkingFolderThatCannotBeMadeIsRefusedWithTheReason)
                           QFile::permissions(m_dir.path()) | QFile::ExeOther | QFile::ReadOther);
     QFile::setPermissions(locked, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner |
                                       QFileDevice::ReadOther | QFileDevice::ExeOther);
-    int out[2];
-    ASSERT_EQ(pipe(out), 0);
-    const pid_t child = fork();
-    ASSERT_GE(child, 0);
-    if (child == 0) {
-        close(out[0]);
-        if (setgroups(0, nullptr) != 0 || setresgid(65534, 65534, 65534) != 0 ||
-            setresuid(65534, 65534, 65534) != 0)
-            _exit(2);
+    const CNonRootRun run = RunAsNonRoot([&] {
         CProjectDocument::CFolderMove denied;
-        const bool moved = m_doc.MoveWorkingFolder(locked + "/new/deeper", &denied);
-        const QByteArray text = denied.m_strError.toUtf8();
-        if (write(out[1], text.constData(), size_t(text.size())) < 0) _exit(3);
-        _exit(moved ? 1 : 0);
-    }
-    close(out[1]);
-    QByteArray text;
-    char buffer[512];
-    for (ssize_t got; (got = read(out[0], buffer, sizeof buffer)) > 0;)
-        text.append(buffer, got);
-    close(out[0]);
-    int status = 0;
-    ASSERT_EQ(waitpid(child, &status, 0), child);
-    ASSERT_TRUE(WIFEXITED(status));
-    if (WEXITSTATUS(status) == 2) GTEST_SKIP() << "cannot run as a user who is not root here";
-    EXPECT_EQ(WEXITSTATUS(status), 0);
+        if (m_doc.MoveWorkingFolder(locked + "/new/deeper", &denied)) return QByteArray("moved");
+        return denied.m_strError.toUtf8();
+    });
+    if (run.m_bSkipped) GTEST_SKIP() << run.m_strSkip.toStdString();
+    ASSERT_TRUE(run.m_bExited);
+    const QByteArray text = run.m_output;
     EXPECT_EQ(QString::fromUtf8(text),
               "Can not create the folder " + locked + "/new/deeper: Permission denied");
     EXPECT_FALSE(QFileInfo::exists(locked + "/new"));

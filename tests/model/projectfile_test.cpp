@@ -6,7 +6,7 @@
 #include "model/transitiontypes.h"
 #include "projectfixture.h"
 #include "support/hostilefiles.h"
-#include "support/unprivileged.h"
+#include "support/nonroot.h"
 
 #include <QFileInfo>
 #include <QRegularExpression>
@@ -717,7 +717,7 @@ TEST_F(ProjectFileTest, PicturesThatCannotBeReadAreKeptWithTheirReasons)
     pictures += Pic(readable);
     const std::string text = ProjectText(Show("s", pictures));
     // Read as someone without rights to the locked file.
-    const std::optional<std::string> notes = RunUnprivileged([&] {
+    const CNonRootRun run = RunAsNonRoot([&] {
         CProjectDocument doc;
         doc.m_paths.m_strWorkingFolder = shared.path();
         CProjectFileReader reader(doc, false);
@@ -728,9 +728,10 @@ TEST_F(ProjectFileTest, PicturesThatCannotBeReadAreKeptWithTheirReasons)
             for (const auto& picture : show->m_images)
                 out += std::to_string(picture->m_setting.m_effect.m_nStillTime) +
                        (picture->m_bUnreadable ? " unreadable\n" : " readable\n");
-        return out;
+        return QByteArray::fromStdString(out);
     });
-    if (!notes) GTEST_SKIP() << "cannot run as a user who is not root here";
+    if (run.m_bSkipped) GTEST_SKIP() << run.m_strSkip.toStdString();
+    ASSERT_TRUE(run.m_bExited);
     const std::string gone = std::strerror(ENOENT);
     std::string expected = "read\nskipped music '" + song.toStdString() + "' in slideshow 's': " + gone +
                            "\nskipped working copy '" + copy.toStdString() + "' of '" +
@@ -743,7 +744,7 @@ TEST_F(ProjectFileTest, PicturesThatCannotBeReadAreKeptWithTheirReasons)
     expected += "3 readable\n";
     for (size_t i = 0; i < std::size(cases); ++i)
         expected += "5 unreadable\n";
-    EXPECT_EQ(*notes, expected);
+    EXPECT_EQ(run.m_output.toStdString(), expected);
 }
 
 TEST_F(ProjectFileTest, WhatWasSkippedIsLoggedAndToldOnce)
