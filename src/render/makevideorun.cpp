@@ -174,6 +174,10 @@ CMakeVideoResult CMakeVideoRun::Run()
     result.m_nResult = result.m_nMusicResult;
     if (result.m_nResult == kRunSucceeded) EncodeSlideshows(parallel, files, result);
     m_firstSlides.clear();
+    files.RemoveAll();
+    result.m_leftFiles = files.TakeRemoveFailures();
+    for (const QString& failure : std::as_const(result.m_leftFiles))
+        WriteLog(failure);
     return result;
 }
 

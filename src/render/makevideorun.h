@@ -64,9 +64,14 @@ struct CMakeVideoResult
     QStringList m_unreadablePictures; // every slideshow's, each once
     QString m_strMessage;             // why the run could not start, or its video not be kept
     QString m_strJoinedTrack;         // the name the joined track was made under
+    QStringList m_leftFiles;          // working files the run could not remove, each with why
 
-    // Every video made and every picture read: anything else is worth telling the user.
-    bool IsPlainSuccess() const { return m_nResult == kRunSucceeded && m_unreadablePictures.isEmpty(); }
+    // Every video made, every picture read and every working file gone: anything else is worth
+    // telling the user.
+    bool IsPlainSuccess() const
+    {
+        return m_nResult == kRunSucceeded && m_unreadablePictures.isEmpty() && m_leftFiles.isEmpty();
+    }
 };
 
 // The request for a project, taken on the thread that owns it. Like the output page before a run,

@@ -222,7 +222,7 @@ void CRunFiles::Forget(const QString& path, bool remove)
                                       [&](const COwned& file) { return file.m_strPath == path; });
     if (owned == m_files.end()) return;
     m_files.erase(owned, m_files.end());
-    if (remove) QFile::remove(path);
+    if (remove) RemoveOwned(path);
     WriteRecord();
 }
 
@@ -231,9 +231,22 @@ void CRunFiles::RemoveAll()
     const std::lock_guard<std::mutex> lock(m_mutex);
     if (m_files.empty()) return;
     for (const COwned& file : m_files)
-        QFile::remove(file.m_strPath);
+        RemoveOwned(file.m_strPath);
     m_files.clear();
     WriteRecord();
+}
+
+void CRunFiles::RemoveOwned(const QString& path)
+{
+    if (::unlink(QFile::encodeName(path).constData()) == 0 || errno == ENOENT) return;
+    m_removeFailures.push_back(
+        QStringLiteral("Can not remove the file %1: %2").arg(path, QString::fromLocal8Bit(std::strerror(errno))));
+}
+
+QStringList CRunFiles::TakeRemoveFailures()
+{
+    const std::lock_guard<std::mutex> lock(m_mutex);
+    return std::exchange(m_removeFailures, {});
 }
 
 bool ReplaceFile(const QString& from, const QString& target, QString* reason)

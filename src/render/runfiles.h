@@ -43,6 +43,9 @@ public:
     const QStringList& Reclaimed() const { return m_reclaimed; }
     // What the record listed that was no file of the run's, each with the reason.
     const QStringList& PassedOver() const { return m_passedOver; }
+    // The files made here that could not be removed since the last call, each with the system's
+    // reason ("Can not remove the file <path>: <why>").
+    QStringList TakeRemoveFailures();
 
 private:
     // A file as made: its identity tells it from a file of the same name made later by someone else.
@@ -53,6 +56,8 @@ private:
     };
     // Drops a file made here from the record, removing it first when asked.
     void Forget(const QString& path, bool remove);
+    // Removes a file made here; a file already gone is no failure. Under m_mutex.
+    void RemoveOwned(const QString& path);
     void RemoveLeftovers();
     void WriteRecord();
 
@@ -62,6 +67,7 @@ private:
     std::vector<COwned> m_files;
     QStringList m_reclaimed;
     QStringList m_passedOver;
+    QStringList m_removeFailures;
 };
 
 // The name a video is encoded under until it is complete: "<name>.tavinmorvane-part.<ext>" beside

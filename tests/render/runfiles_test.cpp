@@ -2,12 +2,15 @@
 #include "render/runfiles.h"
 #include "support/deadrun.h"
 #include "support/mediaprobe.h"
+#include "support/nonroot.h"
 
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <cstring>
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
@@ -239,6 +242,40 @@ TEST(RunFiles, LeftoversAreTheRunsOwnFilesInItsOwnFolders)
 }
 
 // Partial videos take names no slideshow's video has, numbered when taken.
+// A working file that cannot be removed (its folder made read-only meanwhile) is named with the
+// system's reason; one already gone is no failure. Checked as a user who is not root.
+TEST(RunFiles, FilesThatCannotBeRemovedAreNamedWithWhy)
+{
+    const QString dir = TestTempFolder("runfiles_keep");
+    ASSERT_TRUE(QFile::setPermissions(dir, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner |
+                                               QFile::ReadOther | QFile::WriteOther | QFile::ExeOther));
+    const QString folder = dir + "/work";
+    const CNonRootRun run = RunAsNonRoot([&] {
+        QByteArray out;
+        if (!QDir().mkdir(folder)) return QByteArray("no folder");
+        CRunFiles files;
+        const QString a = files.Create(folder + "/a.mp2"), b = files.Create(folder + "/b.mp2");
+        const QString gone = files.Create(folder + "/gone.mp2");
+        QFile::remove(gone);
+        ::chmod(QFile::encodeName(folder).constData(), 0555);
+        files.Remove(a);
+        out += files.TakeRemoveFailures().join('|').toUtf8() + "\n";
+        files.Remove(gone);
+        files.RemoveAll();
+        out += files.TakeRemoveFailures().join('|').toUtf8() + "\n";
+        out += files.TakeRemoveFailures().join('|').toUtf8();
+        ::chmod(QFile::encodeName(folder).constData(), 0755);
+        return out;
+    });
+    if (run.m_bSkipped) GTEST_SKIP() << run.m_strSkip.toStdString();
+    ASSERT_TRUE(run.m_bExited);
+    const QString denied = QString::fromLocal8Bit(std::strerror(EACCES));
+    EXPECT_EQ(QString::fromUtf8(run.m_output),
+              "Can not remove the file " + folder + "/a.mp2: " + denied + "\nCan not remove the file " + folder +
+                  "/b.mp2: " + denied + "\n");
+    EXPECT_TRUE(QFile::exists(folder + "/b.mp2"));
+}
+
 TEST(RunFiles, PartialVideoNames)
 {
     EXPECT_EQ(PartialVideoName("/out/x.part.mpg"), "/out/x.part.tavinmorvane-part.mpg");

@@ -215,19 +215,23 @@ void CTabBurn::RestoreIdle(int result)
 // power-off chosen says it by the countdown; a failure is said anyway, as nothing powers off.
 void CTabBurn::ReportResult(const CMakeVideoResult& result, bool shutdown)
 {
-    if (result.m_nResult == kRunStopped) return;
     const bool succeeded = result.m_nResult == kRunSucceeded;
     if (succeeded && shutdown) return;
-    // Any nonzero result, the encoder's own codes too, is a failure the user must hear of.
-    ShowMessage(succeeded ? QStringLiteral("Make video files successful!")
-                          : QStringLiteral("Make video files failed!"),
-                kMessageCaption);
-    if (!succeeded && !result.m_strMessage.isEmpty()) ShowMessage(result.m_strMessage, kMessageCaption);
-    QStringList unnamed;
-    for (const QString& picture : result.m_unreadablePictures)
-        if (!m_namedUnreadable.contains(picture)) unnamed.append(picture);
-    if (!unnamed.isEmpty())
-        ShowMessage(UnreadablePicturesText(unnamed), kMessageCaption, kMbOk, kMbIconWarning);
+    if (result.m_nResult != kRunStopped) {
+        // Any nonzero result, the encoder's own codes too, is a failure the user must hear of.
+        ShowMessage(succeeded ? QStringLiteral("Make video files successful!")
+                              : QStringLiteral("Make video files failed!"),
+                    kMessageCaption);
+        if (!succeeded && !result.m_strMessage.isEmpty()) ShowMessage(result.m_strMessage, kMessageCaption);
+        QStringList unnamed;
+        for (const QString& picture : result.m_unreadablePictures)
+            if (!m_namedUnreadable.contains(picture)) unnamed.append(picture);
+        if (!unnamed.isEmpty())
+            ShowMessage(UnreadablePicturesText(unnamed), kMessageCaption, kMbOk, kMbIconWarning);
+    }
+    // Working files the run could not remove are named however it ended, a stopped run's too.
+    if (!result.m_leftFiles.isEmpty())
+        ShowMessage(result.m_leftFiles.join(QLatin1Char('\n')), kMessageCaption, kMbOk, kMbIconWarning);
 }
 
 void CTabBurn::RunPowerOffCountdown()
