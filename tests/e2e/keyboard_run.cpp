@@ -282,10 +282,7 @@ TEST(KeyboardRun, AWholeSlideshowWithTheKeyboardAlone)
     if (!display.IsRunning()) GTEST_SKIP() << "needs Xvfb";
     CProgramSandbox sandbox(QStringLiteral("keyboard_run"));
     ASSERT_TRUE(sandbox.IsCopied());
-    const QProcessEnvironment env = sandbox.Environment(display.Display());
-    for (const char* name : {"DISPLAY", "QT_QPA_PLATFORM", "XDG_CONFIG_HOME", "XDG_RUNTIME_DIR"})
-        qputenv(name, env.value(QString::fromLatin1(name)).toLocal8Bit());
-    qunsetenv("WAYLAND_DISPLAY");
+    sandbox.UseEnvironment(display.Display());
 
     auto ui = std::make_shared<CFakeUi>(kIdCancel);
     SetOpenFolderHook([](const QString&) { return true; });

@@ -135,6 +135,14 @@ QProcessEnvironment CProgramSandbox::Environment(const QString& display) const
     return env;
 }
 
+void CProgramSandbox::UseEnvironment(const QString& display) const
+{
+    const QProcessEnvironment env = Environment(display);
+    for (const char* name : {"DISPLAY", "QT_QPA_PLATFORM", "XDG_CONFIG_HOME", "XDG_RUNTIME_DIR"})
+        qputenv(name, env.value(QString::fromLatin1(name)).toLocal8Bit());
+    qunsetenv("WAYLAND_DISPLAY");
+}
+
 QStringList CProgramSandbox::LogLines() const
 {
     QFile file(LogFile());

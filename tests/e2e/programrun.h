@@ -65,6 +65,8 @@ public:
     QString RuntimeFolder() const { return m_strRoot + QStringLiteral("/runtime"); }
     // The environment of a run on the display (none: no display at all).
     QProcessEnvironment Environment(const QString& display) const;
+    // Puts this process in that environment, for a program run inside the test itself.
+    void UseEnvironment(const QString& display) const;
     // The log's lines without their time stamps.
     QStringList LogLines() const;
 
