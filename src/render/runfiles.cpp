@@ -268,6 +268,7 @@ QString PartialVideoName(const QString& videoFile)
 bool IsPartialVideoName(const QString& fileName)
 {
     // As PartialVideoName makes it, and as CreateFreeFile numbers it when taken.
-    static const QRegularExpression partial(QStringLiteral("^.+\\.tavinmorvane-part(~[0-9]+)?(\\.[^./]*)?$"));
+    static const QRegularExpression partial(QStringLiteral("^.+%1(~[0-9]+)?(\\.[^./]*)?$")
+                                                .arg(QRegularExpression::escape(QLatin1String(kPartialMark))));
     return partial.match(fileName).hasMatch();
 }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "model/tempnames.h" // kRunLockName, kRunRecordName
+
 #include <QString>
 #include <QStringList>
 #include <mutex>
@@ -9,11 +11,6 @@
 // opening an existing file. The name made, or empty when none could be made (reason, when given,
 // then says why in the system's words).
 QString CreateFreeFile(const QString& wanted, QString* reason = nullptr);
-
-// Beside a run's working files in its temp folder: the lock that keeps a second run out, and the
-// record of the files the holder made.
-inline constexpr const char* kRunLockName = ".tavinmorvane-run.lock";
-inline constexpr const char* kRunRecordName = ".tavinmorvane-run.files";
 
 // The working files of one make-video run. Each is created exclusively, and only these are ever
 // removed: a user's file that happens to bear a working name stays untouched. With a record path
