@@ -27,10 +27,23 @@ CAudioFileInfo::CAudioFileInfo(const QString& sourcePath, const QString& fileNam
 {
 }
 
-void CAudioFileInfo::SetStartTime(int seconds)
+namespace {
+// What the music list shows for a time it cannot know.
+const QString kUnknownTime = QStringLiteral("unknown");
+} // namespace
+
+void CAudioFileInfo::SetStartTime(int seconds, bool known)
 {
     m_nStartTime = seconds;
-    m_strStartTime = FormatClockTime(seconds);
+    m_strStartTime = known ? FormatClockTime(seconds) : kUnknownTime;
+}
+
+void CAudioFileInfo::MarkUnreadable(const QString& path)
+{
+    m_strOriginalPath = path;
+    m_bUnreadable = true;
+    m_nDuration = 0;
+    m_strDuration = kUnknownTime;
 }
 
 void CAudioFileInfo::SetTempPath(const QString& extension, const QString& folder)

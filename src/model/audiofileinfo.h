@@ -13,7 +13,11 @@ public:
     // whose status cannot be read keeps an empty source path.
     CAudioFileInfo(const QString& sourcePath, const QString& fileName, const QString& mp2Path, int duration);
 
-    void SetStartTime(int seconds);
+    // known false: a song of unknown length plays before it, so the text says the start is unknown.
+    void SetStartTime(int seconds, bool known = true);
+    // Kept though its file cannot be read now (a drive away): the path stays as stored, the
+    // length is unknown.
+    void MarkUnreadable(const QString& path);
     // Mp2 path := folder/title.extension, title being the file name up to its last '.'.
     void SetTempPath(const QString& extension, const QString& folder);
     // Mp2 path := folder/<file name>.mp2 (the file name keeps its own extension).
@@ -26,4 +30,5 @@ public:
     QString m_strStartTime;
     int m_nDuration = 0;
     QString m_strDuration;
+    bool m_bUnreadable = false; // kept at Open without a readable file
 };

@@ -496,11 +496,11 @@ bool CProjectDocument::LoadProject(CProjectFileContent& content)
     const QString& path = content.m_strPath;
     if (!read) WriteLog(QStringLiteral("Project %1 is incomplete: a required element is missing").arg(path));
     const auto& notes = reader.Notes();
-    bool kept = false;
+    bool keptPictures = false, keptMusic = false;
     for (const auto& note : notes) {
         WriteLog((note.m_bKept ? QStringLiteral("Kept unread %1") : QStringLiteral("Skipped %1"))
                      .arg(note.m_strWhat));
-        kept = kept || note.m_bKept;
+        (note.m_bMusic ? keptMusic : keptPictures) |= note.m_bKept;
     }
     if (!read || !notes.empty()) {
         QString text = QStringLiteral("Some parts of '%1' could not be loaded").arg(path);
@@ -510,10 +510,13 @@ bool CProjectDocument::LoadProject(CProjectFileContent& content)
                     (notes[i].m_bKept ? QStringLiteral(" (kept)") : QString());
         if (notes.size() > listed)
             text += QStringLiteral("\n(%1 more, see the log)").arg(notes.size() - listed);
-        if (kept)
+        if (keptPictures)
             text +=
                 QStringLiteral("\nKept pictures stay in the project as they were stored and show only the "
                                "background until their files can be read again.");
+        if (keptMusic)
+            text += QStringLiteral("\nKept music files stay in the project as they were stored; no video is "
+                                   "made until their files can be read again.");
         if (!read)
             text +=
                 QStringLiteral("\nThe file ends early or lacks a required element; the rest was not read.");

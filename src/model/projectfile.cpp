@@ -205,9 +205,9 @@ void CProjectFileReader::Skip(const QString& what)
     m_notes.push_back({what, false});
 }
 
-void CProjectFileReader::Keep(const QString& what)
+void CProjectFileReader::Keep(const QString& what, bool music)
 {
-    m_notes.push_back({what, true});
+    m_notes.push_back({what, true, music});
 }
 
 namespace {
@@ -343,13 +343,16 @@ bool CProjectFileReader::ReadMusic(CTagDocument& doc, CSlideshow& slideshow)
         doc.Enter();
         QString path;
         if (!FindText(doc, "originalFileName", path)) return false;
-        const int before = slideshow.GetAudioCount();
         QString reason;
-        slideshow.AddAudioFile(LocalPathOf(path), m_project.m_paths.m_strWorkingFolder, false, &reason);
-        if (slideshow.GetAudioCount() == before) {
-            const QString what = QStringLiteral("music '%1' in slideshow '%2'").arg(path, slideshow.m_strName);
-            Skip(reason.isEmpty() ? what : what + QStringLiteral(": ") + reason);
-        }
+        const CSlideshow::RecordLoad loaded =
+            slideshow.LoadAudioFile(LocalPathOf(path), m_project.m_paths.m_strWorkingFolder, reason);
+        const QString what = QStringLiteral("music '%1' in slideshow '%2'").arg(path, slideshow.m_strName);
+        const QString note = reason.isEmpty() ? what : what + QStringLiteral(": ") + reason;
+        // A song away with its drive keeps its place in the music, to be written back as read.
+        if (loaded == CSlideshow::RecordLoad::KeptUnread)
+            Keep(note, true);
+        else if (loaded == CSlideshow::RecordLoad::Refused)
+            Skip(note);
         doc.Leave();
     }
     return true;
@@ -385,15 +388,15 @@ bool CProjectFileReader::ReadPicture(CTagDocument& doc, CSlideshow& slideshow)
     QString path;
     if (!FindText(doc, "strOriginalFile", path)) return false;
     QString reason;
-    const CSlideshow::ImageLoad loaded = slideshow.LoadImage(path, m_project.m_defaultSetting, reason);
+    const CSlideshow::RecordLoad loaded = slideshow.LoadImage(path, m_project.m_defaultSetting, reason);
     // One arg call: a "%1" in a name is not a placeholder.
     const QString what = QStringLiteral("picture '%1' in slideshow '%2'").arg(path, slideshow.m_strName);
-    if (loaded == CSlideshow::ImageLoad::Refused) {
+    if (loaded == CSlideshow::RecordLoad::Refused) {
         Skip(reason.isEmpty() ? what : what + QStringLiteral(": ") + reason);
         return true;
     }
     // A picture away with its drive keeps everything stored for it, to be written back as read.
-    const bool kept = loaded == CSlideshow::ImageLoad::KeptUnread;
+    const bool kept = loaded == CSlideshow::RecordLoad::KeptUnread;
     if (kept) Keep(what + QStringLiteral(": ") + reason);
     CSlideImageItem& picture = *slideshow.m_images.back();
     QString workingCopy;

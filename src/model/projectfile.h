@@ -33,8 +33,8 @@ private:
 
 // Rebuilds a project from ".prg" text through the document's own add operations, so every rule
 // of adding applies to a loaded project. Stops with false at a missing mandatory element and keeps
-// what was added until then. What it passes over, and the pictures it keeps though their files
-// cannot be read now, are listed in Notes().
+// what was added until then. What it passes over, and the pictures and music files it keeps though
+// their files cannot be read now, are listed in Notes().
 class CProjectFileReader
 {
 public:
@@ -56,8 +56,9 @@ public:
     bool Read(std::string text);
     struct CLoadNote
     {
-        QString m_strWhat; // what and why, e.g. "picture '...' in slideshow '...': reason"
-        bool m_bKept;      // a picture kept unread; otherwise passed over
+        QString m_strWhat;     // what and why, e.g. "picture '...' in slideshow '...': reason"
+        bool m_bKept;          // a picture or music file kept unread; otherwise passed over
+        bool m_bMusic = false; // the kept one is a music file
     };
     const std::vector<CLoadNote>& Notes() const { return m_notes; }
     bool ParseFailed() const { return m_bParseFailed; }
@@ -76,7 +77,7 @@ private:
     bool ReadEditRecords(CTagDocument& doc, CSlideImageItem& picture);
     void ReadGeneral(CTagDocument& doc, CSlideImageItem& picture);
     void Skip(const QString& what);
-    void Keep(const QString& what);
+    void Keep(const QString& what, bool music = false);
 
     CProjectDocument& m_project;
     std::vector<CLoadNote> m_notes;

@@ -107,30 +107,30 @@ CAudioFileInfo* CSlideshow::GetAudio(int index) const
 int CSlideshow::AddImage(const QString& path, const CSlideSetting& setting, QString* refusal)
 {
     QString reason;
-    const ImageLoad result = AddImageRecord(path, setting, reason, false);
-    if (refusal && result != ImageLoad::Read && !reason.isEmpty()) *refusal = reason;
-    return result == ImageLoad::Read ? 0 : 1;
+    const RecordLoad result = AddImageRecord(path, setting, reason, false);
+    if (refusal && result != RecordLoad::Read && !reason.isEmpty()) *refusal = reason;
+    return result == RecordLoad::Read ? 0 : 1;
 }
 
-CSlideshow::ImageLoad CSlideshow::LoadImage(const QString& path, const CSlideSetting& setting,
-                                            QString& reason)
+CSlideshow::RecordLoad CSlideshow::LoadImage(const QString& path, const CSlideSetting& setting,
+                                             QString& reason)
 {
     reason.clear();
     return AddImageRecord(path, setting, reason, true);
 }
 
-CSlideshow::ImageLoad CSlideshow::AddImageRecord(const QString& path, const CSlideSetting& setting,
-                                                 QString& reason, bool keepUnread)
+CSlideshow::RecordLoad CSlideshow::AddImageRecord(const QString& path, const CSlideSetting& setting,
+                                                  QString& reason, bool keepUnread)
 {
     SetModified();
-    if (path.isEmpty()) return ImageLoad::Refused;
+    if (path.isEmpty()) return RecordLoad::Refused;
     const bool twice = m_bAddingImages
                            ? m_tempFileUse.contains(path)
                            : std::any_of(m_images.begin(), m_images.end(),
                                          [&](const auto& image) { return image->m_strTempFile == path; });
     if (twice) {
         reason = QStringLiteral("it is already in the slideshow");
-        return ImageLoad::Refused;
+        return RecordLoad::Refused;
     }
     // One look at the file serves IsReadableImageFile and the picture's record.
     CImageFileProbe probe;
@@ -141,12 +141,12 @@ CSlideshow::ImageLoad CSlideshow::AddImageRecord(const QString& path, const CSli
         ProbeImageFile(path, probe);
     }
     if (!probe.readable) reason = probe.reason;
-    if (!probe.readable && !keepUnread) return ImageLoad::Refused;
+    if (!probe.readable && !keepUnread) return RecordLoad::Refused;
     std::unique_ptr<CSlideImageItem> item =
         probe.readable ? CSlideImageItem::FromProbe(path, probe) : CSlideImageItem::Unread(path, probe);
     if (!item) {
         reason = QStringLiteral("its status cannot be read");
-        return ImageLoad::Refused;
+        return RecordLoad::Refused;
     }
     item->m_setting.CopyFrom(setting);
     m_images.push_back(std::move(item));
@@ -157,7 +157,7 @@ CSlideshow::ImageLoad CSlideshow::AddImageRecord(const QString& path, const CSli
         RecalcFrames();
     }
     if (m_images.size() == 1) SetCoverIndex(0);
-    return probe.readable ? ImageLoad::Read : ImageLoad::KeptUnread;
+    return probe.readable ? RecordLoad::Read : RecordLoad::KeptUnread;
 }
 
 void CSlideshow::BeginAddImages()
@@ -459,33 +459,59 @@ bool CSlideshow::WriteCoverBitmap()
 int CSlideshow::AddAudioFile(const QString& path, const QString& workingFolder, bool tellUser,
                              QString* refusal)
 {
-    if (path.isEmpty() || workingFolder.isEmpty()) return 1;
+    QString reason;
+    if (AddAudioRecord(path, workingFolder, reason, false) != RecordLoad::Refused) return 0;
+    // Refused without a reason: an empty or repeated path.
+    if (reason.isEmpty()) return 1;
+    if (refusal) *refusal = reason;
+    if (tellUser) {
+        WriteLog(QStringLiteral("Skipped music %1: %2").arg(path, reason));
+        ShowMessage(LegalMp3Refusal(path), kMessageCaption, kMbOk);
+    }
+    return 0;
+}
+
+CSlideshow::RecordLoad CSlideshow::LoadAudioFile(const QString& path, const QString& workingFolder,
+                                                 QString& reason)
+{
+    reason.clear();
+    return AddAudioRecord(path, workingFolder, reason, true);
+}
+
+CSlideshow::RecordLoad CSlideshow::AddAudioRecord(const QString& path, const QString& workingFolder,
+                                                  QString& reason, bool keepUnread)
+{
+    if (path.isEmpty() || workingFolder.isEmpty()) return RecordLoad::Refused;
     for (const auto& audio : m_audioFiles)
-        if (audio->m_strOriginalPath == path) return 1;
+        if (audio->m_strOriginalPath == path) return RecordLoad::Refused;
     const QString name = FileNamePart(path);
     const QString tempFolder = JoinPath(workingFolder, QStringLiteral("temp"));
     const QString mp2 = JoinPath(tempFolder, WorkingFileName(path, FileTitle(name), QStringLiteral("mp2")));
     auto audio = std::make_unique<CAudioFileInfo>(path, name, mp2, 0);
     // Only a regular file goes to the audio module; why another is refused is kept for the log.
-    QString reason;
     if (const int fd = OpenRegularFileDescriptor(path, nullptr, &reason); fd >= 0) ::close(fd);
-    audio->m_nDuration = reason.isEmpty() && !audio->m_strOriginalPath.isEmpty()
-                             ? m_document.GetAudioLengthSeconds(audio->m_strOriginalPath)
-                             : 0;
-    audio->m_strDuration = FormatClockTime(audio->m_nDuration);
-    if (audio->m_nDuration == 0) {
-        if (reason.isEmpty()) reason = QStringLiteral("the audio module finds no music in it");
-        if (refusal) *refusal = reason;
-        if (tellUser) {
-            WriteLog(QStringLiteral("Skipped music %1: %2").arg(path, reason));
-            ShowMessage(LegalMp3Refusal(path), kMessageCaption, kMbOk);
-        }
+    const bool opened = reason.isEmpty();
+    RecordLoad result = RecordLoad::Read;
+    if (!opened && keepUnread) {
+        // Away with its drive: kept with the path as stored, its length unknown.
+        audio->MarkUnreadable(path);
+        result = RecordLoad::KeptUnread;
     } else {
+        audio->m_nDuration = opened && !audio->m_strOriginalPath.isEmpty()
+                                 ? m_document.GetAudioLengthSeconds(audio->m_strOriginalPath)
+                                 : 0;
+        audio->m_strDuration = FormatClockTime(audio->m_nDuration);
+        if (audio->m_nDuration == 0) {
+            if (reason.isEmpty()) reason = QStringLiteral("the audio module finds no music in it");
+            result = RecordLoad::Refused;
+        }
+    }
+    if (result != RecordLoad::Refused) {
         SetModified();
         m_audioFiles.push_back(std::move(audio));
     }
     RecalcAudioStartTimes();
-    return 0;
+    return result;
 }
 
 QString CSlideshow::LegalMp3Refusal(const QString& path)
@@ -552,9 +578,12 @@ void CSlideshow::MoveAudioDown(int index)
 
 void CSlideshow::RecalcAudioStartTimes()
 {
+    // After a song of unknown length every later start is unknown too.
     int start = 0;
+    bool known = true;
     for (auto& audio : m_audioFiles) {
-        audio->SetStartTime(start);
+        audio->SetStartTime(start, known);
+        known = known && !audio->m_bUnreadable;
         start = start > INT_MAX - audio->m_nDuration ? INT_MAX : start + audio->m_nDuration;
     }
 }

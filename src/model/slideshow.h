@@ -38,16 +38,17 @@ public:
     // Pictures. A file that is no usable picture sets refusal to the reason (a repeated or empty
     // path is refused without one).
     int AddImage(const QString& path, const CSlideSetting& setting, QString* refusal = nullptr);
-    // As AddImage for a picture the project file holds: one whose file cannot be read now (a
-    // drive away) keeps its place with the unreadable mark. reason says why it was kept unread or
-    // refused (an empty path is refused without one).
-    enum class ImageLoad
+    // What became of a picture or music file the project file holds.
+    enum class RecordLoad
     {
         Read,
         KeptUnread,
         Refused
     };
-    ImageLoad LoadImage(const QString& path, const CSlideSetting& setting, QString& reason);
+    // As AddImage for a picture the project file holds: one whose file cannot be read now (a
+    // drive away) keeps its place with the unreadable mark. reason says why it was kept unread or
+    // refused (an empty path is refused without one).
+    RecordLoad LoadImage(const QString& path, const CSlideSetting& setting, QString& reason);
     // Adding many pictures (loading, a dialog's choice) stays linear: between these calls a
     // repeated path is looked up in a set and each new picture is counted on from the one before
     // it; EndAddImages recounts the whole slideshow once. Meanwhile the pictures change only
@@ -94,6 +95,11 @@ public:
     // the caller gathers refusals itself (tellUser false; refusal then gets the reason).
     int AddAudioFile(const QString& path, const QString& workingFolder, bool tellUser = true,
                      QString* refusal = nullptr);
+    // As AddAudioFile for a music file the project file holds, telling no one: one that cannot be
+    // opened now (a drive away, no permission) keeps its place with the unreadable mark and an
+    // unknown length. reason says why it was kept or refused (a repeated or empty path is refused
+    // without one).
+    RecordLoad LoadAudioFile(const QString& path, const QString& workingFolder, QString& reason);
     int AddDefaultMusic();
     // Refused music files are named in one box, each line "file:'...' is not a legal mp3 file...".
     void AddMusicFromDialog();
@@ -121,8 +127,10 @@ public:
     bool m_bCoverDeferred = false;
 
 private:
-    ImageLoad AddImageRecord(const QString& path, const CSlideSetting& setting, QString& reason,
-                             bool keepUnread);
+    RecordLoad AddImageRecord(const QString& path, const CSlideSetting& setting, QString& reason,
+                              bool keepUnread);
+    RecordLoad AddAudioRecord(const QString& path, const QString& workingFolder, QString& reason,
+                              bool keepUnread);
     void SetModified();
     bool ValidImageIndex(int index) const { return index >= 0 && index < GetImageCount(); }
     void RetireImage(int index);

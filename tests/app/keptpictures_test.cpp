@@ -13,6 +13,7 @@
 #include "resourceids.h"
 #include "support/gallerydir.h"
 #include "support/mediaprobe.h"
+#include "support/projectrecords.h"
 
 #include <QListWidget>
 #include <QSignalSpy>
@@ -67,21 +68,6 @@ struct CStoredPicture
             EXPECT_TRUE(EditRecordsEqual(*p.m_editRecords.GetAt(int(r)), *m_edits[r])) << r;
     }
 };
-
-// The <pic> records of a project file, in file order.
-QList<QByteArray> PictureRecords(const QString& path)
-{
-    QFile file(path);
-    EXPECT_TRUE(file.open(QIODevice::ReadOnly)) << path.toStdString();
-    const QByteArray text = file.readAll();
-    QList<QByteArray> records;
-    for (qsizetype at = text.indexOf("<pic>"); at >= 0; at = text.indexOf("<pic>", at + 1)) {
-        const qsizetype end = text.indexOf("</pic>", at);
-        if (end < 0) break;
-        records << text.mid(at, end + 6 - at);
-    }
-    return records;
-}
 
 class KeptPicturesTest : public CMainDialogTest
 {
@@ -186,7 +172,7 @@ TEST_F(KeptPicturesTest, PicturesAwayAtOpenStayAndLoadAgainWhenTheirFolderIsBack
     g_Project.m_paths.m_strProjectFile = project;
     g_Project.m_bModified = 1;
     ASSERT_TRUE(g_Project.SaveProjectQuiet());
-    const QList<QByteArray> original = PictureRecords(project);
+    const QList<QByteArray> original = ProjectFileRecords(project, "pic");
     ASSERT_EQ(original.size(), 5);
     const auto stored = Stored();
     const int frames[2] = {g_Project.m_slideshows[0]->GetTotalFrames(),
@@ -260,7 +246,7 @@ TEST_F(KeptPicturesTest, PicturesAwayAtOpenStayAndLoadAgainWhenTheirFolderIsBack
     g_Project.m_bModified = 1;
     ClickControl(IDC_MAIN_SAVE);
     EXPECT_EQ(g_Project.m_bModified, 0);
-    EXPECT_EQ(PictureRecords(project), original);
+    EXPECT_EQ(ProjectFileRecords(project, "pic"), original);
 
     ASSERT_TRUE(QDir().rename(away, card));
     Open(project);

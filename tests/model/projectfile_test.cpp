@@ -7,6 +7,7 @@
 #include "projectfixture.h"
 #include "support/hostilefiles.h"
 #include "support/nonroot.h"
+#include "support/projectrecords.h"
 
 #include <QFileInfo>
 #include <QRegularExpression>
@@ -90,6 +91,15 @@ protected:
         doc->m_paths.SetAppDirectory(m_app, m_app);
         doc->m_paths.m_strProjectFile = path;
         m_lastLoad = doc->LoadProject();
+        return doc;
+    }
+    // LoadInto with the log written to `log`; the messages recorded are this load's.
+    std::unique_ptr<CProjectDocument> LoadLogged(const QString& path, const QString& log)
+    {
+        SetLogFile(log);
+        m_ui->m_asked.clear();
+        auto doc = LoadInto(path);
+        SetLogFile(QString());
         return doc;
     }
     QByteArray ReadAll(const QString& path)
@@ -287,10 +297,7 @@ TEST_F(ProjectFileTest, PicturesAwayAreKeptAndWrittenBackAsTheyWere)
     ASSERT_TRUE(QDir().rename(folder, away));
     ASSERT_TRUE(QFile::rename(cover, cover + ".away"));
     const QString log = m_dir.path() + "/log.txt";
-    SetLogFile(log);
-    m_ui->m_asked.clear();
-    auto loaded = LoadInto(path);
-    SetLogFile(QString());
+    auto loaded = LoadLogged(path, log);
     ASSERT_TRUE(m_lastLoad);
     ExpectSameProject(m_doc, *loaded);
     ASSERT_EQ(m_ui->Texts().size(), 1);
@@ -328,6 +335,89 @@ TEST_F(ProjectFileTest, PicturesAwayAreKeptAndWrittenBackAsTheyWere)
             EXPECT_FALSE(picture->m_bUnreadable) << picture->m_strOriginalFile.toStdString();
             EXPECT_GT(picture->m_nFileSize, 0) << picture->m_strOriginalFile.toStdString();
         }
+}
+
+// Songs whose files are away when the project is opened (a drive out) stay in their places in the
+// music, marked, with an unknown length, and are written back byte for byte; once the files are
+// back they load as they were. The stand-in audio module gives each file its size as its length.
+TEST_F(ProjectFileTest, SongsAwayAreKeptInTheirPlacesAndWrittenBackAsTheyWere)
+{
+    ASSERT_TRUE(
+        QFile::copy(QStringLiteral(TM_TEST_SONREL_LENGTH_DIR "/libSonrel.so"), m_app + "/libSonrel.so"));
+    CSlideshow& show = AddSlideshow("Songs");
+    ASSERT_EQ(show.AddImage(Picture("p.png"), m_doc.m_defaultSetting), 0);
+    const QStringList songs = {File("here/a.mp3", "aaa"), File("drive/b & <c>.mp3", "bbbb"),
+                               File("here/c.wav", "ccccc"), File("drive/d.mp3", "dddddd")};
+    for (const QString& song : songs)
+        ASSERT_EQ(show.AddAudioFile(song, m_doc.m_paths.m_strWorkingFolder), 0);
+    ASSERT_EQ(show.GetAudioCount(), 4);
+    const QString path = m_doc.m_paths.m_strProjectFile;
+    ASSERT_TRUE(m_doc.SaveProject());
+    const QByteArray first = ReadAll(path);
+    ASSERT_EQ(ProjectRecords(first, "audio").size(), 4);
+    const QString drive = m_dir.path() + "/drive";
+    ASSERT_TRUE(QDir().rename(drive, drive + ".away"));
+
+    const QString log = m_dir.path() + "/log.txt";
+    auto loaded = LoadLogged(path, log);
+    ASSERT_TRUE(m_lastLoad);
+    ExpectSameProject(m_doc, *loaded);
+    const CSlideshow& kept = *loaded->m_slideshows[0];
+    ASSERT_EQ(kept.GetAudioCount(), 4);
+    const struct
+    {
+        bool unreadable;
+        int duration;
+        const char* durationText;
+        const char* startText;
+    } expected[] = {{false, 3, "00:00:03", "00:00:00"},
+                    {true, 0, "unknown", "00:00:03"},
+                    {false, 5, "00:00:05", "unknown"},
+                    {true, 0, "unknown", "unknown"}};
+    for (int m = 0; m < 4; ++m) {
+        const CAudioFileInfo& audio = *kept.GetAudio(m);
+        EXPECT_EQ(audio.m_strOriginalPath, songs[m]) << m;
+        EXPECT_EQ(audio.m_strFileName, QFileInfo(songs[m]).fileName()) << m;
+        EXPECT_EQ(audio.m_strMp2File, show.GetAudio(m)->m_strMp2File) << m;
+        EXPECT_EQ(audio.m_bUnreadable, expected[m].unreadable) << m;
+        EXPECT_EQ(audio.m_nDuration, expected[m].duration) << m;
+        EXPECT_EQ(audio.m_strDuration, expected[m].durationText) << m;
+        EXPECT_EQ(audio.m_strStartTime, expected[m].startText) << m;
+    }
+    ASSERT_EQ(m_ui->Texts().size(), 1);
+    const QString told = m_ui->Texts()[0];
+    const QString gone = QString::fromLocal8Bit(std::strerror(ENOENT));
+    const QString logged = QString::fromUtf8(ReadAll(log));
+    for (int m : {1, 3}) {
+        const QString line = "music '" + songs[m] + "' in slideshow 'Songs': " + gone;
+        EXPECT_TRUE(told.contains("\n- " + line + " (kept)\n")) << told.toStdString();
+        EXPECT_TRUE(logged.contains("Kept unread " + line + "\n")) << logged.toStdString();
+    }
+    EXPECT_TRUE(told.endsWith("\nKept music files stay in the project as they were stored; no video is made "
+                              "until their files can be read again."))
+        << told.toStdString();
+    EXPECT_FALSE(told.contains("Kept pictures")) << told.toStdString();
+
+    loaded->m_paths.m_strProjectFile = m_dir.path() + "/away.prg";
+    ASSERT_TRUE(loaded->SaveProjectQuiet());
+    const QByteArray saved = ReadAll(loaded->m_paths.m_strProjectFile);
+    EXPECT_EQ(ProjectRecords(saved, "audio"), ProjectRecords(first, "audio"));
+    EXPECT_EQ(saved, first);
+
+    ASSERT_TRUE(QDir().rename(drive + ".away", drive));
+    m_ui->m_asked.clear();
+    auto back = LoadInto(loaded->m_paths.m_strProjectFile);
+    ASSERT_TRUE(m_lastLoad);
+    EXPECT_TRUE(m_ui->Texts().isEmpty()) << m_ui->Texts().join("\n").toStdString();
+    ExpectSameProject(m_doc, *back);
+    ASSERT_EQ(back->m_slideshows[0]->GetAudioCount(), 4);
+    for (int m = 0; m < 4; ++m) {
+        const CAudioFileInfo &audio = *back->m_slideshows[0]->GetAudio(m), &added = *show.GetAudio(m);
+        EXPECT_FALSE(audio.m_bUnreadable) << m;
+        EXPECT_EQ(audio.m_nDuration, added.m_nDuration) << m;
+        EXPECT_EQ(audio.m_strDuration, added.m_strDuration) << m;
+        EXPECT_EQ(audio.m_strStartTime, added.m_strStartTime) << m;
+    }
 }
 
 // A link in the project file's place, to a user's file: the project takes the link's place and
@@ -495,7 +585,7 @@ INSTANTIATE_TEST_SUITE_P(
                         EXPECT_TRUE(d.m_slideshows[0]->m_images[0]->m_bUnreadable);
                         EXPECT_FALSE(d.m_slideshows[1]->m_images[0]->m_bUnreadable);
                     }},
-        HostileCase{"unusable_music_told_with_the_rest",
+        HostileCase{"music_away_kept_and_told_with_the_rest",
                     [](const QString& a, auto) {
                         const std::string music =
                             "<audio><originalFileName>/nowhere/a.mp3</originalFileName></audio>"
@@ -505,7 +595,11 @@ INSTANTIATE_TEST_SUITE_P(
                     true,
                     {1},
                     1,
-                    [](const CProjectDocument& d) { EXPECT_EQ(d.m_slideshows[0]->GetAudioCount(), 0); }},
+                    [](const CProjectDocument& d) {
+                        ASSERT_EQ(d.m_slideshows[0]->GetAudioCount(), 2);
+                        EXPECT_TRUE(d.m_slideshows[0]->GetAudio(0)->m_bUnreadable);
+                        EXPECT_TRUE(d.m_slideshows[0]->GetAudio(1)->m_bUnreadable);
+                    }},
         HostileCase{"empty_slideshow_dropped",
                     [](auto, auto) { return ProjectText(Show("empty", "")); },
                     true,
@@ -675,9 +769,9 @@ INSTANTIATE_TEST_SUITE_P(
                     nullptr}),
     [](const auto& info) { return std::string(info.param.name); });
 
-// Each picture that cannot be read when the project opens is kept and named with its reason, as
-// the user meets it; the permission case as a user who is not root.
-TEST_F(ProjectFileTest, PicturesThatCannotBeReadAreKeptWithTheirReasons)
+// Each picture and song that cannot be read when the project opens is kept and named with its
+// reason, as the user meets it; the permission cases as a user who is not root.
+TEST_F(ProjectFileTest, PicturesAndSongsThatCannotBeReadAreKeptWithTheirReasons)
 {
     QTemporaryDir shared(QDir::tempPath() + "/tm-unread-XXXXXX");
     ASSERT_TRUE(shared.isValid());
@@ -708,10 +802,27 @@ TEST_F(ProjectFileTest, PicturesThatCannotBeReadAreKeptWithTheirReasons)
         {"folder", shared.path(), "not a regular file"},
         {"no_permission", locked, QString::fromLocal8Bit(std::strerror(EACCES))},
     };
-    // What is passed over says why too: a song, a working copy that is gone, a repeated picture.
-    const QString song = shared.path() + "/gone.mp3", copy = shared.path() + "/copy.png";
-    std::string pictures = "<audio><originalFileName>" + song.toStdString() + "</originalFileName></audio>" +
-                           Pic(readable, Setting(), "", copy.toStdString());
+    // Songs that cannot be opened are kept too; one the audio module finds no music in is passed
+    // over, as are a working copy that is gone and a repeated picture, each with why.
+    const QString lockedSong = place("locked.mp3", "music");
+    ASSERT_TRUE(QFile::setPermissions(lockedSong, {}));
+    const struct
+    {
+        QString path;
+        QString reason;
+        bool kept;
+    } songs[] = {
+        {shared.path() + "/gone.mp3", QString::fromLocal8Bit(std::strerror(ENOENT)), true},
+        {place("song.mp3", "music"), {}, false},
+        {lockedSong, QString::fromLocal8Bit(std::strerror(EACCES)), true},
+        {shared.path(), "not a regular file", true},
+        {place("silent.mp3", ""), "the audio module finds no music in it", false},
+    };
+    const QString copy = shared.path() + "/copy.png";
+    std::string pictures;
+    for (const auto& song : songs)
+        pictures += "<audio><originalFileName>" + song.path.toStdString() + "</originalFileName></audio>";
+    pictures += Pic(readable, Setting(), "", copy.toStdString());
     for (const auto& c : cases)
         pictures += Pic(c.path, Setting("0", "5", "7"));
     pictures += Pic(readable);
@@ -720,10 +831,15 @@ TEST_F(ProjectFileTest, PicturesThatCannotBeReadAreKeptWithTheirReasons)
     const CNonRootRun run = RunAsNonRoot([&] {
         CProjectDocument doc;
         doc.m_paths.m_strWorkingFolder = shared.path();
+        doc.m_paths.m_strAppFolder = QStringLiteral(TM_TEST_SONREL_LENGTH_DIR);
         CProjectFileReader reader(doc, false);
         std::string out = reader.Read(text) ? "read\n" : "stopped\n";
         for (const auto& note : reader.Notes())
             out += (note.m_bKept ? "kept " : "skipped ") + note.m_strWhat.toStdString() + "\n";
+        for (const auto& show : doc.m_slideshows)
+            for (const auto& audio : show->m_audioFiles)
+                out += audio->m_strOriginalPath.toStdString() +
+                       (audio->m_bUnreadable ? " unreadable\n" : " readable\n");
         for (const auto& show : doc.m_slideshows)
             for (const auto& picture : show->m_images)
                 out += std::to_string(picture->m_setting.m_effect.m_nStillTime) +
@@ -733,14 +849,21 @@ TEST_F(ProjectFileTest, PicturesThatCannotBeReadAreKeptWithTheirReasons)
     if (run.m_bSkipped) GTEST_SKIP() << run.m_strSkip.toStdString();
     ASSERT_TRUE(run.m_bExited);
     const std::string gone = std::strerror(ENOENT);
-    std::string expected = "read\nskipped music '" + song.toStdString() + "' in slideshow 's': " + gone +
-                           "\nskipped working copy '" + copy.toStdString() + "' of '" +
-                           readable.toStdString() + "': " + gone + "\n";
+    std::string expected = "read\n";
+    for (const auto& song : songs)
+        if (!song.reason.isEmpty())
+            expected += (song.kept ? "kept music '" : "skipped music '") + song.path.toStdString() +
+                        "' in slideshow 's': " + song.reason.toStdString() + "\n";
+    expected += "skipped working copy '" + copy.toStdString() + "' of '" + readable.toStdString() +
+                "': " + gone + "\n";
     for (const auto& c : cases)
         expected +=
             "kept picture '" + c.path.toStdString() + "' in slideshow 's': " + c.reason.toStdString() + "\n";
     expected +=
         "skipped picture '" + readable.toStdString() + "' in slideshow 's': it is already in the slideshow\n";
+    for (const auto& song : songs)
+        if (song.kept || song.reason.isEmpty())
+            expected += song.path.toStdString() + (song.kept ? " unreadable\n" : " readable\n");
     expected += "3 readable\n";
     for (size_t i = 0; i < std::size(cases); ++i)
         expected += "5 unreadable\n";
@@ -825,7 +948,7 @@ void ExpectNoHang(const QString& fifo, const std::function<void()>& work)
 }
 
 // A FIFO (or another file that is no regular file) named as a picture, working copy, music file
-// or the project itself is refused at once, exactly as a file that cannot be read.
+// or the project itself is refused or kept at once, exactly as a file that cannot be read.
 TEST_F(ProjectFileTest, FifosAreRefusedLikeUnreadableFilesWithoutBlocking)
 {
     const QString a = Picture("a.png");
@@ -886,7 +1009,7 @@ TEST_F(ProjectFileTest, FifosAreRefusedLikeUnreadableFilesWithoutBlocking)
         EXPECT_EQ(fromFifo.messages, fromMissing.messages) << c.name;
         EXPECT_EQ(fromFifo.pictures, fromMissing.pictures) << c.name;
         EXPECT_EQ(fromFifo.workingCopies, fromMissing.workingCopies) << c.name;
-        EXPECT_EQ(fromFifo.music, 0) << c.name;
+        EXPECT_EQ(fromFifo.music, fromMissing.music) << c.name;
     }
     // The same refusal through the slideshow and the image kit directly.
     ExpectNoHang(fifo, [&] {

@@ -1,5 +1,7 @@
 #include "app/pages/structure/musictracklist.h"
 
+#include "model/log.h"
+#include "model/musicjoin.h"
 #include "model/projectdocument.h"
 #include "platform/uiservices.h"
 #include "widgets/dialogunits.h"
@@ -140,8 +142,19 @@ bool CMusicTrackList::PlaySelectedTrack()
     m_document.StopMusicPreview();
     const int row = SelectedTrack();
     if (RowCount() == 0 || row < 0) return false;
+    const CAudioFileInfo& audio = *MusicSlideshow()->GetAudio(row);
+    // A file away with its drive would fail in the player without a word.
+    if (const QStringList unreadable =
+            UnreadableMusicOf({{audio.m_strOriginalPath, audio.m_strMp2File, audio.m_nDuration}});
+        !unreadable.isEmpty()) {
+        WriteLog(QStringLiteral("Cannot play music %1").arg(unreadable.first()));
+        ShowMessage(QStringLiteral("This music file can not be read, so it is not played:\n") +
+                        unreadable.first(),
+                    kMessageCaption, kMbOk, kMbIconWarning);
+        return false;
+    }
     m_playList.clear();
-    m_playList.push_back(std::make_unique<CAudioFileInfo>(*MusicSlideshow()->GetAudio(row)));
+    m_playList.push_back(std::make_unique<CAudioFileInfo>(audio));
     m_document.StartMusicPreview(m_playList);
     return true;
 }
