@@ -678,7 +678,7 @@ TEST(MakeVideoRunFaults, OutputFolderWithoutWritePermissionSaysWhy)
         const CMakeVideoResult result = run.Run();
         SetLogFile(QString());
         return QByteArray::number(result.m_nResult) + "\n" + result.m_strMessage.toUtf8();
-    });
+    }, true);
     if (child.m_bSkipped) GTEST_SKIP() << child.m_strSkip.toStdString();
     ASSERT_TRUE(child.m_bExited);
     const QString message = QString::fromUtf8(child.m_output.mid(child.m_output.indexOf('\n') + 1));

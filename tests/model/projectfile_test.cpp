@@ -845,7 +845,7 @@ TEST_F(ProjectFileTest, PicturesAndSongsThatCannotBeReadAreKeptWithTheirReasons)
                 out += std::to_string(picture->m_setting.m_effect.m_nStillTime) +
                        (picture->m_bUnreadable ? " unreadable\n" : " readable\n");
         return QByteArray::fromStdString(out);
-    });
+    }, true); // the reader looks at the pictures on threads
     if (run.m_bSkipped) GTEST_SKIP() << run.m_strSkip.toStdString();
     ASSERT_TRUE(run.m_bExited);
     const std::string gone = std::strerror(ENOENT);

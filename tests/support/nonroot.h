@@ -22,9 +22,27 @@ struct CNonRootRun
 
 inline constexpr uid_t kNobodyId = 65534;
 
-inline CNonRootRun RunAsNonRoot(const std::function<QByteArray()>& work)
+#if defined(__has_feature)
+#if __has_feature(thread_sanitizer)
+#define TM_NONROOT_UNDER_TSAN 1
+#endif
+#endif
+
+// startsThreads: the work starts threads of its own. ThreadSanitizer cannot follow a forked child of
+// a process with threads that starts more (it ends the child), so there the case is skipped; the
+// other builds run it.
+inline CNonRootRun RunAsNonRoot(const std::function<QByteArray()>& work, bool startsThreads = false)
 {
     CNonRootRun run;
+#ifdef TM_NONROOT_UNDER_TSAN
+    if (startsThreads) {
+        run.m_bSkipped = true;
+        run.m_strSkip = QStringLiteral("ThreadSanitizer cannot follow threads started in a forked child");
+        return run;
+    }
+#else
+    (void)startsThreads;
+#endif
     int fds[2];
     if (::pipe(fds) != 0) {
         run.m_bSkipped = true;
