@@ -17,6 +17,9 @@ struct CBandJob
     int rows = 0, bands = 0;
     std::atomic<int> next{0};
     int done = 0; // under the pool's mutex
+    // Its caller alone is woken, once, when the last band is counted: not at every band, and
+    // not the callers of the other renders beside it.
+    std::condition_variable finished;
 };
 
 int BandFirst(const CBandJob& job, int band)
@@ -29,8 +32,7 @@ int BandFirst(const CBandJob& job, int band)
 struct CBandPool::CImpl
 {
     std::mutex mutex;
-    std::condition_variable wake;     // workers: a job is queued or the pool closes
-    std::condition_variable finished; // callers: a band has finished
+    std::condition_variable wake; // workers: a job is queued or the pool closes
     std::deque<CBandJob*> jobs;
     std::vector<std::thread> threads;
     std::atomic<int> maxBands{1};
@@ -63,7 +65,7 @@ struct CBandPool::CImpl
             const int ran = Drain(*job, first);
             lock.lock();
             job->done += ran;
-            finished.notify_all();
+            if (job->done == job->bands) job->finished.notify_one();
         }
     }
 };
@@ -119,11 +121,13 @@ void CBandPool::Run(int rows, int minRows, const std::function<void(int, int)>& 
         std::lock_guard<std::mutex> lock(m_pImpl->mutex);
         m_pImpl->jobs.push_back(&job);
     }
-    m_pImpl->wake.notify_all();
+    // As many workers as there are bands beside the caller's own.
+    for (int i = 1; i < bands; ++i)
+        m_pImpl->wake.notify_one();
     const int ran = CImpl::Drain(job, job.next.fetch_add(1));
     std::unique_lock<std::mutex> lock(m_pImpl->mutex);
     job.done += ran;
-    m_pImpl->finished.wait(lock, [&] { return job.done == job.bands; });
+    job.finished.wait(lock, [&] { return job.done == job.bands; });
     // A worker may not have seen the job yet: it must not find it after it is gone.
     auto& jobs = m_pImpl->jobs;
     jobs.erase(std::remove(jobs.begin(), jobs.end(), &job), jobs.end());

@@ -369,6 +369,8 @@ void DrawTransformed(QImage& dst, const QImage& src, const QRect& srcRect, const
     uchar* bits = dst.bits();
     const qsizetype bpl = dst.bytesPerLine();
     const int dstWidth = dst.width();
+    // An opaque draw covers its span of a row: the fill goes only beside it, each pixel written once.
+    const uint32_t* fillBeside = mode == kDrawOpaque && !shade ? fill : nullptr;
     auto rows = [&](int yFirst, int yLast) {
         // Scratch kept per thread, so that no frame allocates.
         thread_local std::vector<uint32_t> blended;
@@ -379,11 +381,18 @@ void DrawTransformed(QImage& dst, const QImage& src, const QRect& srcRect, const
             double first = 0, last = dstWidth;
             SolveSpan(u0, a, 0, sw, first, last);
             SolveSpan(v0, c, 0, sh, first, last);
-            if (first >= last) continue;
+            uint32_t* d = reinterpret_cast<uint32_t*>(bits + y * bpl);
+            if (first >= last) {
+                if (fillBeside) std::fill(d, d + dstWidth, *fillBeside);
+                continue;
+            }
             const int xs = int(first), xe = int(last);
+            if (fillBeside) {
+                std::fill(d, d + xs, *fillBeside);
+                std::fill(d + xe, d + dstWidth, *fillBeside);
+            }
             int32_t su = int32_t(std::lround((u0 + a * xs - 0.5) * 65536));
             int32_t sv = int32_t(std::lround((v0 + c * xs - 0.5) * 65536));
-            uint32_t* d = reinterpret_cast<uint32_t*>(bits + y * bpl);
             if (axisAligned) {
                 const int64_t suLast = int64_t(su) + int64_t(da) * (xe - 1 - xs);
                 const int lo = std::clamp(int(std::min<int64_t>(su, suLast) >> 16), 0, sw - 1);
@@ -415,12 +424,18 @@ void DrawTransformed(QImage& dst, const QImage& src, const QRect& srcRect, const
     };
     if (fill) {
         const int height = dst.height();
-        RunInBands(height, [&](int first, int last) {
-            for (int y = first; y < last; ++y) {
+        auto fillRows = [&](int yFirst, int yLast) {
+            for (int y = yFirst; y < yLast; ++y) {
                 uint32_t* row = reinterpret_cast<uint32_t*>(bits + y * bpl);
                 std::fill(row, row + dstWidth, *fill);
             }
-            rows(std::max(first, y0), std::min(last, y1));
+        };
+        RunInBands(height, [&](int first, int last) {
+            const int top = std::clamp(y0, first, last), bottom = std::clamp(y1, top, last);
+            if (!fillBeside) fillRows(top, bottom);
+            fillRows(first, top);
+            rows(top, bottom);
+            fillRows(bottom, last);
         });
         return;
     }

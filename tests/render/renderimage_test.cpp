@@ -31,7 +31,9 @@ uint32_t At(const QImage& image, int x, int y)
 } // namespace
 
 // The opaque draw (its own row loops, axis-aligned and turned) gives the bytes of a full-opacity
-// blend (the general loop) for shrinking, stretching, mirrored, turned and partly outside placements.
+// blend (the general loop) for shrinking, stretching, mirrored, turned and partly outside placements;
+// the slide's fill and draw in one pass (the fill only beside the drawn span) gives those of a fill
+// under the same draw, the frame's edges and the rows the picture misses included.
 TEST(DrawImage, OpaqueDrawEqualsFullOpacityBlend)
 {
     const QImage src = Noise(157, 93);
@@ -42,7 +44,7 @@ TEST(DrawImage, OpaqueDrawEqualsFullOpacityBlend)
                  {2.9, 3.1, 0.5, 0.5, 0},      {-1.12, 1.05, 190.3, 2.2, 0}, {1.0, -0.95, 3.3, 120.8, 0},
                  {0.26, 0.31, 150.6, 90.1, 0}, {1.05, 1.05, -7.75, -4.25, 0}, {1.0, 1.0, 20.3, 10.1, 7.5},
                  {1.25, 1.2, -30.2, -15.6, 30}, {0.8, 0.85, 100.4, 12.9, -45}, {1.4, 1.4, 150.2, 20.7, 93},
-                 {-1.1, 1.0, 160.5, -5.5, 0.3}, {2.2, 2.1, -60.1, -70.3, 179}};
+                 {-1.1, 1.0, 160.5, -5.5, 0.3}, {2.2, 2.1, -60.1, -70.3, 179}, {1.0, 1.0, 400.5, 300.5, 0}};
     for (const auto& c : cases) {
         SCOPED_TRACE(testing::Message() << c.sx << " " << c.sy << " " << c.dx << " " << c.dy << " " << c.degrees);
         const QTransform t = QTransform(c.sx, 0, 0, c.sy, c.dx, c.dy) *
@@ -50,9 +52,16 @@ TEST(DrawImage, OpaqueDrawEqualsFullOpacityBlend)
         QImage opaque = MakeRenderImage(201, 133), blend = MakeRenderImage(201, 133);
         DrawImageTransformed(opaque, src, src.rect(), t, kDrawOpaque);
         DrawImageTransformed(blend, src, src.rect(), t, kDrawBlend, 256);
+        const uint32_t fill = 0xff123456u;
+        QImage filledUnder = MakeRenderImage(201, 133), onePass = MakeRenderImage(201, 133);
+        FillImage(filledUnder, fill);
+        DrawImageTransformed(filledUnder, src, src.rect(), t, kDrawOpaque);
+        FillAndDrawTransformed(onePass, fill, src, t);
         for (int y = 0; y < opaque.height(); ++y)
-            for (int x = 0; x < opaque.width(); ++x)
+            for (int x = 0; x < opaque.width(); ++x) {
                 ASSERT_EQ(At(opaque, x, y), At(blend, x, y)) << "at " << x << "," << y;
+                ASSERT_EQ(At(onePass, x, y), At(filledUnder, x, y)) << "filled, at " << x << "," << y;
+            }
     }
 }
 
