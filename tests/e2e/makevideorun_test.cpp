@@ -664,7 +664,8 @@ TEST(MakeVideoRunFaults, ValuesTheEncoderRefusesAreNamed)
 // naming the file it could not create and the system's reason, in the result and the log.
 TEST(MakeVideoRunFaults, OutputFolderWithoutWritePermissionSaysWhy)
 {
-    const QString dir = TestTempFolder("run_no_write");
+    const QString dir = NonRootTestFolder("run_no_write");
+    ASSERT_FALSE(dir.isEmpty());
     const QString picture = WriteNoisyPicture(dir + "/a.jpg", 1);
     const QString output = dir + "/out", temp = dir + "/temp";
     ASSERT_TRUE(QDir().mkpath(output) && QDir().mkpath(temp));
@@ -678,7 +679,7 @@ TEST(MakeVideoRunFaults, OutputFolderWithoutWritePermissionSaysWhy)
         const CMakeVideoResult result = run.Run();
         SetLogFile(QString());
         return QByteArray::number(result.m_nResult) + "\n" + result.m_strMessage.toUtf8();
-    }, true);
+    }, true, {TestProgramFolder});
     if (child.m_bSkipped) GTEST_SKIP() << child.m_strSkip.toStdString();
     ASSERT_TRUE(child.m_bExited);
     const QString message = QString::fromUtf8(child.m_output.mid(child.m_output.indexOf('\n') + 1));

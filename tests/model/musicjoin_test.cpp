@@ -356,8 +356,8 @@ TEST_F(MusicJoinTest, RealModuleConvertsAndJoins)
 // user who runs the program (not root) meets them.
 TEST(UnreadableMusic, EachSongThatCannotBeReadIsNamedWithWhy)
 {
-    const QString dir = TempFolder("unreadable_music");
-    QFile::setPermissions(dir, QFileDevice::Permissions(0x7777));
+    const QString dir = NonRootTestFolder("unreadable_music");
+    ASSERT_FALSE(dir.isEmpty());
     const QString ok = dir + "/ok.mp3", secret = dir + "/secret.mp3", gone = dir + "/gone.mp3",
                   pipe = dir + "/pipe.mp3", folder = dir + "/folder.mp3";
     ASSERT_TRUE(WriteText(ok, "music") && WriteText(secret, "music"));

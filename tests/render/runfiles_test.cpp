@@ -246,9 +246,8 @@ TEST(RunFiles, LeftoversAreTheRunsOwnFilesInItsOwnFolders)
 // system's reason; one already gone is no failure. Checked as a user who is not root.
 TEST(RunFiles, FilesThatCannotBeRemovedAreNamedWithWhy)
 {
-    const QString dir = TestTempFolder("runfiles_keep");
-    ASSERT_TRUE(QFile::setPermissions(dir, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner |
-                                               QFile::ReadOther | QFile::WriteOther | QFile::ExeOther));
+    const QString dir = NonRootTestFolder("runfiles_keep");
+    ASSERT_FALSE(dir.isEmpty());
     const QString folder = dir + "/work";
     const CNonRootRun run = RunAsNonRoot([&] {
         QByteArray out;

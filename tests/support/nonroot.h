@@ -4,11 +4,16 @@
 // work runs in a forked child that, when the test runs as root, gives up root for good (user and
 // group nobody) before it starts; what it returns comes back through a pipe.
 #include <QByteArray>
+#include <QDir>
+#include <QFile>
 #include <QString>
+#include <QStringList>
 #include <functional>
 
 #include <cerrno>
+#include <cstdlib>
 #include <grp.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -31,7 +36,20 @@ inline constexpr uid_t kNobodyId = 65534;
 // startsThreads: the work starts threads of its own. ThreadSanitizer cannot follow a forked child of
 // a process with threads that starts more (it ends the child), so there the case is skipped; the
 // other builds run it.
-inline CNonRootRun RunAsNonRoot(const std::function<QByteArray()>& work, bool startsThreads = false)
+// A new folder every user can reach and write, for the files of a permission case: under the
+// system's temporary folder, as the test's own folder may lie where only root can go (a checkout
+// in a folder of mode 0700). Empty when none could be made.
+inline QString NonRootTestFolder(const QString& name)
+{
+    QByteArray pattern = QFile::encodeName(QDir::tempPath() + "/tm-" + name + "-XXXXXX");
+    if (!::mkdtemp(pattern.data()) || ::chmod(pattern.constData(), 0777) != 0) return QString();
+    return QFile::decodeName(pattern);
+}
+
+// reach: paths the work reads beside its folder (the program folder, say); where the user the
+// child becomes cannot reach one, the case is skipped and says which.
+inline CNonRootRun RunAsNonRoot(const std::function<QByteArray()>& work, bool startsThreads = false,
+                                const QStringList& reach = {})
 {
     CNonRootRun run;
 #ifdef TM_NONROOT_UNDER_TSAN
@@ -64,6 +82,12 @@ inline CNonRootRun RunAsNonRoot(const std::function<QByteArray()>& work, bool st
             static const char refused[] = "\x01"
                                           "cannot drop root in the child";
             (void)!::write(fds[1], refused, sizeof refused - 1);
+            ::_exit(2);
+        }
+        for (const QString& path : reach) {
+            if (::access(QFile::encodeName(path).constData(), R_OK | X_OK) == 0) continue;
+            const QByteArray unreachable = "\x01" + ("a user who is not root cannot reach " + path).toUtf8();
+            (void)!::write(fds[1], unreachable.constData(), size_t(unreachable.size()));
             ::_exit(2);
         }
         const QByteArray out = work();
