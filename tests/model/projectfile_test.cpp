@@ -1106,3 +1106,57 @@ TEST_F(ProjectFileTest, FilesThatAreNoProjectChangeNothing)
 }
 
 } // namespace
+
+// A project with every stored field set (an escaped name, music, a working copy, a setting and a
+// two-value transition off their defaults, all four adjustments, every edit record kind) and a
+// picture with none: it loads to those values and is written back byte for byte.
+TEST_F(ProjectFileTest, AProjectWithEveryFieldSetLoadsAndSavesAsItsFixture)
+{
+    QFile fixture(QStringLiteral(TM_SOURCE_DIR "/tests/fixtures/projectfile/every_field.prg"));
+    ASSERT_TRUE(fixture.open(QIODevice::ReadOnly));
+    QByteArray text = fixture.readAll();
+    text.replace("@DIR@", m_dir.path().toUtf8()).replace("@APP@", m_app.toUtf8());
+    const QString source = Picture("source.png"), copy = Picture("working copy.png", 30, 40, Qt::blue);
+    Picture("plain.jpg");
+    File("music/song & more.mp3", "1");
+    auto loaded = LoadInto(File("every_field.prg", text));
+    ASSERT_TRUE(m_lastLoad);
+    EXPECT_TRUE(m_ui->Texts().isEmpty()) << m_ui->Texts().join("\n").toStdString();
+    ASSERT_EQ(loaded->GetSlideshowCount(), 1);
+    const CSlideshow& show = *loaded->m_slideshows[0];
+    EXPECT_EQ(show.m_strName, "Every & field");
+    EXPECT_EQ(show.GetCoverIndex(), 1);
+    ASSERT_EQ(show.GetImageCount(), 2);
+
+    const CSlideImageItem& every = *show.m_images[0];
+    EXPECT_EQ(every.m_strOriginalFile, source);
+    EXPECT_EQ(every.m_strTempFile, copy);
+    const CSlideSetting& setting = every.m_setting;
+    EXPECT_EQ(setting.m_nFrameRateIndex, 1);
+    EXPECT_EQ(setting.m_strWorkingFolder, m_dir.path() + "/w&1");
+    const CSlideEffect& effect = setting.m_effect;
+    EXPECT_EQ(std::vector<int>({effect.m_nStillTime, effect.m_nSingleEffect, effect.m_nEffectKind,
+                                effect.m_nTransitionTime}),
+              std::vector<int>({7, 21, 2, 4}));
+    EXPECT_EQ(effect.Transition().GetType(), TRANSITION_BLINDS);
+    EXPECT_EQ(effect.Transition().GetValues(), std::make_pair(1, 6));
+    EXPECT_EQ(std::vector<int>({every.m_nBrightnessPos, every.m_nContrastPos, every.m_nSharpenTimes,
+                                every.m_nSoftenTimes}),
+              std::vector<int>({3, 4, 2, 1}));
+    auto expected = CSlideImageItem::FromFile(source);
+    ASSERT_TRUE(expected);
+    FillEveryRecordKind(*expected);
+    ASSERT_EQ(every.m_editRecords.GetCount(), expected->m_editRecords.GetCount());
+    for (int r = 0; r < every.m_editRecords.GetCount(); ++r)
+        EXPECT_TRUE(EditRecordsEqual(*every.m_editRecords.GetAt(r), *expected->m_editRecords.GetAt(r))) << r;
+
+    const CSlideImageItem& plain = *show.m_images[1];
+    EXPECT_EQ(std::vector<int>({plain.m_nBrightnessPos, plain.m_nContrastPos, plain.m_nSharpenTimes,
+                                plain.m_nSoftenTimes}),
+              std::vector<int>(4, 0));
+    EXPECT_TRUE(plain.m_editRecords.IsEmpty());
+
+    loaded->m_paths.m_strProjectFile = m_dir.path() + "/again.prg";
+    ASSERT_TRUE(loaded->SaveProjectQuiet());
+    EXPECT_EQ(ReadAll(loaded->m_paths.m_strProjectFile).toStdString(), text.toStdString());
+}
