@@ -377,7 +377,7 @@ bool CProjectFileReader::ReadEditRecords(CTagDocument& doc, CSlideImageItem& pic
 {
     while (doc.FindNext()) {
         const int kind = EditRecordKindFromName(doc.GetName());
-        if (kind < 0) continue; // another program's record: passed over
+        if (kind < 0) continue; // another program's record: passed over, listed by Skipped()
         read.push_back(doc.CurrentIndex());
         if (kind >= kEditRotateLeft90) {
             picture.AppendEditRecord(std::make_unique<CEditRecord>(), kind);

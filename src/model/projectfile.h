@@ -33,9 +33,11 @@ private:
 
 // Rebuilds a project from ".prg" text through the document's own add operations, so every rule
 // of adding applies to a loaded project. Stops with false at a missing mandatory element and keeps
-// what was added until then. The slideshows, pictures and music files it refuses, and those it keeps
-// though their files cannot be read now, are listed in Notes(); the elements of a picture's record
-// it does not read (unknown ones, repeats, ones out of order) in Skipped().
+// what was added until then. What it refuses (slideshows, pictures, music files, working copies),
+// and the pictures and music files it keeps though their files cannot be read now, are listed in
+// Notes(). The children of a picture's element, of its General and of its edit records that it does
+// not read (unknown ones, repeats, ones out of order) are listed in Skipped(); the setting's
+// element reads its own children.
 class CProjectFileReader
 {
 public:
