@@ -2,12 +2,14 @@
 
 #include "imagekit/imageformat.h"
 #include "model/editrecord.h"
+#include "model/picturerecord.h"
 #include "model/projectdocument.h"
 #include "model/tagdocument.h"
 #include "platform/localpath.h"
 #include "platform/textnum.h"
 
 #include <algorithm>
+#include <span>
 
 namespace {
 
@@ -35,53 +37,23 @@ bool FindNumber(CTagDocument& doc, const char* name, int& value)
     return true;
 }
 
-// The named children of a record element, in order; false at the first one missing.
-bool FindNumbers(CTagDocument& doc, std::initializer_list<std::pair<const char*, int*>> keys)
+// The fields as the children of the element just appended.
+template <class Record>
+void WriteChildren(CTagDocument& doc, std::span<const CStoredField<Record>> fields, const Record& record)
 {
-    for (auto [name, value] : keys)
-        if (!FindNumber(doc, name, *value)) return false;
-    return true;
+    doc.Enter();
+    WriteFields(doc, fields, record);
+    doc.Leave();
 }
 
-constexpr int kStoredFontNameLength = 30;
-
-// The children of the record elements, all required, in the stored order; null at a missing one.
-std::unique_ptr<CEditRecord> ReadTextRecord(CTagDocument& doc)
+// An edit record from its children, all required; null at a missing one.
+template <class Record>
+std::unique_ptr<CEditRecord> ReadRecord(CTagDocument& doc, std::span<const CStoredField<Record>> fields,
+                                        std::vector<int>& read)
 {
-    auto text = std::make_unique<CTextEditRecord>();
-    int italic = 0, colour = 0;
-    if (!FindText(doc, "TextContent", text->m_strText) ||
-        !FindNumbers(doc, {{"x", &text->x}, {"y", &text->y}, {"cx", &text->cx}, {"cy", &text->cy}}) ||
-        !FindText(doc, "FontName", text->m_szFontName) ||
-        !FindNumbers(doc, {{"FontHeight", &text->m_nFontHeight},
-                           {"FontColor", &colour},
-                           {"FontItalic", &italic},
-                           {"FontWeight", &text->m_nFontWeight}}))
-        return nullptr;
-    text->m_szFontName.truncate(kStoredFontNameLength);
-    text->m_crFontColor = uint32_t(colour) & 0x00FFFFFFu;
-    text->m_bFontItalic = italic != 0;
-    return text;
-}
-
-std::unique_ptr<CEditRecord> ReadImageRecord(CTagDocument& doc)
-{
-    auto image = std::make_unique<CImageEditRecord>();
-    if (!FindText(doc, "ImageName", image->m_strImageName) ||
-        !FindNumbers(doc, {{"x", &image->x}, {"y", &image->y}, {"cx", &image->cx}, {"cy", &image->cy}}))
-        return nullptr;
-    return image;
-}
-
-std::unique_ptr<CEditRecord> ReadCropRecord(CTagDocument& doc)
-{
-    auto crop = std::make_unique<CCropEditRecord>();
-    if (!FindNumbers(doc, {{"upleft.x", &crop->m_ptUpLeft.x},
-                           {"upleft.y", &crop->m_ptUpLeft.y},
-                           {"downright.x", &crop->m_ptDownRight.x},
-                           {"downright.y", &crop->m_ptDownRight.y}}))
-        return nullptr;
-    return crop;
+    auto record = std::make_unique<Record>();
+    if (!ReadFields(doc, fields, *record, true, &read)) return nullptr;
+    return record;
 }
 
 } // namespace
@@ -127,22 +99,13 @@ void CProjectFileWriter::WriteSlideshow(CTagDocument& doc, const CSlideshow& sli
 
 void CProjectFileWriter::WritePicture(CTagDocument& doc, const CSlideImageItem& picture)
 {
-    doc.AppendElement("pic");
+    doc.AppendElement(kPictureElement);
     doc.Enter();
-    doc.AppendElement("strOriginalFile", Utf8(picture.m_strOriginalFile));
-    doc.AppendElement("m_strTempFile", Utf8(picture.m_strTempFile));
+    doc.AppendElement(kPictureSourceElement, Utf8(picture.m_strOriginalFile));
+    doc.AppendElement(kPictureWorkingCopyElement, Utf8(picture.m_strTempFile));
     picture.m_setting.Write(doc);
-    doc.AppendElement("General");
-    doc.Enter();
-    const std::pair<const char*, int> adjustments[] = {
-        {"BrightnessPos", picture.m_nBrightnessPos},
-        {"ContrastPos", picture.m_nContrastPos},
-        {"SharpenTimes", picture.m_nSharpenTimes},
-        {"SoftenTimes", picture.m_nSoftenTimes},
-    };
-    for (auto [name, value] : adjustments)
-        if (value > 0) doc.AppendElement(name, Number(value));
-    doc.Leave();
+    doc.AppendElement(kPictureGeneralElement);
+    WriteChildren(doc, PictureGeneralFields(), picture);
     WriteEditRecords(doc, picture);
     doc.Leave();
 }
@@ -153,35 +116,12 @@ void CProjectFileWriter::WriteEditRecords(CTagDocument& doc, const CSlideImageIt
         const char* name = EditRecordElementName(record->m_nKind);
         if (!name) continue;
         doc.AppendElement(name);
-        if (auto* text = dynamic_cast<const CTextEditRecord*>(record.get())) {
-            doc.Enter();
-            doc.AppendElement("TextContent", Utf8(text->m_strText));
-            doc.AppendElement("x", Number(text->x));
-            doc.AppendElement("y", Number(text->y));
-            doc.AppendElement("cx", Number(text->cx));
-            doc.AppendElement("cy", Number(text->cy));
-            doc.AppendElement("FontName", Utf8(text->m_szFontName));
-            doc.AppendElement("FontHeight", Number(text->m_nFontHeight));
-            doc.AppendElement("FontColor", Number(int32_t(text->m_crFontColor)));
-            doc.AppendElement("FontItalic", Number(text->m_bFontItalic));
-            doc.AppendElement("FontWeight", Number(text->m_nFontWeight));
-            doc.Leave();
-        } else if (auto* image = dynamic_cast<const CImageEditRecord*>(record.get())) {
-            doc.Enter();
-            doc.AppendElement("ImageName", Utf8(image->m_strImageName));
-            doc.AppendElement("x", Number(image->x));
-            doc.AppendElement("y", Number(image->y));
-            doc.AppendElement("cx", Number(image->cx));
-            doc.AppendElement("cy", Number(image->cy));
-            doc.Leave();
-        } else if (auto* crop = dynamic_cast<const CCropEditRecord*>(record.get())) {
-            doc.Enter();
-            doc.AppendElement("upleft.x", Number(crop->m_ptUpLeft.x));
-            doc.AppendElement("upleft.y", Number(crop->m_ptUpLeft.y));
-            doc.AppendElement("downright.x", Number(crop->m_ptDownRight.x));
-            doc.AppendElement("downright.y", Number(crop->m_ptDownRight.y));
-            doc.Leave();
-        }
+        if (auto* text = dynamic_cast<const CTextEditRecord*>(record.get()))
+            WriteChildren(doc, TextRecordFields(), *text);
+        else if (auto* image = dynamic_cast<const CImageEditRecord*>(record.get()))
+            WriteChildren(doc, ImageRecordFields(), *image);
+        else if (auto* crop = dynamic_cast<const CCropEditRecord*>(record.get()))
+            WriteChildren(doc, CropRecordFields(), *crop);
     }
 }
 
@@ -363,10 +303,10 @@ void CProjectFileReader::PrefetchPictures(CTagDocument& doc, CSlideshow& slidesh
     // The source paths as ReadPicture will find them; the files are then looked at all at once.
     const CTagDocument::CCursor start = doc.SaveCursor();
     QStringList paths;
-    while (doc.FindNext("pic")) {
+    while (doc.FindNext(kPictureElement)) {
         doc.Enter();
         QString path;
-        if (FindText(doc, "strOriginalFile", path)) paths.append(path);
+        if (FindText(doc, kPictureSourceElement, path)) paths.append(path);
         doc.Leave();
     }
     doc.RestoreCursor(start);
@@ -375,7 +315,7 @@ void CProjectFileReader::PrefetchPictures(CTagDocument& doc, CSlideshow& slidesh
 
 bool CProjectFileReader::ReadPictures(CTagDocument& doc, CSlideshow& slideshow)
 {
-    while (doc.FindNext("pic")) {
+    while (doc.FindNext(kPictureElement)) {
         doc.Enter();
         if (!ReadPicture(doc, slideshow)) return false;
         doc.Leave();
@@ -385,8 +325,11 @@ bool CProjectFileReader::ReadPictures(CTagDocument& doc, CSlideshow& slideshow)
 
 bool CProjectFileReader::ReadPicture(CTagDocument& doc, CSlideshow& slideshow)
 {
+    const int element = doc.ParentIndex();
+    std::vector<int> read; // the elements taken; the others are listed by Skipped()
     QString path;
-    if (!FindText(doc, "strOriginalFile", path)) return false;
+    if (!FindText(doc, kPictureSourceElement, path)) return false;
+    read.push_back(doc.CurrentIndex());
     QString reason;
     const CSlideshow::RecordLoad loaded = slideshow.LoadImage(path, m_project.m_defaultSetting, reason);
     // One arg call: a "%1" in a name is not a placeholder.
@@ -400,8 +343,9 @@ bool CProjectFileReader::ReadPicture(CTagDocument& doc, CSlideshow& slideshow)
     if (kept) Keep(what + QStringLiteral(": ") + reason);
     CSlideImageItem& picture = *slideshow.m_images.back();
     QString workingCopy;
-    if (FindText(doc, "m_strTempFile", workingCopy) && !workingCopy.isEmpty() &&
-        workingCopy != picture.m_strTempFile) {
+    const bool hasWorkingCopy = FindText(doc, kPictureWorkingCopyElement, workingCopy);
+    if (hasWorkingCopy) read.push_back(doc.CurrentIndex());
+    if (hasWorkingCopy && !workingCopy.isEmpty() && workingCopy != picture.m_strTempFile) {
         CImageFileProbe probe;
         const bool readable = ProbeImageFile(workingCopy, probe) && probe.readable;
         // A turned or edited copy still there is shown in place of the source that is away.
@@ -413,43 +357,62 @@ bool CProjectFileReader::ReadPicture(CTagDocument& doc, CSlideshow& slideshow)
             Skip(QStringLiteral("working copy '%1' of '%2': %3").arg(workingCopy, path, probe.reason));
     }
     if (!picture.m_setting.Read(doc)) return false;
-    ReadGeneral(doc, picture);
-    return ReadEditRecords(doc, picture);
+    read.push_back(doc.CurrentIndex()); // the setting's element, left again
+    ReadGeneral(doc, picture, read);
+    if (!ReadEditRecords(doc, picture, read)) return false;
+    ListSkipped(doc, element, read, what);
+    return true;
 }
 
-void CProjectFileReader::ReadGeneral(CTagDocument& doc, CSlideImageItem& picture)
+void CProjectFileReader::ReadGeneral(CTagDocument& doc, CSlideImageItem& picture, std::vector<int>& read)
 {
-    if (!doc.FindNext("General")) return;
+    if (!doc.FindNext(kPictureGeneralElement)) return;
+    read.push_back(doc.CurrentIndex());
     doc.Enter();
-    const std::pair<const char*, int*> adjustments[] = {
-        {"BrightnessPos", &picture.m_nBrightnessPos},
-        {"ContrastPos", &picture.m_nContrastPos},
-        {"SharpenTimes", &picture.m_nSharpenTimes},
-        {"SoftenTimes", &picture.m_nSoftenTimes},
-    };
-    for (auto [name, value] : adjustments) {
-        int read = 0;
-        if (FindNumber(doc, name, read)) *value = std::max(read, 0);
-    }
+    ReadFields(doc, PictureGeneralFields(), picture, false, &read);
     doc.Leave();
 }
 
-bool CProjectFileReader::ReadEditRecords(CTagDocument& doc, CSlideImageItem& picture)
+bool CProjectFileReader::ReadEditRecords(CTagDocument& doc, CSlideImageItem& picture, std::vector<int>& read)
 {
     while (doc.FindNext()) {
         const int kind = EditRecordKindFromName(doc.GetName());
-        if (kind < 0) continue; // another program's record: passed over
+        if (kind < 0) continue; // another program's record: passed over, listed by Skipped()
+        read.push_back(doc.CurrentIndex());
         if (kind >= kEditRotateLeft90) {
             picture.AppendEditRecord(std::make_unique<CEditRecord>(), kind);
             continue;
         }
         doc.Enter();
-        std::unique_ptr<CEditRecord> record = kind == kEditText    ? ReadTextRecord(doc)
-                                              : kind == kEditImage ? ReadImageRecord(doc)
-                                                                   : ReadCropRecord(doc);
+        std::unique_ptr<CEditRecord> record = kind == kEditText ? ReadRecord(doc, TextRecordFields(), read)
+                                              : kind == kEditImage
+                                                  ? ReadRecord(doc, ImageRecordFields(), read)
+                                                  : ReadRecord(doc, CropRecordFields(), read);
         if (!record) return false;
         doc.Leave();
         picture.AppendEditRecord(std::move(record), kind);
     }
     return true;
+}
+
+void CProjectFileReader::ListSkipped(const CTagDocument& doc, int element, const std::vector<int>& read,
+                                     const QString& where)
+{
+    const std::vector<TagNode>& nodes = doc.Nodes();
+    const auto wasRead = [&read](int index) {
+        return std::find(read.begin(), read.end(), index) != read.end();
+    };
+    for (int child = nodes[element].firstChild; child; child = nodes[child].nextSibling) {
+        const QString name = QString::fromStdString(doc.GetElementName(child));
+        if (!wasRead(child)) {
+            m_skipped.push_back({name, where});
+            continue;
+        }
+        // The setting's children are its own to read; General's and the records' are taken here.
+        if (name == QLatin1String(kPictureGeneralElement) || EditRecordKindFromName(name.toStdString()) >= 0)
+            for (int inner = nodes[child].firstChild; inner; inner = nodes[inner].nextSibling)
+                if (!wasRead(inner))
+                    m_skipped.push_back(
+                        {name + QLatin1Char('/') + QString::fromStdString(doc.GetElementName(inner)), where});
+    }
 }

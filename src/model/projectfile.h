@@ -33,8 +33,11 @@ private:
 
 // Rebuilds a project from ".prg" text through the document's own add operations, so every rule
 // of adding applies to a loaded project. Stops with false at a missing mandatory element and keeps
-// what was added until then. What it passes over, and the pictures and music files it keeps though
-// their files cannot be read now, are listed in Notes().
+// what was added until then. What it refuses (slideshows, pictures, music files, working copies),
+// and the pictures and music files it keeps though their files cannot be read now, are listed in
+// Notes(). The children of a picture's element, of its General and of its edit records that it does
+// not read (unknown ones, repeats, ones out of order) are listed in Skipped(); the setting's
+// element reads its own children.
 class CProjectFileReader
 {
 public:
@@ -61,6 +64,13 @@ public:
         bool m_bMusic = false; // the kept one is a music file
     };
     const std::vector<CLoadNote>& Notes() const { return m_notes; }
+    struct CSkippedElement
+    {
+        QString m_strElement; // its name, after its parent's for a child of General or a record: "General/x"
+        QString m_strWhere;   // the picture, e.g. "picture '...' in slideshow '...'"
+    };
+    // In file order; a picture refused whole is in Notes() only.
+    const std::vector<CSkippedElement>& Skipped() const { return m_skipped; }
     bool ParseFailed() const { return m_bParseFailed; }
     // Why the text could not be parsed and on which line.
     const QString& ParseError() const { return m_strParseError; }
@@ -74,13 +84,18 @@ private:
     void PrefetchPictures(CTagDocument& doc, CSlideshow& slideshow);
     bool ReadPictures(CTagDocument& doc, CSlideshow& slideshow);
     bool ReadPicture(CTagDocument& doc, CSlideshow& slideshow);
-    bool ReadEditRecords(CTagDocument& doc, CSlideImageItem& picture);
-    void ReadGeneral(CTagDocument& doc, CSlideImageItem& picture);
+    // Both add the elements they take to `read`.
+    bool ReadEditRecords(CTagDocument& doc, CSlideImageItem& picture, std::vector<int>& read);
+    void ReadGeneral(CTagDocument& doc, CSlideImageItem& picture, std::vector<int>& read);
+    // The children of the picture's element not in `read`, and those of its General and records.
+    void ListSkipped(const CTagDocument& doc, int element, const std::vector<int>& read,
+                     const QString& where);
     void Skip(const QString& what);
     void Keep(const QString& what, bool music = false);
 
     CProjectDocument& m_project;
     std::vector<CLoadNote> m_notes;
+    std::vector<CSkippedElement> m_skipped;
     bool m_bTakeFolders;
     bool m_bParseFailed = false;
     QString m_strParseError;

@@ -1,38 +1,12 @@
 #include "model/slideeffect.h"
 
 #include "model/imageeffects.h"
+#include "model/picturerecord.h"
 #include "model/tagdocument.h"
 #include "model/transitionfactory.h"
 #include "model/transitionparam.h"
 #include "model/transitiontypes.h"
 #include "platform/apppath.h"
-#include "platform/textnum.h"
-
-#include <algorithm>
-
-namespace {
-
-std::string Number(int value)
-{
-    return std::to_string(value);
-}
-
-// FindNext of a key and its text through atoi; false when the key is missing.
-bool ReadNumber(CTagDocument& doc, const char* key, int& value)
-{
-    if (!doc.FindNext(key)) return false;
-    value = Atoi(doc.GetText());
-    return true;
-}
-
-bool ReadString(CTagDocument& doc, const char* key, QString& value)
-{
-    if (!doc.FindNext(key)) return false;
-    value = QString::fromStdString(doc.GetText());
-    return true;
-}
-
-} // namespace
 
 float FrameRateOf(int frameRateIndex)
 {
@@ -69,12 +43,9 @@ void CSlideEffect::SetTransition(std::unique_ptr<CTransitionParam> transition)
 
 void CSlideEffect::Write(CTagDocument& doc) const
 {
-    doc.AppendElement("VEMU_EFFECT");
+    doc.AppendElement(kEffectElement);
     doc.Enter();
-    doc.AppendElement("SINGLE_EFFECT_TIME", Number(m_nStillTime));
-    doc.AppendElement("SINGLE_EFFECT_ID", Number(m_nSingleEffect));
-    doc.AppendElement("SINGLE_EFFECT_INIT_TYPE", Number(m_nEffectKind));
-    doc.AppendElement("TRANSITIO_EFFECT_TIME", Number(m_nTransitionTime));
+    WriteFields(doc, EffectFields(), *this);
     m_pTransition->Save(doc);
     doc.Leave();
 }
@@ -103,16 +74,8 @@ bool CSlideEffect::ReadTransition(CTagDocument& doc)
 bool CSlideEffect::Read(CTagDocument& doc)
 {
     m_bUnknownTransition = false;
-    if (!doc.FindNext("VEMU_EFFECT") || !doc.Enter()) return false;
-    int value = 0;
-    if (!ReadNumber(doc, "SINGLE_EFFECT_TIME", value)) return false;
-    m_nStillTime = std::clamp(value, 0, kMaxStillTime);
-    if (!ReadNumber(doc, "SINGLE_EFFECT_ID", value)) return false;
-    m_nSingleEffect = std::clamp(value, 0, kImageEffectCount - 1);
-    if (!ReadNumber(doc, "SINGLE_EFFECT_INIT_TYPE", value)) return false;
-    m_nEffectKind = std::clamp(value, 0, kImageEffectKindCount - 1);
-    if (!ReadNumber(doc, "TRANSITIO_EFFECT_TIME", value)) return false;
-    m_nTransitionTime = std::clamp(value, 0, kMaxTransitionTime);
+    if (!doc.FindNext(kEffectElement) || !doc.Enter()) return false;
+    if (!ReadFields(doc, EffectFields(), *this, true)) return false;
     if (!ReadTransition(doc)) return false;
     doc.Leave();
     return true;
@@ -140,25 +103,17 @@ void CSlideSetting::SetFolders(const QString& folder)
 
 void CSlideSetting::Write(CTagDocument& doc) const
 {
-    doc.AppendElement("VEMU_SETTING");
+    doc.AppendElement(kSettingElement);
     doc.Enter();
-    doc.AppendElement("IS_NTSC", Number(m_nFrameRateIndex));
-    doc.AppendElement("WOKRING_PATH", m_strWorkingFolder.toStdString());
-    doc.AppendElement("TEMP_PATH", m_strTempFolder.toStdString());
-    doc.AppendElement("OUTPUT_PATH", m_strOutputFolder.toStdString());
+    WriteFields(doc, SettingFields(), *this);
     m_effect.Write(doc);
     doc.Leave();
 }
 
 bool CSlideSetting::Read(CTagDocument& doc)
 {
-    if (!doc.FindNext("VEMU_SETTING") || !doc.Enter()) return false;
-    int frameRate = 0;
-    if (!ReadNumber(doc, "IS_NTSC", frameRate)) return false;
-    m_nFrameRateIndex = std::clamp(frameRate, 0, 1);
-    if (!ReadString(doc, "WOKRING_PATH", m_strWorkingFolder) ||
-        !ReadString(doc, "TEMP_PATH", m_strTempFolder) || !ReadString(doc, "OUTPUT_PATH", m_strOutputFolder))
-        return false;
+    if (!doc.FindNext(kSettingElement) || !doc.Enter()) return false;
+    if (!ReadFields(doc, SettingFields(), *this, true)) return false;
     if (!m_effect.Read(doc)) return false;
     doc.Leave();
     return true;

@@ -1,4 +1,5 @@
 #include "model/log.h"
+#include "model/picturerecord.h"
 #include "model/projectfile.h"
 #include "model/tagdocument.h"
 #include "model/transitionfactory.h"
@@ -1106,3 +1107,175 @@ TEST_F(ProjectFileTest, FilesThatAreNoProjectChangeNothing)
 }
 
 } // namespace
+
+// A project with every stored field set (an escaped name, music, a working copy, a setting and a
+// two-value transition off their defaults, all four adjustments, every edit record kind) and a
+// picture with none: it loads to those values and is written back byte for byte.
+TEST_F(ProjectFileTest, AProjectWithEveryFieldSetLoadsAndSavesAsItsFixture)
+{
+    QFile fixture(QStringLiteral(TM_SOURCE_DIR "/tests/fixtures/projectfile/every_field.prg"));
+    ASSERT_TRUE(fixture.open(QIODevice::ReadOnly));
+    QByteArray text = fixture.readAll();
+    text.replace("@DIR@", m_dir.path().toUtf8()).replace("@APP@", m_app.toUtf8());
+    const QString source = Picture("source.png"), copy = Picture("working copy.png", 30, 40, Qt::blue);
+    Picture("plain.jpg");
+    File("music/song & more.mp3", "1");
+    auto loaded = LoadInto(File("every_field.prg", text));
+    ASSERT_TRUE(m_lastLoad);
+    EXPECT_TRUE(m_ui->Texts().isEmpty()) << m_ui->Texts().join("\n").toStdString();
+    ASSERT_EQ(loaded->GetSlideshowCount(), 1);
+    const CSlideshow& show = *loaded->m_slideshows[0];
+    EXPECT_EQ(show.m_strName, "Every & field");
+    EXPECT_EQ(show.GetCoverIndex(), 1);
+    ASSERT_EQ(show.GetImageCount(), 2);
+
+    const CSlideImageItem& every = *show.m_images[0];
+    EXPECT_EQ(every.m_strOriginalFile, source);
+    EXPECT_EQ(every.m_strTempFile, copy);
+    const CSlideSetting& setting = every.m_setting;
+    EXPECT_EQ(setting.m_nFrameRateIndex, 1);
+    EXPECT_EQ(setting.m_strWorkingFolder, m_dir.path() + "/w&1");
+    const CSlideEffect& effect = setting.m_effect;
+    EXPECT_EQ(std::vector<int>({effect.m_nStillTime, effect.m_nSingleEffect, effect.m_nEffectKind,
+                                effect.m_nTransitionTime}),
+              std::vector<int>({7, 21, 2, 4}));
+    EXPECT_EQ(effect.Transition().GetType(), TRANSITION_BLINDS);
+    EXPECT_EQ(effect.Transition().GetValues(), std::make_pair(1, 6));
+    EXPECT_EQ(std::vector<int>({every.m_nBrightnessPos, every.m_nContrastPos, every.m_nSharpenTimes,
+                                every.m_nSoftenTimes}),
+              std::vector<int>({3, 4, 2, 1}));
+    auto expected = CSlideImageItem::FromFile(source);
+    ASSERT_TRUE(expected);
+    FillEveryRecordKind(*expected);
+    ASSERT_EQ(every.m_editRecords.GetCount(), expected->m_editRecords.GetCount());
+    for (int r = 0; r < every.m_editRecords.GetCount(); ++r)
+        EXPECT_TRUE(EditRecordsEqual(*every.m_editRecords.GetAt(r), *expected->m_editRecords.GetAt(r))) << r;
+
+    const CSlideImageItem& plain = *show.m_images[1];
+    EXPECT_EQ(std::vector<int>({plain.m_nBrightnessPos, plain.m_nContrastPos, plain.m_nSharpenTimes,
+                                plain.m_nSoftenTimes}),
+              std::vector<int>(4, 0));
+    EXPECT_TRUE(plain.m_editRecords.IsEmpty());
+
+    loaded->m_paths.m_strProjectFile = m_dir.path() + "/again.prg";
+    ASSERT_TRUE(loaded->SaveProjectQuiet());
+    EXPECT_EQ(ReadAll(loaded->m_paths.m_strProjectFile).toStdString(), text.toStdString());
+}
+
+// Each General field is written only off its default, and a stored value is read back held to
+// what the program can set; a field added to the table is covered here without a new case.
+TEST_F(ProjectFileTest, EveryGeneralFieldIsWrittenOffItsDefaultAndReadBack)
+{
+    const QString a = Picture("a.png");
+    for (const CStoredField<CSlideImageItem>& field : PictureGeneralFields()) {
+        const std::string name = field.m_pszName;
+        CProjectDocument doc;
+        doc.m_paths.SetAppDirectory(m_app, m_app);
+        ASSERT_EQ(doc.AddSlideshow("s"), 0);
+        ASSERT_EQ(doc.m_slideshows[0]->AddImage(a, doc.m_defaultSetting), 0);
+        CSlideImageItem& picture = *doc.m_slideshows[0]->m_images[0];
+        const std::string unset = field.m_pfnText(picture);
+        EXPECT_EQ(CProjectFileWriter::Build(doc).find("<" + name + ">"), std::string::npos) << name;
+        field.m_pfnTake(picture, "5");
+        const std::string text = CProjectFileWriter::Build(doc);
+        EXPECT_NE(text.find("<" + name + ">5</" + name + ">"), std::string::npos) << name;
+        for (const auto& [stored, expected] :
+             {std::pair<std::string, std::string>{"5", "5"}, {"-3", unset}}) {
+            std::string edited = text;
+            edited.replace(edited.find(">5<"), 3, ">" + stored + "<");
+            CProjectDocument back;
+            back.m_paths.SetAppDirectory(m_app, m_app);
+            CProjectFileReader reader(back, false);
+            ASSERT_TRUE(reader.Read(edited)) << name;
+            ASSERT_EQ(back.GetSlideshowCount(), 1) << name;
+            EXPECT_EQ(field.m_pfnText(*back.m_slideshows[0]->m_images[0]), expected) << name << " " << stored;
+            EXPECT_TRUE(reader.Skipped().empty()) << name;
+        }
+    }
+}
+
+// What the reader passes over in a picture's record is listed by Skipped() in file order, changes
+// nothing else (the known elements around it are read) and is not told to the user.
+TEST_F(ProjectFileTest, ElementsOfAPictureThatAreNotReadAreListedBySkipped)
+{
+    const QString a = Picture("a.png"), b = Picture("b.png");
+    const std::string inA = "picture '" + a.toStdString() + "' in slideshow 's': ";
+    struct Case
+    {
+        const char* name;
+        std::string pictures;
+        std::vector<std::string> skipped; // "where: element"
+        std::vector<int> adjustments;     // brightness, contrast, sharpen, soften of the first picture
+        int records;                      // of the first picture
+        size_t notes = 0;
+    };
+    const std::string rotate = "<RotateLeft90/>";
+    const Case cases[] = {
+        {"all_known",
+         Pic(a, Setting(), "<General><ContrastPos>4</ContrastPos></General>" + rotate),
+         {},
+         {0, 4, 0, 0},
+         1},
+        {"unknown_before_the_setting",
+         Pic(a, "<Mood>calm</Mood>" + Setting()),
+         {inA + "Mood"},
+         {0, 0, 0, 0},
+         0},
+        {"unknown_in_general",
+         Pic(a, Setting(), "<General><Gamma>2</Gamma><ContrastPos>4</ContrastPos></General>"),
+         {inA + "General/Gamma"},
+         {0, 4, 0, 0},
+         0},
+        {"out_of_order_in_general",
+         Pic(a, Setting(),
+             "<General><SharpenTimes>2</SharpenTimes><BrightnessPos>3</BrightnessPos></General>"),
+         {inA + "General/SharpenTimes"},
+         {3, 0, 0, 0},
+         0},
+        {"a_second_general",
+         Pic(a, Setting(), "<General/><General><BrightnessPos>1</BrightnessPos></General>"),
+         {inA + "General"},
+         {0, 0, 0, 0},
+         0},
+        {"unknown_records_and_children",
+         Pic(a, Setting(),
+             "<General/><Blur/>" + rotate +
+                 "<Crop><upleft.x>1</upleft.x><upleft.y>2</upleft.y><Angle>9</Angle><downright.x>3</"
+                 "downright.x>"
+                 "<downright.y>4</downright.y></Crop><Sepia><x>1</x></Sepia>"),
+         {inA + "Blur", inA + "Crop/Angle", inA + "Sepia"},
+         {0, 0, 0, 0},
+         2},
+        {"before_the_source", Pic(a).insert(5, "<m_strTempFile/>"), {inA + "m_strTempFile"}, {0, 0, 0, 0}, 0},
+        // A refused picture is told whole in the notes; the next one's record is listed on its own.
+        {"a_refused_picture",
+         Pic(b) + Pic(b, "<Mood/>" + Setting()) + Pic(a, "<Tint/>" + Setting()),
+         {inA + "Tint"},
+         {0, 0, 0, 0},
+         0,
+         1},
+    };
+    for (const Case& c : cases) {
+        CProjectDocument doc;
+        doc.m_paths.SetAppDirectory(m_app, m_app);
+        CProjectFileReader reader(doc, false);
+        ASSERT_TRUE(reader.Read(ProjectText(Show("s", c.pictures)))) << c.name;
+        ASSERT_EQ(doc.GetSlideshowCount(), 1) << c.name;
+        std::vector<std::string> skipped;
+        for (const auto& entry : reader.Skipped())
+            skipped.push_back((entry.m_strWhere + ": " + entry.m_strElement).toStdString());
+        EXPECT_EQ(skipped, c.skipped) << c.name;
+        const CSlideImageItem& first = *doc.m_slideshows[0]->m_images[0];
+        EXPECT_EQ(std::vector<int>({first.m_nBrightnessPos, first.m_nContrastPos, first.m_nSharpenTimes,
+                                    first.m_nSoftenTimes}),
+                  c.adjustments)
+            << c.name;
+        EXPECT_EQ(first.m_editRecords.GetCount(), c.records) << c.name;
+        EXPECT_EQ(reader.Notes().size(), c.notes) << c.name;
+    }
+    // Through the program's own load, nothing is told of them.
+    m_ui->m_asked.clear();
+    LoadInto(File("skipped.prg", QByteArray::fromStdString(ProjectText(Show("s", cases[5].pictures)))));
+    EXPECT_TRUE(m_lastLoad);
+    EXPECT_TRUE(m_ui->Texts().isEmpty()) << m_ui->Texts().join("\n").toStdString();
+}

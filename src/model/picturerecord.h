@@ -1,0 +1,77 @@
+#pragma once
+
+#include "model/tagdocument.h"
+
+#include <span>
+#include <string>
+#include <vector>
+
+class CSlideImageItem;
+class CSlideSetting;
+class CSlideEffect;
+class CTextEditRecord;
+class CImageEditRecord;
+class CCropEditRecord;
+
+// A picture's record ("pic") in a project file. Its children in the stored order: the source and
+// the working copy (both always written, also when empty), the setting (CSlideSetting's own
+// element), General, then one element per edit record under its kind's name.
+inline constexpr char kPictureElement[] = "pic";
+inline constexpr char kPictureSourceElement[] = "strOriginalFile";
+inline constexpr char kPictureWorkingCopyElement[] = "m_strTempFile";
+inline constexpr char kPictureGeneralElement[] = "General";
+
+// The setting's element, whose children are the fields below and then the effect's element, whose
+// children are the fields below and then the transition object's own element.
+inline constexpr char kSettingElement[] = "VEMU_SETTING";
+inline constexpr char kEffectElement[] = "VEMU_EFFECT";
+
+// One stored child of a record: its element name, its text, how the record takes a text back and
+// when it is written. The writer and the reader both walk a table of these, in its order.
+template <class Record> struct CStoredField
+{
+    const char* m_pszName;
+    std::string (*m_pfnText)(const Record&);
+    void (*m_pfnTake)(Record&, const std::string&);
+    // Null: always written. Otherwise written only while this holds (the value is off the default
+    // that a record without the element keeps).
+    bool (*m_pfnWritten)(const Record&) = nullptr;
+};
+
+// The setting's and the effect's children before the element they end with: always written, all
+// required on reading, values held to their bounds.
+std::span<const CStoredField<CSlideSetting>> SettingFields();
+std::span<const CStoredField<CSlideEffect>> EffectFields();
+// General's children, each optional on reading. A picture without one keeps 0, so each is
+// written only above 0 and read back held to at least 0.
+std::span<const CStoredField<CSlideImageItem>> PictureGeneralFields();
+// The children of the Text, Image and Crop records: always written, all required on reading.
+std::span<const CStoredField<CTextEditRecord>> TextRecordFields();
+std::span<const CStoredField<CImageEditRecord>> ImageRecordFields();
+std::span<const CStoredField<CCropEditRecord>> CropRecordFields();
+
+// Appends the fields' elements, in the table's order, at the current level.
+template <class Record>
+void WriteFields(CTagDocument& doc, std::span<const CStoredField<Record>> fields, const Record& record)
+{
+    for (const CStoredField<Record>& field : fields)
+        if (!field.m_pfnWritten || field.m_pfnWritten(record))
+            doc.AppendElement(field.m_pszName, field.m_pfnText(record));
+}
+
+// Takes each field from the next element of its name at the current level; with `required`, false
+// at the first one missing (the fields taken before it stay). The elements taken are added to `read`.
+template <class Record>
+bool ReadFields(CTagDocument& doc, std::span<const CStoredField<Record>> fields, Record& record,
+                bool required, std::vector<int>* read = nullptr)
+{
+    for (const CStoredField<Record>& field : fields) {
+        if (!doc.FindNext(field.m_pszName)) {
+            if (required) return false;
+            continue;
+        }
+        field.m_pfnTake(record, doc.GetText());
+        if (read) read->push_back(doc.CurrentIndex());
+    }
+    return true;
+}
