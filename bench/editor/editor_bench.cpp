@@ -6,6 +6,7 @@
 // Without a picture a 6000 x 4000 (24-megapixel) JPEG is made in the temporary folder.
 #include "editor/pendingedits.h"
 #include "editor/pictureeditcanvas.h"
+#include "model/projectdocument.h"
 
 #include <QApplication>
 #include <QDir>
@@ -89,7 +90,7 @@ int main(int argc, char** argv)
 
     QWidget host;
     host.resize(700, 520);
-    auto* canvas = new CPictureEditCanvas(&host);
+    auto* canvas = new CPictureEditCanvas(&host, g_Project);
     host.show();
 
     std::vector<double> open, crop, turn, flip, mirror, drag;

@@ -98,7 +98,7 @@ int main(int argc, char** argv)
     marker.open(QIODevice::WriteOnly);
     marker.close();
 
-    CPictureEditCanvas canvas;
+    CPictureEditCanvas canvas(nullptr, g_Project);
     canvas.SetPictureRecord(picture.get());
     std::vector<double> open, save;
     for (int run = 0; run < runs; ++run) {

@@ -95,7 +95,7 @@ int main(int argc, char** argv)
     }
     g_Project.EstimateOutputSize();
 
-    CTabBurn page(nullptr);
+    CTabBurn page(nullptr, g_Project);
     page.show();
     page.ShowOutputFolder();
     page.FillAdvancedSettings();

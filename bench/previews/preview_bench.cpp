@@ -88,7 +88,7 @@ void BenchTransition(int rounds, int frameRateIndex)
 {
     QElapsedTimer clock;
     clock.start();
-    CTransitionPreviewStatic area;
+    CTransitionPreviewStatic area{g_Project};
     area.show();
     CPaintClock paints(area, clock);
     const QString folder = g_Project.m_paths.m_strAppFolder + "/menu_pic/";
@@ -166,7 +166,7 @@ void BenchSlideshow(const QString& pictures, int still, int transition)
     }
     QElapsedTimer clock;
     clock.start();
-    CSlideshowPreviewStatic area;
+    CSlideshowPreviewStatic area{g_Project};
     area.show();
     area.InitPreviewArgs();
     area.ShowSlideshowStill(0);

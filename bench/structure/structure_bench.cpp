@@ -106,7 +106,7 @@ int main(int argc, char** argv)
     otherPage.resize(host.size());
     QElapsedTimer create;
     create.start();
-    auto* page = new CTabStructure(&host);
+    auto* page = new CTabStructure(&host, g_Project);
     std::printf("page created in %lld ms\n", create.elapsed());
     host.show();
     page->hide();

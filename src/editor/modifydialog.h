@@ -18,7 +18,6 @@ class CSlideshow;
 class CTransformPage;
 class CxImage;
 class QPushButton;
-extern CProjectDocument g_Project;
 
 // The modal picture editor: the canvas on a black field, the Transform, AddText and AddImage pages
 // in a tab control, Save, Cancel, Reset, Remove and Previous/Next through the current slideshow.
@@ -28,7 +27,7 @@ class CModifyDialog : public QDialog
 {
     Q_OBJECT
 public:
-    explicit CModifyDialog(QWidget* parent = nullptr, CProjectDocument& document = g_Project);
+    explicit CModifyDialog(QWidget* parent, CProjectDocument& document);
     ~CModifyDialog() override;
 
     void SetPicture(CSlideImageItem* picture, int index);

@@ -17,7 +17,6 @@
 
 class CProjectDocument;
 class CSlideImageItem;
-extern CProjectDocument g_Project;
 
 // The working area of the Modify dialog: one picture fitted into 660 x 480, the text and decoration
 // items on it, and a crop frame. Every geometric operation changes the shown picture and the
@@ -46,7 +45,7 @@ public:
     static constexpr int kMinItemSize = 6; // least width and height the grips leave
     static constexpr int kTimerMs = 50;
 
-    explicit CPictureEditCanvas(QWidget* parent = nullptr, CProjectDocument& document = g_Project);
+    explicit CPictureEditCanvas(QWidget* parent, CProjectDocument& document);
     ~CPictureEditCanvas() override;
 
     // --- the dialog's links -------------------------------------------------------------------

@@ -5,6 +5,7 @@
 #include <cstdint>
 
 class CPreviewArea;
+class CProjectDocument;
 class CSlideshow;
 class CTransitionParam;
 
@@ -30,6 +31,9 @@ struct CSlideshowPreviewArgs
 {
     int m_nFrameRateIndex = 0;
     CSlideshow* m_pSlideshow = nullptr; // copied when the preview starts
+    // Whose music plays with the preview (its first slideshow's); none plays none. Not owned: the
+    // document outlives the area that asks.
+    CProjectDocument* m_pDocument = nullptr;
     QPointer<CPreviewArea> m_pArea;
     QPointer<QObject> m_pOwner; // told UM_PREVIEW_FINISHED at a normal end; none in this program
     uint32_t m_clrBackground = 0xFF000000;

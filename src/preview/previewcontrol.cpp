@@ -180,9 +180,9 @@ void JoinPreview()
     if (g_preview.m_pRun) EndCurrentPreview();
 }
 
-void StopSlideshowPreview()
+void StopSlideshowPreview(CProjectDocument& document)
 {
-    g_Project.StopMusicPreview();
+    document.StopMusicPreview();
     StopPreview();
 }
 
@@ -222,14 +222,16 @@ int StartTransitionPreview(CTransitionPreviewArgs* args)
 int BeginSlideshowPreview(CSlideshowPreviewArgs* args)
 {
     if (!args || !args->m_pSlideshow) return 1;
-    g_Project.StopMusicPreview();
-    return StartOrDefer([slideshow = MakeRenderSlideshow(*args->m_pSlideshow),
+    CProjectDocument* document = args->m_pDocument;
+    if (document) document->StopMusicPreview();
+    return StartOrDefer([slideshow = MakeRenderSlideshow(*args->m_pSlideshow), document,
                          area = QPointer<CPreviewArea>(args->m_pArea), hadArea = args->m_pArea != nullptr,
                          owner = QPointer<QObject>(args->m_pOwner), size = QSize(args->m_nWidth, args->m_nHeight),
                          rate = args->m_nFrameRateIndex, background = args->m_clrBackground]() mutable {
         if (hadArea && !area) return;
         // The project's music belongs to slideshow 0, whatever slideshow is previewed.
-        if (const CSlideshow* first = g_Project.GetSlideshow(0)) g_Project.StartMusicPreview(first->m_audioFiles);
+        if (const CSlideshow* first = document ? document->GetSlideshow(0) : nullptr)
+            document->StartMusicPreview(first->m_audioFiles);
         auto run = NewRun(area, size, rate, background);
         run->m_pOwner = owner;
         StartThread(std::move(run), SlideshowPreviewThread, std::move(slideshow));

@@ -1,5 +1,6 @@
 #pragma once
 
+class CProjectDocument;
 struct CSlideshowPreviewArgs;
 struct CTransitionPreviewArgs;
 
@@ -9,7 +10,7 @@ struct CTransitionPreviewArgs;
 
 // 0, or 1 without arguments. The arguments are copied at once.
 int StartTransitionPreview(CTransitionPreviewArgs* args);
-// 0, or 1 without arguments or slideshow.
+// 0, or 1 without arguments or slideshow. The project's music stops now and starts with the frames.
 int BeginSlideshowPreview(CSlideshowPreviewArgs* args);
 // Asks the running preview to stop and returns at once; its area shows its still again. Also drops
 // a start that waits. Nothing when none runs or it is stopping already.
@@ -17,8 +18,8 @@ void StopPreview();
 // At the program's end: stops and joins the thread (it stops after its current frame) without
 // running events.
 void JoinPreview();
-// The music preview, then the preview.
-void StopSlideshowPreview();
+// The project's music preview, then the preview.
+void StopSlideshowPreview(CProjectDocument& document);
 // A preview plays, or a start waits for the end of a stopping one.
 bool IsPreviewRunning();
 // A stopped preview's thread has not ended yet.

@@ -8,14 +8,15 @@
 
 namespace {
 
-int FrameHeightForAspect()
+int FrameHeightForAspect(const CProjectDocument& document)
 {
-    return g_Project.m_paths.m_nAspectRatio == 1 ? CPreviewArea::kWideHeight : CPreviewArea::kHeight;
+    return document.m_paths.m_nAspectRatio == 1 ? CPreviewArea::kWideHeight : CPreviewArea::kHeight;
 }
 
 } // namespace
 
-CSlideshowPreviewStatic::CSlideshowPreviewStatic(QWidget* parent) : CPreviewArea(0xFF000000, parent)
+CSlideshowPreviewStatic::CSlideshowPreviewStatic(CProjectDocument& document, QWidget* parent)
+    : CPreviewArea(0xFF000000, parent), m_document(document)
 {
     m_clip = QRectF();
 }
@@ -24,22 +25,23 @@ CSlideshowPreviewStatic::~CSlideshowPreviewStatic() = default;
 
 bool CSlideshowPreviewStatic::NamesSlideshow(int index) const
 {
-    return index >= 0 && index < g_Project.GetSlideshowCount();
+    return index >= 0 && index < m_document.GetSlideshowCount();
 }
 
 void CSlideshowPreviewStatic::InitPreviewArgs()
 {
     m_pArgs = std::make_unique<CSlideshowPreviewArgs>();
-    m_pArgs->m_nFrameRateIndex = g_Project.m_defaultSetting.m_nFrameRateIndex;
+    m_pArgs->m_nFrameRateIndex = m_document.m_defaultSetting.m_nFrameRateIndex;
+    m_pArgs->m_pDocument = &m_document;
     m_pArgs->m_pArea = this;
     m_pArgs->m_clrBackground = 0xFF000000;
     m_pArgs->m_nWidth = kWidth;
-    m_pArgs->m_nHeight = FrameHeightForAspect();
+    m_pArgs->m_nHeight = FrameHeightForAspect(m_document);
 }
 
 void CSlideshowPreviewStatic::ResetPreviewArgs()
 {
-    StopSlideshowPreview();
+    StopSlideshowPreview(m_document);
     m_pArgs.reset();
     InitPreviewArgs();
     if (NamesSlideshow(m_nCurIndex)) ShowSlideshowStill(m_nCurIndex);
@@ -47,12 +49,12 @@ void CSlideshowPreviewStatic::ResetPreviewArgs()
 
 int CSlideshowPreviewStatic::ShowSlideshowStill(int index)
 {
-    if (g_Project.GetSlideshowCount() == 0) return 1;
-    StopSlideshowPreview();
+    if (m_document.GetSlideshowCount() == 0) return 1;
+    StopSlideshowPreview(m_document);
     if (!NamesSlideshow(index)) return 1;
-    const CSlideshow* slideshow = g_Project.GetSlideshow(index);
+    const CSlideshow* slideshow = m_document.GetSlideshow(index);
     m_nCurIndex = index;
-    m_clip = QRectF(0, 0, kWidth, FrameHeightForAspect());
+    m_clip = QRectF(0, 0, kWidth, FrameHeightForAspect(m_document));
     const CStillSource source = StillSourceOf(*slideshow);
     if (!m_bStillDrawn || source != m_drawnFrom) {
         m_still.fill(0xFF000000u);
@@ -88,6 +90,6 @@ CSlideshowPreviewStatic::StillSourceOf(const CSlideshow& slideshow) const
 int CSlideshowPreviewStatic::StartSlideshowPreview()
 {
     if (!m_pArgs || !NamesSlideshow(m_nCurIndex)) return 1;
-    m_pArgs->m_pSlideshow = g_Project.GetSlideshow(m_nCurIndex);
+    m_pArgs->m_pSlideshow = m_document.GetSlideshow(m_nCurIndex);
     return BeginSlideshowPreview(m_pArgs.get());
 }

@@ -7,13 +7,16 @@
 #include <QString>
 #include <memory>
 
+class CProjectDocument;
+
 // The slideshow preview area of the structure and music page. Its still is the first picture of
-// the slideshow it shows, letterboxed on black, clipped to 224 x 126 with the 16:9 setting.
+// the slideshow it shows, letterboxed on black, clipped to 224 x 126 with the 16:9 setting. It
+// shows the slideshows of the project its page hands it, with that project's settings and music.
 class CSlideshowPreviewStatic : public CPreviewArea
 {
     Q_OBJECT
 public:
-    explicit CSlideshowPreviewStatic(QWidget* parent = nullptr);
+    explicit CSlideshowPreviewStatic(CProjectDocument& document, QWidget* parent = nullptr);
     ~CSlideshowPreviewStatic() override;
 
     // The request, from the project's frame rate and aspect setting of this moment.
@@ -40,6 +43,8 @@ private:
     };
     bool NamesSlideshow(int index) const;
     CStillSource StillSourceOf(const CSlideshow& slideshow) const;
+
+    CProjectDocument& m_document;
 
     int m_nCurIndex = -1;
     // Showing the same unchanged picture again (every switch to the page) costs no decode.

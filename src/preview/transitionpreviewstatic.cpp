@@ -9,8 +9,8 @@ namespace {
 constexpr int kMaxToolTip = 80;
 } // namespace
 
-CTransitionPreviewStatic::CTransitionPreviewStatic(QWidget* parent)
-    : CMessageWindow<CTransitionPreviewStatic, CPreviewArea>(kBackground, parent)
+CTransitionPreviewStatic::CTransitionPreviewStatic(const CProjectDocument& document, QWidget* parent)
+    : CMessageWindow<CTransitionPreviewStatic, CPreviewArea>(kBackground, parent), m_document(document)
 {
     setToolTip(QString::fromLatin1(kToolTip).left(kMaxToolTip));
     ShowDefaultPicture();
@@ -29,9 +29,9 @@ void CTransitionPreviewStatic::OnResetPreviewPicture()
     ShowDefaultPicture();
 }
 
-QString CTransitionPreviewStatic::DefaultPicturePath()
+QString CTransitionPreviewStatic::DefaultPicturePath() const
 {
-    return QDir(g_Project.m_paths.m_strAppFolder).filePath(QStringLiteral("menu_pic/0.jpg"));
+    return QDir(m_document.m_paths.m_strAppFolder).filePath(QStringLiteral("menu_pic/0.jpg"));
 }
 
 QRectF CTransitionPreviewStatic::CoverRect(int w0, int h0)

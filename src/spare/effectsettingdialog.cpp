@@ -61,7 +61,7 @@ void CEffectSettingDialog::CreateControls()
     m_pTransitionDuration = CreateCombo(IDC_EFFECT_SETTING_TRANSITION_DURATION, "Transition Duration:", 2);
     m_pTransition = CreateCombo(IDC_EFFECT_SETTING_TRANSITION, "Transition Effect:", 3);
 
-    m_pPreview = new CTransitionPreviewStatic(this);
+    m_pPreview = new CTransitionPreviewStatic(m_document, this);
     m_pPreview->setObjectName(ControlObjectName(IDC_EFFECT_SETTING_PREVIEW));
     m_pPreview->setGeometry(DialogUnitsToPixelsX(kPreviewLeft), DialogUnitsToPixelsY(kMargin),
                             CPreviewArea::kWidth, CPreviewArea::kHeight);

@@ -10,7 +10,6 @@ class CProjectDocument;
 class CTransitionParam;
 class CTransitionPreviewStatic;
 class QComboBox;
-extern CProjectDocument g_Project;
 
 // The default picture duration, motion effect, transition duration and transition, with a live
 // transition preview. Opened only by the slideshow timing page, which nothing shows.
@@ -18,7 +17,7 @@ class CEffectSettingDialog : public QDialog
 {
     Q_OBJECT
 public:
-    explicit CEffectSettingDialog(QWidget* parent = nullptr, CProjectDocument& document = g_Project);
+    explicit CEffectSettingDialog(QWidget* parent, CProjectDocument& document);
     ~CEffectSettingDialog() override;
 
     const CTransitionPreviewArgs& PreviewRequest() const { return m_request; }

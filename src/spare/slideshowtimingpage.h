@@ -12,7 +12,6 @@ class CSkinButton;
 class QComboBox;
 class QLineEdit;
 class QListWidget;
-extern CProjectDocument g_Project;
 
 // A child page with the default picture duration, the current slideshow's total duration and
 // slideshow 0's music list, with buttons to add, delete, play, stop and reorder the music. Nothing
@@ -21,7 +20,7 @@ class CSlideshowTimingPage : public CTabPageDialog
 {
     Q_OBJECT
 public:
-    explicit CSlideshowTimingPage(QWidget* parent = nullptr, CProjectDocument& document = g_Project);
+    explicit CSlideshowTimingPage(QWidget* parent, CProjectDocument& document);
     ~CSlideshowTimingPage() override;
 
     // The combo, the duration text and the music list from the project.

@@ -549,7 +549,7 @@ TEST_F(CMainDialogTest, AddSlideshowBalloonOnlyInTheFirstRuns)
 class CPreviewsPlaying
 {
 public:
-    CPreviewsPlaying(CMainDialog& dialog, const QString& anyFile) : m_area(&dialog.PhotosPage())
+    CPreviewsPlaying(CMainDialog& dialog, const QString& anyFile) : m_area(g_Project, &dialog.PhotosPage())
     {
         g_Project.SetMusicBackendFactory(
             [this] { return std::make_unique<CRecordingMusicBackend>(m_record); });

@@ -129,7 +129,7 @@ std::unique_ptr<QDialog> MakeDialog(const QString& kind)
     if (kind == "about") return std::make_unique<CAboutDialog>();
     if (kind == "tip") return std::make_unique<CTipOfTodayDialog>();
     if (kind == "settings") return std::make_unique<CSettingsDialog>(g_Project);
-    auto modify = std::make_unique<CModifyDialog>();
+    auto modify = std::make_unique<CModifyDialog>(nullptr, g_Project);
     modify->SetPicture(g_Project.GetSlideshow(0)->GetImage(0), 0);
     return modify;
 }
@@ -152,7 +152,7 @@ TEST_P(DialogKeys, EscapeAndReturnEndEveryDialog)
 // Text typed after a click into the editor's text box arrives there.
 TEST_P(DialogKeys, TextTypedIntoTheEditorsTextBoxArrives)
 {
-    CModifyDialog dialog;
+    CModifyDialog dialog(nullptr, g_Project);
     dialog.SetPicture(g_Project.GetSlideshow(0)->GetImage(0), 0);
     dialog.open();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&dialog, kExposeMs));

@@ -74,7 +74,7 @@ struct CCanvasHost
         EnsureApplication();
         host = std::make_unique<QWidget>();
         host->resize(700, 520);
-        canvas = new CPictureEditCanvas(host.get());
+        canvas = new CPictureEditCanvas(host.get(), g_Project);
         canvas->SetSelectedTextHandler([this](const QString& text) { pageTexts.append(text); });
         host->show();
         g_Project.m_paths.m_nAspectRatio = 0;

@@ -33,7 +33,7 @@ TEST_F(CEditorProjectTest, ALinkAtTheEditedCopysNameIsReplaced)
     QDir().mkpath(QFileInfo(copyPath).path());
     ASSERT_TRUE(QFile::link(photo, copyPath));
     {
-        CModifyDialog dialog;
+        CModifyDialog dialog(nullptr, g_Project);
         dialog.SetPicture(picture, 0);
         dialog.show();
         CEditorDriver drive(dialog);

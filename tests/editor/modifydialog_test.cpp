@@ -228,7 +228,7 @@ TEST_P(SaveQuestion, AnswersDecideWhatIsKept)
 {
     const QuestionCase& c = GetParam();
     CSlideImageItem* first = MakeSlideshow(c.pictures)->GetImage(0);
-    CModifyDialog dialog;
+    CModifyDialog dialog(nullptr, g_Project);
     dialog.SetPicture(first, 0);
     dialog.show();
     ASSERT_TRUE(dialog.Canvas().GetEditingMode());
@@ -290,7 +290,7 @@ class ChangeAfterSave : public CEditorProjectTest, public ::testing::WithParamIn
 TEST_P(ChangeAfterSave, IsAskedAboutAndSaved)
 {
     CSlideImageItem* picture = MakeSlideshow(1)->GetImage(0);
-    CModifyDialog dialog;
+    CModifyDialog dialog(nullptr, g_Project);
     dialog.SetPicture(picture, 0);
     dialog.show();
     CEditorDriver drive(dialog);
@@ -336,7 +336,7 @@ TEST_F(ModifyDialog, ResetThenCancelKeepsTheLastSave)
     CSlideImageItem* picture = MakeSlideshow(1)->GetImage(0);
     QByteArray saved;
     {
-        CModifyDialog dialog;
+        CModifyDialog dialog(nullptr, g_Project);
         dialog.SetPicture(picture, 0);
         dialog.show();
         CEditorDriver drive(dialog);
@@ -361,7 +361,7 @@ TEST_F(ModifyDialog, ResetThenCancelKeepsTheLastSave)
     ASSERT_TRUE(copy.open(QIODevice::ReadOnly));
     EXPECT_EQ(copy.readAll(), saved);
 
-    CModifyDialog dialog;
+    CModifyDialog dialog(nullptr, g_Project);
     dialog.SetPicture(picture, 0);
     dialog.show();
     EXPECT_EQ(dialog.Canvas().Items().size(), 1u);
@@ -390,7 +390,7 @@ TEST_F(ModifyDialog, WorksOnTheDocumentItIsHanded)
 
 TEST_F(ModifyDialog, OpensOnTransformWithTheSpecifiedLayout)
 {
-    CModifyDialog dialog;
+    CModifyDialog dialog(nullptr, g_Project);
     dialog.SetPicture(MakeSlideshow(1)->GetImage(0), 0);
     dialog.show();
     EXPECT_EQ(dialog.windowTitle(), QStringLiteral("Modify"));
@@ -421,7 +421,7 @@ TEST_F(ModifyDialog, EnterAndEscapeAtTheFocusEndTheDialogButNotInsideAPage)
     CSlideImageItem* picture = MakeSlideshow(1)->GetImage(0);
     for (const bool inPage : {false, true}) {
         for (const Qt::Key key : {Qt::Key_Return, Qt::Key_Enter, Qt::Key_Escape}) {
-            CModifyDialog dialog;
+            CModifyDialog dialog(nullptr, g_Project);
             dialog.SetPicture(picture, 0);
             dialog.show();
             QApplication::setActiveWindow(&dialog);
@@ -446,7 +446,7 @@ TEST_F(ModifyDialog, EnterAndEscapeAtTheFocusEndTheDialogButNotInsideAPage)
 
 TEST_F(ModifyDialog, AddImagePageShowsThreePngFilesPerCategory)
 {
-    CModifyDialog dialog;
+    CModifyDialog dialog(nullptr, g_Project);
     dialog.SetPicture(MakeSlideshow(1)->GetImage(0), 0);
     dialog.show();
     CAddImagePage* page = dialog.AddImagePage();
@@ -489,7 +489,7 @@ TEST_F(ModifyDialog, AddImagePageShowsThreePngFilesPerCategory)
 
 TEST_F(ModifyDialog, AddTextPageFontAndTextGoToTheSelectedItem)
 {
-    CModifyDialog dialog;
+    CModifyDialog dialog(nullptr, g_Project);
     dialog.SetPicture(MakeSlideshow(1)->GetImage(0), 0);
     dialog.show();
     CEditorDriver drive(dialog);
@@ -519,7 +519,7 @@ TEST_F(ModifyDialog, AddTextPageFontAndTextGoToTheSelectedItem)
 TEST_F(ModifyDialog, DormantPagesChangeThePicture)
 {
     CSlideImageItem* picture = MakeSlideshow(1)->GetImage(0);
-    CModifyDialog dialog;
+    CModifyDialog dialog(nullptr, g_Project);
     dialog.SetPicture(picture, 0);
     dialog.show();
     CAdjustToolPage* adjust = dialog.AdjustPage();
@@ -545,7 +545,7 @@ TEST_F(ModifyDialog, DormantPagesChangeThePicture)
 // "Previous Pic" and the pages' buttons show whole, under the default and a larger desktop font.
 TEST_F(ModifyDialog, EveryButtonFitsItsText)
 {
-    CModifyDialog dialog;
+    CModifyDialog dialog(nullptr, g_Project);
     dialog.SetPicture(MakeSlideshow(1)->GetImage(0), 0);
     dialog.show();
     CEditorDriver drive(dialog);
@@ -567,7 +567,7 @@ TEST_F(ModifyDialog, EveryButtonFitsItsText)
 TEST_F(ModifyDialog, CanvasShownScaledTakesClicksWhereItsItemsAreDrawn)
 {
     for (const double scale : {1.0, 0.8, 0.6}) {
-        CModifyDialog dialog;
+        CModifyDialog dialog(nullptr, g_Project);
         dialog.SetPicture(MakeSlideshow(1)->GetImage(0), 0);
         dialog.show();
         CEditorDriver drive(dialog);
@@ -596,7 +596,7 @@ TEST_F(ModifyDialog, CanvasShownScaledPaintsItsLastColumnAndRow)
     ASSERT_EQ(picture->RotateLeft(g_Project.m_paths.m_strWorkingFolder), 0);
     picture->AppendEditRecord(std::make_unique<CEditRecord>(), kEditRotateLeft90);
     for (const double scale : {0.62, 0.8}) {
-        CModifyDialog dialog;
+        CModifyDialog dialog(nullptr, g_Project);
         dialog.SetPicture(picture, 0);
         dialog.show();
         CPictureEditCanvas& canvas = dialog.Canvas();
@@ -623,7 +623,7 @@ TEST_F(ModifyDialog, CanvasShownScaledPaintsItsLastColumnAndRow)
 // On any screen the editor opens within the available area, every control inside it.
 TEST_F(ModifyDialog, OpensWithinTheScreenWithEveryControlInside)
 {
-    CModifyDialog dialog;
+    CModifyDialog dialog(nullptr, g_Project);
     dialog.SetPicture(MakeSlideshow(1)->GetImage(0), 0);
     dialog.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&dialog));
@@ -664,7 +664,7 @@ protected:
 // The skin's padding and colours neither cut the buttons' texts nor tint the black field.
 TEST_F(SkinnedModifyDialog, EveryButtonFitsItsTextOnABlackField)
 {
-    CModifyDialog dialog(m_page.get());
+    CModifyDialog dialog(m_page.get(), g_Project);
     dialog.SetPicture(MakeSlideshow(1)->GetImage(0), 0);
     dialog.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&dialog));
@@ -684,7 +684,7 @@ TEST_F(SkinnedModifyDialog, EveryButtonFitsItsTextOnABlackField)
 
 TEST_F(SkinnedModifyDialog, Gallery)
 {
-    CModifyDialog dialog(m_page.get());
+    CModifyDialog dialog(m_page.get(), g_Project);
     dialog.SetPicture(MakeSlideshow(1)->GetImage(0), 0);
     dialog.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&dialog));
@@ -703,7 +703,7 @@ TEST_F(ModifyDialog, Gallery)
 {
     const QString gallery = GalleryDir();
     QDir().mkpath(gallery);
-    CModifyDialog dialog;
+    CModifyDialog dialog(nullptr, g_Project);
     dialog.SetPicture(MakeSlideshow(1)->GetImage(0), 0);
     dialog.show();
     // As it opens: the focus on its first own control.
@@ -739,7 +739,7 @@ TEST_F(ModifyDialog, NextToAnUnreadablePictureStaysOnTheShownOne)
     CSlideImageItem* first = show->GetImage(0);
     CSlideImageItem* second = show->GetImage(1);
     ASSERT_TRUE(QFile::remove(second->m_strOriginalFile));
-    CModifyDialog dialog;
+    CModifyDialog dialog(nullptr, g_Project);
     dialog.SetPicture(first, 0);
     dialog.show();
     CEditorDriver drive(dialog);
@@ -770,7 +770,7 @@ TEST_F(ModifyDialog, GalleryTurnedPictureTypedTextAndReset)
     CSlideImageItem* picture = MakeSlideshow(1)->GetImage(0);
     ASSERT_EQ(picture->RotateRight(g_Project.m_paths.m_strWorkingFolder), 0);
     picture->AppendEditRecord(std::make_unique<CEditRecord>(), kEditRotateRight90);
-    CModifyDialog dialog;
+    CModifyDialog dialog(nullptr, g_Project);
     dialog.SetPicture(picture, 0);
     dialog.show();
     CEditorDriver drive(dialog);

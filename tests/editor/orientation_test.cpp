@@ -28,7 +28,7 @@ TEST_P(OrientedEdit, EditedCopyIsTheUprightPictureEdited)
     g_Project.m_nCurSlideshow = 0;
     CSlideImageItem* picture = show->GetImage(0);
     {
-        CModifyDialog dialog;
+        CModifyDialog dialog(nullptr, g_Project);
         dialog.SetPicture(picture, 0);
         dialog.show();
         CEditorDriver drive(dialog);

@@ -86,7 +86,7 @@ protected:
     // Opens the picture in the editor, adds one text and saves.
     void EditWithText(CSlideImageItem* picture, int index, const QString& text)
     {
-        CModifyDialog dialog;
+        CModifyDialog dialog(nullptr, g_Project);
         dialog.SetPicture(picture, index);
         dialog.show();
         CEditorDriver drive(dialog);
@@ -98,7 +98,7 @@ protected:
     // Opens the picture again: the canvas rebuilds exactly one text, which is then saved again.
     void ReplayOneTextAndSave(CSlideImageItem* picture, const QString& text)
     {
-        CModifyDialog dialog;
+        CModifyDialog dialog(nullptr, g_Project);
         dialog.SetPicture(picture, 0);
         dialog.show();
         const std::vector<CItemState> items = CanvasState(dialog.Canvas());
@@ -145,7 +145,7 @@ TEST_F(SaveAndReplay, ProjectFileKeepsTheEditsAndTheVideoShowsThem)
     std::vector<CItemState> before;
     QString editedPath;
     {
-        CModifyDialog dialog;
+        CModifyDialog dialog(nullptr, g_Project);
         dialog.SetPicture(picture, 0);
         dialog.show();
         CEditorDriver drive(dialog);
@@ -204,7 +204,7 @@ TEST_F(SaveAndReplay, ProjectFileKeepsTheEditsAndTheVideoShowsThem)
     EXPECT_EQ(picture->m_strTempFile, editedPath);
     EXPECT_EQ(Kinds(*picture), (std::vector<int>{kEditCrop, kEditText, kEditText, kEditImage}));
     {
-        CModifyDialog dialog;
+        CModifyDialog dialog(nullptr, g_Project);
         dialog.SetPicture(picture, 0);
         dialog.show();
         CPictureEditCanvas& canvas = dialog.Canvas();
@@ -269,7 +269,7 @@ TEST_F(SaveAndReplay, ACroppedPictureReopensWhereItStoodAfterTheCrop)
         g_Project.m_paths.m_nAspectRatio = c.aspect;
         CSlideImageItem* picture = MakeSlideshow(1)->GetImage(0);
         {
-            CModifyDialog dialog;
+            CModifyDialog dialog(nullptr, g_Project);
             dialog.SetPicture(picture, 0);
             dialog.show();
             CEditorDriver drive(dialog);
@@ -281,7 +281,7 @@ TEST_F(SaveAndReplay, ACroppedPictureReopensWhereItStoodAfterTheCrop)
             ASSERT_EQ(Kinds(*picture), std::vector<int>{kEditCrop});
             dialog.OnCancelButton();
         }
-        CModifyDialog dialog;
+        CModifyDialog dialog(nullptr, g_Project);
         dialog.SetPicture(picture, 0);
         dialog.show();
         EXPECT_EQ(dialog.Canvas().geometry(), c.placed) << "opened again";
@@ -389,7 +389,7 @@ TEST_F(SaveAndReplay, APictureTurnedOnThePhotosPageStaysTurnedWhenEdited)
     };
     for (const char* pass : {"first edit", "edited again"}) {
         SCOPED_TRACE(pass);
-        CModifyDialog dialog;
+        CModifyDialog dialog(nullptr, g_Project);
         dialog.SetPicture(picture, 0);
         dialog.show();
         CEditorDriver drive(dialog);
@@ -494,7 +494,7 @@ TEST_F(SaveAndReplay, FailedWriteKeepsTheWorkingCopyAndTheStoredEdits)
     blocker.close();
     g_Project.m_bModified = 0;
 
-    CModifyDialog dialog;
+    CModifyDialog dialog(nullptr, g_Project);
     dialog.SetPicture(picture, 0);
     dialog.show();
     CEditorDriver drive(dialog);

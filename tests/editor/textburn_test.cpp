@@ -169,7 +169,7 @@ protected:
     // The editor shown on a new picture of w x h.
     std::unique_ptr<CModifyDialog> OpenOnPicture(int w, int h)
     {
-        auto dialog = std::make_unique<CModifyDialog>();
+        auto dialog = std::make_unique<CModifyDialog>(nullptr, g_Project);
         dialog->SetPicture(OnePicture(w, h), 0);
         dialog->show();
         return dialog;
@@ -403,7 +403,7 @@ TEST_P(TextReplayTable, AStoredTextComesBackAtItsBoxAndBurnsThere)
     ASSERT_TRUE(stub.open(QIODevice::WriteOnly));
     stub.close();
 
-    CModifyDialog dialog;
+    CModifyDialog dialog(nullptr, g_Project);
     dialog.SetPicture(picture, 0);
     dialog.show();
     CPictureEditCanvas& canvas = dialog.Canvas();
@@ -510,7 +510,7 @@ TEST_F(TextBurn, ThumbnailAndVideoShowTheTextInItsBox)
     CSlideImageItem* picture = OnePicture(4000, 3000);
     QRect box;
     {
-        CModifyDialog dialog;
+        CModifyDialog dialog(nullptr, g_Project);
         dialog.SetPicture(picture, 0);
         dialog.show();
         CEditorDriver drive(dialog);

@@ -6,6 +6,7 @@
 #include "previewtestkit.h"
 
 #include <QCursor>
+#include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QGuiApplication>
@@ -43,7 +44,7 @@ QString AddMusic(CSlideshow* slideshow, const QString& name)
 // below them the areas keep their stills (the slideshow area's is clipped to the same height).
 TEST_F(PreviewTest, WidePreviewsRenderAtTheTopOfTheAreas)
 {
-    CTransitionPreviewStatic transitionArea;
+    CTransitionPreviewStatic transitionArea{g_Project};
     transitionArea.show();
     CTransitionPreviewArgs args = Args(&transitionArea, Picture("wide red", 0xffff0000, 64, 36),
                                        Picture("wide blue", 0xff0000ff, 64, 36), 0, 5);
@@ -65,7 +66,7 @@ TEST_F(PreviewTest, WidePreviewsRenderAtTheTopOfTheAreas)
 
     g_Project.m_paths.m_nAspectRatio = 1;
     AddSlideshow("wide", {Picture("wide green", 0xff00ff00, 64, 36)});
-    CSlideshowPreviewStatic slideshowArea;
+    CSlideshowPreviewStatic slideshowArea{g_Project};
     slideshowArea.show();
     slideshowArea.InitPreviewArgs();
     EXPECT_EQ(slideshowArea.PreviewArgs()->m_nHeight, 126);
@@ -79,12 +80,12 @@ TEST_F(PreviewTest, WidePreviewsRenderAtTheTopOfTheAreas)
     shown = slideshowArea.grab().toImage().convertToFormat(QImage::Format_RGB32);
     EXPECT_FALSE(Near(shown.pixel(112, 125), 0x000000)) << "the frame reaches row 125";
     EXPECT_EQ(shown.pixel(112, 126) & 0xffffffu, 0u) << "and no further";
-    StopSlideshowPreview();
+    StopSlideshowPreview(g_Project);
 }
 
 TEST_F(PreviewTest, ShowSlideshowStillNeedsAnExistingSlideshow)
 {
-    CSlideshowPreviewStatic area;
+    CSlideshowPreviewStatic area{g_Project};
     EXPECT_EQ(area.ShowSlideshowStill(0), 1) << "no slideshow";
     EXPECT_EQ(area.CurrentIndex(), -1);
     AddSlideshow("one", {Picture("red", 0xffff0000, 60, 60)});
@@ -117,7 +118,7 @@ TEST_F(PreviewTest, TheSlideshowPreviewPlaysTheProjectsMusic)
     const QString music = AddMusic(first, "first.mp3");
     CSlideshow* second = AddSlideshow("second", {Picture("green", 0xff00ff00), Picture("blue", 0xff0000ff)});
     AddMusic(second, "second.mp3");
-    CSlideshowPreviewStatic area;
+    CSlideshowPreviewStatic area{g_Project};
     area.show();
     area.InitPreviewArgs();
     ASSERT_EQ(area.ShowSlideshowStill(1), 0);
@@ -143,7 +144,7 @@ TEST_F(PreviewTest, TheSlideshowPreviewPlaysTheProjectsMusic)
 
     // A stop ends it too, through the same message.
     ASSERT_EQ(area.StartSlideshowPreview(), 0);
-    StopSlideshowPreview();
+    StopSlideshowPreview(g_Project);
     EXPECT_FALSE(g_Project.IsMusicPreviewPlaying());
     ASSERT_TRUE(WaitFor([&] { return m_main.m_nStopAudio == 2; }));
     EXPECT_FALSE(IsPreviewRunning());
@@ -151,7 +152,7 @@ TEST_F(PreviewTest, TheSlideshowPreviewPlaysTheProjectsMusic)
 
 TEST_F(PreviewTest, ASlideshowPreviewIsRefusedWithoutASlideshow)
 {
-    CSlideshowPreviewStatic area;
+    CSlideshowPreviewStatic area{g_Project};
     area.InitPreviewArgs();
     EXPECT_EQ(area.StartSlideshowPreview(), 1);
     CSlideshowPreviewArgs args;
@@ -163,7 +164,7 @@ TEST_F(PreviewTest, ASlideshowPreviewIsRefusedWithoutASlideshow)
 // direct call draw it again with the whole area as the clip.
 TEST_F(PreviewTest, TheTransitionAreaShowsTheDefaultPictureAndItsToolTip)
 {
-    CTransitionPreviewStatic area;
+    CTransitionPreviewStatic area{g_Project};
     EXPECT_EQ(area.toolTip(), QStringLiteral("Click left list to preview Transition Effect!"));
     EXPECT_EQ(area.ClipRect(), QRectF(0, 0, 224, 168));
     const QImage still = area.Still();
@@ -176,4 +177,48 @@ TEST_F(PreviewTest, TheTransitionAreaShowsTheDefaultPictureAndItsToolTip)
     EXPECT_EQ(area.Still(), still);
     area.ShowDefaultPicture();
     EXPECT_EQ(area.Still(), still);
+}
+
+// Each area reads only the document its page hands it: its program folder, slideshows, aspect
+// setting and music; the program's own document (empty here) is never consulted.
+TEST_F(PreviewTest, TheAreasShowTheDocumentTheyAreHanded)
+{
+    CProjectDocument own;
+    const QString app = TestFolder() + "/handed app";
+    ASSERT_TRUE(QDir().mkpath(app + "/menu_pic"));
+    QImage green(64, 48, QImage::Format_RGB32);
+    green.fill(QColor(0, 255, 0));
+    ASSERT_TRUE(green.save(app + "/menu_pic/0.jpg"));
+    own.m_paths.SetAppDirectory(app, app);
+    own.CreateOwnFolder(own.m_paths.m_strWorkingFolder);
+    own.m_defaultSetting.SetFolders(own.m_paths.m_strWorkingFolder);
+    own.CreateOwnFolder(own.m_defaultSetting.m_strTempFolder);
+    CMusicRecord ownMusic;
+    own.SetMusicBackendFactory([&ownMusic] { return std::make_unique<CRecordingMusicBackend>(ownMusic); });
+
+    CTransitionPreviewStatic transitionArea{own};
+    EXPECT_TRUE(Near(transitionArea.Still().pixel(112, 84), 0x00ff00)) << "the handed program folder";
+
+    ASSERT_EQ(own.AddSlideshow("handed"), 0);
+    CSlideshow* slideshow = own.GetSlideshow(0);
+    ASSERT_EQ(slideshow->AddImage(Picture("handed red", 0xffff0000), own.m_defaultSetting), 0);
+    const QString music = AddMusic(slideshow, "handed.mp3");
+    own.m_paths.m_nAspectRatio = 1;
+    {
+        CSlideshowPreviewStatic area{own};
+        area.show();
+        area.InitPreviewArgs();
+        EXPECT_EQ(area.PreviewArgs()->m_nHeight, 126);
+        ASSERT_EQ(area.ShowSlideshowStill(0), 0);
+        EXPECT_EQ(area.ClipRect(), QRectF(0, 0, 224, 126));
+        EXPECT_TRUE(Near(area.StillView().pixel(112, 60), 0xff0000));
+
+        ASSERT_EQ(area.StartSlideshowPreview(), 0);
+        EXPECT_EQ(ownMusic.m_played, std::vector<QString>{music});
+        EXPECT_TRUE(own.IsMusicPreviewPlaying());
+        EXPECT_TRUE(g_music.m_played.empty());
+        StopSlideshowPreview(own);
+        EXPECT_FALSE(own.IsMusicPreviewPlaying());
+        EXPECT_TRUE(WaitPreviewEnded());
+    }
 }

@@ -17,7 +17,7 @@ constexpr QRgb kRed = 0xff0000, kBlue = 0x0000ff, kGreen = 0x00ff00, kYellow = 0
 
 TEST_F(PreviewTest, AStartWhileAPreviewRunsStopsItFirstAndTheNewOneRenders)
 {
-    CTransitionPreviewStatic area;
+    CTransitionPreviewStatic area{g_Project};
     area.show();
     CTransitionPreviewArgs first =
         Args(&area, Picture("red", kRed | 0xff000000), Picture("blue", kBlue | 0xff000000));
@@ -43,7 +43,7 @@ TEST_F(PreviewTest, AStartWhileAPreviewRunsStopsItFirstAndTheNewOneRenders)
 // never a hang, also when a preview ends by itself at the moment it is stopped.
 TEST_F(PreviewTest, QuickSuccessionsLeaveOneOrNoThread)
 {
-    CTransitionPreviewStatic area;
+    CTransitionPreviewStatic area{g_Project};
     area.show();
     const QString red = Picture("red", 0xffff0000), blue = Picture("blue", 0xff0000ff);
     const struct
@@ -93,7 +93,7 @@ class PreviewDuringAStop : public PreviewTest, public testing::WithParamInterfac
 TEST_P(PreviewDuringAStop, StartsWaitForTheEndAndStopsDropThem)
 {
     const CDuringStopCase& c = GetParam();
-    CTransitionPreviewStatic area;
+    CTransitionPreviewStatic area{g_Project};
     area.show();
     CTransitionPreviewArgs first = Args(&area, Picture("red", 0xffff0000), Picture("blue", 0xff0000ff));
     CTransitionPreviewArgs second = Args(&area, Picture("blue", 0xff0000ff), Picture("green", 0xff00ff00), 0, 5);
@@ -132,7 +132,7 @@ INSTANTIATE_TEST_SUITE_P(Steps, PreviewDuringAStop,
 // a start does not wait for that end, it ends the old preview itself and starts at once.
 TEST_F(PreviewTest, AStartAfterAnEndedThreadWhoseEndIsHeldBackStartsAtOnce)
 {
-    CTransitionPreviewStatic area;
+    CTransitionPreviewStatic area{g_Project};
     area.show();
     CTransitionPreviewArgs once = Args(&area, Picture("red", 0xffff0000), Picture("blue", 0xff0000ff), 0, 0);
     ASSERT_EQ(StartTransitionPreview(&once), 0);
@@ -148,7 +148,7 @@ TEST_F(PreviewTest, AStartAfterAnEndedThreadWhoseEndIsHeldBackStartsAtOnce)
 
 TEST_F(PreviewTest, ARandomEffectIsDrawnOnceAndStaysInTheRequest)
 {
-    CTransitionPreviewStatic area;
+    CTransitionPreviewStatic area{g_Project};
     CTransitionPreviewArgs args = Args(&area, Picture("red", 0xffff0000), Picture("blue", 0xff0000ff));
     for (unsigned seed : {1u, 2u, 99u, 12345u}) {
         SeedRand(seed);
@@ -171,7 +171,7 @@ TEST_F(PreviewTest, ARandomEffectIsDrawnOnceAndStaysInTheRequest)
 // plays: the thread has its own copy.
 TEST_F(PreviewTest, ARequestDeletedWhileThePreviewPlaysIsNotRead)
 {
-    CTransitionPreviewStatic area;
+    CTransitionPreviewStatic area{g_Project};
     area.show();
     auto transition = CreateTransitionParam(0);
     auto args = std::make_unique<CTransitionPreviewArgs>(
@@ -188,7 +188,7 @@ TEST_F(PreviewTest, ARequestDeletedWhileThePreviewPlaysIsNotRead)
 // A picture missing from disk shows the background: no crash, and not the last preview's frame.
 TEST_F(PreviewTest, MissingPicturesShowTheBackgroundNotAStaleFrame)
 {
-    CTransitionPreviewStatic area;
+    CTransitionPreviewStatic area{g_Project};
     area.show();
     CTransitionPreviewArgs shown = Args(&area, Picture("red", 0xffff0000), Picture("blue", 0xff0000ff), 0, 5);
     ASSERT_EQ(StartTransitionPreview(&shown), 0);
@@ -206,7 +206,7 @@ TEST_F(PreviewTest, MissingPicturesShowTheBackgroundNotAStaleFrame)
     // The default picture missing too: the area's light grey.
     const QString folder = g_Project.m_paths.m_strAppFolder;
     g_Project.m_paths.m_strAppFolder = TestFolder() + "/empty program folder";
-    CTransitionPreviewStatic bare;
+    CTransitionPreviewStatic bare{g_Project};
     g_Project.m_paths.m_strAppFolder = folder;
     EXPECT_EQ(bare.StillView().pixel(112, 84) & 0xffffffu, CTransitionPreviewStatic::kBackground & 0xffffffu);
 }

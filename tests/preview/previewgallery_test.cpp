@@ -29,7 +29,7 @@ TEST_F(PreviewTest, GalleryOfThePreviewAreas)
 {
     for (int aspect : {0, 1}) {
         const QString suffix = aspect ? QStringLiteral("_16x9") : QString();
-        CTransitionPreviewStatic transitionArea;
+        CTransitionPreviewStatic transitionArea{g_Project};
         transitionArea.show();
         Save(transitionArea, "transitionpreview_still" + suffix);
         CTransitionPreviewArgs args = Args(&transitionArea, Sample(0), Sample(1), 2, 1);
@@ -46,7 +46,7 @@ TEST_F(PreviewTest, GalleryOfThePreviewAreas)
         slideshow = g_Project.GetSlideshow(0);
         ASSERT_EQ(slideshow->AddImage(Sample(0), g_Project.m_defaultSetting), 0);
         ASSERT_EQ(slideshow->AddImage(Sample(1), g_Project.m_defaultSetting), 0);
-        CSlideshowPreviewStatic slideshowArea;
+        CSlideshowPreviewStatic slideshowArea{g_Project};
         slideshowArea.show();
         slideshowArea.InitPreviewArgs();
         ASSERT_EQ(slideshowArea.ShowSlideshowStill(0), 0);
@@ -55,7 +55,7 @@ TEST_F(PreviewTest, GalleryOfThePreviewAreas)
         // In the second picture's transition: 4 s of the first picture, then 1 s into the transition.
         ASSERT_TRUE(WaitFor([&] { return slideshowArea.FramesTaken() >= 150; }, 10000));
         Save(slideshowArea, "slideshowpreview_frame" + suffix);
-        StopSlideshowPreview();
+        StopSlideshowPreview(g_Project);
         g_Project.RemoveAllSlideshows();
     }
 }

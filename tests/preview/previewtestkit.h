@@ -110,7 +110,7 @@ protected:
     }
     void TearDown() override
     {
-        StopSlideshowPreview();
+        StopSlideshowPreview(g_Project);
         EXPECT_TRUE(WaitPreviewEnded());
         EXPECT_LE(PeakPreviewThreadCount(), 1);
         RegisterWindow(kMainDialogWindow, nullptr);

@@ -17,7 +17,7 @@ TEST_F(PreviewTest, TheStillFollowsItsPictureFile)
     const QString red = Picture("still red", 0xffff0000);
     ASSERT_EQ(a->AddImage(red, g_Project.m_defaultSetting), 0);
     ASSERT_EQ(b->AddImage(Picture("still green", 0xff00ff00), g_Project.m_defaultSetting), 0);
-    CSlideshowPreviewStatic area;
+    CSlideshowPreviewStatic area{g_Project};
     const auto centre = [&] { return area.StillView().pixel(112, 60); };
 
     ASSERT_EQ(area.ShowSlideshowStill(0), 0);

@@ -8,7 +8,6 @@
 class CProjectDocument;
 class CRichToolTip;
 class QMenu;
-extern CProjectDocument g_Project;
 
 // The project as a two-level tree: the root "VideoDisc" and one node per slideshow, in the
 // project's order. It selects, renames (in place, at most 15 characters) and moves slideshows,
@@ -26,7 +25,7 @@ public:
     };
     static constexpr int kMaxLabelLength = 15;
 
-    explicit CProjectStructureTree(QWidget* parent = nullptr, CProjectDocument& document = g_Project);
+    explicit CProjectStructureTree(QWidget* parent, CProjectDocument& document);
     static std::span<const CMessageEntry<CProjectStructureTree>> MessageTable();
 
     void Initialize();

@@ -4,7 +4,6 @@
 #include <QPoint>
 
 class CProjectDocument;
-extern CProjectDocument g_Project;
 
 // The effects page's list of the 19 transitions of the effect set, item i for set index i (0
 // Random, t + 1 for transition type t), each with its cover picture. Single selection; the selected
@@ -14,7 +13,7 @@ class CEffectThumbnailList : public QListWidget
 {
     Q_OBJECT
 public:
-    explicit CEffectThumbnailList(QWidget* parent = nullptr, CProjectDocument& document = g_Project);
+    explicit CEffectThumbnailList(QWidget* parent, CProjectDocument& document);
 
     // Loads the covers into EffectCoverBitmaps and fills the 19 items.
     void Fill();

@@ -179,7 +179,7 @@ void CTabEffect::CreateControls()
     m_pPreviewFrame->setObjectName(ControlObjectName(IDC_EFFECT_PREVIEW_FRAME));
     m_pPreviewFrame->setGeometry(kPreviewFrameRect);
     m_pPreviewFrame->setEnabled(false);
-    m_pPreview = new CTransitionPreviewStatic(this);
+    m_pPreview = new CTransitionPreviewStatic(m_document, this);
     m_pPreview->setObjectName(ControlObjectName(IDC_TRANSITION_PREVIEW_AREA));
     m_pPreview->setGeometry(kPreviewRect);
 

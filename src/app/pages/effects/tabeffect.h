@@ -16,7 +16,6 @@ class CSkinButton;
 class CTransitionPreviewStatic;
 class QComboBox;
 class QGroupBox;
-extern CProjectDocument g_Project;
 
 // The effects page: a slideshow chosen in the project tree is shown on the storyboard; a transition
 // picked in the effect list is previewed between the two sample pictures, edited with its settings
@@ -31,7 +30,7 @@ public:
     static constexpr int kWidth = 850;
     static constexpr int kHeight = 428;
 
-    explicit CTabEffect(QWidget* parent, CProjectDocument& document = g_Project);
+    explicit CTabEffect(QWidget* parent, CProjectDocument& document);
     ~CTabEffect() override;
     static std::span<const CMessageEntry<CTabEffect>> MessageTable();
 

@@ -25,7 +25,6 @@ class QComboBox;
 class QLabel;
 class QLineEdit;
 class QProgressBar;
-extern CProjectDocument g_Project;
 
 // The progress slice of one slideshow of the run: where it starts in the whole run (0..65535)
 // and its share of all frames.
@@ -58,7 +57,7 @@ public:
     static constexpr const char* kCancelText = "Cancel";
     static constexpr const char* kNoProfileText = "No output profile could be read";
 
-    explicit CTabBurn(QWidget* parent, CProjectDocument& document = g_Project);
+    explicit CTabBurn(QWidget* parent, CProjectDocument& document);
     ~CTabBurn() override;
 
     // What the page shows comes from the open project: its folder, space and settings. The main

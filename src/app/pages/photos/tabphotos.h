@@ -21,7 +21,6 @@ class CSlideshow;
 class QLabel;
 class QMenu;
 class QPushButton;
-extern CProjectDocument g_Project;
 
 // Page 0 of the main window, where the project is built: the project tree on the left, the
 // pictures of the current slideshow as thumbnails or as detail rows on the right, and a toolbar
@@ -39,7 +38,7 @@ public:
         kDetailView = 1,
     };
 
-    explicit CTabPhotos(QWidget* parent, CProjectDocument& document = g_Project);
+    explicit CTabPhotos(QWidget* parent, CProjectDocument& document);
     ~CTabPhotos() override;
     static std::span<const CMessageEntry<CTabPhotos>> MessageTable();
 

@@ -8,7 +8,6 @@
 class CAudioFileInfo;
 class CProjectDocument;
 class CSlideshow;
-extern CProjectDocument g_Project;
 
 // The project's music list: the music files of slideshow 0, one row each with its index, file
 // name, start and duration. Every operation but the column set-up stops the music preview first.
@@ -16,7 +15,7 @@ class CMusicTrackList : public CReportList
 {
     Q_OBJECT
 public:
-    explicit CMusicTrackList(QWidget* parent = nullptr, CProjectDocument& document = g_Project);
+    explicit CMusicTrackList(QWidget* parent, CProjectDocument& document);
     ~CMusicTrackList() override;
 
     void InitAudioTrackColumns();

@@ -75,7 +75,7 @@ CTabStructure::CTabStructure(QWidget* parent, CProjectDocument& document)
     m_pPreviewFrame->setObjectName(ControlObjectName(IDC_STRUCTURE_PREVIEW_FRAME));
     m_pTree = new CProjectStructureTree(this, m_document);
     m_pTree->setObjectName(ControlObjectName(IDC_STRUCTURE_TREE));
-    m_pPreview = new CSlideshowPreviewStatic(this);
+    m_pPreview = new CSlideshowPreviewStatic(m_document, this);
     m_pPreview->setObjectName(ControlObjectName(IDC_SLIDESHOW_PREVIEW_AREA));
     m_pMusicList = new CMusicTrackList(this, m_document);
     m_pMusicList->setObjectName(ControlObjectName(IDC_MUSIC_LIST));
@@ -242,7 +242,7 @@ void CTabStructure::OnAddMusic()
 {
     // The page shows the wait cursor; the file dialog, a window of its own, keeps its arrow.
     setCursor(Qt::WaitCursor);
-    StopSlideshowPreview();
+    StopSlideshowPreview(m_document);
     m_pMusicList->AddAudioTrack();
     EnablePreviewButtons(true);
     unsetCursor();
@@ -250,28 +250,28 @@ void CTabStructure::OnAddMusic()
 
 void CTabStructure::OnDeleteMusic()
 {
-    StopSlideshowPreview();
+    StopSlideshowPreview(m_document);
     m_pMusicList->DeleteAudioTrack();
     EnablePreviewButtons(true);
 }
 
 void CTabStructure::OnMoveMusicUp()
 {
-    StopSlideshowPreview();
+    StopSlideshowPreview(m_document);
     m_pMusicList->MoveAudioTrackUp();
     EnablePreviewButtons(true);
 }
 
 void CTabStructure::OnMoveMusicDown()
 {
-    StopSlideshowPreview();
+    StopSlideshowPreview(m_document);
     m_pMusicList->MoveAudioTrackDown();
     EnablePreviewButtons(true);
 }
 
 void CTabStructure::OnPlayMusic()
 {
-    StopSlideshowPreview();
+    StopSlideshowPreview(m_document);
     if (!m_pMusicList->PlaySelectedTrack()) return;
     EnablePreviewButtons(false);
     StartPreviewPoll(kMusicPollMs);
@@ -280,7 +280,7 @@ void CTabStructure::OnPlayMusic()
 void CTabStructure::OnStopMusic()
 {
     // Stops the music too.
-    StopSlideshowPreview();
+    StopSlideshowPreview(m_document);
     EnablePreviewButtons(true);
 }
 
@@ -293,7 +293,7 @@ void CTabStructure::OnPreviewSlideshow()
 
 void CTabStructure::OnStopPreview()
 {
-    StopSlideshowPreview();
+    StopSlideshowPreview(m_document);
     EnableMusicButtons(true);
 }
 

@@ -12,7 +12,6 @@ class CProjectStructureTree;
 class CSkinButton;
 class CSlideshowPreviewStatic;
 class QGroupBox;
-extern CProjectDocument g_Project;
 
 // The structure and music page: the project tree, a preview area that plays the selected
 // slideshow with the project's music, and the music list (slideshow 0's music files) with its
@@ -28,7 +27,7 @@ public:
     static constexpr int kPreviewPollMs = 100;
     static constexpr int kMusicPollMs = 500;
 
-    explicit CTabStructure(QWidget* parent, CProjectDocument& document = g_Project);
+    explicit CTabStructure(QWidget* parent, CProjectDocument& document);
     ~CTabStructure() override;
     // The page handles no private message; its table is empty.
     static std::span<const CMessageEntry<CTabStructure>> MessageTable();

@@ -63,8 +63,6 @@ protected:
         CopyFolder(QStringLiteral(TM_SOURCE_DIR "/dist/EffectCover"), ProgramFolder() + "/EffectCover");
         CopyFolder(QStringLiteral(TM_SOURCE_DIR "/dist/menu_pic"), m_app + "/menu_pic");
         RegisterWindow(kMainDialogWindow, &m_main);
-        // The preview area's still comes from the program's own folder.
-        g_Project.m_paths.m_strAppFolder = m_app;
         m_host.resize(CTabEffect::kWidth + 20, CTabEffect::kHeight + 20);
         m_page = new CTabEffect(&m_host, m_doc);
         m_page->move(0, 0);
@@ -80,7 +78,6 @@ protected:
         EXPECT_TRUE(QTest::qWaitFor([] { return PreviewThreadCount() == 0 && !IsPreviewStopping(); }, 10000));
         delete m_page;
         RegisterWindow(kMainDialogWindow, nullptr);
-        g_Project.m_paths.m_strAppFolder = m_strProgramFolder;
     }
 
     template <class T> T* Control(int id) const
@@ -134,7 +131,6 @@ protected:
                           QPoint(cell * StoryboardCellWidth + 100, 40));
     }
 
-    const QString m_strProgramFolder = g_Project.m_paths.m_strAppFolder;
     CMainRecorder m_main;
     CTabEffect* m_page = nullptr;
     int m_nShows = 0;

@@ -58,7 +58,7 @@ TEST_P(BurnDiskTest, OutputAndTempDrivesAgainstTheEstimate)
         drive.m_nFreeBytes = (std::int64_t(onTemp ? c.tempFreeMB : c.outputFreeMB) << 20) + 4095;
         return drive;
     });
-    CTabBurn page(nullptr);
+    CTabBurn page(nullptr, g_Project);
     g_Project.m_fEstimatedSizeMB = c.estimateMB;
     const bool passed = page.CheckOutputDiskSpace();
     EXPECT_EQ(passed, QString(c.refusal).isEmpty());
@@ -114,7 +114,7 @@ TEST_F(BurnTest, StartShowsTheRunAndTimeLeftStartsAtOneAndAHalfTimesTheFrames)
 {
     SetUpProject("burn_start");
     AddSlideshow("long", 4, 49, 1); // 4 x 50 s at 25 fps
-    CTabBurn page(nullptr);
+    CTabBurn page(nullptr, g_Project);
     page.FillAdvancedSettings();
     auto* list = Find<CReportList>(page, IDC_BURN_SETTINGS);
     list->SetCellText(4, 1, "25");
@@ -162,7 +162,7 @@ TEST_F(BurnTest, CreateButtonTextFitsOnOneLine)
     for (const char* sheet : {"", "QPushButton { padding: 2px 8px; }"}) {
         QWidget window;
         window.setStyleSheet(QString::fromLatin1(sheet));
-        CTabBurn page(&window);
+        CTabBurn page(&window, g_Project);
         window.show();
         ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
         QPushButton* button = Create(page);
@@ -220,7 +220,7 @@ TEST_F(BurnTest, ProgressSlicesOfTheWholeRun)
     SetUpProject("burn_progress");
     AddSlideshow("a", 1, 11, 1); // 300 frames at 25 fps
     AddSlideshow("b", 1, 3, 1);  // 100
-    CTabBurn page(nullptr);
+    CTabBurn page(nullptr, g_Project);
     page.FillAdvancedSettings();
     Find<CReportList>(page, IDC_BURN_SETTINGS)->SetCellText(4, 1, "25");
     // The second slideshow reports before the first: the bar shows what both have done.
@@ -239,7 +239,7 @@ TEST_F(BurnTest, AdvancedSettingsReachTheProfileAndTheFrameRate)
 {
     SetUpProject("burn_settings");
     AddSlideshow("s", 2, 3, 2);
-    CTabBurn page(nullptr);
+    CTabBurn page(nullptr, g_Project);
     page.FillAdvancedSettings();
     auto* list = Find<CReportList>(page, IDC_BURN_SETTINGS);
     ASSERT_EQ(list->RowCount(), 10);
@@ -288,7 +288,7 @@ TEST_F(BurnTest, CancelDuringMusicAndDuringAnEncode)
         SCOPED_TRACE(encoding ? "encode" : "music");
         m_ui->m_asked.clear();
         m_main.m_busy.clear();
-        CTabBurn page(nullptr);
+        CTabBurn page(nullptr, g_Project);
         page.FillAdvancedSettings();
         CJobScript script{{}, true, {}, 300};
         if (encoding) script.m_progress = {{0, 30000}};
@@ -329,7 +329,7 @@ TEST_F(BurnTest, MainWindowCancelReturnsWhenTheWorkerHasEnded)
 {
     SetUpProject("burn_close");
     AddSlideshow("s", 2, 3, 2);
-    CTabBurn page(nullptr);
+    CTabBurn page(nullptr, g_Project);
     page.FillAdvancedSettings();
     Script({{{0, 1000}}, true, {}, 300});
     Click(Create(page));
@@ -356,7 +356,7 @@ TEST_F(BurnTest, CancelReturnsWhenTheWorkersResultIsHeldBack)
 {
     SetUpProject("burn_held");
     AddSlideshow("s", 2, 3, 2);
-    CTabBurn page(nullptr);
+    CTabBurn page(nullptr, g_Project);
     page.FillAdvancedSettings();
     CJobScript script;
     script.m_result.m_nResult = 1;
@@ -445,7 +445,7 @@ TEST_P(BurnEndTest, ResultMessagesFolderAndPowerOff)
     script.m_result.m_nResult = c.result;
     if (c.unreadable) script.m_result.m_unreadablePictures = QStringList{"/pics/cut.jpg"};
     Script(script);
-    CTabBurn page(nullptr);
+    CTabBurn page(nullptr, g_Project);
     page.FillAdvancedSettings();
     Find<QCheckBox>(page, IDC_BURN_SHUTDOWN)->setChecked(c.shutdown);
     QSignalSpy stopped(&page, &CTabBurn::RunStopped);
@@ -479,7 +479,7 @@ TEST_F(BurnTest, NoSlideshowNoRun)
 {
     SetUpProject("burn_empty");
     Script({});
-    CTabBurn page(nullptr);
+    CTabBurn page(nullptr, g_Project);
     Click(Create(page));
     EXPECT_FALSE(page.IsMakingVideo());
     EXPECT_EQ(m_nJobs, 0);
@@ -502,7 +502,7 @@ TEST_F(BurnTest, MusicThatCannotBeReadIsNamedAndNoRunStarts)
     const QString log = m_dir + "/log.txt";
     SetLogFile(log);
     Script({});
-    CTabBurn page(nullptr);
+    CTabBurn page(nullptr, g_Project);
     page.FillAdvancedSettings();
     Click(Create(page));
     SetLogFile(QString());
@@ -539,7 +539,7 @@ TEST_F(BurnTest, NoUsableProfileIsShownAndCreateIsRefused)
     g_Project.m_outputProfiles = COutputProfileCatalog();
     EXPECT_FALSE(g_Project.m_outputProfiles.Load(app));
     Script({});
-    CTabBurn page(nullptr);
+    CTabBurn page(nullptr, g_Project);
     page.OnPageShown();
     auto* combo = page.findChild<QComboBox*>(ControlObjectName(IDC_BURN_PROFILE));
     ASSERT_NE(combo, nullptr);
@@ -601,7 +601,7 @@ TEST_P(BurnUnreadableTest, NamedBeforeTheRunAndTheResultAfterIt)
     CJobScript script;
     if (c.runFindsIt) script.m_result.m_unreadablePictures = QStringList{path};
     Script(script);
-    CTabBurn page(nullptr);
+    CTabBurn page(nullptr, g_Project);
     page.FillAdvancedSettings();
     QSignalSpy stopped(&page, &CTabBurn::RunStopped);
     Click(Create(page));

@@ -47,7 +47,7 @@ TEST_F(BurnTest, RealRunMakesOneVideoPerSlideshow)
         ASSERT_TRUE(file.open(QIODevice::WriteOnly));
         file.write(mine);
     }
-    CTabBurn page(nullptr);
+    CTabBurn page(nullptr, g_Project);
     page.show();
     page.ShowOutputFolder();
     page.FillAdvancedSettings();
@@ -100,7 +100,7 @@ TEST_F(BurnTest, RealRunIntoAnUnwritableFolderFails)
         file.write("not a folder");
     }
     g_Project.m_defaultSetting.m_strOutputFolder = output;
-    CTabBurn page(nullptr);
+    CTabBurn page(nullptr, g_Project);
     page.FillAdvancedSettings();
     ChooseProfile(page, "Video CD for PAL");
     Click(Create(page));
@@ -133,7 +133,7 @@ TEST_F(BurnTest, RealRunWithAFolderNamedLikeAnAddressFails)
             g_Project.m_defaultSetting.m_strOutputFolder = asOutput ? name : output;
             g_Project.m_defaultSetting.m_strTempFolder = asOutput ? temp : name;
             m_ui->m_asked.clear();
-            CTabBurn page(nullptr);
+            CTabBurn page(nullptr, g_Project);
             page.ShowOutputFolder();
             page.FillAdvancedSettings();
             ChooseProfile(page, "Video CD for PAL");
@@ -181,7 +181,7 @@ TEST_F(BurnTest, RealRunFailureSaysWhy)
         const QString log = m_dir + "/log.txt";
         SetLogFile(log);
         m_ui->m_asked.clear();
-        CTabBurn page(nullptr);
+        CTabBurn page(nullptr, g_Project);
         page.FillAdvancedSettings();
         ChooseProfile(page, "Video CD for PAL");
         Click(Create(page));
@@ -218,7 +218,7 @@ TEST_F(BurnTest, RealRunOntoAFullDiskFails)
         file.write("mine");
     }
     g_Project.m_defaultSetting.m_strOutputFolder = output;
-    CTabBurn page(nullptr);
+    CTabBurn page(nullptr, g_Project);
     page.ShowOutputFolder();
     page.FillAdvancedSettings();
     ChooseProfile(page, "Video CD for PAL");
@@ -279,7 +279,7 @@ TEST_F(BurnTest, RealRunCancelStopsAtOnceAndChangesNothing)
         });
         AddSlideshow("long", 2, c.still, 1);
         m_ui->m_asked.clear();
-        CTabBurn page(nullptr);
+        CTabBurn page(nullptr, g_Project);
         page.show();
         page.ShowOutputFolder();
         page.FillAdvancedSettings();
@@ -339,7 +339,7 @@ TEST_F(BurnTest, GalleryOfThePage)
     SetUpProject("burn_gallery", QStringLiteral(TM_PROGRAM_DIR));
     SetDriveSpaceQuery(nullptr);
     AddSlideshow("gallery", 2, 3, 2);
-    CTabBurn page(nullptr);
+    CTabBurn page(nullptr, g_Project);
     page.show();
     page.ShowOutputFolder();
     page.CheckOutputDiskSpace();

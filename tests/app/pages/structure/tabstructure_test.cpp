@@ -86,7 +86,7 @@ protected:
     }
     void TearDown() override
     {
-        StopSlideshowPreview();
+        StopSlideshowPreview(g_Project);
         // The stop returns at once; the next test starts once the thread's end has arrived.
         EXPECT_TRUE(QTest::qWaitFor([] { return PreviewThreadCount() == 0 && !IsPreviewStopping(); }, 10000));
         delete m_page;
@@ -99,7 +99,7 @@ protected:
     // The page as the main dialog shows it after New: tree and music list filled, slideshow 0's still.
     CTabStructure& ShowPage()
     {
-        m_page = new CTabStructure(&m_host);
+        m_page = new CTabStructure(&m_host, g_Project);
         m_page->RefreshAfterLoad(true);
         m_host.show();
         EXPECT_TRUE(QTest::qWaitForWindowExposed(&m_host));
@@ -678,7 +678,7 @@ TEST_F(TabStructureTest, TabReadsThePageFromTheTop)
 TEST_F(TabStructureTest, EnterAndEscapeDoNothing)
 {
     QDialog dialog;
-    auto* page = new CTabStructure(&dialog);
+    auto* page = new CTabStructure(&dialog, g_Project);
     dialog.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&dialog));
     for (Qt::Key key : {Qt::Key_Return, Qt::Key_Enter, Qt::Key_Escape}) {
