@@ -7,6 +7,7 @@
 #include "model/transitiontypes.h"
 #include "platform/apppath.h"
 #include "platform/textnum.h"
+#include "tmmodules/framerates.h"
 
 #include <algorithm>
 
@@ -36,7 +37,7 @@ bool ReadString(CTagDocument& doc, const char* key, QString& value)
 
 float FrameRateOf(int frameRateIndex)
 {
-    return FrameRateTable[frameRateIndex == 1 ? 1 : 0];
+    return FrameRateRow(frameRateIndex).fps;
 }
 
 CSlideEffect::CSlideEffect() : m_pTransition(CreateDefaultTransitionParam(false)) {}
@@ -155,7 +156,7 @@ bool CSlideSetting::Read(CTagDocument& doc)
     if (!doc.FindNext("VEMU_SETTING") || !doc.Enter()) return false;
     int frameRate = 0;
     if (!ReadNumber(doc, "IS_NTSC", frameRate)) return false;
-    m_nFrameRateIndex = std::clamp(frameRate, 0, 1);
+    m_nFrameRateIndex = std::clamp(frameRate, 0, kFrameRateCount - 1);
     if (!ReadString(doc, "WOKRING_PATH", m_strWorkingFolder) ||
         !ReadString(doc, "TEMP_PATH", m_strTempFolder) || !ReadString(doc, "OUTPUT_PATH", m_strOutputFolder))
         return false;
