@@ -11,6 +11,7 @@
 #include "preview/previewcontrol.h"
 #include "preview/slideshowpreviewstatic.h"
 #include "preview/transitionpreviewstatic.h"
+#include "render/rendercontext.h"
 
 #include <QApplication>
 #include <QDir>
@@ -103,7 +104,7 @@ void BenchTransition(int rounds, int frameRateIndex)
     args.m_nStillTime = 3;
     args.m_nSingleEffect = 21;
     args.m_pArea = &area;
-    const int interval = frameRateIndex == 1 ? 40 : 33;
+    const int interval = 1000 / PreviewFps(frameRateIndex);
 
     std::vector<double> firstFrame, stops;
     int late = 0, stalls = 0, shown = 0;
@@ -175,7 +176,7 @@ void BenchSlideshow(const QString& pictures, int still, int transition)
     area.StartSlideshowPreview();
     if (!QTest::qWaitFor([] { return !IsPreviewRunning(); }, 600000))
         std::printf("  still running after 10 min\n");
-    const int interval = area.PreviewArgs()->m_nFrameRateIndex == 1 ? 40 : 33;
+    const int interval = 1000 / PreviewFps(area.PreviewArgs()->m_nFrameRateIndex);
     const CIntervalFigures f = Intervals(paints.Times(), interval);
     std::vector<double> gaps;
     for (size_t i = 1; i < paints.Times().size(); ++i)

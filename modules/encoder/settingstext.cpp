@@ -1,5 +1,7 @@
 #include "settingstext.h"
 
+#include "tmmodules/framerates.h"
+
 extern "C" {
 #include <libavutil/parseutils.h>
 }
@@ -134,8 +136,13 @@ bool ParseChannels(const char* text, int& channels)
 
 bool ParseFrameRate(const char* text, AVRational& rate)
 {
-    if (!text || !*text || av_parse_video_rate(&rate, text) < 0 || rate.num <= 0 || rate.den <= 0)
-        return false;
+    if (!text || !*text) return false;
+    // The program's own texts mean what its table says.
+    if (const FrameRateEntry* row = FindFrameRate(text)) {
+        rate = {row->num, row->den};
+        return true;
+    }
+    if (av_parse_video_rate(&rate, text) < 0 || rate.num <= 0 || rate.den <= 0) return false;
     // The NTSC family written as rounded decimals.
     static const AVRational ntsc[] = {{24000, 1001}, {30000, 1001}, {60000, 1001}};
     for (const AVRational& r : ntsc) {

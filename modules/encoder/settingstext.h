@@ -17,7 +17,8 @@ bool ParseBitRate(const char* text, int64_t& bitsPerSecond);
 bool ParseSampleRate(const char* text, int& rate);
 // "1".."8"; also "mono"/"stereo" (the program passes the first character only).
 bool ParseChannels(const char* text, int& channels);
-// "29.97" = 30000/1001, "23.976" = 24000/1001, "59.94" = 60000/1001, "25", "30000/1001".
+// The program's texts by FrameRateTable ("29.97" = 30000/1001, "25"); others as FFmpeg reads them,
+// the NTSC family's rounded decimals ("23.976" = 24000/1001, "59.94" = 60000/1001) made exact.
 bool ParseFrameRate(const char* text, AVRational& rate);
 
 // What a codec text of the program stands for.

@@ -1,6 +1,7 @@
 #include "videotrack.h"
 
 #include "failurenote.h"
+#include "tmmodules/h263sizes.h"
 #include "tmmodules/tavinencoder.h"
 
 extern "C" {
@@ -14,16 +15,6 @@ extern "C" {
 #include <cstring>
 
 namespace {
-
-// The picture sizes baseline H.263 can code.
-bool IsH263Size(int width, int height)
-{
-    static const int sizes[][2] = {{128, 96}, {176, 144}, {352, 288}, {704, 576}, {1408, 1152}};
-    for (const auto& s : sizes) {
-        if (s[0] == width && s[1] == height) return true;
-    }
-    return false;
-}
 
 bool Carries(const AVOutputFormat* format, AVCodecID id)
 {

@@ -4,6 +4,7 @@
 #include "model/tagfiletext.h"
 #include "platform/apppath.h"
 #include "platform/textnum.h"
+#include "tmmodules/framerates.h"
 
 bool COutputProfileCatalog::Load(const QString& appFolder)
 {
@@ -78,8 +79,6 @@ int COutputProfileCatalog::GetFrameRateIndex(int fallback) const
 {
     const COutputProfile* profile = GetCurrentProfile();
     if (!profile) return fallback;
-    const QString& rate = profile->GetValueText(kProfileVideoFrameRate);
-    if (rate == QLatin1String("29.97")) return 0;
-    if (rate == QLatin1String("25")) return 1;
-    return fallback;
+    const FrameRateEntry* rate = FindFrameRate(profile->GetValueText(kProfileVideoFrameRate).toStdString());
+    return rate ? rate->index : fallback;
 }

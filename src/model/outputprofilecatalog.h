@@ -33,7 +33,8 @@ public:
 
     // The output file extension: the current profile's, else "mpg".
     QString GetOutputExtension() const;
-    // The frame-rate index the current profile asks for ("29.97" 0, "25" 1); otherwise the given one.
+    // The frame-rate index of the current profile's frame-rate text; for a text outside the table, the
+    // given one.
     int GetFrameRateIndex(int fallback) const;
 
 private:

@@ -5,6 +5,7 @@
 #include "model/slideeffect.h"
 #include "model/slideimageitem.h"
 #include "platform/textnum.h"
+#include "tmmodules/framerates.h"
 
 #include <QString>
 #include <algorithm>
@@ -42,7 +43,7 @@ template <auto Member, int Low, int High> CStoredField<RecordOf<Member>> Bounded
 }
 
 const CStoredField<CSlideSetting> SettingChildren[] = {
-    BoundedField<&CSlideSetting::m_nFrameRateIndex, 0, 1>("IS_NTSC"),
+    BoundedField<&CSlideSetting::m_nFrameRateIndex, 0, kFrameRateCount - 1>("IS_NTSC"),
     TextField<&CSlideSetting::m_strWorkingFolder>("WOKRING_PATH"),
     TextField<&CSlideSetting::m_strTempFolder>("TEMP_PATH"),
     TextField<&CSlideSetting::m_strOutputFolder>("OUTPUT_PATH"),

@@ -5,6 +5,7 @@
 #include "model/tagfiletext.h"
 #include "platform/replacefile.h"
 #include "platform/textnum.h"
+#include "tmmodules/framerates.h"
 
 #include <QFile>
 #include <algorithm>
@@ -60,7 +61,9 @@ const ValueElement ValueElements[] = {
     {"workingPath", [](const PreferenceValues& v) { return Text(v.m_strWorkingFolder); }, nullptr},
     {"outputPath", [](const PreferenceValues& v) { return Text(v.m_strOutputFolder); }, nullptr},
     {"isNtsc", [](const PreferenceValues& v) { return Number(v.m_nFrameRateIndex); },
-     [](PreferenceValues& v, const std::string& t) { v.m_nFrameRateIndex = ClampInt(t, 0, 1); }},
+     [](PreferenceValues& v, const std::string& t) {
+         v.m_nFrameRateIndex = ClampInt(t, 0, kFrameRateCount - 1);
+     }},
     {"AspectRatio", [](const PreferenceValues& v) { return Number(v.m_nAspectRatio); },
      [](PreferenceValues& v, const std::string& t) { v.m_nAspectRatio = ClampInt(t, 0, 1); }},
     {"transmitTime", [](const PreferenceValues& v) { return Number(v.m_nTransitionTime); },

@@ -10,7 +10,7 @@
 
 float FrameRateOf(int frameRateIndex)
 {
-    return FrameRateTable[frameRateIndex == 1 ? 1 : 0];
+    return FrameRateRow(frameRateIndex).fps;
 }
 
 CSlideEffect::CSlideEffect() : m_pTransition(CreateDefaultTransitionParam(false)) {}

@@ -9,9 +9,7 @@
 class CTagDocument;
 class CTransitionParam;
 
-// Frames per second by frame-rate index: [0] 29.97 as a 32-bit float (slightly below), [1] 25.
-inline constexpr float FrameRateTable[2] = {29.97f, 25.0f};
-// The frame rate of an index; an index outside 0..1 counts as 0.
+// Frames per second of a frame-rate index (FrameRateTable); an index outside the table counts as 0.
 float FrameRateOf(int frameRateIndex);
 
 // Bounds that stored values are held to when read: what the program's own controls can set, and

@@ -14,7 +14,7 @@ class CTransitionParam;
 // its transition object) at any time.
 struct CTransitionPreviewArgs
 {
-    int m_nFrameRateIndex = 0; // 1 = 25 fps, else 30
+    int m_nFrameRateIndex = 0; // FrameRateTable index, paced by PreviewFps
     int m_nAspectRatio = 0;    // 0: frame 224x168; 1: 224x126
     QString m_strFirstPicture;
     QString m_strSecondPicture;

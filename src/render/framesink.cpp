@@ -1,10 +1,11 @@
 #include "render/framesink.h"
+#include "render/rendercontext.h"
 
 #include <QPainter>
 #include <thread>
 
 CPreviewSink::CPreviewSink(int width, int height, int frameRateIndex, std::function<void()> notify)
-    : m_nFrameInterval(frameRateIndex == 1 ? 40 : 33), m_lastTick(std::chrono::steady_clock::now()),
+    : m_nFrameInterval(1000 / PreviewFps(frameRateIndex)), m_lastTick(std::chrono::steady_clock::now()),
       m_window(std::max(width, 1), std::max(height, 1), QImage::Format_ARGB32_Premultiplied),
       m_notify(std::move(notify))
 {

@@ -38,7 +38,7 @@ public:
     virtual void SetPreparedRelease(std::function<void(uint8_t*)> release) { (void)release; }
 };
 
-// The previews: frames are paced to the frame interval (40 ms at 25 fps, else 33 ms) and drawn
+// The previews: frames are paced to the frame interval (1000 / PreviewFps ms, 33 at 30 fps) and drawn
 // source-over into the window image, whose transparent-free content stays where a frame is
 // transparent. The window reads the image through CopyWindowImage and is told by notify.
 class CPreviewSink : public CFrameSink

@@ -74,8 +74,10 @@ QRectF LetterboxRect(int W, int H, int w0, int h0);
 int RenderOpening(CRenderContext& ctx);
 int RenderClosingStill(CRenderContext& ctx);
 
-// Frames per second: previews 25 for index 1, else 30; encoding the profile's frame-rate text as the
-// encoder takes it ("29.97" is the model's 32-bit 29.97).
+// Frames per second. A preview paces a frame-rate index at its FrameRateTable row's previewFps (30 or
+// 25). An encode counts the frames of a profile's frame-rate text as the model counts them: a text of
+// the table at its row's 32-bit fps (29.97 slightly below), any other at its own number; the encoder
+// module is handed the text itself and writes the row's exact rate (30000/1001 for "29.97").
 int PreviewFps(int frameRateIndex);
 double EncodeFrameRate(const QString& frameRateText);
 // trunc(fps x seconds), held to a sane range so that hand-edited times cannot overflow.

@@ -6,6 +6,8 @@
 
 #include "model/framecount.h"
 
+#include "tmmodules/framerates.h"
+
 #include <algorithm>
 #include <cmath>
 
@@ -27,14 +29,16 @@ void SetPictureCounts(CRenderContext& ctx, int index, const CRenderPicture& pict
 
 int PreviewFps(int frameRateIndex)
 {
-    return frameRateIndex == 1 ? 25 : 30;
+    return FrameRateRow(frameRateIndex).previewFps;
 }
 
 double EncodeFrameRate(const QString& frameRateText)
 {
+    const QString text = frameRateText.trimmed();
+    if (const FrameRateEntry* row = FindFrameRate(text.toStdString())) return row->fps;
+    // Other texts as 32-bit numbers too, like the table's.
     bool ok = false;
-    // The 32-bit value, as the model's table holds 29.97.
-    const float rate = frameRateText.trimmed().toFloat(&ok);
+    const float rate = text.toFloat(&ok);
     if (!ok || !std::isfinite(rate)) return std::clamp(Atoi(frameRateText), 0, 1000);
     return std::clamp(double(rate), 0.0, 1000.0);
 }

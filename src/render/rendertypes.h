@@ -40,7 +40,7 @@ struct CRenderPicture
     int m_nSingleEffect = 20;  // single-image motion effect id
     int m_nStillTime = 3;      // seconds
     int m_nTransitionTime = 2; // seconds
-    int m_nFrameRateIndex = 0; // 0 = 29.97, 1 = 25
+    int m_nFrameRateIndex = 0; // FrameRateTable index
     CRenderTransition m_transition;
 };
 
@@ -53,7 +53,7 @@ struct CRenderSlideshow
 // What the transition preview asks for (mode 0).
 struct CTransitionPreviewRequest
 {
-    int m_nFrameRateIndex = 0; // 1 = 25 fps, else 30
+    int m_nFrameRateIndex = 0; // FrameRateTable index, paced by PreviewFps
     int m_nAspectRatio = 0;    // 0: 224x168, 1: 224x126
     QString m_strFirstPicture;
     QString m_strSecondPicture;

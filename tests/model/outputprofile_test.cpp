@@ -1,22 +1,32 @@
 #include "model/outputprofilecatalog.h"
 #include "model/tagdocument.h"
+#include "render/framesizetable.h"
 #include "scratchfolder.h"
+#include "tmmodules/framerates.h"
+#include "tmmodules/h263sizes.h"
 
 #include <QStringList>
+#include <algorithm>
 #include <gtest/gtest.h>
 #include <set>
 
 namespace {
 
-// The frame-size names the encoder driver knows, and the codec and rate texts our encoder
-// module serves.
-const std::set<QString> FrameSizeNames = {"720x480", "720x576", "480x480", "480x576", "352x240", "352x288",
-                                          "160x120", "240x180", "320x240", "400x300", "480x360", "512x384",
-                                          "640x480", "720x540", "768x576", "800x600", "320x180", "640x360",
-                                          "960x540", "176x144", "368x208", "160x112"};
+// The codec texts our encoder module serves.
 const std::set<QString> VideoCodecs = {"mpeg2video", "mpeg1video", "mpeg4", "xvid", "h263", "h264"};
 const std::set<QString> AudioCodecs = {"mp2", "mp3", "aac", "amr_nb"};
-const std::set<QString> FrameRates = {"29.97", "25"};
+
+// The names of a table's rows: the frame sizes the encoder driver knows, the frame rates the program
+// counts with.
+template <typename Row, size_t N> std::set<QString> RowNames(const Row (&table)[N], const char* Row::*name)
+{
+    std::set<QString> names;
+    for (const Row& row : table)
+        names.insert(QString::fromLatin1(row.*name));
+    return names;
+}
+const std::set<QString> FrameSizeNames = RowNames(FrameSizeTable, &FrameSizeEntry::name);
+const std::set<QString> FrameRates = RowNames(FrameRateTable, &FrameRateEntry::text);
 
 QByteArray Param(const char* tag, const char* value, int index, int count, const QStringList& values)
 {
@@ -138,6 +148,33 @@ TEST(ShippedProfiles, EveryCurrentValueLiesInItsListAndTheListsHoldOnlyServedVal
             }
         }
     }
+}
+
+// 3GP and MP4 carry H.263 only at its standard sizes: a profile offering it lists only those.
+TEST(ShippedProfiles, SizesOfferedWithH263AreOnesItCodes)
+{
+    COutputProfileCatalog catalog;
+    ASSERT_TRUE(catalog.Load(QStringLiteral(TM_SOURCE_DIR "/dist")));
+    int offering = 0;
+    for (int g = 0; g < catalog.GetGroupCount(); ++g) {
+        const COutputProfileGroup* group = catalog.GetGroup(g);
+        for (int i = 0; i < group->GetProfileCount(); ++i) {
+            const COutputProfile* p = group->GetProfile(i);
+            const auto& codecs = p->GetParameter(kProfileVideoCodec).GetValues();
+            if (std::none_of(codecs.begin(), codecs.end(),
+                             [](const ProfileValue& v) { return v.m_strText == "h263"; }))
+                continue;
+            ++offering;
+            for (const ProfileValue& v : p->GetParameter(kProfileVideoSize).GetValues()) {
+                const auto row = std::find_if(std::begin(FrameSizeTable), std::end(FrameSizeTable),
+                                              [&](const FrameSizeEntry& e) { return v.m_strText == e.name; });
+                ASSERT_NE(row, std::end(FrameSizeTable)) << v.m_strText.toStdString();
+                EXPECT_TRUE(IsH263Size(row->width, row->height))
+                    << p->GetDescShort().toStdString() << ": " << v.m_strText.toStdString();
+            }
+        }
+    }
+    EXPECT_GT(offering, 0);
 }
 
 // --- Reading rules --------------------------------------------------------------------------

@@ -2,6 +2,7 @@
 // list, the others at their current values, makes a short video through the real module.
 #include "model/outputprofilecatalog.h"
 #include "platform/module.h"
+#include "render/framesizetable.h"
 #include "scratchfolder.h"
 #include "tmmodules/tavinencoder.h"
 
@@ -12,13 +13,17 @@
 
 namespace {
 
-// The frame sizes the shipped lists use, and the encoder driver's renaming of codec texts.
-const std::map<QString, std::pair<int, int>> FrameSizes = {
-    {"720x480", {720, 480}}, {"720x576", {720, 576}}, {"352x240", {352, 240}}, {"352x288", {352, 288}},
-    {"160x120", {160, 120}}, {"240x180", {240, 180}}, {"320x240", {320, 240}}, {"400x300", {400, 300}},
-    {"480x360", {480, 360}}, {"512x384", {512, 384}}, {"640x480", {640, 480}}, {"720x540", {720, 540}},
-    {"768x576", {768, 576}}, {"800x600", {800, 600}}, {"320x180", {320, 180}}, {"640x360", {640, 360}},
-    {"960x540", {960, 540}}, {"176x144", {176, 144}}};
+// The frame size a profile's size text names, as the encoder driver looks it up.
+std::pair<int, int> FrameSizeOf(const QString& name)
+{
+    for (const FrameSizeEntry& row : FrameSizeTable) {
+        if (name == QLatin1String(row.name)) return {row.width, row.height};
+    }
+    ADD_FAILURE() << "no frame size " << name.toStdString();
+    return {16, 16};
+}
+
+// The encoder driver's renaming of codec texts.
 const std::map<std::string, std::string> CodecTexts = {{"aac", "libfaac"},
                                                        {"mp3", "libmp3lame"},
                                                        {"amr_nb", "libamr_nb"},
@@ -42,7 +47,7 @@ struct CEncoder
 int EncodeWith(const CEncoder& encoder, const COutputProfile& p, const QString& output, const QString& music)
 {
     auto text = [&](int k) { return p.GetValueText(k).toStdString(); };
-    const auto size = FrameSizes.at(p.GetValueText(kProfileVideoSize));
+    const auto size = FrameSizeOf(p.GetValueText(kProfileVideoSize));
     std::string audioCodec = Mapped(p.GetValueText(kProfileAudioCodec)),
                 audioRate = text(kProfileAudioBitRate) + "kb", sampleRate = text(kProfileSampleRate),
                 channels = text(kProfileChannel).substr(0, 1);

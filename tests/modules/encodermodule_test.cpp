@@ -1,6 +1,7 @@
 #include "moduletestutil.h"
 #include "support/loopbacklistener.h"
 #include "support/mediaprobe.h"
+#include "tmmodules/framerates.h"
 
 #include <QDir>
 #include <QFile>
@@ -299,6 +300,25 @@ TEST_F(EncoderModuleTest, BitRateTextsAreUnderstood)
         EncodeCase c = EncodeCases[1];
         c.videoBitRate = text;
         EXPECT_EQ(Encode(c, m_strDir + "/vrate.mpg", m_strMusic, 5), 0) << text;
+    }
+}
+
+// The program's frame-rate texts write the exact rates of its table; other texts as FFmpeg reads them,
+// the NTSC family's rounded decimals made exact.
+TEST_F(EncoderModuleTest, FrameRateTextsWriteTheirExactRates)
+{
+    std::vector<std::pair<std::string, std::string>> rates = {
+        {"23.976", "24000/1001"}, {"59.94", "60000/1001"}, {"30000/1001", "30000/1001"}, {"24", "24/1"}};
+    for (const FrameRateEntry& row : FrameRateTable)
+        rates.emplace_back(row.text, std::to_string(row.num) + "/" + std::to_string(row.den));
+    for (const auto& [text, written] : rates) {
+        EncodeCase c = EncodeCases[2];
+        c.frameRate = text.c_str();
+        const QString out = m_strDir + "/fps.avi";
+        ASSERT_EQ(Encode(c, out, m_strMusic, 5), 0) << text;
+        const CProbeResult probe = ProbeMedia(out);
+        ASSERT_TRUE(probe.Find("video")) << text;
+        EXPECT_EQ(probe.Find("video")->m_strFrameRate.toStdString(), written) << text;
     }
 }
 

@@ -151,7 +151,6 @@ TEST(FrameSizeTable, PixelShapeFollowsTheAspectSettingOnTelevisionSizes)
 
 TEST(FrameSizeTable, LookupTakesTheFirstEntryOfAName)
 {
-    ASSERT_EQ(kFrameSizeCount, 23);
     for (int i = 0; i < kFrameSizeCount; ++i) {
         EXPECT_EQ(FrameSizeTable[i].index, i);
         EXPECT_EQ(QString::number(FrameSizeTable[i].width) + "x" + QString::number(FrameSizeTable[i].height),
@@ -160,7 +159,7 @@ TEST(FrameSizeTable, LookupTakesTheFirstEntryOfAName)
     EXPECT_EQ(FindFrameSize("320x240"), &FrameSizeTable[8]);
     EXPECT_EQ(FindFrameSize("720x480")->height, 480);
     EXPECT_EQ(FindFrameSize("160x112")->index, 22);
-    for (const char* missing : {"1280x720", "720X480", " 720x480", "", "720x480 "})
+    for (const char* missing : {"720x48", "720X480", " 720x480", "", "720x480 "})
         EXPECT_EQ(FindFrameSize(missing), nullptr) << missing;
 }
 

@@ -2,8 +2,10 @@
 // sink and the encode sink.
 #include "rendertestkit.h"
 
+#include "model/slideeffect.h"
 #include "platform/stoptoken.h"
 #include "render/encodesink.h"
+#include "tmmodules/framerates.h"
 
 #include <gtest/gtest.h>
 
@@ -102,6 +104,11 @@ TEST(FrameRate, EncodeTakesTheProfilesRateAndPreviewsTheIndex)
     EXPECT_EQ(PreviewFps(1), 25);
     EXPECT_EQ(PreviewFps(0), 30);
     EXPECT_EQ(PreviewFps(7), 30);
+    // Every rate of the table counts the frames the model counts, its text blank-padded or not.
+    for (const FrameRateEntry& row : FrameRateTable) {
+        EXPECT_EQ(EncodeFrameRate(row.text), double(FrameRateOf(row.index))) << row.text;
+        EXPECT_EQ(EncodeFrameRate(QString(" %1 ").arg(row.text)), double(FrameRateOf(row.index))) << row.text;
+    }
     // Hand-edited times cannot overflow the frame counts.
     EXPECT_GT(FramesFor(30, 2000000000LL), 0);
     EXPECT_EQ(FramesFor(30, -5), 0);
