@@ -61,9 +61,6 @@ public:
         bool m_bMusic = false; // the kept one is a music file
     };
     const std::vector<CLoadNote>& Notes() const { return m_notes; }
-    bool ParseFailed() const { return m_bParseFailed; }
-    // Why the text could not be parsed and on which line.
-    const QString& ParseError() const { return m_strParseError; }
 
 private:
     static bool HasHeader(CTagDocument& doc, QString& missing);
@@ -82,6 +79,4 @@ private:
     CProjectDocument& m_project;
     std::vector<CLoadNote> m_notes;
     bool m_bTakeFolders;
-    bool m_bParseFailed = false;
-    QString m_strParseError;
 };
