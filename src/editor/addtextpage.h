@@ -18,7 +18,6 @@ public:
     // The edit box shows the text (the canvas's single selection); no change is sent back for it.
     void SetText(const QString& text);
     QString GetText() const;
-    CColorSwatchButton* ColorButton() const { return m_pColorButton; }
 
     void OnAdd();
     void OnDelete();

@@ -36,7 +36,6 @@ public:
     CProjectDocument& Document() const { return m_document; }
     CPictureEditCanvas& Canvas() const { return *m_pCanvas; }
     CPageTabCtrl* Tabs() const { return m_pTabs; }
-    CTransformPage* TransformPage() const { return m_pTransformPage; }
     CAddTextPage* AddTextPage() const { return m_pAddTextPage; }
     CAddImagePage* AddImagePage() const { return m_pAddImagePage; }
     CAdjustToolPage* AdjustPage() const { return m_pAdjustPage; }

@@ -52,12 +52,10 @@ public:
     // The picture being edited (not owned; may be null): every change of its items marks it
     // modified (replay does not), replay reads it.
     void SetPictureRecord(CSlideImageItem* picture) { m_pPicture = picture; }
-    CSlideImageItem* GetPictureRecord() const { return m_pPicture; }
     // Receives the text the AddText page is to show when one item is selected.
     void SetSelectedTextHandler(std::function<void(const QString&)> handler);
     // The transform page's "TV's Screen Ratio" box.
     void SetScreenRatioLocked(bool locked) { m_bRatioLocked = locked; }
-    bool IsScreenRatioLocked() const { return m_bRatioLocked; }
 
     // --- loading and fitting ------------------------------------------------------------------
     // Loads the picture for editing and replays its stored edits when the slideshow shows a copy of
@@ -137,11 +135,9 @@ public:
     int GetShownWidth() const { return m_nShownWidth; }
     int GetShownHeight() const { return m_nShownHeight; }
     QRect GetLogicalRect() const { return m_logicalRect; }
-    const QString& GetTitle() const { return m_strTitle; }
     const QImage& Surface() const { return m_surface; }
     int GetTextCount() const { return m_nTextCount; }
     int GetDecorationCount() const { return m_nDecorationCount; }
-    bool IsTextAdded() const { return m_bTextAdded; }
     bool IsDecorationAdded() const { return m_bDecorationAdded; }
     int m_nBrightness = 0;
     int m_nContrast = 0;

@@ -11,8 +11,6 @@ class CTransformPage : public CEditorPage
 public:
     CTransformPage(CModifyDialog* dialog, QWidget* parent);
 
-    // The "TV's Screen Ratio" box: 1 while ticked.
-    int GetScreenRatio() const { return m_nScreenRatio; }
 
     void OnRotate180();
     void OnFlipHorizontally();

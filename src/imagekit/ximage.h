@@ -233,7 +233,6 @@ public:
     uint8_t AlphaGet(int x, int y) const; // 255 when the image has no alpha
     void AlphaSet(int x, int y, uint8_t alpha);
     int AlphaGetMax() const { return m_nAlphaMax; }
-    void AlphaSetMax(int alphaMax) { m_nAlphaMax = alphaMax; }
 
     // --- for the codecs -----------------------------------------------------------------------
     // Makes an uninitialised buffer; false (with GetLastError) when the size is refused.

@@ -28,8 +28,7 @@ public:
     CAppPaths();
 
     // Builds every path from the program folder and names a new working folder. An empty writable
-    // folder means the one ChooseWritableFolder picks for the program folder; the program passes
-    // WritableFolder().
+    // folder means the one ChooseWritableFolder picks for the program folder, as the program asks.
     void SetAppDirectory(const QString& programFolder, const QString& writableFolder = {});
     // The first "project%d.prg" under the writable folder, counting from 0, for which no file exists
     // (readable or not).

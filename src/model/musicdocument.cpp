@@ -1,14 +1,6 @@
-// The project document's music: the join of a make-video run and the music preview.
-#include "model/musicjoin.h"
+// The project document's music preview.
 #include "model/musicpreview.h"
 #include "model/projectdocument.h"
-
-int CProjectDocument::ConvertAndJoinAudio(const std::vector<std::unique_ptr<CAudioFileInfo>>& list,
-                                          const QString& joinedPath, const CStopToken* stop) const
-{
-    return ::ConvertAndJoinAudio(MusicJoinItemsOf(list), joinedPath, stop,
-                                 MusicJoinSettingsOf(m_paths, GetTotalSeconds()));
-}
 
 void CProjectDocument::StartMusicPreview(const std::vector<std::unique_ptr<CAudioFileInfo>>& list)
 {

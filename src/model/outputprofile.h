@@ -78,7 +78,6 @@ public:
     // Every setting's current value text.
     CProfileTexts GetValueTexts() const;
 
-    const QString& GetFormat() const { return m_strFormat; }
     const QString& GetExt() const { return m_strExt; }
     const QString& GetDescLong() const { return m_strDescLong; }
     const QString& GetDescShort() const { return m_strDescShort; }

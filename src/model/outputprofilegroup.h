@@ -35,7 +35,6 @@ public:
 
     int GetId() const { return m_nId; }
     const QString& GetFolder() const { return m_strFolder; }
-    const QString& GetDesc() const { return m_strDesc; }
 
     // A group folder lies directly in the profile folder: no separator, no "..".
     static bool IsSafeFolderName(const QString& name);

@@ -12,7 +12,6 @@
 #include <memory>
 #include <vector>
 
-class CStopToken;
 class CMusicPreview;
 struct CProjectFileContent;
 class IMusicBackend;
@@ -114,10 +113,8 @@ public:
     // A new numbered working folder for the New command, with its temp and output folders.
     void CreateProjectFolders();
 
-    // Music of a make-video run and the music preview (musicdocument.cpp). The join: 0, 1, 2 or
-    // the audio module's own failure code; worker thread. The preview: UI thread only.
-    int ConvertAndJoinAudio(const std::vector<std::unique_ptr<CAudioFileInfo>>& list,
-                            const QString& joinedPath, const CStopToken* stop) const;
+    // The music preview (musicdocument.cpp); UI thread only. The run's join is ConvertAndJoinAudio
+    // in musicjoin.h.
     void StartMusicPreview(const std::vector<std::unique_ptr<CAudioFileInfo>>& list);
     // Stops and releases the preview's player and timer. Always 0.
     int StopMusicPreview();

@@ -188,10 +188,8 @@ bool CProjectFileReader::Parse(std::string text, CTagDocument& doc, QString& rea
 bool CProjectFileReader::Read(std::string text)
 {
     CTagDocument doc;
-    if (!Parse(std::move(text), doc, m_strParseError)) {
-        m_bParseFailed = true;
-        return false;
-    }
+    QString reason;
+    if (!Parse(std::move(text), doc, reason)) return false;
     return Read(doc);
 }
 

@@ -71,9 +71,6 @@ public:
     };
     // In file order; a picture refused whole is in Notes() only.
     const std::vector<CSkippedElement>& Skipped() const { return m_skipped; }
-    bool ParseFailed() const { return m_bParseFailed; }
-    // Why the text could not be parsed and on which line.
-    const QString& ParseError() const { return m_strParseError; }
 
 private:
     static bool HasHeader(CTagDocument& doc, QString& missing);
@@ -97,6 +94,4 @@ private:
     std::vector<CLoadNote> m_notes;
     std::vector<CSkippedElement> m_skipped;
     bool m_bTakeFolders;
-    bool m_bParseFailed = false;
-    QString m_strParseError;
 };

@@ -6,7 +6,6 @@
 #include <QStandardPaths>
 #include <QStorageInfo>
 #include <QTemporaryFile>
-#include <mutex>
 
 QString JoinPath(const QString& folder, const QString& name)
 {
@@ -36,14 +35,6 @@ QString ChooseWritableFolder(const QString& programFolder)
     if (data.isEmpty()) data = JoinPath(QDir::homePath(), QStringLiteral(".local/share/Tavin Morvane"));
     QDir().mkpath(data);
     return data;
-}
-
-QString WritableFolder()
-{
-    static std::once_flag once;
-    static QString folder;
-    std::call_once(once, [] { folder = ChooseWritableFolder(ProgramFolder()); });
-    return folder;
 }
 
 static QString ExistingAncestor(QString path)

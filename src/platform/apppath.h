@@ -9,10 +9,7 @@ QString JoinPath(const QString& folder, const QString& name);
 QString ProgramFolder();
 
 // Where the program writes its own files (log, preferences, default projects, working folders):
-// the program folder when it is writable, else the user's data folder. Decided once per run.
-QString WritableFolder();
-
-// The rule behind WritableFolder, for a given program folder; creates the fallback folder.
+// the program folder when it is writable, else the user's data folder; creates the fallback folder.
 QString ChooseWritableFolder(const QString& programFolder);
 
 // True when both paths lie on the same mount (the stand-in for "the same drive").

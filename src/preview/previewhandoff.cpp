@@ -16,7 +16,6 @@ void CPreviewFrameHandoff::Put(const QImage& frame)
 {
     std::lock_guard<std::mutex> lock(m_mutex);
     m_frame = frame;
-    ++m_nPuts;
     if (!m_pTarget || m_bWakePending) return;
     m_bWakePending = true;
     // Posted under the lock: Detach cannot run between the test and the post, and Qt drops a
@@ -40,8 +39,3 @@ void CPreviewFrameHandoff::Detach()
     m_frame = QImage();
 }
 
-int CPreviewFrameHandoff::PutCount() const
-{
-    std::lock_guard<std::mutex> lock(m_mutex);
-    return m_nPuts;
-}

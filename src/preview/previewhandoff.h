@@ -25,7 +25,6 @@ public:
     // UI thread: the target goes away; later frames are dropped.
     void Detach();
 
-    int PutCount() const;
 
 private:
     CPreviewFrameHandoff() = default;
@@ -35,7 +34,6 @@ private:
     std::function<void()> m_wake;
     QImage m_frame;
     bool m_bWakePending = false;
-    int m_nPuts = 0;
 };
 
 // What a preview thread tells the UI thread. The object lives on the UI thread; the thread only

@@ -195,12 +195,6 @@ std::atomic<int>& Level()
 
 } // namespace
 
-void ConvertBgraRowPairPlain(const uint8_t* row0, const uint8_t* row1, int width, uint8_t* y0, uint8_t* y1,
-                             uint8_t* u, uint8_t* v)
-{
-    PlainColumns(row0, row1, 0, width & ~1, y0, y1, u, v);
-}
-
 void ConvertBgraRowPair(const uint8_t* row0, const uint8_t* row1, int width, uint8_t* y0, uint8_t* y1, uint8_t* u,
                         uint8_t* v)
 {

@@ -9,10 +9,6 @@
 void ConvertBgraRowPair(const uint8_t* row0, const uint8_t* row1, int width, uint8_t* y0, uint8_t* y1,
                         uint8_t* u, uint8_t* v);
 
-// The plain form of the same arithmetic (the vector loops' tail, and what tests compare with).
-void ConvertBgraRowPairPlain(const uint8_t* row0, const uint8_t* row1, int width, uint8_t* y0, uint8_t* y1,
-                             uint8_t* u, uint8_t* v);
-
 // Which loop ConvertBgraRowPair runs: 2 AVX2, 1 SSE2, 0 plain. Tests force each in turn.
 int BgraConverterLevel();
 void SetBgraConverterLevel(int level);

@@ -40,7 +40,6 @@ public:
         m_release = std::move(release);
     }
 
-    const std::vector<uint8_t>& YuvBuffer() const { return m_yuv; }
     double Progress() const { return m_dProgress; }
 
 private:

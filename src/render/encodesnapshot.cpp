@@ -15,11 +15,9 @@ CRenderSlideshow MakeRenderSlideshow(const CSlideshow& slideshow)
         picture.m_nSingleEffect = effect.m_nSingleEffect;
         picture.m_nStillTime = effect.m_nStillTime;
         picture.m_nTransitionTime = effect.m_nTransitionTime;
-        picture.m_nFrameRateIndex = image->m_setting.m_nFrameRateIndex;
         picture.m_transition = MakeRenderTransition(effect.m_pTransition.get());
         show.m_pictures.push_back(picture);
     }
-    show.m_nTotalFrames = slideshow.GetTotalFrames();
     return show;
 }
 

@@ -45,7 +45,6 @@ struct CSampleAspect
     int num = 1;
     int den = 1;
     float Value() const { return float(num) / float(den); }
-    bool IsSquare() const { return num == den; }
     bool operator==(const CSampleAspect&) const = default;
 };
 

@@ -40,14 +40,12 @@ struct CRenderPicture
     int m_nSingleEffect = 20;  // single-image motion effect id
     int m_nStillTime = 3;      // seconds
     int m_nTransitionTime = 2; // seconds
-    int m_nFrameRateIndex = 0; // FrameRateTable index
     CRenderTransition m_transition;
 };
 
 struct CRenderSlideshow
 {
     std::vector<CRenderPicture> m_pictures;
-    int m_nTotalFrames = 0; // the model's frame count, for the encode progress
 };
 
 // What the transition preview asks for (mode 0).

@@ -20,7 +20,6 @@ public:
     bool IsLoaded() const { return m_bLoaded; }
     bool HasObject(const QString& name) const { return m_sections.contains(name.toLower()); }
     QString StyleFor(const QString& name) const { return m_sections.value(name.toLower()); }
-    QStringList ObjectNames() const { return m_sections.keys(); }
     const QString& ErrorText() const { return m_strError; }
 
 private:

@@ -2,7 +2,7 @@
 
 #include "imagekit/imageformat.h"
 #include "widgets/bitmapresource.h"
-#include "widgets/drawhelpers.h"
+#include "spare/drawhelpers.h"
 
 #include <QApplication>
 #include <QKeyEvent>

@@ -2,7 +2,7 @@
 
 #include "imagekit/ximage.h"
 #include "widgets/capacitybar.h"
-#include "widgets/palettedib.h"
+#include "spare/palettedib.h"
 #include "widgets/skinbutton.h"
 
 #include <QBasicTimer>

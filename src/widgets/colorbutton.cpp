@@ -28,7 +28,7 @@ void Polyline(QImage& image, const QColor& color, std::initializer_list<QPoint> 
 
 } // namespace
 
-CColorSwatchButton::CColorSwatchButton(QWidget* parent) : CSkinButton(parent), m_color(Qt::black)
+CColorSwatchButton::CColorSwatchButton(QWidget* parent) : CSkinButton(parent)
 {
     setObjectName(QString::number(IDC_TEXT_COLOR_BUTTON));
     setFixedSize(kSwatchSize, kSwatchSize);
@@ -36,7 +36,6 @@ CColorSwatchButton::CColorSwatchButton(QWidget* parent) : CSkinButton(parent), m
 
 void CColorSwatchButton::SetColor(const QColor& color)
 {
-    m_color = color;
     QImage normal(kSwatchSize, kSwatchSize, QImage::Format_RGB32);
     normal.fill(color);
     const QColor highlight = SystemColor(kColorBtnHighlight), light = SystemColor(kColor3DLight);

@@ -16,7 +16,6 @@ public:
     explicit CColorSwatchButton(QWidget* parent = nullptr);
 
     void SetColor(const QColor& color);
-    QColor Color() const { return m_color; }
     const QImage& NormalImage() const { return m_imgNormal; }
     const QImage& PressedImage() const { return m_imgPressed; }
 
@@ -27,7 +26,6 @@ protected:
                                  QRgb pressedKey);
 
 private:
-    QColor m_color;
     QImage m_imgNormal;
     QImage m_imgPressed;
 };

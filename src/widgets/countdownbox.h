@@ -12,7 +12,6 @@ public:
     // tickMs is the length of one counted second (tests shorten it).
     CCountdownMessageBox(const QString& caption, const QString& text, int seconds, QWidget* parent = nullptr,
                          int tickMs = 1000);
-    int SecondsLeft() const { return m_nSecondsLeft; }
 
 protected:
     void showEvent(QShowEvent* event) override;

@@ -1,4 +1,5 @@
 #include "widgets/dialogunits.h"
+#include "widgets/skinbutton.h"
 
 #include <QAbstractButton>
 #include <QCheckBox>
@@ -116,7 +117,7 @@ void FitButtonTextNow(QAbstractButton* button)
     if (button->text().isEmpty() || TextFits(button)) return;
     // A skin's padding was chosen for short captions: a longer one takes the room it leaves first.
     if (button->style()->inherits("QStyleSheetStyle") && button->styleSheet().isEmpty() &&
-        !button->inherits("CSkinButton") && !qobject_cast<QCheckBox*>(button) &&
+        !qobject_cast<CSkinButton*>(button) && !qobject_cast<QCheckBox*>(button) &&
         !qobject_cast<QRadioButton*>(button)) {
         button->setProperty(kFitPaddingSet, true);
         button->setStyleSheet(QStringLiteral("padding-left: 2px; padding-right: 2px;"));

@@ -34,7 +34,6 @@ public:
 
     int CurrentCell() const { return m_nCurrent; }
     int CellCount() const { return m_nCellCount; }
-    int BaseBitmapId() const { return m_nBaseBitmapId; }
     int PanelCount() const { return m_nPanelCount; }
     QWidget* Panel(int index) const;
 

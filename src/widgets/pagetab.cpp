@@ -62,10 +62,7 @@ int ControlIdOf(const QWidget* control)
 
 // ---------------------------------------------------------------- CTabPageDialog
 
-CTabPageDialog::CTabPageDialog(int templateId, QWidget* parent)
-    : QDialog(parent), m_nTemplateId(templateId), m_parentWindow(parent)
-{
-}
+CTabPageDialog::CTabPageDialog(int, QWidget* parent) : CTabPageDialog(parent) {}
 
 CTabPageDialog::CTabPageDialog(QWidget* parent) : QDialog(parent), m_parentWindow(parent) {}
 

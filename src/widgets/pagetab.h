@@ -54,8 +54,6 @@ public:
     CTabPageDialog(int templateId, QWidget* parent);
     explicit CTabPageDialog(QWidget* parent = nullptr);
 
-    int TemplateId() const { return m_nTemplateId; }
-    QWidget* ParentWindow() const { return m_parentWindow; }
     void SetForwardCommands(bool on) { m_bForwardCommands = on; }
     void SetForwardControlEvents(bool on) { m_bForwardEvents = on; }
     void SetForwardNotifications(bool on) { m_bForwardNotifications = on; }
@@ -71,7 +69,6 @@ protected:
     bool event(QEvent* event) override;
 
 private:
-    int m_nTemplateId = 0;
     QPointer<QWidget> m_parentWindow;
     bool m_bForwardCommands = false;
     bool m_bForwardEvents = false;
@@ -109,7 +106,6 @@ public:
     int FindPageById(int pageId) const;
     QWidget* SavedFocusOf(int index) const;
 
-    int Style() const { return m_nStyle; }
     QTabBar* TabBar() const { return m_tabBar; }
     // Where a page sits for a client size of width x height.
     QRect PageRect(int index, int width, int height) const;

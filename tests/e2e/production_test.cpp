@@ -207,7 +207,6 @@ TEST(ProductionCancel, StopLeavesNoVideoUnderTheFinalNameAndEndsTheRun)
     const QString dir = TestTempFolder("e2e_cancel");
     CMakeVideoRequest request;
     CRenderSlideshow show = SmallProject();
-    show.m_nTotalFrames = 177; // what the three pictures give at this profile
     for (int i = 0; i < 2; ++i)
         request.m_slideshows.push_back({i, dir + QString("/cancelled%1.mpg").arg(i), show});
     request.m_strJoinedTrack = dir + "/joined.mp2";

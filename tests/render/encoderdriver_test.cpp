@@ -335,7 +335,6 @@ TEST_F(EncoderDriverTest, ProgressReachesTheEndOfTheSlideshow)
         std::vector<int> seen;
         m_profile[kProfileVideoFrameRate] = c.rate;
         m_show = TwoPictureSlideshow(c.still, c.transition);
-        m_show.m_nTotalFrames = c.frames;
         m_args.m_pfnProgress = [](int progress, void* user) {
             static_cast<std::vector<int>*>(user)->push_back(progress);
         };

@@ -41,7 +41,6 @@ TEST(EncodeSnapshot, CopiesWhatTheRenderReadsOfEachPicture)
 
     const CRenderSlideshow snapshot = MakeRenderSlideshow(show);
     ASSERT_EQ(snapshot.m_pictures.size(), 2u);
-    EXPECT_EQ(snapshot.m_nTotalFrames, show.GetTotalFrames());
     for (size_t i = 0; i < 2; ++i) {
         const CRenderPicture& r = snapshot.m_pictures[i];
         const CSlideImageItem& image = *show.m_images[i];
@@ -49,7 +48,6 @@ TEST(EncodeSnapshot, CopiesWhatTheRenderReadsOfEachPicture)
         EXPECT_EQ(r.m_nStillTime, pictures[i].still);
         EXPECT_EQ(r.m_nTransitionTime, pictures[i].transition);
         EXPECT_EQ(r.m_nSingleEffect, pictures[i].effect);
-        EXPECT_EQ(r.m_nFrameRateIndex, pictures[i].rateIndex);
         EXPECT_EQ(r.m_transition.m_nType, pictures[i].type);
         const auto values = image.m_setting.m_effect.Transition().GetValues();
         EXPECT_EQ(r.m_transition.m_nValue1, values.first);

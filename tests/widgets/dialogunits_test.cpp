@@ -1,10 +1,13 @@
+#include "widgets/colorbutton.h"
 #include "widgets/dialogunits.h"
 #include "widgets/screenfit.h"
+#include "widgets/skinbutton.h"
 #include "widgettestapp.h"
 
 #include <QDialog>
 #include <QPushButton>
 #include <QScreen>
+#include <QStyle>
 #include <QTest>
 #include <gtest/gtest.h>
 
@@ -23,6 +26,32 @@ TEST(DialogUnits, ScaleByTheDialogFontsBaseUnits)
     EXPECT_EQ(DialogUnitsToPixels(QRect(4, 8, 40, 16)),
               QRect(base.width(), base.height(), 10 * base.width(), 2 * base.height()));
     EXPECT_EQ(DialogUnitsToPixelsX(0), 0);
+}
+
+// Under a skin whose padding leaves too little room, a plain button takes a narrower padding of its
+// own; a skinned button, or one derived from it, draws its own face and keeps the skin's.
+TEST(DialogUnits, NarrowerPaddingOnlyForPlainButtons)
+{
+    EnsureWidgetApp();
+    QDialog host;
+    host.setStyleSheet(QStringLiteral("QPushButton { padding-left: 40px; padding-right: 40px; }"));
+    const struct
+    {
+        const char* name;
+        QPushButton* button;
+        bool narrowed;
+    } cases[] = {{"plain", new QPushButton(&host), true},
+                 {"skinned", new CSkinButton(&host), false},
+                 {"derived from the skinned", new CColorSwatchButton(&host), false}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        c.button->setFixedSize(100, 24);
+        c.button->setText(QStringLiteral("Caption"));
+        c.button->ensurePolished();
+        ASSERT_TRUE(c.button->style()->inherits("QStyleSheetStyle"));
+        FitButtonText(c.button);
+        EXPECT_EQ(c.button->styleSheet().contains(QStringLiteral("padding-left: 2px")), c.narrowed);
+    }
 }
 
 namespace {

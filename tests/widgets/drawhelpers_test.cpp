@@ -1,7 +1,7 @@
 #include "platform/crtrand.h"
-#include "widgets/drawhelpers.h"
-#include "widgets/monitorlist.h"
-#include "widgets/palettedib.h"
+#include "spare/drawhelpers.h"
+#include "spare/monitorlist.h"
+#include "spare/palettedib.h"
 #include "widgettestapp.h"
 
 #include <QDir>

@@ -2,11 +2,11 @@
 // look at. Each file is named <control>_<state>.png.
 #include "platform/crtrand.h"
 #include "skin/skinlibrary.h"
+#include "spare/drawhelpers.h"
 #include "support/gallerydir.h"
 #include "widgets/bitmapresource.h"
 #include "widgets/capacitybar.h"
 #include "widgets/colorbutton.h"
-#include "widgets/drawhelpers.h"
 #include "widgets/gridswitchbutton.h"
 #include "widgets/skinbutton.h"
 #include "widgets/timeleft.h"

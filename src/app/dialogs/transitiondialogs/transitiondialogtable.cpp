@@ -137,8 +137,3 @@ const CTransitionDialogLayout* FindTransitionDialogLayout(int type)
     if (type < 0 || type >= TRANSITION_RANDOM) return nullptr;
     return &DialogSpecs[type];
 }
-
-std::span<const CTransitionDialogLayout> TransitionDialogLayouts()
-{
-    return DialogSpecs;
-}

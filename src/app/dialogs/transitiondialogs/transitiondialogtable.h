@@ -48,4 +48,3 @@ struct CTransitionDialogLayout
 
 // The dialog of a transition type 0..17; null for the random type and anything else.
 const CTransitionDialogLayout* FindTransitionDialogLayout(int type);
-std::span<const CTransitionDialogLayout> TransitionDialogLayouts();

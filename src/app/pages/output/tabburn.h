@@ -31,7 +31,6 @@ class QProgressBar;
 struct CVideoProgressBlock
 {
     static constexpr int kKind = 5;
-    CTabBurn* m_pOwner = nullptr;
     int m_nKind = kKind;
     int m_nIndex = 0; // the slideshow's index in the project
     int m_nBase = 0;
@@ -76,14 +75,12 @@ public:
     void ApplyAdvancedSettings();
     void UpdateFreeSpace(const QString& folder);
 
-    // The whole-run position of one slideshow's progress value; -1 for a block of another kind.
-    static int MakeVideoProgress(int value, const CVideoProgressBlock& block);
     // The whole-run position while several slideshows encode at once: the share of all frames
     // done, from each slideshow's progress value (values[i] for blocks[i]).
     static int WholeRunProgress(const std::vector<int>& values,
                                 const std::vector<CVideoProgressBlock>& blocks);
     // One block per slideshow of the project, in order.
-    static std::vector<CVideoProgressBlock> ProgressBlocksOf(const CProjectDocument& doc, CTabBurn* owner);
+    static std::vector<CVideoProgressBlock> ProgressBlocksOf(const CProjectDocument& doc);
 
     // The working copies of the project's pictures that its thumbnails or their headers found
     // unreadable, in project order.

@@ -81,13 +81,6 @@ void CTabBurn::NameUnreadablePictures()
     ShowMessage(UnreadablePicturesText(m_namedUnreadable), kMessageCaption, kMbOk, kMbIconWarning);
 }
 
-int CTabBurn::MakeVideoProgress(int value, const CVideoProgressBlock& block)
-{
-    if (block.m_nKind != CVideoProgressBlock::kKind) return -1;
-    const unsigned v = std::min(unsigned(value), unsigned(kProgressMax));
-    return int(float(v) * block.m_fScale + float(block.m_nBase));
-}
-
 int CTabBurn::WholeRunProgress(const std::vector<int>& values, const std::vector<CVideoProgressBlock>& blocks)
 {
     double done = 0;
@@ -98,7 +91,7 @@ int CTabBurn::WholeRunProgress(const std::vector<int>& values, const std::vector
     return std::min(int(done), int(kProgressMax));
 }
 
-std::vector<CVideoProgressBlock> CTabBurn::ProgressBlocksOf(const CProjectDocument& doc, CTabBurn* owner)
+std::vector<CVideoProgressBlock> CTabBurn::ProgressBlocksOf(const CProjectDocument& doc)
 {
     std::vector<CVideoProgressBlock> blocks;
     const float total = float(std::max(1, doc.GetTotalFrames()));
@@ -106,7 +99,6 @@ std::vector<CVideoProgressBlock> CTabBurn::ProgressBlocksOf(const CProjectDocume
     for (int i = 0; i < doc.GetSlideshowCount(); ++i) {
         const int frames = doc.GetSlideshow(i)->GetTotalFrames();
         CVideoProgressBlock block;
-        block.m_pOwner = owner;
         block.m_nIndex = i;
         block.m_nBase = int(float(before) / total * float(kProgressMax));
         block.m_fScale = float(frames) / total;
@@ -119,7 +111,7 @@ std::vector<CVideoProgressBlock> CTabBurn::ProgressBlocksOf(const CProjectDocume
 void CTabBurn::StartMakeVideo()
 {
     CMakeVideoRequest request = MakeVideoRequestOf(m_document, m_strOutputFolder);
-    m_progress = ProgressBlocksOf(m_document, this);
+    m_progress = ProgressBlocksOf(m_document);
     m_pCreate->setText(QString::fromLatin1(kCancelText));
     m_pTimeLeft->Reset(int(m_document.GetTotalSeconds() * 1.5));
     m_pTimeLeft->Start();

@@ -73,11 +73,6 @@ void CThumbnailWorker::RequestStop()
     if (m_pCurrent) m_pCurrent->m_bStop = true;
 }
 
-bool CThumbnailWorker::HasEnded() const
-{
-    return !m_pCurrent || m_pCurrent->m_bEnded;
-}
-
 int CThumbnailWorker::LiveRequests() const
 {
     int live = 0;

@@ -47,8 +47,6 @@ public:
     void Start(CRequest request);
     // Asks the running request to end after the pictures in hand; its done still comes.
     void RequestStop();
-    // True once every thread of the latest request has ended; its done may still be on its way.
-    bool HasEnded() const;
     int ThreadCount() const { return m_nThreads; }
     // Requests whose threads have not all ended (the latest and the stopped ones).
     int LiveRequests() const;

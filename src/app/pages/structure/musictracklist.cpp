@@ -158,9 +158,3 @@ bool CMusicTrackList::PlaySelectedTrack()
     m_document.StartMusicPreview(m_playList);
     return true;
 }
-
-void CMusicTrackList::ClearAudioTracks()
-{
-    m_document.StopMusicPreview();
-    DeleteAllRows();
-}

@@ -26,7 +26,6 @@ public:
     void MoveAudioTrackDown();
     // True when the selected row's music file started playing.
     bool PlaySelectedTrack();
-    void ClearAudioTracks();
 
 signals:
     // Enter on a row: the page plays it.

@@ -186,21 +186,17 @@ TEST_F(BurnTest, ProgressSlicesOfTheWholeRun)
     doc.m_slideshows[0]->m_nTotalFrames = 300;
     doc.m_slideshows[1]->m_nTotalFrames = 100;
     doc.m_nTotalFrames = 400;
-    const std::vector<CVideoProgressBlock> blocks = CTabBurn::ProgressBlocksOf(doc, nullptr);
+    const std::vector<CVideoProgressBlock> blocks = CTabBurn::ProgressBlocksOf(doc);
     ASSERT_EQ(blocks.size(), 2u);
     EXPECT_EQ(blocks[0].m_nBase, 0);
     EXPECT_FLOAT_EQ(blocks[0].m_fScale, 0.75f);
     EXPECT_EQ(blocks[1].m_nBase, 49151);
     EXPECT_EQ(blocks[1].m_nIndex, 1);
     EXPECT_FLOAT_EQ(blocks[1].m_fScale, 0.25f);
-    EXPECT_EQ(CTabBurn::MakeVideoProgress(0, blocks[1]), 49151);
-    EXPECT_EQ(CTabBurn::MakeVideoProgress(4, blocks[1]), 49152);
-    EXPECT_EQ(CTabBurn::MakeVideoProgress(40000, blocks[1]), 59151);
-    EXPECT_EQ(CTabBurn::MakeVideoProgress(65535, blocks[1]), 65534);
-    EXPECT_EQ(CTabBurn::MakeVideoProgress(-1, blocks[1]), 65534) << "limited as an unsigned number";
-    CVideoProgressBlock other = blocks[1];
-    other.m_nKind = 4;
-    EXPECT_EQ(CTabBurn::MakeVideoProgress(100, other), -1);
+    // A block of another kind counts for nothing.
+    std::vector<CVideoProgressBlock> otherKind = blocks;
+    otherKind[1].m_nKind = 4;
+    EXPECT_EQ(CTabBurn::WholeRunProgress({0, 40000}, otherKind), 0);
     // Both encoding at once: the share of all frames done; one after another the same as the slices.
     const struct
     {

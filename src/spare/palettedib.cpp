@@ -1,4 +1,4 @@
-#include "widgets/palettedib.h"
+#include "spare/palettedib.h"
 
 #include "platform/replacefile.h"
 

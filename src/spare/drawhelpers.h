@@ -1,6 +1,6 @@
 #pragma once
 
-#include "widgets/palettedib.h"
+#include "spare/palettedib.h"
 
 #include <QColor>
 #include <QImage>

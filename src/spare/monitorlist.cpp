@@ -1,4 +1,4 @@
-#include "widgets/monitorlist.h"
+#include "spare/monitorlist.h"
 
 #include <QGuiApplication>
 #include <QWidget>

@@ -1,4 +1,4 @@
-#include "widgets/drawhelpers.h"
+#include "spare/drawhelpers.h"
 
 #include "platform/crtrand.h"
 
