@@ -23,9 +23,9 @@ inline constexpr const char* kMessageCaption = "Tavin Morvane";
 inline constexpr const char* kQueryCaption = "Query";
 
 // The project: its slideshows, the setting new pictures copy, paths and preferences, transition
-// defaults and output profiles. One instance, g_Project, lives for the whole run; pages, previews
-// and the make-video worker use it directly (the main window disables its commands while a video
-// is being made).
+// defaults and output profiles. One instance, g_Project, lives for the whole run on the UI thread:
+// pages and the editor use it directly; previews and the make-video worker work on copies taken
+// from it there (the main window disables its commands while a video is being made).
 class CProjectDocument
 {
 public:

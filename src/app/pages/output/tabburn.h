@@ -129,7 +129,7 @@ private:
 
     CProjectDocument& m_document;
     QProgressBar* m_pProgress = nullptr;
-    std::vector<CVideoProgressBlock> m_progress; // read by the worker while it runs
+    std::vector<CVideoProgressBlock> m_progress; // each slideshow's share of the bar; UI thread only
     std::atomic<bool> m_bBusy{false};
     std::atomic<bool> m_bCancelling{false};
     std::vector<std::atomic<int>> m_slideshowProgress; // each slideshow's last value, set by the encodes
