@@ -44,7 +44,8 @@ struct CVideoProgressBlock
 // into "Cancel" meanwhile. The worker never touches a widget: what it reports reaches the page by
 // queued calls, and its per-frame progress is shown by a UI-thread timer. Works on the document it
 // is handed.
-// UI thread only, but for the busy and cancelling flags.
+// UI thread only, but for the busy and cancelling flags, the progress values the encodes store and
+// the result the worker hands over.
 class CTabBurn : public QWidget
 {
     Q_OBJECT
