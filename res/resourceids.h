@@ -415,6 +415,7 @@ constexpr int IDC_ADJUST_CONTRAST = 1115;
 constexpr int IDC_ADJUST_SHARPEN = 1116;
 constexpr int IDC_EFFECTTOOL_DISPLAY_EFFECT = 1181;
 constexpr int IDC_EFFECTTOOL_DISPLAY_TIME = 1182;
+// "Transform" on the effect-tool page is the transition into the next picture, and its time.
 constexpr int IDC_EFFECTTOOL_TRANSFORM_EFFECT = 1183;
 constexpr int IDC_EFFECTTOOL_TRANSFORM_TIME = 1196;
 constexpr int IDC_ARTFONT_ADD = 1001;

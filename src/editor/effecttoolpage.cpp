@@ -45,12 +45,13 @@ CEffectToolPage::CEffectToolPage(CModifyDialog* dialog, QWidget* parent)
         QStringList items;
         QComboBox** combo;
     };
+    // "Display" is the picture's own motion effect and still time; "Transform" is the transition into
+    // the next picture, not the Transform page's turns and crops.
     const Row rows[] = {
         {IDC_EFFECTTOOL_DISPLAY_EFFECT, "Display effect", Names(ImageEffectNameTable), &m_pDisplayEffect},
         {IDC_EFFECTTOOL_DISPLAY_TIME, "Display time", Seconds(200), &m_pDisplayTime},
-        {IDC_EFFECTTOOL_TRANSFORM_EFFECT, "Transform effect", TransitionNames(),
-         &m_pTransformEffect},
-        {IDC_EFFECTTOOL_TRANSFORM_TIME, "Transform time", Seconds(10), &m_pTransformTime},
+        {IDC_EFFECTTOOL_TRANSFORM_EFFECT, "Transform effect", TransitionNames(), &m_pTransition},
+        {IDC_EFFECTTOOL_TRANSFORM_TIME, "Transform time", Seconds(10), &m_pTransitionTime},
     };
     int y = 8;
     for (const Row& row : rows) {
@@ -75,9 +76,9 @@ QComboBox* CEffectToolPage::Combo(int id) const
     case IDC_EFFECTTOOL_DISPLAY_TIME:
         return m_pDisplayTime;
     case IDC_EFFECTTOOL_TRANSFORM_EFFECT:
-        return m_pTransformEffect;
+        return m_pTransition;
     default:
-        return m_pTransformTime;
+        return m_pTransitionTime;
     }
 }
 

@@ -18,6 +18,6 @@ private:
 
     QComboBox* m_pDisplayEffect = nullptr;
     QComboBox* m_pDisplayTime = nullptr;
-    QComboBox* m_pTransformEffect = nullptr;
-    QComboBox* m_pTransformTime = nullptr;
+    QComboBox* m_pTransition = nullptr;     // "Transform effect": the transition into the next picture
+    QComboBox* m_pTransitionTime = nullptr; // "Transform time"
 };

@@ -184,7 +184,7 @@ void CModifyDialog::reject()
 
 void CModifyDialog::keyPressEvent(QKeyEvent* event)
 {
-    // Enter is OnOK whatever has the focus; no button is the default one.
+    // Enter accepts (OK) whatever has the focus; no button is the default one.
     if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) {
         accept();
         return;

@@ -78,7 +78,7 @@ QImage AllocatePixels(int width, int height, QImage::Format format);
 //
 // Pixels live in a QImage: an 8-bit palette image (bpp 1, 4 or 8 as read; one byte per pixel),
 // a 24-bit image (QImage::Format_RGB32, top byte 0xFF) or a 32-bit image with straight alpha
-// (QImage::Format_ARGB32). ToQImage and FromQImage share those buffers without copying.
+// (QImage::Format_ARGB32). ToQImage and CreateFromQImage share those buffers without copying.
 //
 // Coordinates: the pixel services (GetPixelColor, SetPixelColor, GetPixelIndex, SetPixelIndex,
 // AlphaGet, AlphaSet, IsTransparent) count rows from the bottom (y = 0 is the bottom row), as the

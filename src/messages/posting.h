@@ -155,8 +155,8 @@ inline void PostRemakeThumbnail(QObject* photosPage, int picture)
 }
 
 // One row of a window class's table of private messages. A typed row (MessageRow) hands the
-// message's argument to its handler; a raw row takes wParam and lParam as they came, for windows
-// that record the words themselves.
+// message's argument to its handler; a raw row takes wParam and lParam as they came: only the
+// tests' recording windows use one, no window of the program does.
 template <class T> struct CMessageEntry
 {
     int m_nMessage;

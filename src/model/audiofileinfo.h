@@ -18,14 +18,15 @@ public:
     // Kept though its file cannot be read now (a drive away): the path stays as stored, the
     // length is unknown.
     void MarkUnreadable(const QString& path);
-    // Mp2 path := folder/title.extension, title being the file name up to its last '.'.
+    // Conversion path := folder/title~<16 hex>.extension (WorkingFileName), title being the file
+    // name up to its last '.'; the make-video run gives "mp2".
     void SetTempPath(const QString& extension, const QString& folder);
-    // Mp2 path := folder/<file name>.mp2 (the file name keeps its own extension).
+    // The temp folder moved: the conversion path moves to folder and keeps its file name.
     void SetMp2Folder(const QString& folder);
 
     QString m_strOriginalPath;
     QString m_strFileName;
-    QString m_strMp2File;
+    QString m_strMp2File; // its conversion for the joined track (SetTempPath names it)
     int m_nStartTime = 0;
     QString m_strStartTime;
     int m_nDuration = 0;

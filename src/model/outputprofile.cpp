@@ -39,6 +39,7 @@ QString Attribute(const CTagDocument& doc, const char* name)
 
 bool CProfileParameter::Read(CTagDocument& doc)
 {
+    // Here list_index is the current value's place in the value list, kept as read even past its end.
     m_currentValue = {Atoi(doc.ReadAttribute("list_index")), Attribute(doc, "value")};
     m_defaultValue = m_currentValue;
     m_nValueCount = Atoi(doc.ReadAttribute("value_list_count"));
@@ -95,6 +96,8 @@ bool COutputProfile::ReadFormat(CTagDocument& doc, QString& why)
     m_strExt = Attribute(doc, "ext");
     m_strDescShort = Attribute(doc, "desc_s");
     m_strDescLong = Attribute(doc, "desc_l");
+    // list_index is the profile's rank in its group, not its place: the group sorts by it, files of
+    // equal rank keep their scan order and a rank past the group leaves the file out.
     m_nListIndex = Atoi(doc.ReadAttribute("list_index"));
     // The extension names output files: anything but letters and digits could leave the folder.
     if (IsSafeExtension(m_strExt)) return true;

@@ -81,7 +81,7 @@ public:
     const QString& GetExt() const { return m_strExt; }
     const QString& GetDescLong() const { return m_strDescLong; }
     const QString& GetDescShort() const { return m_strDescShort; }
-    int GetListIndex() const { return m_nListIndex; }
+    int GetListIndex() const { return m_nListIndex; }    // its rank in the group (SortByListIndex)
     const QString& GetPath() const { return m_strPath; } // the file it was read from
 
     // An extension becomes part of output file names: letters and digits only.

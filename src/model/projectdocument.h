@@ -22,10 +22,10 @@ inline constexpr const char* kMessageCaption = "Tavin Morvane";
 inline constexpr const char* kQueryCaption = "Query";
 
 // The project: its slideshows, the setting new pictures copy, paths and preferences, transition
-// defaults and output profiles. One instance, g_Project, lives for the whole run; only start-up and
-// the main dialog name it. The main dialog hands it to each page, which hands it on to its lists,
-// dialogs and preview areas; the make-video worker works on a snapshot of it (the main window
-// disables its commands while a video is being made).
+// defaults and output profiles. One instance, g_Project, lives for the whole run on the UI thread;
+// only start-up and the main dialog name it. The main dialog hands it to each page, which hands it on
+// to its lists, dialogs and preview areas; previews and the make-video worker work on copies taken
+// from it there (the main window disables its commands while a video is being made).
 class CProjectDocument
 {
 public:

@@ -14,8 +14,9 @@ class CProjectDocument;
 class CTransitionParam;
 
 // One slideshow: pictures in show order and music in play order; one video file.
-// Records taken out of the lists stay alive (retired) until the slideshow dies, because pages,
-// previews and the thumbnail worker may still refer to them for a moment.
+// Records taken out of the lists stay alive (retired) until the slideshow dies, because a window
+// may still hold a pointer to one for a moment (the editor's picture, the import's cover queue);
+// worker threads are handed copies, never these records.
 class CSlideshow
 {
 public:

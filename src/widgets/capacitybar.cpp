@@ -41,7 +41,6 @@ CCapacityBar::CCapacityBar(QWidget* parent)
     : QProgressBar(parent), m_crBackground(SystemColor(kColorBtnFace).rgb() | 0xFF000000u),
       m_crText(SystemColor(kColorBtnText).rgb() | 0xFF000000u)
 {
-    setObjectName(QString::number(IDC_CAPACITY_BAR));
     setTextVisible(false);
     QProgressBar::setRange(m_nLower, m_nUpper);
     QProgressBar::setValue(m_nPos);

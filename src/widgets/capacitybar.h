@@ -1,7 +1,5 @@
 #pragma once
 
-#include "resourceids.h"
-
 #include <QImage>
 #include <QProgressBar>
 #include <QRect>

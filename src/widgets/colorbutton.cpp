@@ -30,7 +30,6 @@ void Polyline(QImage& image, const QColor& color, std::initializer_list<QPoint> 
 
 CColorSwatchButton::CColorSwatchButton(QWidget* parent) : CSkinButton(parent)
 {
-    setObjectName(QString::number(IDC_TEXT_COLOR_BUTTON));
     setFixedSize(kSwatchSize, kSwatchSize);
 }
 

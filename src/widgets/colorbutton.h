@@ -1,7 +1,5 @@
 #pragma once
 
-#include "resourceids.h"
-
 #include "widgets/skinbutton.h"
 
 // The text-colour button: a 24x24 swatch of the colour with a sunken frame and a drop-down arrow,

@@ -110,7 +110,6 @@ QList<ShellFolderItem> VolumeChildren()
 CShellFolderTree::CShellFolderTree(QWidget* parent)
     : QTreeWidget(parent), m_desktopEntries(DefaultDesktopEntries())
 {
-    setObjectName(QString::number(IDC_FOLDER_TREE));
     setHeaderHidden(true);
     setColumnCount(1);
     setItemDelegate(new CStateImageDelegate(this));

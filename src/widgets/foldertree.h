@@ -1,7 +1,5 @@
 #pragma once
 
-#include "resourceids.h"
-
 #include <QFileIconProvider>
 #include <QPixmap>
 #include <QTreeWidget>

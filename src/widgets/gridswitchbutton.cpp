@@ -9,7 +9,6 @@
 
 CGridSwitchButton::CGridSwitchButton(QWidget* parent) : CSkinButton(parent)
 {
-    setObjectName(QString::number(IDC_PAGE_BAR));
     connect(this, &QAbstractButton::clicked, this, &CGridSwitchButton::OnGridClicked);
 }
 

@@ -1,7 +1,5 @@
 #pragma once
 
-#include "resourceids.h"
-
 #include "widgets/skinbutton.h"
 
 #include <QPointer>

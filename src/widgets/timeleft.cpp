@@ -29,10 +29,7 @@ int ClampToInt(std::int64_t value)
 
 } // namespace
 
-CTimeLeftDisplay::CTimeLeftDisplay(QWidget* parent) : QLabel(parent)
-{
-    setObjectName(QString::number(IDC_TIME_LEFT));
-}
+CTimeLeftDisplay::CTimeLeftDisplay(QWidget* parent) : QLabel(parent) {}
 
 CTimeLeftDisplay::~CTimeLeftDisplay()
 {

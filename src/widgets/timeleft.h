@@ -1,7 +1,5 @@
 #pragma once
 
-#include "resourceids.h"
-
 #include "platform/autoevent.h"
 
 #include <QImage>

@@ -2,7 +2,6 @@
 #include "support/gallerydir.h"
 #include "widgets/filepicker.h"
 #include "widgets/foldertree.h"
-#include "widgets/pagetab.h"
 
 #include <QDir>
 #include <QFile>
@@ -78,7 +77,6 @@ TEST_F(FolderTree, FillShowsGreyDesktopAndTheFirstFolderOpenAndSelected)
     QTreeWidgetItem* desktop = m_tree->topLevelItem(0);
     ASSERT_TRUE(desktop);
     EXPECT_EQ(m_tree->topLevelItemCount(), 1);
-    EXPECT_EQ(ControlIdOf(m_tree.get()), IDC_FOLDER_TREE);
     EXPECT_EQ(desktop->text(0), "Desktop");
     EXPECT_EQ(CShellFolderTree::CheckStateOf(desktop), kFolderStateGrey);
     ASSERT_EQ(desktop->childCount(), 2);

@@ -60,7 +60,8 @@ public:
     void ApplyPictureDuration(bool selectedOnly, int seconds);
     void ApplyTransition(bool selectedOnly, const CTransitionParam& transition);
     void ApplyTransitionDuration(bool selectedOnly, int seconds);
-    // UM_THUMBNAILS_READY as the main dialog passes it on: wParam is the slideshow's list index.
+    // UM_THUMBNAILS_READY, passed on by the main dialog and the effects page: the slideshow's list
+    // index; the cells reload only when it is the slideshow shown.
     void OnThumbnailsReady(int slideshowIndex);
     void SelectAll();
     void DeleteSelected();

@@ -113,6 +113,7 @@ void CTabBurn::CreateControls()
     m_pBrowse->setText(QStringLiteral("Browse..."));
     connect(m_pBrowse, &QPushButton::clicked, this, &CTabBurn::OnBrowse);
     m_pTimeLeft = new CTimeLeftDisplay(this);
+    m_pTimeLeft->setObjectName(ControlObjectName(IDC_TIME_LEFT));
     m_pStatus = Label(this, IDC_BURN_STATUS, QStringLiteral("Totle Complete:"));
     m_pFreeSpaceBar = Control<QProgressBar>(this, IDC_BURN_FREE_SPACE_BAR);
     m_pFreeSpaceBar->setRange(0, 4500);

@@ -42,7 +42,8 @@ struct CVideoProgressBlock
 // into "Cancel" meanwhile. The worker never touches a widget: what it reports reaches the page by
 // queued calls, and its per-frame progress is shown by a UI-thread timer. Works on the document it
 // is handed.
-// UI thread only, but for the busy and cancelling flags.
+// UI thread only, but for the busy and cancelling flags, the progress values the encodes store and
+// the result the worker hands over.
 class CTabBurn : public QWidget
 {
     Q_OBJECT
@@ -125,7 +126,7 @@ private:
 
     CProjectDocument& m_document;
     QProgressBar* m_pProgress = nullptr;
-    std::vector<CVideoProgressBlock> m_progress; // read by the worker while it runs
+    std::vector<CVideoProgressBlock> m_progress; // each slideshow's share of the bar; UI thread only
     std::atomic<bool> m_bBusy{false};
     std::atomic<bool> m_bCancelling{false};
     std::vector<std::atomic<int>> m_slideshowProgress; // each slideshow's last value, set by the encodes

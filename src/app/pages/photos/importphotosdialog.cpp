@@ -15,7 +15,7 @@ CImportPhotosDialog::CImportPhotosDialog(QWidget* parent, const QList<ShellFolde
     setFont(DialogFont());
     setFixedSize(DialogUnitsToPixels(QSize(222, 232)));
     m_pTree = new CShellFolderTree(this);
-    PlaceControl(m_pTree, 0, {7, 7, 208, 194});
+    PlaceControl(m_pTree, IDC_FOLDER_TREE, {7, 7, 208, 194});
     m_pTree->SetDesktopEntries(desktop);
     m_pTree->InitImageLists();
     m_pTree->FillFromDesktop();

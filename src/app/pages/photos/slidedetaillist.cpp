@@ -20,7 +20,7 @@ enum DetailColumn : int
     kSizeColumn,
     kTimeColumn,
     kTypeColumn,
-    kDurationColumn,
+    kTransitionTimeColumn, // titled "Duration"
     kTransitionColumn,
     kImageEffectColumn,
     kDetailColumnCount,
@@ -108,7 +108,7 @@ int CSlideDetailList::FillSlideDetailList(const CSlideshow* slideshow)
         SetCellText(row, kTimeColumn,
                     picture.m_bNoFileStatus ? QString() : CreationTimeText(picture.m_timeCreated));
         SetCellText(row, kTypeColumn, picture.m_strTypeName);
-        SetCellText(row, kDurationColumn, QStringLiteral("%1sec.").arg(effect.m_nTransitionTime));
+        SetCellText(row, kTransitionTimeColumn, QStringLiteral("%1sec.").arg(effect.m_nTransitionTime));
         SetCellText(row, kTransitionColumn, TransitionText(effect));
         SetCellText(row, kImageEffectColumn, ImageEffectText(effect.m_nSingleEffect));
     }

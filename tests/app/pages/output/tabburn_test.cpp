@@ -122,7 +122,9 @@ TEST_F(BurnTest, StartShowsTheRunAndTimeLeftStartsAtOneAndAHalfTimesTheFrames)
     Click(Create(page));
     ASSERT_TRUE(page.IsMakingVideo());
     EXPECT_EQ(g_Project.GetTotalSeconds(), 200);
-    EXPECT_EQ(page.findChild<CTimeLeftDisplay*>()->TotalEstimate(), 300);
+    auto* timeLeft = Find<CTimeLeftDisplay>(page, IDC_TIME_LEFT);
+    ASSERT_NE(timeLeft, nullptr);
+    EXPECT_EQ(timeLeft->TotalEstimate(), 300);
     EXPECT_EQ(Create(page)->text(), "Cancel");
     EXPECT_EQ(Status(page), "Making Video Files...");
     EXPECT_FALSE(Find<QPushButton>(page, IDC_BURN_BROWSE)->isEnabled());

@@ -1208,6 +1208,7 @@ TEST_F(PhotosImportTest, ImportButtonRunsTheDialogOnTheCheckedFolders)
             }
             // The Desktop of this test is its picture folder.
             CShellFolderTree* tree = dialog->FolderTree();
+            EXPECT_EQ(ControlIdOf(tree), IDC_FOLDER_TREE);
             tree->SetDesktopEntries(
                 {ShellFolderItem{"dlg", Folder("dlg"), QFileInfo(Folder("dlg")).canonicalFilePath(), true}});
             tree->FillFromDesktop();
