@@ -47,6 +47,27 @@ public:
     QString GetFolder(const QString&, const QString&) override { return {}; }
 };
 
+// Stands in for the main dialog: a run's end (UM_MAKE_VIDEO_BUSY, ended) ends the loop.
+class CRunEndWindow : public CMessageWindow<CRunEndWindow, QObject>
+{
+public:
+    explicit CRunEndWindow(QEventLoop& loop) : m_loop(loop) {}
+    static std::span<const CMessageEntry<CRunEndWindow>> MessageTable()
+    {
+        static constexpr CMessageEntry<CRunEndWindow> table[] = {
+            MessageRow<UM_MAKE_VIDEO_BUSY, &CRunEndWindow::OnBusy>(),
+        };
+        return table;
+    }
+
+private:
+    void OnBusy(bool ended)
+    {
+        if (ended) m_loop.quit();
+    }
+    QEventLoop& m_loop;
+};
+
 double CpuSeconds()
 {
     rusage usage{};
@@ -145,7 +166,8 @@ int main(int argc, char** argv)
         }
     });
     QEventLoop loop;
-    QObject::connect(&page, &CTabBurn::RunStopped, &loop, &QEventLoop::quit);
+    CRunEndWindow runEnd(loop);
+    RegisterWindow(kMainDialogWindow, &runEnd);
     // SIGTERM or Ctrl+C stops the run as its Cancel does; the temporary folder then goes.
     bool signalled = false;
     std::atomic<CMakeVideoRun*> headless{nullptr};

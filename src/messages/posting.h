@@ -13,7 +13,7 @@
 class CSkinButton;
 
 // Every private message of the program goes through this header: what each one carries, the
-// windows that receive it by role, one typed poster per message, and the table rows that hand its
+// windows that receive it by role, one typed poster per message sent, and the table rows that hand its
 // argument to a typed handler. The event itself is platform's; the wParam/lParam words are packed
 // and unpacked here and nowhere else.
 
@@ -101,24 +101,30 @@ template <UserMessage M> bool SendMessageTo(QObject* target)
     static_assert(std::is_void_v<MessageArgOf<M>>, "this message carries an argument");
     return SendUserMessage(target, M);
 }
+template <UserMessage M> bool SendMessageTo(QObject* target, MessageArgOf<M> arg)
+{
+    return SendUserMessage(target, M, messagearg::Pack(arg));
+}
 
-// One poster per message. Those without a target go to the registered window of their role (the
-// main dialog, the photos page); the others to the window the caller holds. Post... queues from
-// any thread; Send... delivers at once and is for the UI thread.
+// One poster per message that the program sends. Those without a target go to the registered
+// window of their role (the main dialog, the photos page); the others to the window the caller
+// holds. Post... queues from any thread; Send... delivers at once and is for the UI thread. Four
+// messages have a handler and no poster, as nothing sends them: UM_ENABLE_MAIN_BUTTONS,
+// UM_PHOTOS_PAGE_UNUSED, UM_RESET_PREVIEW_PICTURE and UM_REMAKE_THUMBNAIL.
 inline void PostSkinButtonHover(QObject* parent, CSkinButton* button)
 {
     PostMessageTo<UM_SKIN_BUTTON_HOVER>(parent, button);
 }
 inline void PostEditMenu() { PostMessageToRole<UM_EDIT_MENU>(kMainDialogWindow); }
-inline void PostEnableMainButtons(bool enable)
-{
-    PostMessageToRole<UM_ENABLE_MAIN_BUTTONS>(kMainDialogWindow, enable);
-}
 inline void PostShowAddSlideshowTip(QObject* photosPage)
 {
     PostMessageTo<UM_SHOW_ADD_SLIDESHOW_TIP>(photosPage);
 }
-inline void PostMakeVideoBusy(bool ended) { PostMessageToRole<UM_MAKE_VIDEO_BUSY>(kMainDialogWindow, ended); }
+// Sent, so that the main dialog has taken a run's end before the page shows its result.
+inline bool SendMakeVideoBusy(bool ended)
+{
+    return SendMessageTo<UM_MAKE_VIDEO_BUSY>(RegisteredWindow(kMainDialogWindow), ended);
+}
 inline void PostShowStartupTip(QObject* mainDialog) { PostMessageTo<UM_SHOW_STARTUP_TIP>(mainDialog); }
 inline void PostSaveProject() { PostMessageToRole<UM_SAVE_PROJECT>(kMainDialogWindow); }
 inline void PostLoadProject() { PostMessageToRole<UM_LOAD_PROJECT>(kMainDialogWindow); }
@@ -130,7 +136,6 @@ inline void PostRefreshTreeNode(QObject* tree, int slideshow)
 {
     PostMessageTo<UM_REFRESH_TREE_NODE>(tree, slideshow);
 }
-inline void PostPreviewFinished(QObject* owner) { PostMessageTo<UM_PREVIEW_FINISHED>(owner); }
 inline void PostRefillPictureList() { PostMessageToRole<UM_REFILL_PICTURE_LIST>(kPhotosPageWindow); }
 inline void PostRebuildTree() { PostMessageToRole<UM_REBUILD_TREE>(kPhotosPageWindow); }
 inline void PostThumbnailsReady(int slideshow)
@@ -141,7 +146,6 @@ inline void PostSelectSlideshowNode(QObject* tree, int slideshow)
 {
     PostMessageTo<UM_SELECT_SLIDESHOW_NODE>(tree, slideshow);
 }
-inline bool SendResetPreviewPicture(QObject* preview) { return SendMessageTo<UM_RESET_PREVIEW_PICTURE>(preview); }
 inline bool SendTransitionIconClicked(QObject* page) { return SendMessageTo<UM_TRANSITION_ICON_CLICKED>(page); }
 inline void PostCoverChanged() { PostMessageToRole<UM_COVER_CHANGED>(kMainDialogWindow); }
 inline void PostDeletePictures(QObject* page) { PostMessageTo<UM_DELETE_PICTURES>(page); }
@@ -149,10 +153,6 @@ inline void PostStoryboardChanged(QObject* page) { PostMessageTo<UM_STORYBOARD_C
 inline void PostAspectChanged() { PostMessageToRole<UM_ASPECT_CHANGED>(kMainDialogWindow); }
 inline bool SendStopAudioPreview() { return SendMessageTo<UM_STOP_AUDIO_PREVIEW>(RegisteredWindow(kMainDialogWindow)); }
 inline void PostPreviewSelectedEffect(QObject* page) { PostMessageTo<UM_PREVIEW_SELECTED_EFFECT>(page); }
-inline void PostRemakeThumbnail(QObject* photosPage, int picture)
-{
-    PostMessageTo<UM_REMAKE_THUMBNAIL>(photosPage, picture);
-}
 
 // One row of a window class's table of private messages. A typed row (MessageRow) hands the
 // message's argument to its handler; a raw row takes wParam and lParam as they came: only the

@@ -9,9 +9,6 @@ enum WindowRole : int
 {
     kMainDialogWindow = 0,
     kPhotosPageWindow,
-    kEffectsPageWindow,
-    kStructurePageWindow,
-    kOutputPageWindow,
     kWindowRoleCount,
 };
 // UI thread; a null window unregisters the role.

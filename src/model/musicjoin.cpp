@@ -21,6 +21,9 @@
 
 namespace {
 
+// The module's own success and stop are returned as they are, as the join's.
+static_assert(int(SONREL_OK) == int(kMusicJoined) && int(SONREL_STOPPED) == int(kMusicJoinStopped));
+
 constexpr int kCopyBlock = 1024;
 constexpr int kSilentPadSeconds = 9;
 
@@ -58,7 +61,7 @@ int ConvertAll(const std::vector<CMusicJoinItem>& list, const QString& appFolder
             return kMusicJoinFailed;
         }
         g_MusicLog.Write("Load audio converter module ok");
-        int r = 0;
+        int r = SONREL_OK;
         if (auto convert = module.Function<PFN_Sonrel>("Sonrel")) {
             g_MusicLog.Write(QString("convering mp3 file %1").arg(item.m_strOriginalPath));
             const SonrelStop stopArg{&CStopToken::Ask, const_cast<CStopToken*>(stop)};
@@ -67,8 +70,8 @@ int ConvertAll(const std::vector<CMusicJoinItem>& list, const QString& appFolder
             g_MusicLog.Write(QString("converted mp3 file resault: %1").arg(r));
         }
         module.Unload();
-        if (r != kMusicJoined && r != kMusicJoinStopped) reason = ConversionFailure(item, r);
-        if (r != kMusicJoined) return r;
+        if (r != SONREL_OK && r != SONREL_STOPPED) reason = ConversionFailure(item, r);
+        if (r != SONREL_OK) return r;
         if (stop->IsStopRequested()) return kMusicJoinStopped;
     }
     return kMusicJoined;

@@ -35,7 +35,6 @@ struct CSlideshowPreviewArgs
     // document outlives the area that asks.
     CProjectDocument* m_pDocument = nullptr;
     QPointer<CPreviewArea> m_pArea;
-    QPointer<QObject> m_pOwner; // told UM_PREVIEW_FINISHED at a normal end; none in this program
     uint32_t m_clrBackground = 0xFF000000;
     int m_nWidth = 224;
     int m_nHeight = 168; // 126 when the aspect setting is 16:9

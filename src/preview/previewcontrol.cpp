@@ -52,7 +52,6 @@ void EndCurrentPreview()
     if (g_preview.m_thread.joinable()) g_preview.m_thread.join();
     if (!run) return;
     if (run->m_pArea) run->m_pArea->EndPreviewFrames(run->m_pFrames);
-    if (run->m_nResult != kRunStopped && run->m_pOwner) PostPreviewFinished(run->m_pOwner);
 }
 
 // After an end: the start that waited for it.
@@ -226,14 +225,13 @@ int BeginSlideshowPreview(CSlideshowPreviewArgs* args)
     if (document) document->StopMusicPreview();
     return StartOrDefer([slideshow = MakeRenderSlideshow(*args->m_pSlideshow), document,
                          area = QPointer<CPreviewArea>(args->m_pArea), hadArea = args->m_pArea != nullptr,
-                         owner = QPointer<QObject>(args->m_pOwner), size = QSize(args->m_nWidth, args->m_nHeight),
+                         size = QSize(args->m_nWidth, args->m_nHeight),
                          rate = args->m_nFrameRateIndex, background = args->m_clrBackground]() mutable {
         if (hadArea && !area) return;
         // The project's music belongs to slideshow 0, whatever slideshow is previewed.
         if (const CSlideshow* first = document ? document->GetSlideshow(0) : nullptr)
             document->StartMusicPreview(first->m_audioFiles);
         auto run = NewRun(area, size, rate, background);
-        run->m_pOwner = owner;
         StartThread(std::move(run), SlideshowPreviewThread, std::move(slideshow));
     });
 }

@@ -36,7 +36,6 @@ struct CPreviewRun
     uint32_t m_clrBackground = 0xFF000000;
     // UI thread only.
     QPointer<CPreviewArea> m_pArea;
-    QPointer<QObject> m_pOwner;
 };
 
 // Thread procedures; each ends by telling the UI thread through the run's reporter.

@@ -16,7 +16,6 @@
 #include "support/projectrecords.h"
 
 #include <QListWidget>
-#include <QSignalSpy>
 #include <QTimer>
 #include <cerrno>
 #include <cstring>
@@ -268,9 +267,9 @@ TEST_F(KeptPicturesTest, PicturesAwayAtOpenStayAndLoadAgainWhenTheirFolderIsBack
     QWidget* create = dialog.OutputPage().findChild<QWidget*>(ControlObjectName(IDC_BURN_CREATE));
     ASSERT_NE(create, nullptr);
     m_ui->m_asked.clear();
-    QSignalSpy finished(&dialog.OutputPage(), &CTabBurn::RunFinished);
+    const CMessageCount finished(&dialog, UM_MAKE_VIDEO_BUSY, 1);
     QTest::mouseClick(create, Qt::LeftButton);
-    ASSERT_TRUE(WaitUntil([&] { return finished.count() == 1; }, 120000))
+    ASSERT_TRUE(WaitUntil([&] { return finished.Count() == 1; }, 120000))
         << "boxes: " << m_ui->Texts().join(" | ").toStdString();
     EXPECT_EQ(dialog.OutputPage().LastResult().m_nResult, kRunSucceeded)
         << m_ui->Texts().join(" | ").toStdString();

@@ -9,7 +9,6 @@
 #include "support/gallerydir.h"
 #include "support/projectrecords.h"
 
-#include <QSignalSpy>
 #include <cerrno>
 #include <cstring>
 
@@ -134,7 +133,7 @@ TEST_F(KeptSongsTest, SongsAwayAtOpenAreListedNamedByCreateAndLoadAgainWhenBack)
     CTabBurn& output = Dialog().OutputPage();
     QWidget* create = output.findChild<QWidget*>(ControlObjectName(IDC_BURN_CREATE));
     ASSERT_NE(create, nullptr);
-    QSignalSpy finished(&output, &CTabBurn::RunFinished);
+    const CMessageCount finished(&Dialog(), UM_MAKE_VIDEO_BUSY, 1);
     m_ui->m_asked.clear();
     QTest::mouseClick(create, Qt::LeftButton);
     Settle();
@@ -143,7 +142,7 @@ TEST_F(KeptSongsTest, SongsAwayAtOpenAreListedNamedByCreateAndLoadAgainWhenBack)
                                          "%1: %2\n%3: %2")
                               .arg(songs[1], gone, songs[3])});
     EXPECT_FALSE(output.IsMakingVideo());
-    EXPECT_EQ(finished.count(), 0);
+    EXPECT_EQ(finished.Count(), 0);
     EXPECT_FALSE(QFileInfo::exists(g_Project.m_slideshows[0]->m_strVideoFile));
 
     // Saved while the drive is away: the records come back byte for byte.

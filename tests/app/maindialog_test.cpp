@@ -1210,9 +1210,9 @@ TEST_F(CMainDialogTest, OpenOnTheOutputPageMakesTheVideosInTheOpenProjectsFolder
     ASSERT_NE(folderEdit, nullptr);
     ASSERT_NE(create, nullptr);
     auto makeVideos = [&] {
-        QSignalSpy finished(&dialog.OutputPage(), &CTabBurn::RunFinished);
+        const CMessageCount finished(&dialog, UM_MAKE_VIDEO_BUSY, 1);
         QTest::mouseClick(create, Qt::LeftButton);
-        ASSERT_TRUE(WaitUntil([&] { return finished.count() == 1; }, 60000))
+        ASSERT_TRUE(WaitUntil([&] { return finished.Count() == 1; }, 60000))
             << "waited for the run's end; boxes: " << m_ui->Texts().join(" | ").toStdString();
         EXPECT_EQ(dialog.OutputPage().LastResult().m_nResult, kRunSucceeded);
         // The main window takes its commands back once the page's idle message has arrived.
@@ -1257,15 +1257,19 @@ TEST_F(CMainDialogTest, OpenOnTheOutputPageMakesTheVideosInTheOpenProjectsFolder
     EXPECT_EQ(folderEdit->text(), g_Project.m_defaultSetting.m_strOutputFolder);
 }
 
-// A run that waits for the test's word, then succeeds.
+// A run that waits for the test's word, or for a stop where a stop ends it, then succeeds or is
+// stopped.
 class CHeldRun : public IMakeVideoJob
 {
 public:
-    explicit CHeldRun(std::shared_ptr<std::atomic<bool>> release) : m_pRelease(std::move(release)) {}
+    explicit CHeldRun(std::shared_ptr<std::atomic<bool>> release, bool stopEndsIt = true)
+        : m_pRelease(std::move(release)), m_bStopEndsIt(stopEndsIt)
+    {
+    }
     void SetProgress(CMakeVideoRun::ProgressFn) override {}
     CMakeVideoResult Run() override
     {
-        for (int i = 0; i < 3000 && !*m_pRelease && !m_bStop; ++i)
+        for (int i = 0; i < 3000 && !*m_pRelease && !(m_bStopEndsIt && m_bStop); ++i)
             std::this_thread::sleep_for(std::chrono::milliseconds(10));
         CMakeVideoResult result;
         result.m_nResult = m_bStop ? kRunStopped : kRunSucceeded;
@@ -1275,6 +1279,7 @@ public:
 
 private:
     std::shared_ptr<std::atomic<bool>> m_pRelease;
+    bool m_bStopEndsIt;
     std::atomic<bool> m_bStop{false};
 };
 
@@ -1329,6 +1334,71 @@ TEST_F(CMainDialogTest, ARunThatEndsWhileTheStopQuestionIsOpenClosesTheQuestion)
     EXPECT_FALSE(dialog.IsClosePending());
     EXPECT_FALSE(dialog.OutputPage().IsMakingVideo());
     EXPECT_EQ(dialog.OutputPage().LastResult().m_nResult, kRunSucceeded);
+    SetMakeVideoJobFactory(nullptr);
+}
+
+// The real message boxes: a close asked while the page's own Cancel is still stopping the run waits
+// for that cancel to finish, its "STOPED!" answered, and then goes on.
+TEST_F(CMainDialogTest, ACloseDuringThePagesCancelWaitsForTheCancelToFinish)
+{
+    SetUiServices(std::make_shared<CWidgetUiServices>());
+    auto release = std::make_shared<std::atomic<bool>>(false);
+    SetMakeVideoJobFactory([release](CMakeVideoRequest) { return std::make_unique<CHeldRun>(release, false); });
+    AddSlideshow(QStringLiteral("Held"), 2);
+    g_Project.m_bModified = 0;
+    ASSERT_TRUE(StartRunOnTheOutputPage());
+    CMainDialog& dialog = Dialog();
+    QTest::mouseClick(dialog.OutputPage().findChild<QWidget*>(ControlObjectName(IDC_BURN_CREATE)),
+                      Qt::LeftButton);
+    ASSERT_TRUE(dialog.OutputPage().IsCancelling());
+
+    auto shownBox = [](QStringList texts) -> std::function<QMessageBox*()> {
+        return [texts] {
+            for (QWidget* widget : QApplication::topLevelWidgets())
+                if (auto* box = qobject_cast<QMessageBox*>(widget);
+                    box && box->isVisible() && texts.contains(box->text()))
+                    return box;
+            return static_cast<QMessageBox*>(nullptr);
+        };
+    };
+    QStringList seen;
+    bool pendingWhileStopped = false;
+    WhenItShows<QMessageBox>(&dialog, shownBox({"Do you want to stop making DVD"}), [&](QMessageBox* box) {
+        ASSERT_NE(box, nullptr);
+        seen << box->text();
+        QTest::mouseClick(box->button(QMessageBox::Yes), Qt::LeftButton);
+    });
+    QTest::keyClick(&dialog, Qt::Key_Escape);
+    ASSERT_TRUE(dialog.IsClosePending());
+    WhenItShows<QMessageBox>(
+        &dialog, shownBox({"STOPED!"}),
+        [&](QMessageBox* box) {
+            ASSERT_NE(box, nullptr) << "no STOPED!; the window is " << (dialog.isVisible() ? "open" : "closed");
+            seen << box->text();
+            pendingWhileStopped = dialog.isVisible() && dialog.IsClosePending();
+            // Then the close goes on with its own question, whichever it asks.
+            WhenItShows<QMessageBox>(
+                &dialog, shownBox({"Do you want to save this project?", "Do you want to quit?"}),
+                [&](QMessageBox* question) {
+                    if (!question) return;
+                    seen << question->text();
+                    QAbstractButton* answer = question->button(QMessageBox::No);
+                    if (question->text() == QLatin1String("Do you want to quit?"))
+                        answer = question->button(QMessageBox::Yes);
+                    QTest::mouseClick(answer, Qt::LeftButton);
+                });
+            QTest::mouseClick(box->button(QMessageBox::Ok), Qt::LeftButton);
+        },
+        20000);
+    *release = true;
+    ASSERT_TRUE(WaitUntil([&] { return !dialog.isVisible(); }, 20000))
+        << "the close did not go on; seen: " << seen.join(" | ").toStdString();
+    EXPECT_TRUE(pendingWhileStopped) << "the close waits while the cancel shows its end";
+    EXPECT_EQ(seen.value(0), QStringLiteral("Do you want to stop making DVD"));
+    EXPECT_EQ(seen.value(1), QStringLiteral("STOPED!"));
+    EXPECT_EQ(seen.size(), 3) << seen.join(" | ").toStdString();
+    EXPECT_EQ(dialog.OutputPage().LastResult().m_nResult, kRunStopped);
+    EXPECT_FALSE(dialog.IsClosePending());
     SetMakeVideoJobFactory(nullptr);
 }
 

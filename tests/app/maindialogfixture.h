@@ -13,6 +13,7 @@
 #include "model/projectfixture.h"
 #include "model/projectnotify.h"
 #include "platform/uiservices.h"
+#include "platform/usermessageevent.h"
 #include "skin/skinlibrary.h"
 #include "support/fakeui.h"
 #include "support/picturefile.h"
@@ -26,6 +27,31 @@
 #include <QTest>
 #include <gtest/gtest.h>
 #include <memory>
+
+// Counts one private message, with one wParam, as it reaches a window, posted or sent: the main
+// dialog's UM_MAKE_VIDEO_BUSY (1) is how it hears that a run is over.
+class CMessageCount : public QObject
+{
+public:
+    CMessageCount(QObject* window, int message, intptr_t wParam) : m_nMessage(message), m_wParam(wParam)
+    {
+        window->installEventFilter(this);
+    }
+    int Count() const { return m_nCount; }
+
+protected:
+    bool eventFilter(QObject*, QEvent* event) override
+    {
+        const CUserMessageEvent* message = CUserMessageEvent::From(event);
+        if (message && message->Message() == m_nMessage && message->WParam() == m_wParam) ++m_nCount;
+        return false;
+    }
+
+private:
+    int m_nMessage;
+    intptr_t m_wParam;
+    int m_nCount = 0;
+};
 
 // The project document in a scratch program folder of the test's own, and the main dialog over it.
 class CMainDialogTest : public testing::Test

@@ -1,5 +1,4 @@
 #include "app/mainwindow/maindialog.h"
-#include "app/messageroutes.h"
 #include "app/pages/effects/tabeffect.h"
 #include "app/pages/photos/tabphotos.h"
 #include "app/pages/structure/tabstructure.h"
@@ -16,11 +15,62 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstring>
 #include <memory>
 #include <set>
+#include <span>
 #include <thread>
 
 namespace {
+
+// Who receives each private message, as the program's message table gives it. A row that is not
+// handled names a window that ignores the message.
+struct CUserMessageRoute
+{
+    int m_nMessage;
+    const char* m_pszReceiver; // window class name
+    bool m_bHandled;
+};
+constexpr CUserMessageRoute UserMessageRoutes[] = {
+    {UM_SKIN_BUTTON_HOVER, "parent of a skinned button", false},
+    {UM_EDIT_MENU, "CMainDialog", false},
+    {UM_ENABLE_MAIN_BUTTONS, "CMainDialog", true},
+    {UM_SHOW_ADD_SLIDESHOW_TIP, "CTabPhotos", true},
+    {UM_MAKE_VIDEO_BUSY, "CMainDialog", true},
+    {UM_SHOW_STARTUP_TIP, "CMainDialog", true},
+    {UM_SAVE_PROJECT, "CMainDialog", true},
+    {UM_LOAD_PROJECT, "CMainDialog", true},
+    {UM_ADD_SLIDESHOW, "CTabPhotos", true},
+    {UM_DELETE_SLIDESHOW, "CTabPhotos", true},
+    {UM_DELETE_ALL_SLIDESHOWS, "CTabPhotos", true},
+    {UM_PROJECT_CHANGED, "CMainDialog", true},
+    {UM_REFRESH_TREE_NODE, "CProjectStructureTree", true},
+    {UM_REFILL_PICTURE_LIST, "CTabPhotos", true},
+    {UM_PHOTOS_PAGE_UNUSED, "CTabPhotos", true},
+    {UM_REBUILD_TREE, "CTabPhotos", true},
+    {UM_THUMBNAILS_READY, "CMainDialog", true},
+    {UM_SELECT_SLIDESHOW_NODE, "CProjectStructureTree", true},
+    {UM_RESET_PREVIEW_PICTURE, "CTransitionPreviewStatic", true},
+    {UM_TRANSITION_ICON_CLICKED, "CTabEffect", false},
+    {UM_COVER_CHANGED, "CMainDialog", true},
+    {UM_DELETE_PICTURES, "CTabPhotos", true},
+    {UM_STORYBOARD_CHANGED, "CTabEffect", true},
+    {UM_ASPECT_CHANGED, "CMainDialog", true},
+    {UM_STOP_AUDIO_PREVIEW, "CMainDialog", true},
+    {UM_PREVIEW_SELECTED_EFFECT, "CTabEffect", true},
+    {UM_REMAKE_THUMBNAIL, "CTabPhotos", true},
+};
+
+// The messages a window class handles by the routing table.
+std::vector<int> RoutedMessages(const char* receiver)
+{
+    std::vector<int> messages;
+    for (const CUserMessageRoute& route : UserMessageRoutes) {
+        if (route.m_bHandled && std::strcmp(route.m_pszReceiver, receiver) == 0)
+            messages.push_back(route.m_nMessage);
+    }
+    return messages;
+}
 
 // A window with a message table, as every window of the program declares one.
 class CExampleWindow : public CMessageWindow<CExampleWindow, QWidget>
@@ -65,7 +115,7 @@ const std::vector<CWindowCheck> WindowChecks = {
 TEST(MessageRouting, EveryPrivateMessageHasOneReceiver)
 {
     std::multiset<int> routed;
-    for (const CUserMessageRoute& route : UserMessageRoutes())
+    for (const CUserMessageRoute& route : UserMessageRoutes)
         routed.insert(route.m_nMessage);
     for (int message : kUserMessages)
         EXPECT_EQ(routed.count(message), 1u) << "message " << message;

@@ -160,11 +160,6 @@ void CMainDialog::CreatePages()
     m_pStructure = new CTabStructure(this, g_Project);
     m_pEffects->SetPhotosTree(&m_pPhotos->ProjectTree());
     m_pBurn = new CTabBurn(this, g_Project);
-    // A close asked during a run goes on once the run is over, after the run's own handler.
-    connect(m_pBurn, &CTabBurn::RunFinished, this, &CMainDialog::ResumePendingClose, Qt::QueuedConnection);
-    // A run that ends by itself answers an open stop question No, before its result is shown.
-    connect(m_pBurn, &CTabBurn::RunStopped, this,
-            [] { EndMessageBox(QString::fromLatin1(kStopRunQuestion), kIdNo); });
     for (QWidget* page : {static_cast<QWidget*>(m_pPhotos), static_cast<QWidget*>(m_pEffects),
                           static_cast<QWidget*>(m_pStructure), static_cast<QWidget*>(m_pBurn)})
         m_pPageBar->AddPanel(page);
@@ -635,6 +630,12 @@ void CMainDialog::OnMakeVideoBusy(bool ended)
          {static_cast<QWidget*>(m_pProject), static_cast<QWidget*>(m_pHelp),
           static_cast<QWidget*>(m_pPageBar), static_cast<QWidget*>(m_pOpen), static_cast<QWidget*>(m_pSave)})
         control->setEnabled(ended);
+    if (!ended) return;
+    // A run that ends by itself answers an open stop question No, before its result is shown.
+    EndMessageBox(QString::fromLatin1(kStopRunQuestion), kIdNo);
+    // A close asked during the run goes on once the run is over, after the page's own handler.
+    if (m_pendingClose != PendingClose::None && !m_pBurn->IsMakingVideo() && !m_pBurn->IsCancelling())
+        QMetaObject::invokeMethod(this, &CMainDialog::ResumePendingClose, Qt::QueuedConnection);
 }
 
 void CMainDialog::OnShowStartupTip()

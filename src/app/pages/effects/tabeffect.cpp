@@ -2,7 +2,6 @@
 
 #include "app/pages/effects/effectthumbnaillist.h"
 #include "app/shared/projecttree.h"
-#include "messages/windowroles.h"
 #include "model/imageeffects.h"
 #include "model/projectdocument.h"
 #include "model/transitiontypes.h"
@@ -125,12 +124,10 @@ CTabEffect::CTabEffect(QWidget* parent, CProjectDocument& document)
     SkinExcludeWindow(this);
     SkinSetWindowSkin(this, QStringLiteral("back"));
     InitControls();
-    RegisterWindow(kEffectsPageWindow, this);
 }
 
 CTabEffect::~CTabEffect()
 {
-    if (RegisteredWindow(kEffectsPageWindow) == this) RegisterWindow(kEffectsPageWindow, nullptr);
     // A preview still playing into this page's area ends with it.
     if (m_pPreview->IsShowingPreview()) StopPreview();
 }

@@ -2,7 +2,6 @@
 
 #include "app/pages/output/makevideojob.h"
 #include "app/pages/output/outputdrive.h"
-#include "messages/windowroles.h"
 #include "model/projectdocument.h"
 #include "platform/uiservices.h"
 #include "resourceids.h"
@@ -81,12 +80,10 @@ CTabBurn::CTabBurn(QWidget* parent, CProjectDocument& document) : QWidget(parent
     connect(&m_progressTimer, &QTimer::timeout, this, &CTabBurn::ShowProgress);
     connect(&m_workerEvents, &CMakeVideoWorkerEvents::Ended, this, &CTabBurn::HandleWorkerResult,
             Qt::QueuedConnection);
-    RegisterWindow(kOutputPageWindow, this);
 }
 
 CTabBurn::~CTabBurn()
 {
-    if (RegisteredWindow(kOutputPageWindow) == this) RegisterWindow(kOutputPageWindow, nullptr);
     // The worker's queued report dies with the page; the worker itself is stopped and joined.
     if (m_job) m_job->RequestStop();
     if (m_worker.joinable()) m_worker.join();

@@ -68,7 +68,8 @@ public:
     bool CheckOutputDiskSpace();
     void FillAdvancedSettings();
     // Asks a running run to stop and returns at once; the Create button is disabled until the
-    // worker's end arrives and finishes the cancel (RunFinished).
+    // worker's end arrives and finishes the cancel. Then UM_MAKE_VIDEO_BUSY (ended) tells the main
+    // dialog that the run is over.
     void CancelMakeVideo();
     bool IsMakingVideo() const { return m_bBusy.load(); }
 
@@ -89,12 +90,6 @@ public:
 
     const CMakeVideoResult& LastResult() const { return m_lastResult; }
     bool IsCancelling() const { return m_bCancelling.load(); }
-
-signals:
-    // The worker has ended and the page is idle again.
-    void RunStopped();
-    // The run is over: its result reported and a cancel of it finished.
-    void RunFinished();
 
 private:
     void CreateControls();

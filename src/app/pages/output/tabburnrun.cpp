@@ -130,7 +130,7 @@ void CTabBurn::StartMakeVideo()
     });
     m_progressTimer.start();
     m_worker = std::thread(&CTabBurn::MakeVideoWorker, this);
-    PostMakeVideoBusy(false);
+    SendMakeVideoBusy(false);
 }
 
 // Worker thread: runs the job and hands the result to the UI thread; touches no widget.
@@ -180,8 +180,11 @@ void CTabBurn::OnRunEnded(const CMakeVideoResult& result)
     if (result.m_nResult == kRunSucceeded) m_pProgress->setValue(kProgressMax);
     m_pTimeLeft->Stop();
     const bool shutdown = m_pShutdown->isChecked();
+    // The main dialog waits for the end of a cancel it asked for: it hears of the end once the
+    // cancel is finished. Any other end it hears of at once, before a result is shown.
+    const bool ownerCancel = m_bCancelling && !m_bCancelFromButton;
     RestoreIdle(result.m_nResult);
-    emit RunStopped();
+    if (!ownerCancel) SendMakeVideoBusy(true);
     ReportResult(result, shutdown);
     if (result.m_nResult == kRunSucceeded) {
         OpenFolderInShell(m_strOutputFolder);
@@ -189,7 +192,7 @@ void CTabBurn::OnRunEnded(const CMakeVideoResult& result)
         WriteLog("End make Video files process successful");
     }
     if (m_bCancelling) FinishCancel();
-    emit RunFinished();
+    if (ownerCancel) SendMakeVideoBusy(true);
 }
 
 void CTabBurn::RestoreIdle(int result)
@@ -200,7 +203,6 @@ void CTabBurn::RestoreIdle(int result)
     m_pProgress->setValue(0);
     m_pStatus->setText(QStringLiteral("Main progress:"));
     m_pBrowse->setEnabled(true);
-    PostMakeVideoBusy(true);
 }
 
 // Every run that was not stopped says its result first, then what went wrong. A success with the
@@ -268,9 +270,8 @@ void CTabBurn::FinishCancel()
     m_pStatus->setText(QStringLiteral("Ready to Sate"));
     m_pTimeLeft->Stop();
     m_bCancelling = false;
-    if (std::exchange(m_bCancelFromButton, false)) {
-        ShowMessage(QStringLiteral("STOPED!"), kMessageCaption);
-        PostMakeVideoBusy(true);
-    }
+    const bool fromButton = std::exchange(m_bCancelFromButton, false);
+    if (fromButton) ShowMessage(QStringLiteral("STOPED!"), kMessageCaption);
     m_pCreate->setEnabled(true);
+    if (fromButton) SendMakeVideoBusy(true);
 }

@@ -2,7 +2,6 @@
 
 #include "app/pages/structure/musictracklist.h"
 #include "app/shared/projecttree.h"
-#include "messages/windowroles.h"
 #include "model/projectdocument.h"
 #include "preview/previewcontrol.h"
 #include "preview/slideshowpreviewstatic.h"
@@ -88,7 +87,6 @@ CTabStructure::CTabStructure(QWidget* parent, CProjectDocument& document)
     SkinExcludeWindow(this);
     SkinSetWindowSkin(this, QStringLiteral("back"));
     InitControls();
-    RegisterWindow(kStructurePageWindow, this);
 }
 
 CTabStructure::~CTabStructure() = default;

@@ -190,7 +190,6 @@ TEST_F(TabEffectTest, ControlsSitWhereTheLayoutPutsThemWithTheirTexts)
     }
     EXPECT_FALSE(Control<QGroupBox>(IDC_EFFECT_PREVIEW_FRAME)->isEnabled());
     EXPECT_FALSE(m_page->ProjectTree().IsPopupMenuEnabled());
-    EXPECT_EQ(RegisteredWindow(kEffectsPageWindow), m_page);
     // Shown again, the page gives its tree the focus.
     Control<QWidget>(IDC_EFFECT_KIND)->setFocus();
     m_page->hide();

@@ -8,7 +8,7 @@
 #include <sys/stat.h>
 
 #include <QLineEdit>
-#include <QSignalSpy>
+#include <algorithm>
 #include <QStorageInfo>
 #include <thread>
 
@@ -322,7 +322,7 @@ TEST_F(BurnTest, CancelDuringMusicAndDuringAnEncode)
 }
 
 // The main window's cancel (at closing): it returns at once; when the worker's end has arrived the
-// page is idle with its button restored, RunFinished has told the main window, and nothing is shown.
+// page is idle with its button restored, the main window has heard of the end once, and nothing is shown.
 TEST_F(BurnTest, MainWindowCancelReturnsWhenTheWorkerHasEnded)
 {
     SetUpProject("burn_close");
@@ -332,11 +332,10 @@ TEST_F(BurnTest, MainWindowCancelReturnsWhenTheWorkerHasEnded)
     Script({{{0, 1000}}, true, {}, 300});
     Click(Create(page));
     ASSERT_TRUE(page.IsMakingVideo());
-    QSignalSpy finished(&page, &CTabBurn::RunFinished);
     page.CancelMakeVideo();
     EXPECT_TRUE(page.IsCancelling());
     ASSERT_TRUE(WaitCancelled(page));
-    EXPECT_EQ(finished.count(), 1);
+    EXPECT_EQ(std::count(m_main.m_busy.begin(), m_main.m_busy.end(), 1), 1);
     EXPECT_EQ(page.LastResult().m_nResult, 2);
     EXPECT_EQ(Create(page)->text(), "Create Video Files");
     EXPECT_TRUE(Create(page)->isEnabled());
@@ -446,9 +445,8 @@ TEST_P(BurnEndTest, ResultMessagesFolderAndPowerOff)
     CTabBurn page(nullptr, g_Project);
     page.FillAdvancedSettings();
     Find<QCheckBox>(page, IDC_BURN_SHUTDOWN)->setChecked(c.shutdown);
-    QSignalSpy stopped(&page, &CTabBurn::RunStopped);
     Click(Create(page));
-    ASSERT_TRUE(QTest::qWaitFor([&] { return stopped.count() == 1; }, kEventWaitMs)) << "the run did not end";
+    ASSERT_TRUE(QTest::qWaitFor([&] { return m_main.m_busy.size() == 2; }, kEventWaitMs)) << "the run did not end";
     QStringList expected;
     for (const char* text : c.messages)
         expected.append(text);
@@ -601,9 +599,8 @@ TEST_P(BurnUnreadableTest, NamedBeforeTheRunAndTheResultAfterIt)
     Script(script);
     CTabBurn page(nullptr, g_Project);
     page.FillAdvancedSettings();
-    QSignalSpy stopped(&page, &CTabBurn::RunStopped);
     Click(Create(page));
-    ASSERT_TRUE(QTest::qWaitFor([&] { return stopped.count() == 1; }, 5000))
+    ASSERT_TRUE(QTest::qWaitFor([&] { return m_main.m_busy.size() == 2; }, 5000))
         << "waited for the run's end; boxes: " << MessageTexts().join(" | ").toStdString();
     const QString list =
         QStringLiteral("These pictures could not be read; their slides show only the background:\n") + path;

@@ -309,8 +309,14 @@ TEST_F(BurnTest, RealRunCancelStopsAtOnceAndChangesNothing)
         QElapsedTimer clock;
         qint64 stoppedMs = -1;
         bool finished = false;
-        QObject::connect(&page, &CTabBurn::RunStopped, &page, [&] { stoppedMs = clock.elapsed(); });
-        QObject::connect(&page, &CTabBurn::RunFinished, &page, [&] { finished = true; });
+        // The main window hears of the end as the page goes idle, and once more when the cancel is finished.
+        m_main.m_onBusy = [&](intptr_t ended) {
+            if (!ended) return;
+            if (stoppedMs < 0)
+                stoppedMs = clock.elapsed();
+            else
+                finished = true;
+        };
         clock.start();
         Click(Create(page));
         EXPECT_TRUE(page.IsCancelling());
@@ -331,6 +337,7 @@ TEST_F(BurnTest, RealRunCancelStopsAtOnceAndChangesNothing)
         if (c.pageShown) {
             EXPECT_TRUE(SaveToGallery(&page, "outputpage_cancelled_disk_full"));
         }
+        m_main.m_onBusy = nullptr;
     }
 }
 

@@ -33,6 +33,7 @@
 #include <atomic>
 #include <chrono>
 #include <condition_variable>
+#include <functional>
 #include <gtest/gtest.h>
 #include <mutex>
 #include <thread>
@@ -54,9 +55,14 @@ public:
     }
     std::vector<intptr_t> m_busy;
     int m_nProjectChanged = 0;
+    std::function<void(intptr_t)> m_onBusy; // told each busy message as it arrives
 
 private:
-    void OnBusy(intptr_t wParam, intptr_t) { m_busy.push_back(wParam); }
+    void OnBusy(intptr_t wParam, intptr_t)
+    {
+        m_busy.push_back(wParam);
+        if (m_onBusy) m_onBusy(wParam);
+    }
     void OnProjectChanged(intptr_t, intptr_t) { ++m_nProjectChanged; }
 };
 

@@ -204,7 +204,6 @@ TEST_F(TabStructureTest, ControlsStandWhereTheLayoutPutsThem)
     CTabStructure& page = ShowPage();
     EXPECT_EQ(page.size(), QSize(850, 428));
     EXPECT_EQ(page.objectName(), ControlObjectName(IDD_TAB_STRUCTURE));
-    EXPECT_EQ(RegisteredWindow(kStructurePageWindow), &page);
     EXPECT_EQ(SkinObjectOf(&page), QStringLiteral("back"));
     struct Row
     {
@@ -687,10 +686,6 @@ TEST_F(TabStructureTest, EnterAndEscapeDoNothing)
         EXPECT_TRUE(dialog.isVisible()) << key;
     }
     EXPECT_EQ(dialog.result(), 0);
-    // Reached by its role without its parent knowing it, until it is gone.
-    EXPECT_EQ(RegisteredWindow(kStructurePageWindow), page);
-    delete page;
-    EXPECT_EQ(RegisteredWindow(kStructurePageWindow), nullptr);
 }
 
 // The six music buttons and the preview pair in one face, the dialog's own: a caption too wide for
