@@ -92,7 +92,7 @@ int main(int argc, char** argv)
         picture.m_strTempFile =
             MakePicture(dir.path(), i ? "b.jpg" : "a.jpg", i ? QColor(30, 60, 200) : QColor(200, 40, 30),
                         i ? QColor(250, 250, 90) : QColor(20, 200, 60));
-        picture.m_nSingleEffect = kEffectNone;
+        picture.m_nSingleEffect = kImageEffectNone;
         show.m_pictures.push_back(picture);
     }
     const int fps = 25, T = 2 * fps;
@@ -103,7 +103,7 @@ int main(int argc, char** argv)
     for (const CTransitionRenderer& t : TransitionRendererTable) {
         const auto [first, second] = DefaultTransitionValues(t.m_nType);
         show.m_pictures[1].m_transition = {t.m_nType, first, second};
-        show.m_pictures[1].m_nSingleEffect = kEffectNone;
+        show.m_pictures[1].m_nSingleEffect = kImageEffectNone;
         auto setup = [&](CRenderContext& ctx) {
             ctx.m_pSlideshow = &show;
             ctx.m_nFrameCounter = 0;
@@ -126,7 +126,7 @@ int main(int argc, char** argv)
                 *std::min_element(recorded.begin(), recorded.end()),
                 *std::min_element(converted.begin(), converted.end()));
     std::printf("motion effects, pictures of 5 s (still frames of the opening)\n");
-    for (int e = 0; e <= kEffectNone; ++e) {
+    for (int e = 0; e <= kImageEffectNone; ++e) {
         auto setup = [&](CRenderContext& ctx) {
             ctx.m_pSlideshow = &show;
             show.m_pictures[0].m_nSingleEffect = e;

@@ -19,7 +19,7 @@ QStringList Seconds(int last)
     return texts;
 }
 
-template <size_t N> QStringList Names(const char* const (&table)[N])
+template <typename Table> QStringList Names(const Table& table)
 {
     QStringList texts;
     for (const char* name : table)

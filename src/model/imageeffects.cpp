@@ -2,52 +2,40 @@
 
 #include "platform/crtrand.h"
 
-// The ids and draws the files and the effect kinds are written for.
-static_assert(kImageEffectNone == 20 && kImageEffectRandom == 21 && kImageEffectCount == 22);
-static_assert(RandDivisor(kPanEffectCount) == 4095);
-static_assert(RandDivisor(kPanEffectCount + kZoomEffectCount) == 1820);
-static_assert(RandDivisor(kImageEffectNone) == 1638);
+namespace {
 
-const char* const ImageEffectNameTable[kImageEffectCount] = {
-    "pan from left to right",
-    "pan from right to left",
-    "pan from left-down to right-up",
-    "pan from right-up to left-down",
-    "pan from left-up to right-down",
-    "pan from right-down to left-up",
-    "pan from up to down",
-    "pan from down to up",
-    "zoom center in",
-    "zoom left-up in",
-    "zoom right-up in",
-    "zoom left-down in",
-    "zoom right-down in",
-    "zoom center out",
-    "zoom left-up out",
-    "zoom right-up out",
-    "zoom left-down out",
-    "zoom right-down out",
-    "zoom in and rotate",
-    "zoom out and rotate",
-    "none",
-    "random",
-};
+constexpr bool IdsAreRowNumbers()
+{
+    for (int i = 0; i < kImageEffectCount; ++i)
+        if (ImageEffectTable[i].m_nId != i) return false;
+    return true;
+}
+
+// Whether a kind draws exactly the ids 0..count-1, so that a draw's index is the id.
+constexpr bool DrawsFromZero(int kind, int count)
+{
+    if (ImageEffectDrawCount(kind) != count) return false;
+    for (int i = 0; i < count; ++i)
+        if (DrawnImageEffect(kind, i) != i) return false;
+    return true;
+}
+
+} // namespace
+
+// The ids project files store, and the draws the effect kinds are written for.
+static_assert(IdsAreRowNumbers());
+static_assert(kImageEffectNone == 20 && kImageEffectRandom == 21 && kImageEffectCount == 22);
+static_assert(DrawsFromZero(IMAGE_EFFECT_KIND_PAN, 8) && RandDivisor(8) == 4095);
+static_assert(DrawsFromZero(IMAGE_EFFECT_KIND_PAN_ZOOM, 18) && RandDivisor(18) == 1820);
+static_assert(DrawsFromZero(IMAGE_EFFECT_KIND_PAN_ZOOM_ROTATE, 20) && RandDivisor(20) == 1638);
+static_assert(ImageEffectDrawCount(IMAGE_EFFECT_KIND_NONE) == 0);
 
 const char* const ImageEffectKindTable[kImageEffectKindCount] = {"None", "Pan", "Pan/Zoom",
                                                                  "Pan/Zoom/Rotate"};
 
 int PickImageEffect(int kind)
 {
-    switch (kind) {
-    case IMAGE_EFFECT_KIND_NONE:
-        return kImageEffectNone;
-    case IMAGE_EFFECT_KIND_PAN:
-        return RandIndex(kPanEffectCount);
-    case IMAGE_EFFECT_KIND_PAN_ZOOM:
-        return RandIndex(kPanEffectCount + kZoomEffectCount);
-    case IMAGE_EFFECT_KIND_PAN_ZOOM_ROTATE:
-        return RandIndex(kImageEffectNone);
-    default:
-        return kind;
-    }
+    if (kind == IMAGE_EFFECT_KIND_NONE) return kImageEffectNone;
+    if (kind < IMAGE_EFFECT_KIND_NONE || kind >= kImageEffectKindCount) return kind;
+    return DrawnImageEffect(kind, RandIndex(ImageEffectDrawCount(kind)));
 }

@@ -28,7 +28,7 @@ void CSlideEffect::CopyFrom(const CSlideEffect& other)
 
 void CSlideEffect::ApplyRandomFlags(bool randomImageEffect, bool randomTransition)
 {
-    m_nEffectKind = randomImageEffect ? 3 : 0;
+    m_nEffectKind = randomImageEffect ? IMAGE_EFFECT_KIND_PAN_ZOOM_ROTATE : IMAGE_EFFECT_KIND_NONE;
     m_nSingleEffect = PickImageEffect(m_nEffectKind);
     if (randomTransition)
         SetTransition(std::make_unique<CTransitionRandomParam>(true));

@@ -43,7 +43,7 @@ public:
     int m_nTransitionTime = 2;
     int m_nSingleEffect = kImageEffectNone;
     int m_nStillTime = 3;
-    int m_nEffectKind = 0;
+    int m_nEffectKind = IMAGE_EFFECT_KIND_NONE;
     // Set by Read when the stored transition named no known class (the default one stands in).
     bool m_bUnknownTransition = false;
 

@@ -3,6 +3,7 @@
 #include "platform/handoffsync.h"
 
 #include "messages/posting.h"
+#include "model/imageeffects.h"
 #include "model/projectdocument.h"
 #include "model/transitionparam.h"
 #include "platform/crtrand.h"
@@ -10,7 +11,6 @@
 #include "preview/previewargs.h"
 #include "preview/previewrun.h"
 #include "render/encodesnapshot.h"
-#include "render/panzoom.h"
 
 #include <QCursor>
 #include <QGuiApplication>
@@ -199,13 +199,21 @@ int StartOrDefer(std::function<void()> start)
     return 0;
 }
 
+// A draw scaled over the motion effects, not PickImageEffect's: only the top value gives "none".
+int ScaledPreviewEffect(int r)
+{
+    const int index = r * kMotionEffectCount / kRandMax;
+    return index < kMotionEffectCount ? DrawnImageEffect(IMAGE_EFFECT_KIND_PAN_ZOOM_ROTATE, index)
+                                      : kImageEffectNone;
+}
+
 } // namespace
 
 int StartTransitionPreview(CTransitionPreviewArgs* args)
 {
     if (!args) return 1;
     // The random effect is drawn here and stays in the request; the thread only gets a copy.
-    if (args->m_nSingleEffect == kEffectRandom) args->m_nSingleEffect = Rand() * 20 / kRandMax;
+    if (args->m_nSingleEffect == kImageEffectRandom) args->m_nSingleEffect = ScaledPreviewEffect(Rand());
     const QSize size(CPreviewArea::kWidth,
                      args->m_nAspectRatio == 1 ? CPreviewArea::kWideHeight : CPreviewArea::kHeight);
     // The request is copied now: the caller's arguments may change or go before the start.

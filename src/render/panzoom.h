@@ -1,15 +1,13 @@
 #pragma once
 
+#include "model/imageeffects.h"
+
 #include <QImage>
 #include <QSize>
 #include <cstdint>
 
-// Single-image motion effects: ids 0..7 pans, 8..17 zooms in and out (centre and corners), 18 zoom in
-// and rotate, 19 zoom out and rotate, 20 none, 21 random (resolved before rendering).
-constexpr int kEffectNone = 20;
-constexpr int kEffectRandom = 21;
-
-// Ids outside 0..20 (a "random" that was never resolved, a hand-edited file) render as "none".
+// Single-image motion effects, by the ids of ImageEffectTable. A "random" that was never resolved
+// and an id no row has (a hand-edited file) render as "none".
 int RenderableEffectId(int id);
 
 // The motion state of the current slide. The slide image belongs to the driver's render session.

@@ -89,9 +89,9 @@ CRenderTransition GetRenderTransition(const CRenderContext& ctx)
 int GetRenderSingleEffect(const CRenderContext& ctx)
 {
     if (ctx.m_nMode == kRenderTransitionPreview)
-        return RenderableEffectId(ctx.m_pPreview ? ctx.m_pPreview->m_nSingleEffect : kEffectNone);
+        return RenderableEffectId(ctx.m_pPreview ? ctx.m_pPreview->m_nSingleEffect : kImageEffectNone);
     const CRenderPicture* picture = CurrentPicture(ctx);
-    return RenderableEffectId(picture ? picture->m_nSingleEffect : kEffectNone);
+    return RenderableEffectId(picture ? picture->m_nSingleEffect : kImageEffectNone);
 }
 
 uint32_t GetRenderBackground(const CRenderContext& ctx)

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "model/imageeffects.h"
+
 #include <QString>
 #include <cstdint>
 #include <vector>
@@ -37,7 +39,7 @@ CRenderTransition MakeRenderTransition(const CTransitionParam* param);
 struct CRenderPicture
 {
     QString m_strTempFile;     // working copy: the file that is rendered
-    int m_nSingleEffect = 20;  // single-image motion effect id
+    int m_nSingleEffect = kImageEffectNone; // single-image motion effect id
     int m_nStillTime = 3;      // seconds
     int m_nTransitionTime = 2; // seconds
     CRenderTransition m_transition;
@@ -55,7 +57,7 @@ struct CTransitionPreviewRequest
     int m_nAspectRatio = 0;    // 0: 224x168, 1: 224x126
     QString m_strFirstPicture;
     QString m_strSecondPicture;
-    int m_nSingleEffect = 20; // "random" must be resolved by the caller
+    int m_nSingleEffect = kImageEffectNone; // "random" must be resolved by the caller
     int m_nStillTime = 0;
     CRenderTransition m_transition;
     int m_nTransitionTime = 2;

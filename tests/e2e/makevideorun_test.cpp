@@ -489,7 +489,7 @@ TEST_P(DisplayAspectTest, StreamSaysTheAspectAndDiscsStayRound)
     CMakeVideoRequest request = RequestFor(dir, dir + "/temp", {picture}, {video});
     request.m_profile = c.profile;
     request.m_nAspectRatio = c.aspectSetting;
-    request.m_slideshows[0].m_show.m_pictures[0].m_nSingleEffect = kEffectNone;
+    request.m_slideshows[0].m_show.m_pictures[0].m_nSingleEffect = kImageEffectNone;
     CMakeVideoRun run(request);
     ASSERT_EQ(run.Run().m_nResult, 0);
 

@@ -410,7 +410,7 @@ TEST_F(SaveAndReplay, APictureTurnedOnThePhotosPageStaysTurnedWhenEdited)
     ASSERT_EQ(request.m_slideshows.size(), 1u);
     CRenderPicture& rendered = request.m_slideshows[0].m_show.m_pictures.at(0);
     rendered.m_nStillTime = 2;
-    rendered.m_nSingleEffect = kEffectNone;
+    rendered.m_nSingleEffect = kImageEffectNone;
     CMakeVideoRun run(request);
     const CMakeVideoResult result = run.Run();
     ASSERT_EQ(result.m_nResult, kRunSucceeded) << result.m_strMessage.toStdString();

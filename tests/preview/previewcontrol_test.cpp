@@ -1,5 +1,7 @@
 // The one preview thread: starts, stops, quick successions, the random effect and the request's
 // life.
+#include "model/imageeffects.h"
+#include "model/randseed.h"
 #include "platform/crtrand.h"
 #include "preview/transitionpreviewstatic.h"
 #include "previewtestkit.h"
@@ -162,6 +164,27 @@ TEST_F(PreviewTest, ARandomEffectIsDrawnOnceAndStaysInTheRequest)
         // A drawn effect is not drawn again.
         ASSERT_EQ(StartTransitionPreview(&args), 0);
         EXPECT_EQ(args.m_nSingleEffect, expected) << seed;
+    }
+    StopPreview();
+    EXPECT_TRUE(WaitPreviewEnded());
+}
+
+// The draw is scaled over the motion effects: the generator's top value alone gives "none".
+TEST_F(PreviewTest, ARandomEffectDrawScalesOverTheMotionEffects)
+{
+    CTransitionPreviewStatic area;
+    CTransitionPreviewArgs args = Args(&area, Picture("red", 0xffff0000), Picture("blue", 0xff0000ff));
+    struct DrawCase
+    {
+        int r;
+        int effect;
+    };
+    for (const DrawCase& c : {DrawCase{0, 0}, DrawCase{1638, 0}, DrawCase{1639, 1}, DrawCase{32766, 19},
+                              DrawCase{kRandMax, kImageEffectNone}}) {
+        SeedForDraw(c.r, 0);
+        args.m_nSingleEffect = kImageEffectRandom;
+        ASSERT_EQ(StartTransitionPreview(&args), 0);
+        EXPECT_EQ(args.m_nSingleEffect, c.effect) << "r=" << c.r;
     }
     StopPreview();
     EXPECT_TRUE(WaitPreviewEnded());

@@ -41,7 +41,7 @@ TEST_P(OrientedViews, VideoFrameIsUpright)
     CRenderSlideshow show;
     CRenderPicture picture;
     picture.m_strTempFile = Write();
-    picture.m_nSingleEffect = kEffectNone;
+    picture.m_nSingleEffect = kImageEffectNone;
     picture.m_nStillTime = 1;
     picture.m_nTransitionTime = 2;
     picture.m_transition = {0, 0, 40};

@@ -119,9 +119,40 @@ TEST(Effects, RenderableIdsHoldToNone)
 {
     EXPECT_EQ(RenderableEffectId(0), 0);
     EXPECT_EQ(RenderableEffectId(19), 19);
-    EXPECT_EQ(RenderableEffectId(kEffectRandom), kEffectNone);
-    EXPECT_EQ(RenderableEffectId(22), kEffectNone);
-    EXPECT_EQ(RenderableEffectId(-3), kEffectNone);
+    EXPECT_EQ(RenderableEffectId(kImageEffectRandom), kImageEffectNone);
+    EXPECT_EQ(RenderableEffectId(22), kImageEffectNone);
+    EXPECT_EQ(RenderableEffectId(-3), kImageEffectNone);
+}
+
+// Every row of the effect table moves as its group says, so a new effect cannot render as another
+// group's.
+TEST(Effects, EveryEffectMovesAsItsGroup)
+{
+    for (const CImageEffect& effect : ImageEffectTable) {
+        CPanZoomState s = MakeState(720, 480);
+        SetupPanZoom(effect.m_nId, &s, kN, QSize(1440, 960));
+        const QRectF start(s.m_fX, s.m_fY, s.m_fWidth, s.m_fHeight);
+        const float rate = s.m_fDegreesPerFrame;
+        PanZoomAtFrame(&s, kN, effect.m_nId, 0xff000000u);
+        const QRectF end(s.m_fX, s.m_fY, s.m_fWidth, s.m_fHeight);
+        const bool moved = std::abs(end.x() - start.x()) + std::abs(end.y() - start.y()) > 1;
+        const bool resized = std::abs(end.width() - start.width()) > 1;
+        switch (effect.m_group) {
+        case ImageEffectGroup::Pan:
+            EXPECT_TRUE(moved && !resized && rate == 0) << effect.m_pszName;
+            break;
+        case ImageEffectGroup::Zoom:
+            EXPECT_TRUE(resized && rate == 0) << effect.m_pszName;
+            break;
+        case ImageEffectGroup::ZoomRotate:
+            EXPECT_TRUE(resized && std::abs(std::abs(rate * kN) - 30) < 0.01f) << effect.m_pszName;
+            break;
+        case ImageEffectGroup::Still:
+        case ImageEffectGroup::Random:
+            EXPECT_TRUE(!moved && !resized && rate == 0) << effect.m_pszName;
+            break;
+        }
+    }
 }
 
 TEST(Effects, ZeroFramesKeepTheStateFinite)
@@ -262,7 +293,7 @@ TEST_P(EffectShapeTest, DiscStaysRoundOnTheDisplay)
 }
 
 INSTANTIATE_TEST_SUITE_P(TelevisionFrames, EffectShapeTest,
-                         testing::Values(EffectShapeCase{"NtscStill", {720, 480}, 8.0 / 9, kEffectNone},
+                         testing::Values(EffectShapeCase{"NtscStill", {720, 480}, 8.0 / 9, kImageEffectNone},
                                          EffectShapeCase{"NtscWidePan", {720, 480}, 32.0 / 27, 0},
                                          EffectShapeCase{"PalZoomIn", {720, 576}, 16.0 / 15, 8},
                                          EffectShapeCase{"PalWideZoomOut", {720, 576}, 64.0 / 45, 13},
@@ -279,11 +310,11 @@ TEST(Effects, SmallPictureKeepsItsShapeInWidePixels)
 {
     CPanZoomState s = MakeState(720, 480);
     s.m_fPixelAspect = 32.0f / 27.0f;
-    SetupPanZoom(kEffectNone, &s, 10, QSize(320, 240));
+    SetupPanZoom(kImageEffectNone, &s, 10, QSize(320, 240));
     EXPECT_EQ(s.m_nPictureHeight, 240);
     EXPECT_EQ(s.m_nPictureWidth, 270); // 320 shown as wide
     s.m_fPixelAspect = 8.0f / 9.0f;
-    SetupPanZoom(kEffectNone, &s, 10, QSize(320, 240));
+    SetupPanZoom(kImageEffectNone, &s, 10, QSize(320, 240));
     EXPECT_EQ(s.m_nPictureWidth, 360);
 }
 

@@ -40,7 +40,7 @@ CRenderSlideshow MakeShow(const std::vector<PictureTimes>& times)
     for (size_t i = 0; i < times.size(); ++i) {
         CRenderPicture picture;
         picture.m_strTempFile = SolidFile(kW, kH, i % 2 ? kBlue : kRed);
-        picture.m_nSingleEffect = kEffectNone;
+        picture.m_nSingleEffect = kImageEffectNone;
         picture.m_nStillTime = times[i].still;
         picture.m_nTransitionTime = times[i].transition;
         picture.m_transition = {times[i].type, 0, 40};

@@ -110,7 +110,7 @@ struct PairRun
 };
 
 inline PairRun RenderPair(const QImage& oldPicture, const QString& newPath, CRenderTransition transition,
-                          int T, int N, int effect = kEffectNone, CRecordingSink* sink = nullptr,
+                          int T, int N, int effect = kImageEffectNone, CRecordingSink* sink = nullptr,
                           float pixelAspect = 1)
 {
     CRecordingSink own(true);

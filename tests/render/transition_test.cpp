@@ -560,8 +560,8 @@ TEST(TransitionTable, StopEndsTheRendererAfterTheFrameInProgress)
     for (int t = 0; t < kConcreteTransitionCount; ++t) {
         CRecordingSink sink(true);
         sink.SetFailAt(4, 2);
-        const PairRun run =
-            RenderPair(Solid(kW, kH, kRed), SolidFile(kW, kH, kBlue), {t, 0, 40}, 10, 15, kEffectNone, &sink);
+        const PairRun run = RenderPair(Solid(kW, kH, kRed), SolidFile(kW, kH, kBlue), {t, 0, 40}, 10, 15,
+                                       kImageEffectNone, &sink);
         EXPECT_EQ(run.result, 2) << t;
         EXPECT_EQ(sink.Count(), 4) << t;
     }
@@ -650,7 +650,7 @@ TEST_P(TransitionShapeTest, RoundOnTheDisplay)
     // Red with a white disc, round as shown: Spin turns it; the masks reveal flat blue.
     const QImage old = DiscPicture(c.width, c.height, c.pixelAspect, c.height * 0.3, kWhite, kRed);
     const PairRun run = RenderPair(old, SolidFile(c.width, c.height, kBlue), c.transition, c.frames,
-                                   c.frames + 1, kEffectNone, nullptr, float(c.pixelAspect));
+                                   c.frames + 1, kImageEffectNone, nullptr, float(c.pixelAspect));
     ASSERT_EQ(run.result, 0);
     ASSERT_GT(int(run.frames.size()), c.at);
     const QImage& f = run.frames[size_t(c.at)];

@@ -2,6 +2,7 @@
 #include "app/pages/effects/imageline.h"
 #include "app/pages/effects/numericinplaceedit.h"
 #include "messages/messagewindow.h"
+#include "model/imageeffects.h"
 #include "model/projectdocument.h"
 #include "platform/textnum.h"
 #include "resourceids.h"
@@ -160,10 +161,10 @@ void CImageLine::OnMenuCommand(int id)
         DeleteSelected();
         break;
     case ID_STORYBOARD_RANDOM_IMAGE_EFFECT:
-        slideshow->SetImageEffectKind(all.data(), int(all.size()), 3);
+        slideshow->SetImageEffectKind(all.data(), int(all.size()), IMAGE_EFFECT_KIND_PAN_ZOOM_ROTATE);
         break;
     case ID_STORYBOARD_NO_IMAGE_EFFECT:
-        slideshow->SetImageEffectKind(all.data(), int(all.size()), 0);
+        slideshow->SetImageEffectKind(all.data(), int(all.size()), IMAGE_EFFECT_KIND_NONE);
         break;
     case ID_STORYBOARD_RANDOM_TRANSITION:
         RandomizeTransitions();
