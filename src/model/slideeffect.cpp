@@ -7,6 +7,7 @@
 #include "model/transitionparam.h"
 #include "model/transitiontypes.h"
 #include "platform/apppath.h"
+#include "tmmodules/framerates.h"
 
 float FrameRateOf(int frameRateIndex)
 {

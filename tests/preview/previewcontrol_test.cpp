@@ -172,7 +172,7 @@ TEST_F(PreviewTest, ARandomEffectIsDrawnOnceAndStaysInTheRequest)
 // The draw is scaled over the motion effects: the generator's top value alone gives "none".
 TEST_F(PreviewTest, ARandomEffectDrawScalesOverTheMotionEffects)
 {
-    CTransitionPreviewStatic area;
+    CTransitionPreviewStatic area{g_Project};
     CTransitionPreviewArgs args = Args(&area, Picture("red", 0xffff0000), Picture("blue", 0xff0000ff));
     struct DrawCase
     {
