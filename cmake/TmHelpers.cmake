@@ -13,6 +13,16 @@ function(tm_add_library name)
     cmake_path(GET folder PARENT_PATH parent)
     file(MAKE_DIRECTORY ${root}/${parent})
     file(CREATE_LINK ${CMAKE_SOURCE_DIR}/src/${folder} ${root}/${folder} SYMBOLIC)
+    # A quoted include is looked up beside the including file first, so "../other/file.h" would
+    # reach a folder the link list does not: refuse it.
+    file(GLOB_RECURSE own CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/src/${folder}/*.h
+      ${CMAKE_SOURCE_DIR}/src/${folder}/*.cpp)
+    foreach(file ${own})
+      file(STRINGS ${file} climbing REGEX "^[ \t]*#[ \t]*include[ \t]*\"\\.\\.")
+      if(climbing)
+        message(FATAL_ERROR "${file}: ${climbing}: include \"folder/file.h\" through the link list")
+      endif()
+    endforeach()
   endforeach()
   add_library(${name} STATIC ${A_SOURCES})
   target_include_directories(${name} PUBLIC ${root})

@@ -8,6 +8,7 @@
 #include "render/framesink.h"
 #include "render/rendercontext.h"
 #include "support/recordingsink.h"
+#include "support/gallerydir.h"
 
 #include <QFile>
 #include <cmath>
@@ -15,7 +16,7 @@
 
 namespace {
 
-const QString kGallery = QStringLiteral(TM_BINARY_DIR "/gallery");
+const QString kGallery = GalleryDir();
 constexpr uint32_t kYellow = 0x0000FFFFu; // COLORREF 0x00BBGGRR
 constexpr uint32_t kRed = 0x000000FFu;
 constexpr uint32_t kWhite = 0x00FFFFFFu;

@@ -154,13 +154,13 @@ TEST_F(PreviewTest, ARandomEffectIsDrawnOnceAndStaysInTheRequest)
     CTransitionPreviewArgs args = Args(&area, Picture("red", 0xffff0000), Picture("blue", 0xff0000ff));
     for (unsigned seed : {1u, 2u, 99u, 12345u}) {
         SeedRand(seed);
-        const int expected = Rand() * 20 / kRandMax;
+        const int expected = Rand() * kImageEffectNone / kRandMax;
         SeedRand(seed);
-        args.m_nSingleEffect = 21;
+        args.m_nSingleEffect = kImageEffectRandom;
         ASSERT_EQ(StartTransitionPreview(&args), 0);
         EXPECT_EQ(args.m_nSingleEffect, expected) << seed;
         EXPECT_GE(args.m_nSingleEffect, 0);
-        EXPECT_LE(args.m_nSingleEffect, 20);
+        EXPECT_LE(args.m_nSingleEffect, kImageEffectNone);
         // A drawn effect is not drawn again.
         ASSERT_EQ(StartTransitionPreview(&args), 0);
         EXPECT_EQ(args.m_nSingleEffect, expected) << seed;

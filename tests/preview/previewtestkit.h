@@ -11,6 +11,7 @@
 #include "model/projectdocument.h"
 #include "model/recordingmusic.h"
 #include "model/transitionfactory.h"
+#include "platform/crtrand.h"
 #include "preview/previewarea.h"
 #include "preview/previewargs.h"
 #include "preview/previewcontrol.h"
@@ -106,6 +107,9 @@ protected:
     {
         RegisterWindow(kMainDialogWindow, &m_main);
         g_music = {};
+        // Each case starts from the generator's start state, so a case's random draws (and the
+        // gallery's pictures) do not depend on which cases ran before it.
+        SeedRand(1);
         m_alpha = CreateTransitionParam(0);
     }
     void TearDown() override

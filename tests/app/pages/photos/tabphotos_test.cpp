@@ -20,6 +20,7 @@
 #include "widgets/recordingui.h"
 #include "widgets/skinbutton.h"
 #include "widgets/widgetuiservices.h"
+#include "support/gallerydir.h"
 
 #include <QElapsedTimer>
 #include <QLabel>
@@ -327,7 +328,7 @@ TEST_F(PhotosPageTest, RefusalBoxesGallery)
         EXPECT_NE(show.AddImage(file.m_strPath, m_doc.m_defaultSetting, &reason), 0);
         pictures.Add(file.m_strPath, reason);
     }
-    const QString gallery = QStringLiteral(TM_BINARY_DIR "/gallery");
+    const QString gallery = GalleryDir();
     QDir().mkpath(gallery);
     const struct
     {
