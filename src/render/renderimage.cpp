@@ -140,11 +140,52 @@ inline __m128i SamplePair(const uint32_t* row, int32_t su, int32_t da)
 }
 #endif
 
+#if defined(__x86_64__) || defined(__i386__)
+// SampleRowOpaque's loop eight columns at a time while every column pair lies inside the row: the
+// pairs gathered, each lane weighted as SamplePair weights it. Returns where it stopped; su follows.
+__attribute__((target("avx2"))) int SampleRowOpaqueAvx2(const uint32_t* row, int sw, int32_t& su, int32_t da,
+                                                        uint32_t* d, int x, int xe)
+{
+    const __m256i steps = _mm256_mullo_epi32(_mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7), _mm256_set1_epi32(da));
+    const __m256i zero = _mm256_setzero_si256(), full = _mm256_set1_epi16(256);
+    const __m256i low8 = _mm256_set1_epi32(0xff), opaque = _mm256_set1_epi32(int(kOpaque));
+    const int* left = reinterpret_cast<const int*>(row);
+    const int* right = reinterpret_cast<const int*>(row + 1);
+    for (; x + 8 <= xe; x += 8) {
+        // The eight columns run one way, so the ends bound them all.
+        const int i0 = su >> 16, i7 = int32_t(uint32_t(su) + 7 * uint32_t(da)) >> 16;
+        if (std::min(i0, i7) < 0 || std::max(i0, i7) >= sw - 1) break;
+        const __m256i u = _mm256_add_epi32(_mm256_set1_epi32(su), steps);
+        const __m256i at = _mm256_srai_epi32(u, 16);
+        const __m256i a = _mm256_i32gather_epi32(left, at, 4), b = _mm256_i32gather_epi32(right, at, 4);
+        const __m256i f = _mm256_and_si256(_mm256_srli_epi32(u, 8), low8);
+        const __m256i f2 = _mm256_or_si256(f, _mm256_slli_epi32(f, 16));
+        // Per 128-bit half: columns 0 and 1 in the low products, 2 and 3 in the high ones.
+        const __m256i wl = _mm256_unpacklo_epi32(f2, f2), wh = _mm256_unpackhi_epi32(f2, f2);
+        const __m256i l = _mm256_srli_epi16(
+            _mm256_add_epi16(_mm256_mullo_epi16(_mm256_unpacklo_epi8(a, zero), _mm256_sub_epi16(full, wl)),
+                             _mm256_mullo_epi16(_mm256_unpacklo_epi8(b, zero), wl)),
+            8);
+        const __m256i h = _mm256_srli_epi16(
+            _mm256_add_epi16(_mm256_mullo_epi16(_mm256_unpackhi_epi8(a, zero), _mm256_sub_epi16(full, wh)),
+                             _mm256_mullo_epi16(_mm256_unpackhi_epi8(b, zero), wh)),
+            8);
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(d + x),
+                            _mm256_or_si256(_mm256_packus_epi16(l, h), opaque));
+        su = int32_t(uint32_t(su) + 8 * uint32_t(da));
+    }
+    return x;
+}
+#endif
+
 // d[x] = opaque LerpPixel of row at su >> 16 and the next column, su stepping by da, for x in
 // [xs, xe); columns clamp to [0, sw - 1] as in the plain loop.
 void SampleRowOpaque(const uint32_t* row, int sw, int32_t su, int32_t da, uint32_t* d, int xs, int xe)
 {
     int x = xs;
+#if defined(__x86_64__) || defined(__i386__)
+    if (HasAvx2()) x = SampleRowOpaqueAvx2(row, sw, su, da, d, x, xe);
+#endif
 #ifdef __SSE2__
     const __m128i opaque = _mm_set1_epi32(int(kOpaque));
     while (x + 4 <= xe) {
