@@ -141,8 +141,9 @@ inline __m128i SamplePair(const uint32_t* row, int32_t su, int32_t da)
 #endif
 
 #if defined(__x86_64__) || defined(__i386__)
-// SampleRowOpaque's loop eight columns at a time while every column pair lies inside the row: the
-// pairs gathered, each lane weighted as SamplePair weights it. Returns where it stopped; su follows.
+// SampleRowOpaque's loop eight columns at a time where every column pair lies inside the row: the
+// pairs gathered, each lane weighted as SamplePair weights it; a column at an edge alone, as the plain
+// loop does it. Returns where it stopped; su follows.
 __attribute__((target("avx2"))) int SampleRowOpaqueAvx2(const uint32_t* row, int sw, int32_t& su, int32_t da,
                                                         uint32_t* d, int x, int xe)
 {
@@ -151,10 +152,15 @@ __attribute__((target("avx2"))) int SampleRowOpaqueAvx2(const uint32_t* row, int
     const __m256i low8 = _mm256_set1_epi32(0xff), opaque = _mm256_set1_epi32(int(kOpaque));
     const int* left = reinterpret_cast<const int*>(row);
     const int* right = reinterpret_cast<const int*>(row + 1);
-    for (; x + 8 <= xe; x += 8) {
+    while (x + 8 <= xe) {
         // The eight columns run one way, so the ends bound them all.
         const int i0 = su >> 16, i7 = int32_t(uint32_t(su) + 7 * uint32_t(da)) >> 16;
-        if (std::min(i0, i7) < 0 || std::max(i0, i7) >= sw - 1) break;
+        if (std::min(i0, i7) < 0 || std::max(i0, i7) >= sw - 1) {
+            const int i1 = std::min(i0 + 1, sw - 1);
+            d[x++] = LerpPixel(row[std::max(i0, 0)], row[std::max(i1, 0)], (su >> 8) & 0xff) | kOpaque;
+            su = int32_t(uint32_t(su) + uint32_t(da));
+            continue;
+        }
         const __m256i u = _mm256_add_epi32(_mm256_set1_epi32(su), steps);
         const __m256i at = _mm256_srai_epi32(u, 16);
         const __m256i a = _mm256_i32gather_epi32(left, at, 4), b = _mm256_i32gather_epi32(right, at, 4);
@@ -172,6 +178,7 @@ __attribute__((target("avx2"))) int SampleRowOpaqueAvx2(const uint32_t* row, int
             8);
         _mm256_storeu_si256(reinterpret_cast<__m256i*>(d + x),
                             _mm256_or_si256(_mm256_packus_epi16(l, h), opaque));
+        x += 8;
         su = int32_t(uint32_t(su) + 8 * uint32_t(da));
     }
     return x;
@@ -248,9 +255,9 @@ __attribute__((target("avx2"))) inline __m256i LerpLanesAvx2(__m256i a, __m256i 
         8);
 }
 
-// SampleRowTurnedOpaque's loop eight points at a time while all lie inside the picture: the four
-// neighbours of each gathered, blended across with its fx and down with its fy as SampleTwo does.
-// Returns where it stopped; su and sv follow.
+// SampleRowTurnedOpaque's loop eight points at a time where all lie inside the picture: the four
+// neighbours of each gathered, blended across with its fx and down with its fy as SampleTwo does; a
+// point at an edge alone, as Sample does it. Returns where it stopped; su and sv follow.
 __attribute__((target("avx2"))) int SampleRowTurnedOpaqueAvx2(const uint32_t* base, int stride, int sw, int sh,
                                                               int32_t& su, int32_t& sv, int32_t da, int32_t dc,
                                                               uint32_t* d, int x, int xe)
@@ -267,10 +274,15 @@ __attribute__((target("avx2"))) int SampleRowTurnedOpaqueAvx2(const uint32_t* ba
     auto inside = [&](int32_t u, int32_t v) {
         return unsigned(u >> 16) < unsigned(sw - 1) && unsigned(v >> 16) < unsigned(sh - 1);
     };
-    for (; x + 8 <= xe; x += 8) {
+    while (x + 8 <= xe) {
         // The eight points lie on a line, so its ends bound them all.
         const int32_t su7 = int32_t(uint32_t(su) + 7 * uint32_t(da)), sv7 = int32_t(uint32_t(sv) + 7 * uint32_t(dc));
-        if (!inside(su, sv) || !inside(su7, sv7)) break;
+        if (!inside(su, sv) || !inside(su7, sv7)) {
+            d[x++] = Sample(base, stride, sw, sh, su, sv) | kOpaque;
+            su = int32_t(uint32_t(su) + uint32_t(da));
+            sv = int32_t(uint32_t(sv) + uint32_t(dc));
+            continue;
+        }
         const __m256i u = _mm256_add_epi32(_mm256_set1_epi32(su), stepU);
         const __m256i v = _mm256_add_epi32(_mm256_set1_epi32(sv), stepV);
         const __m256i at =
@@ -293,6 +305,7 @@ __attribute__((target("avx2"))) int SampleRowTurnedOpaqueAvx2(const uint32_t* ba
             LerpLanesAvx2(_mm256_unpackhi_epi8(bl, zero), _mm256_unpackhi_epi8(br, zero), wxh), wyh);
         _mm256_storeu_si256(reinterpret_cast<__m256i*>(d + x),
                             _mm256_or_si256(_mm256_packus_epi16(l, h), opaque));
+        x += 8;
         su = int32_t(uint32_t(su) + 8 * uint32_t(da));
         sv = int32_t(uint32_t(sv) + 8 * uint32_t(dc));
     }
