@@ -21,6 +21,7 @@
 #include <condition_variable>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <thread>
 #include <utility>
 
@@ -108,79 +109,6 @@ CMakeVideoRequest MakeVideoRequestOf(CProjectDocument& doc, const QString& outpu
 
 CMakeVideoRun::CMakeVideoRun(CMakeVideoRequest request) : m_request(std::move(request)) {}
 
-CMakeVideoResult CMakeVideoRun::Run()
-{
-    CMakeVideoResult result;
-    if (m_request.m_slideshows.empty()) return result;
-    // Refused before anything is made: the media library would take such a name for an address.
-    const QString refused = SchemeNameIn(m_request);
-    if (!refused.isEmpty()) {
-        result.m_nResult = kRunFailed;
-        result.m_strMessage = SchemeRefusalOf(refused);
-        WriteLog(result.m_strMessage);
-        return result;
-    }
-    const QString tempFolder = QFileInfo(m_request.m_strJoinedTrack).absolutePath();
-    // Without its folders the run cannot start: the reason is the folder's, not a lock's.
-    if (m_request.m_strFolderError.isEmpty()) MakeFolderPath(tempFolder, &m_request.m_strFolderError);
-    if (!m_request.m_strFolderError.isEmpty()) {
-        result.m_nResult = kRunFailed;
-        result.m_strMessage = m_request.m_strFolderError;
-        WriteLog(result.m_strMessage);
-        return result;
-    }
-    // Two runs on one temp folder would remove each other's working files.
-    // Held while the run lives: what a killed run left is never taken for a run in progress.
-    CHeldFileLock lock(QDir(tempFolder).filePath(kRunLockName));
-    QString lockReason;
-    if (const CHeldFileLock::Result locked = lock.TryLock(&lockReason);
-        locked != CHeldFileLock::Result::Locked) {
-        result.m_nResult = kRunFailed;
-        result.m_strMessage =
-            locked == CHeldFileLock::Result::HeldByOther
-                ? QString("Another make-video run is using the temp folder %1. Wait until it has ended.")
-                      .arg(tempFolder)
-                : QString("Can not lock the temp folder %1: %2").arg(tempFolder, lockReason);
-        WriteLog(result.m_strMessage);
-        return result;
-    }
-    // Removed when the run ends, however it ends; what a killed run left goes first.
-    CRunFiles files(QDir(tempFolder).filePath(kRunRecordName), m_request.m_strOutputFolder);
-    for (const QString& path : files.Reclaimed())
-        WriteLog(QString("Removed a working file of a run that was ended early: %1").arg(path));
-    for (const QString& path : files.PassedOver())
-        WriteLog(QString("Passed over a file the record of an ended run lists: %1").arg(path));
-    WriteLog("Begin make Video files process");
-    WriteLog("Begin make slideshow audio");
-    const int parallel = m_request.m_nParallel > 0 ? m_request.m_nParallel : ParallelEncodesFor(m_request);
-    const auto start = std::chrono::steady_clock::now();
-    // The first picture of each slideshow that starts first decodes meanwhile: the encodes then
-    // begin with a slide at hand.
-    std::vector<std::thread> decoders;
-    DecodeFirstSlides(parallel, decoders);
-    QString musicReason;
-    result.m_nMusicResult = MakeWorkingFiles(files, result)
-                                ? ConvertAndJoinAudio(m_request.m_music, m_request.m_strJoinedTrack, &m_stop,
-                                                      m_request.m_musicSettings, &musicReason)
-                                : kRunFailed;
-    if (!musicReason.isEmpty()) {
-        result.m_strMessage = musicReason;
-        WriteLog(musicReason);
-    }
-    result.m_dMusicSeconds = SecondsSince(start);
-    for (std::thread& decoder : decoders)
-        decoder.join();
-    WriteLog(QString("End make slideshow audio return value:%1").arg(result.m_nMusicResult));
-    result.m_nResult = result.m_nMusicResult;
-    if (result.m_nResult == kRunSucceeded) EncodeSlideshows(parallel, files, result);
-    m_firstSlides.clear();
-    files.RemoveAll();
-    result.m_leftFiles = files.TakeRemoveFailures();
-    for (const QString& failure : std::as_const(result.m_leftFiles))
-        WriteLog(failure);
-    return result;
-}
-
 void CMakeVideoRun::DecodeFirstSlides(int count, std::vector<std::thread>& decoders)
 {
     const FrameSizeEntry* size =
@@ -240,6 +168,8 @@ struct CMakeVideoRun::CSlideshowJob
     QString m_strPartial; // empty: not created, the job failed at its start
     CSlideshowRunResult m_run;
     const CMakeVideoRun::ProgressFn* m_pProgress = nullptr;
+    const CMusicGate* m_pMusic = nullptr;
+    std::vector<int> m_heldProgress; // the encode's threads, one after the other
     std::thread m_thread;
     bool m_bCollected = false; // run thread only
     bool m_bEnded = false;     // under the scheduler's mutex
@@ -296,6 +226,7 @@ bool CMakeVideoRun::StartJob(CSlideshowJob& job, CRunFiles& files)
     job.m_run.m_strVideoFile = slideshow.m_strVideoFile;
     job.m_run.m_nPictures = int(slideshow.m_show.m_pictures.size());
     job.m_pProgress = &m_progress;
+    job.m_pMusic = &m_music;
     // The video takes its name only when complete: a failed one never looks finished.
     QString reason;
     job.m_strPartial = files.Create(PartialVideoName(slideshow.m_strVideoFile), &reason);
@@ -320,7 +251,19 @@ void CMakeVideoRun::EncodeOne(CSlideshowJob& job)
         {
             CSlideshowJob& j = *static_cast<CHop*>(user)->job;
             ++j.m_run.m_nFrames;
-            if (*j.m_pProgress) (*j.m_pProgress)(j.m_nPosition, progress);
+            if (!*j.m_pProgress) return;
+            // Told only once the music is there: the frames before it may yet be given up.
+            if (j.m_pMusic->IsPending()) {
+                j.m_heldProgress.push_back(progress);
+                return;
+            }
+            TellHeld(j);
+            (*j.m_pProgress)(j.m_nPosition, progress);
+        }
+        static void TellHeld(CSlideshowJob& j)
+        {
+            for (const int value : std::exchange(j.m_heldProgress, {}))
+                (*j.m_pProgress)(j.m_nPosition, value);
         }
     } hop{&job};
     CEncodeArgs args;
@@ -332,6 +275,7 @@ void CMakeVideoRun::EncodeOne(CSlideshowJob& job)
     args.m_pProfile = m_request.m_bHasProfile ? &m_request.m_profile : nullptr;
     args.m_strVideoFile = job.m_strPartial;
     args.m_strAudioFile = m_request.m_strJoinedTrack;
+    args.m_pMusic = &m_music;
     args.m_pUnreadable = &run.m_unreadablePictures;
     args.m_pLog = &job.m_log;
     args.m_nQueueBytes = m_nQueueBytes;
@@ -344,6 +288,8 @@ void CMakeVideoRun::EncodeOne(CSlideshowJob& job)
     const auto start = std::chrono::steady_clock::now();
     run.m_nResult = EncodeSlideshow(&args);
     run.m_dSeconds = SecondsSince(start);
+    // Every frame made before the music ended, once the music is there.
+    if (m_music.Wait()) CHop::TellHeld(job);
     if (run.m_nResult != kRunSucceeded && run.m_nResult != kRunStopped) {
         run.m_strFailure =
             QString("Can not make the video %1: %2")
@@ -400,8 +346,10 @@ public:
         }
     }
 
+    // Once the music is there: the slideshows started before it are finished in order.
     void Run(CRunFiles& files, CMakeVideoResult& result)
     {
+        if (m_nHead < m_nNext) m_jobs[size_t(m_nHead)]->m_log.Release();
         while (m_nHead < m_nCount && m_nHead <= m_nFirstFailure) {
             StartMore(files);
             if (m_nHead == m_nNext) {
@@ -414,17 +362,16 @@ public:
             Collect();
             if (!FinishInOrder(files, result)) break;
         }
-        StopTheRest(files);
+        StopFrom(m_nHead + 1, files);
     }
 
-private:
     // A stop starts no further encode.
     void StartMore(CRunFiles& files)
     {
         while (m_nNext < m_nCount && m_nNext < m_nFirstFailure && m_nRunning < m_nParallel &&
                !m_run.m_stop.IsStopRequested()) {
             CSlideshowJob& job = *m_jobs[size_t(m_nNext++)];
-            if (job.m_nPosition == m_nHead) job.m_log.Release();
+            if (job.m_nPosition == m_nHead && !m_run.m_music.IsPending()) job.m_log.Release();
             if (!m_run.StartJob(job, files)) {
                 End(job);
                 continue;
@@ -437,6 +384,7 @@ private:
         }
     }
 
+private:
     void End(CSlideshowJob& job)
     {
         std::lock_guard<std::mutex> lock(m_mutex);
@@ -492,10 +440,12 @@ private:
         return true;
     }
 
-    // What still runs comes after the slideshow the run ended at: stopped, and nothing of it kept.
-    void StopTheRest(CRunFiles& files)
+public:
+    // What still runs from `first` on is after the slideshow the run ended at (or the run ended
+    // before any): stopped, and nothing of it kept.
+    void StopFrom(int first, CRunFiles& files)
     {
-        for (int i = m_nHead + 1; i < m_nNext; ++i) {
+        for (int i = first; i < m_nNext; ++i) {
             CSlideshowJob& job = *m_jobs[size_t(i)];
             job.m_stop.RequestStop();
             job.m_log.Drop();
@@ -503,6 +453,8 @@ private:
             if (!job.m_strPartial.isEmpty()) files.Remove(job.m_strPartial);
         }
     }
+
+private:
 
     CMakeVideoRun& m_run;
     const int m_nParallel;
@@ -513,12 +465,98 @@ private:
     int m_nNext = 0, m_nHead = 0, m_nRunning = 0, m_nFirstFailure = 0;
 };
 
-void CMakeVideoRun::EncodeSlideshows(int parallel, CRunFiles& files, CMakeVideoResult& result)
+void CMakeVideoRun::SetQueueShare(int parallel)
 {
     // The encodes at once share one encode's queue: it carries still frames into the transitions
     // when one runs alone, and with several the others keep the cores busy meanwhile.
     const int atOnce = std::clamp(parallel, 1, std::max(1, int(m_request.m_slideshows.size())));
     m_nQueueBytes = CEncodePipeline::kQueueBytes / size_t(atOnce);
-    CSchedule schedule(*this, parallel);
-    schedule.Run(files, result);
+}
+
+CMakeVideoResult CMakeVideoRun::Run()
+{
+    CMakeVideoResult result;
+    if (m_request.m_slideshows.empty()) return result;
+    // Refused before anything is made: the media library would take such a name for an address.
+    const QString refused = SchemeNameIn(m_request);
+    if (!refused.isEmpty()) {
+        result.m_nResult = kRunFailed;
+        result.m_strMessage = SchemeRefusalOf(refused);
+        WriteLog(result.m_strMessage);
+        return result;
+    }
+    const QString tempFolder = QFileInfo(m_request.m_strJoinedTrack).absolutePath();
+    // Without its folders the run cannot start: the reason is the folder's, not a lock's.
+    if (m_request.m_strFolderError.isEmpty()) MakeFolderPath(tempFolder, &m_request.m_strFolderError);
+    if (!m_request.m_strFolderError.isEmpty()) {
+        result.m_nResult = kRunFailed;
+        result.m_strMessage = m_request.m_strFolderError;
+        WriteLog(result.m_strMessage);
+        return result;
+    }
+    // Two runs on one temp folder would remove each other's working files.
+    // Held while the run lives: what a killed run left is never taken for a run in progress.
+    CHeldFileLock lock(QDir(tempFolder).filePath(kRunLockName));
+    QString lockReason;
+    if (const CHeldFileLock::Result locked = lock.TryLock(&lockReason);
+        locked != CHeldFileLock::Result::Locked) {
+        result.m_nResult = kRunFailed;
+        result.m_strMessage =
+            locked == CHeldFileLock::Result::HeldByOther
+                ? QString("Another make-video run is using the temp folder %1. Wait until it has ended.")
+                      .arg(tempFolder)
+                : QString("Can not lock the temp folder %1: %2").arg(tempFolder, lockReason);
+        WriteLog(result.m_strMessage);
+        return result;
+    }
+    // Removed when the run ends, however it ends; what a killed run left goes first.
+    CRunFiles files(QDir(tempFolder).filePath(kRunRecordName), m_request.m_strOutputFolder);
+    for (const QString& path : files.Reclaimed())
+        WriteLog(QString("Removed a working file of a run that was ended early: %1").arg(path));
+    for (const QString& path : files.PassedOver())
+        WriteLog(QString("Passed over a file the record of an ended run lists: %1").arg(path));
+    WriteLog("Begin make Video files process");
+    WriteLog("Begin make slideshow audio");
+    const int parallel = m_request.m_nParallel > 0 ? m_request.m_nParallel : ParallelEncodesFor(m_request);
+    const auto start = std::chrono::steady_clock::now();
+    // The first picture of each slideshow that starts first decodes meanwhile: the encodes then
+    // begin with a slide at hand.
+    std::vector<std::thread> decoders;
+    DecodeFirstSlides(parallel, decoders);
+    const bool made = MakeWorkingFiles(files, result);
+    // The first encodes start while the music is made and keep its place in their files until it is
+    // there; their log lines, progress and results come after the music's, as if they began then.
+    std::optional<CSchedule> schedule;
+    if (made) {
+        for (std::thread& decoder : decoders)
+            decoder.join();
+        decoders.clear();
+        SetQueueShare(parallel);
+        schedule.emplace(*this, parallel);
+        schedule->StartMore(files);
+    }
+    QString musicReason;
+    result.m_nMusicResult = made ? ConvertAndJoinAudio(m_request.m_music, m_request.m_strJoinedTrack, &m_stop,
+                                                       m_request.m_musicSettings, &musicReason)
+                                 : kRunFailed;
+    if (!musicReason.isEmpty()) {
+        result.m_strMessage = musicReason;
+        WriteLog(musicReason);
+    }
+    result.m_dMusicSeconds = SecondsSince(start);
+    for (std::thread& decoder : decoders)
+        decoder.join();
+    WriteLog(QString("End make slideshow audio return value:%1").arg(result.m_nMusicResult));
+    result.m_nResult = result.m_nMusicResult;
+    m_music.Open(result.m_nResult == kRunSucceeded);
+    if (schedule && result.m_nResult == kRunSucceeded)
+        schedule->Run(files, result);
+    else if (schedule)
+        schedule->StopFrom(0, files);
+    m_firstSlides.clear();
+    files.RemoveAll();
+    result.m_leftFiles = files.TakeRemoveFailures();
+    for (const QString& failure : std::as_const(result.m_leftFiles))
+        WriteLog(failure);
+    return result;
 }
