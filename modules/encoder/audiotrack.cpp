@@ -11,7 +11,7 @@ CAudioTrack::~CAudioTrack()
 }
 
 int CAudioTrack::Open(AVFormatContext* format, const char* path, const EncoderChoice& choice,
-                      const AudioSettings& settings)
+                      const AudioSettings& settings, bool readLater)
 {
     const bool globalHeader = format->oformat->flags & AVFMT_GLOBALHEADER;
     AVCodecID id = AV_CODEC_ID_AMR_NB;
@@ -36,10 +36,8 @@ int CAudioTrack::Open(AVFormatContext* format, const char* path, const EncoderCh
                     choice.name.c_str());
         return TE_ERR_AUDIO_CODEC;
     }
-    if (m_source.Open(path, m_pEncoder->SampleRate(), m_pEncoder->Layout(), m_pEncoder->SampleFormat()) < 0) {
-        NoteFailure("the music track %s can not be read", path);
-        return TE_ERR_AUDIO_INPUT;
-    }
+    m_strPath = path;
+    if (!readLater && (r = OpenSource()) != TE_OK) return r;
     m_pFifo = av_audio_fifo_alloc(m_pEncoder->SampleFormat(), m_pEncoder->Layout().nb_channels,
                                   4 * m_pEncoder->FrameSize());
     if (!m_pFifo || !(m_pStream = avformat_new_stream(format, nullptr))) return TE_ERR_OUTPUT;
@@ -48,8 +46,20 @@ int CAudioTrack::Open(AVFormatContext* format, const char* path, const EncoderCh
     return TE_OK;
 }
 
+int CAudioTrack::OpenSource()
+{
+    if (m_source.Open(m_strPath.c_str(), m_pEncoder->SampleRate(), m_pEncoder->Layout(),
+                      m_pEncoder->SampleFormat()) < 0) {
+        NoteFailure("the music track %s can not be read", m_strPath.c_str());
+        return TE_ERR_AUDIO_INPUT;
+    }
+    m_bSourceOpen = true;
+    return TE_OK;
+}
+
 int CAudioTrack::Fill(int samples)
 {
+    if (!m_bSourceOpen) return AVERROR(EINVAL);
     while (av_audio_fifo_size(m_pFifo) < samples && !m_source.AtEnd()) {
         const int r = m_source.ReadInto(m_pFifo);
         if (r == AVERROR_EOF) break;

@@ -4,15 +4,19 @@
 #include "audioencoder.h"
 #include "settingstext.h"
 
+#include <string>
+
 // The music track of one video: decoded from the program's MP2 track, encoded in the profile's
 // codec, fed in step with the video and cut (or filled with silence) at the video's end.
 class CAudioTrack
 {
 public:
     ~CAudioTrack();
-    // A TavinEncoderResult.
+    // A TavinEncoderResult. With readLater the music file is read only from OpenSource on.
     int Open(AVFormatContext* format, const char* path, const EncoderChoice& choice,
-             const AudioSettings& settings);
+             const AudioSettings& settings, bool readLater = false);
+    int OpenSource();
+    bool IsRead() const { return m_bSourceOpen; }
     AVStream* Stream() const { return m_pStream; }
     int SampleRate() const { return m_pEncoder->SampleRate(); }
     // Encodes whole frames up to `samples` samples from the start; 0 or a negative AVERROR.
@@ -24,6 +28,8 @@ private:
     int Fill(int samples);
 
     CAudioSource m_source;
+    std::string m_strPath;
+    bool m_bSourceOpen = false;
     std::unique_ptr<IAudioEncoder> m_pEncoder;
     AVAudioFifo* m_pFifo = nullptr;
     AVStream* m_pStream = nullptr;

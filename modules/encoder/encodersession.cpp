@@ -94,6 +94,8 @@ int Refuse(const char* what, const char* text)
 
 CEncoderSession::~CEncoderSession()
 {
+    for (CHeldStep& step : m_held)
+        av_packet_free(&step.packet);
     CloseOutput();
     avformat_free_context(m_pFormat);
     if (!m_bOpen && !m_strPath.empty()) std::remove(m_strPath.c_str());
@@ -152,7 +154,7 @@ int CEncoderSession::OpenContainer(const EncoderRequest& rq, const EncoderChoice
     return TE_OK;
 }
 
-int CEncoderSession::Open(const EncoderRequest& rq)
+int CEncoderSession::Open(const EncoderRequest& rq, bool musicLater)
 {
     VideoSettings video{};
     AudioSettings audio{};
@@ -162,7 +164,8 @@ int CEncoderSession::Open(const EncoderRequest& rq)
     if (r == TE_OK) r = m_video.Open(m_pFormat, videoCodec, video);
     if (r == TE_OK && rq.audioPath && *rq.audioPath) {
         m_pAudio = std::make_unique<CAudioTrack>();
-        r = m_pAudio->Open(m_pFormat, rq.audioPath, audioCodec, audio);
+        r = m_pAudio->Open(m_pFormat, rq.audioPath, audioCodec, audio, musicLater);
+        m_bMusicHeld = musicLater;
     }
     if (r != TE_OK) return r;
     if (const int opened = OpenOutput(rq.outputFile); opened < 0) {
@@ -192,6 +195,21 @@ int CEncoderSession::WriteAudioPacket(AVPacket* packet)
     return WritePacket(packet, m_pAudio->Stream(), AVRational{1, m_pAudio->SampleRate()});
 }
 
+int CEncoderSession::WriteVideoPacket(AVPacket* packet)
+{
+    if (!m_bMusicHeld) return WritePacket(packet, m_video.Stream(), m_video.TimeBase());
+    AVPacket* held = av_packet_alloc();
+    if (!held) return AVERROR(ENOMEM);
+    av_packet_move_ref(held, packet);
+    // The encoder may reuse a buffer it did not give away.
+    if (const int r = av_packet_make_refcounted(held); r < 0) {
+        av_packet_free(&held);
+        return r;
+    }
+    m_held.push_back({held, -1});
+    return 0;
+}
+
 int CEncoderSession::WritePacket(AVPacket* packet, AVStream* stream, AVRational codecTimeBase)
 {
     packet->stream_index = stream->index;
@@ -208,9 +226,7 @@ int CEncoderSession::EncodeFrame(const unsigned char* i420)
 {
     if (m_nError) return m_nError;
     if (!i420) return TE_ERR_FRAME;
-    const AVRational videoBase = m_video.TimeBase();
-    return FollowFrame(
-        m_video.Encode(i420, [&](AVPacket* p) { return WritePacket(p, m_video.Stream(), videoBase); }));
+    return FollowFrame(m_video.Encode(i420, [this](AVPacket* p) { return WriteVideoPacket(p); }));
 }
 
 int CEncoderSession::EncodeHeldFrame(unsigned char* frame, void (*release)(void*, uint8_t*), void* opaque)
@@ -219,19 +235,45 @@ int CEncoderSession::EncodeHeldFrame(unsigned char* frame, void (*release)(void*
         release(opaque, frame);
         return m_nError ? m_nError : TE_ERR_FRAME;
     }
-    const AVRational videoBase = m_video.TimeBase();
-    return FollowFrame(m_video.EncodeHeld(
-        frame, release, opaque, [&](AVPacket* p) { return WritePacket(p, m_video.Stream(), videoBase); }));
+    return FollowFrame(
+        m_video.EncodeHeld(frame, release, opaque, [this](AVPacket* p) { return WriteVideoPacket(p); }));
 }
 
 int CEncoderSession::FollowFrame(int r)
 {
-    if (r >= 0 && m_pAudio) {
+    if (r >= 0 && m_bMusicHeld) {
+        m_held.push_back({nullptr, m_video.FrameCount()});
+    } else if (r >= 0 && m_pAudio) {
         // The music follows the frames written so far.
         r = m_pAudio->WriteUntil(AudioSamplesAt(m_video.FrameCount()),
                                  [this](AVPacket* p) { return WriteAudioPacket(p); });
     }
-    if (r < 0) {
+    return KeepError(r);
+}
+
+int CEncoderSession::MusicReady()
+{
+    if (!m_bOpen) return TE_ERR_NOT_OPEN;
+    if (!m_bMusicHeld || m_nError) return m_nError;
+    m_bMusicHeld = false;
+    int r = m_pAudio->OpenSource();
+    if (r != TE_OK) m_nError = r;
+    // Every step as FollowFrame would have taken it, so the muxer interleaves the same way.
+    for (CHeldStep& step : m_held) {
+        if (r == 0 && step.packet)
+            r = KeepError(WritePacket(step.packet, m_video.Stream(), m_video.TimeBase()));
+        else if (r == 0)
+            r = KeepError(m_pAudio->WriteUntil(AudioSamplesAt(step.frames),
+                                               [this](AVPacket* p) { return WriteAudioPacket(p); }));
+        av_packet_free(&step.packet);
+    }
+    m_held.clear();
+    return m_nError;
+}
+
+int CEncoderSession::KeepError(int r)
+{
+    if (r < 0 && !m_nError) {
         m_nError = r == AVERROR(EIO) || r == AVERROR(ENOSPC) ? TE_ERR_OUTPUT : TE_ERR_ENCODE;
         NoteFailure(m_nError == TE_ERR_OUTPUT ? "can not write the file %s: %s"
                                               : "can not encode into %s: %s",
@@ -243,8 +285,13 @@ int CEncoderSession::FollowFrame(int r)
 int CEncoderSession::Close()
 {
     if (!m_bOpen) return TE_ERR_NOT_OPEN;
-    const AVRational videoBase = m_video.TimeBase();
-    int r = m_video.Flush([&](AVPacket* p) { return WritePacket(p, m_video.Stream(), videoBase); });
+    if (m_bMusicHeld) MusicReady();
+    // Without its music the file has no end to write.
+    if (m_pAudio && !m_pAudio->IsRead()) {
+        CloseOutput();
+        return m_nError;
+    }
+    int r = m_video.Flush([this](AVPacket* p) { return WriteVideoPacket(p); });
     if (r >= 0 && m_pAudio) {
         r = m_pAudio->Finish(AudioSamplesAt(m_video.FrameCount()),
                              [this](AVPacket* p) { return WriteAudioPacket(p); });

@@ -20,14 +20,14 @@ struct TavinEncoderSession
 
 namespace {
 
-TavinEncoderSession* OpenSession(const EncoderRequest& request)
+TavinEncoderSession* OpenSession(const EncoderRequest& request, bool musicLater = false)
 {
     ClearFailureNote();
     auto* session = new (std::nothrow) TavinEncoderSession;
     if (!session) return nullptr;
     // The level is the library's only global we set; every session sets the same value.
     av_log_set_level(AV_LOG_ERROR);
-    session->nInitResult = session->encoder.Open(request);
+    session->nInitResult = session->encoder.Open(request, musicLater);
     return session;
 }
 
@@ -84,6 +84,25 @@ TE_EXPORT TavinEncoderSession* initEncoderSessionAspect(int width, int height, i
                                  audioBitRate, sampleRate, channels,   videoCodec, videoBitRate,
                                  frameRate,    aspectNum,  aspectDen};
     return OpenSession(request);
+}
+
+TE_EXPORT TavinEncoderSession* initEncoderSessionMusicLater(
+    int width, int height, int aspectNum, int aspectDen, const char* outputFile, const char* /*yuvPath*/,
+    const char* audioPath, const char* audioCodec, const char* audioBitRate, const char* sampleRate,
+    const char* channels, const char* videoCodec, const char* videoBitRate, const char* /*frameSize*/,
+    const char* frameRate)
+{
+    const EncoderRequest request{width,        height,     outputFile, audioPath,  audioCodec,
+                                 audioBitRate, sampleRate, channels,   videoCodec, videoBitRate,
+                                 frameRate,    aspectNum,  aspectDen};
+    return OpenSession(request, true);
+}
+
+TE_EXPORT int EncoderSessionMusicReady(TavinEncoderSession* session)
+{
+    ClearFailureNote();
+    if (!session) return TE_ERR_NOT_OPEN;
+    return session->nInitResult == TE_OK ? session->encoder.MusicReady() : session->nInitResult;
 }
 
 TE_EXPORT TavinEncoderSession* initEncoderSession(int width, int height, const char* outputFile,

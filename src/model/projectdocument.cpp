@@ -1,21 +1,13 @@
 #include "model/projectdocument.h"
 
-#include "imagekit/imageformat.h"
 #include "model/audiolength.h"
 #include "model/folderops.h"
 #include "model/log.h"
 #include "model/musicpreview.h"
-#include "model/pictureadding.h"
-#include "model/projectfile.h"
-#include "model/projectnotify.h"
-#include "model/refusedfiles.h"
 #include "model/tempnames.h"
 #include "platform/apppath.h"
 #include "platform/crtrand.h"
-#include "platform/regularfile.h"
-#include "platform/replacefile.h"
 #include "platform/textnum.h"
-#include "platform/uiservices.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -69,8 +61,7 @@ int CProjectDocument::AddSlideshow(const QString& requested)
         return 1;
     if (!IsUsableSlideshowName(name)) return 1;
     if (GetSlideshowCount() >= kMaxSlideshows) {
-        ShowMessage(QString::asprintf("get to Max slideshow count %d!", kMaxSlideshows), kMessageCaption,
-                    kMbOk);
+        TellSlideshowLimit();
         return 1;
     }
     m_bStructureChanged = true;
@@ -160,41 +151,6 @@ void CProjectDocument::RenumberSlideshows()
         m_slideshows[i]->SetListIndex(i);
 }
 
-int CProjectDocument::NewSlideshowFromImages()
-{
-    int result = 1;
-    CRefusedFiles refused(QStringLiteral("picture"));
-    if (AddSlideshow(NewSlideshowName()) != 0) {
-        ShowMessage(QStringLiteral("Slideshow name conflict or is NULL!"), kMessageCaption, kMbOk,
-                    kMbIconQuestion);
-    } else {
-        CSlideshow& slideshow = *m_slideshows[m_nCurSlideshow];
-        slideshow.AddDefaultMusic();
-        IUiServices* ui = UiServices();
-        const QStringList paths =
-            ui ? ui->GetOpenFileNames(QString(), m_paths.m_strSearchPath, BuildImageFileFilter(true), true)
-               : QStringList();
-        CPictureAdding adding(*this, slideshow, paths, refused, CPictureAdding::SearchPath::Follow);
-        adding.AddAll();
-        adding.Finish();
-        EstimateOutputSize(false);
-        TellSizeLimit(adding.ReachedLimit());
-        if (slideshow.GetImageCount() > 0) {
-            WriteLog(QStringLiteral("Add Slideshow named %1").arg(slideshow.m_strName));
-            m_bModified = 1;
-            result = 0;
-        } else {
-            RemoveSlideshow(m_nCurSlideshow);
-        }
-    }
-    NotifyProject(ProjectNotification::PictureListChanged);
-    NotifyProject(ProjectNotification::TreeChanged);
-    NotifyProject(ProjectNotification::ProjectChanged);
-    RenumberSlideshows();
-    ReportRefusedPictures(refused);
-    return result;
-}
-
 void CProjectDocument::ApplySettingToAllImages()
 {
     m_bModified = 1;
@@ -229,20 +185,7 @@ void CProjectDocument::EstimateOutputSize(bool warn)
     const int audio = Atoi(profile->GetValueText(kProfileAudioBitRate));
     const float perSecond = float((double(video) + double(audio)) * double(1.05f) * (1.0 / 8192));
     m_fEstimatedSizeMB = float(double(GetTotalSeconds()) * double(perSecond));
-    if (warn && m_fEstimatedSizeMB > kWarnSizeMB)
-        ShowMessage(
-            QStringLiteral("Length Is over 4000M! Please delete some Image or change Image display time in "
-                           "Preference Screen!"),
-            kMessageCaption, kMbOk);
-}
-
-void CProjectDocument::TellSizeLimit(bool reached)
-{
-    if (reached)
-        ShowMessage(QStringLiteral("Add too many images then output disk can contain!"), kMessageCaption,
-                    kMbOk);
-    else
-        EstimateOutputSize();
+    if (warn && m_fEstimatedSizeMB > kWarnSizeMB) WarnOverSize();
 }
 
 int CProjectDocument::GetTotalSeconds() const
@@ -428,99 +371,4 @@ void CProjectDocument::RemoveEmptyOwnFolders()
 int CProjectDocument::GetAudioLengthSeconds(const QString& path) const
 {
     return QueryAudioLengthSeconds(m_paths.m_strAppFolder, path);
-}
-
-// ---------------------------------------------------------------------------------------------
-// The document's file commands
-
-bool CProjectDocument::SaveProject()
-{
-    return SaveProjectFile(true);
-}
-
-bool CProjectDocument::SaveProjectQuiet()
-{
-    return SaveProjectFile(false);
-}
-
-bool CProjectDocument::SaveProjectFile(bool confirm)
-{
-    if (!m_bModified) return false;
-    const std::string text = CProjectFileWriter::Build(*this);
-    // Written beside the old file and renamed over it only when complete: a failed save leaves
-    // the old project as it was and the project still modified; a link at the name is replaced.
-    if (!WriteReplacingFile(m_paths.m_strProjectFile, QByteArray::fromStdString(text), true,
-                            &m_strLastSaveError)) {
-        WriteLog(
-            QStringLiteral("Cannot save project %1: %2").arg(m_paths.m_strProjectFile, m_strLastSaveError));
-        return false;
-    }
-    m_strLastSaveError.clear();
-    m_bModified = 0;
-    if (confirm)
-        ShowMessage(QStringLiteral("Save to '%1' Success!").arg(m_paths.m_strProjectFile), kMessageCaption,
-                    kMbOk);
-    return true;
-}
-
-bool CProjectDocument::ReadProjectFile(const QString& path, CProjectFileContent& content)
-{
-    content.m_strPath = path;
-    std::string bytes;
-    QString reason;
-    if (!ReadRegularFile(path, bytes, &reason)) {
-        WriteLog(QStringLiteral("Cannot open project %1: %2").arg(path, reason));
-        ShowMessage(QStringLiteral("Cannot open the project file '%1': %2").arg(path, reason),
-                    kMessageCaption, kMbOk, kMbIconWarning);
-        return false;
-    }
-    if (!CProjectFileReader::Parse(CProjectFileReader::DecodeFileBytes(std::move(bytes)), content.m_doc,
-                                   reason)) {
-        WriteLog(QStringLiteral("can not set Doc! %1: %2").arg(path, reason));
-        ShowMessage(QStringLiteral("can not set Doc!\n%1: %2").arg(path, reason), kMessageCaption, kMbOk);
-        return false;
-    }
-    return true;
-}
-
-bool CProjectDocument::LoadProject()
-{
-    CProjectFileContent content;
-    return ReadProjectFile(m_paths.m_strProjectFile, content) && LoadProject(content);
-}
-
-bool CProjectDocument::LoadProject(CProjectFileContent& content)
-{
-    CProjectFileReader reader(*this);
-    const bool read = reader.Read(content.m_doc);
-    const QString& path = content.m_strPath;
-    if (!read) WriteLog(QStringLiteral("Project %1 is incomplete: a required element is missing").arg(path));
-    const auto& notes = reader.Notes();
-    bool keptPictures = false, keptMusic = false;
-    for (const auto& note : notes) {
-        WriteLog((note.m_bKept ? QStringLiteral("Kept unread %1") : QStringLiteral("Skipped %1"))
-                     .arg(note.m_strWhat));
-        (note.m_bMusic ? keptMusic : keptPictures) |= note.m_bKept;
-    }
-    if (!read || !notes.empty()) {
-        QString text = QStringLiteral("Some parts of '%1' could not be loaded").arg(path);
-        const size_t listed = std::min<size_t>(notes.size(), 10);
-        for (size_t i = 0; i < listed; ++i)
-            text += QStringLiteral("\n- ") + notes[i].m_strWhat +
-                    (notes[i].m_bKept ? QStringLiteral(" (kept)") : QString());
-        if (notes.size() > listed)
-            text += QStringLiteral("\n(%1 more, see the log)").arg(notes.size() - listed);
-        if (keptPictures)
-            text +=
-                QStringLiteral("\nKept pictures stay in the project as they were stored and show only the "
-                               "background until their files can be read again.");
-        if (keptMusic)
-            text += QStringLiteral("\nKept music files stay in the project as they were stored; no video is "
-                                   "made until their files can be read again.");
-        if (!read)
-            text +=
-                QStringLiteral("\nThe file ends early or lacks a required element; the rest was not read.");
-        ShowMessage(text, kMessageCaption, kMbOk, kMbIconWarning);
-    }
-    return read;
 }

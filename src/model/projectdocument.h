@@ -150,6 +150,9 @@ public:
 private:
     // Slideshow 1 takes the first place: the music lists of 0 and 1 change sides.
     void KeepMusicFirst();
+    // The boxes of AddSlideshow at the slideshow limit and of EstimateOutputSize past the warning size.
+    static void TellSlideshowLimit();
+    static void WarnOverSize();
     bool SaveProjectFile(bool confirm);
     PreferenceValues GetPreferenceValues() const;
     void TakePreferenceValues(const PreferenceValues& values);

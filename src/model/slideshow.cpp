@@ -1,92 +1,19 @@
 #include "model/slideshow.h"
 
-#include "imagekit/imageformat.h"
-#include "model/framecount.h"
 #include "model/imageeffects.h"
-#include "model/log.h"
 #include "model/projectdocument.h"
 #include "model/projectnotify.h"
-#include "model/refusedfiles.h"
-#include "model/tempnames.h"
 #include "model/transitionfactory.h"
 #include "model/transitionparam.h"
 #include "platform/apppath.h"
 #include "platform/nameorder.h"
-#include "platform/regularfile.h"
-#include "platform/uiservices.h"
 
 #include <algorithm>
-#include <climits>
-#include <cmath>
-#include <unistd.h>
-
-namespace {
-
-// trunc toward zero, held inside int so no frame count can wrap.
-int TruncFrames(double value)
-{
-    if (!(value > 0)) return value > INT_MIN ? int(value) : INT_MIN;
-    return value >= double(INT_MAX) ? INT_MAX : int(value);
-}
-
-} // namespace
 
 CSlideshow::CSlideshow(CProjectDocument& document, const QString& name, const QString& workingFolder)
     : m_strName(name), m_document(document)
 {
     BuildPaths(JoinPath(workingFolder, QStringLiteral("temp")));
-}
-
-void CSlideshow::BuildPaths(const QString& tempFolder)
-{
-    m_strM2vFile = JoinPath(tempFolder, m_strName + QStringLiteral(".m2v"));
-    m_strJoinedMp2File = JoinPath(tempFolder, m_strName + QStringLiteral(".mp2"));
-    m_strYuvFile = JoinPath(tempFolder, m_strName + QStringLiteral(".yuv"));
-    m_strVideoFile = JoinPath(tempFolder, m_strName + QStringLiteral(".mpg"));
-    m_strCoverFile = JoinPath(tempFolder, QStringLiteral("cover_") + m_strName + QLatin1Char('.') +
-                                              ImageFormatExtension(IMAGE_FORMAT_BMP));
-}
-
-void CSlideshow::SetName(const QString& name)
-{
-    auto rename = [&](QString& path, const QString& oldStem, const QString& newStem) {
-        const QString oldName = FileNamePart(path);
-        if (!oldName.startsWith(oldStem + QLatin1Char('.'))) return;
-        path.chop(oldName.size());
-        path += newStem + oldName.mid(oldStem.size());
-    };
-    rename(m_strM2vFile, m_strName, name);
-    rename(m_strJoinedMp2File, m_strName, name);
-    rename(m_strYuvFile, m_strName, name);
-    rename(m_strVideoFile, m_strName, name);
-    rename(m_strCoverFile, QStringLiteral("cover_") + m_strName, QStringLiteral("cover_") + name);
-    m_strName = name;
-}
-
-void CSlideshow::SetOutputFile(const QString& extension, const QString& folder)
-{
-    m_strVideoFile = JoinPath(folder, m_strName + QLatin1Char('.') + extension);
-}
-
-void CSlideshow::SetAudioOutput(const QString& extension, const QString& folder)
-{
-    m_strJoinedMp2File = JoinPath(folder, m_strName + QLatin1Char('.') + extension);
-    for (auto& audio : m_audioFiles)
-        audio->SetTempPath(extension, folder);
-}
-
-QString CSlideshow::GetJoinedAudioPath() const
-{
-    return m_audioFiles.empty() ? QString() : m_strJoinedMp2File;
-}
-
-void CSlideshow::SetTempFolder(const QString& folder)
-{
-    BuildPaths(folder);
-    for (auto& audio : m_audioFiles)
-        audio->SetMp2Folder(folder);
-    for (auto& image : m_images)
-        image->SetWorkingCopyFolder(folder);
 }
 
 void CSlideshow::SetModified()
@@ -379,56 +306,6 @@ int CSlideshow::SetTransitionTime(const int* indices, int n, int seconds)
     return RecalcFrames();
 }
 
-namespace {
-
-// One picture's part of the count: its start from the frames before it, then its own frames.
-int CountPicture(CSlideImageItem& image, double fps, int frames)
-{
-    image.SetStartTime(TruncFrames(frames / fps));
-    const CSlideEffect& effect = image.m_setting.m_effect;
-    return FramesAfterPicture(fps, frames, effect.m_nStillTime, effect.m_nTransitionTime);
-}
-
-} // namespace
-
-// The video is encoded at the project's rate (the output profile's), whatever rate index a picture
-// was stored with.
-double CSlideshow::FrameRate() const
-{
-    return m_document.GetFrameRate();
-}
-
-int CSlideshow::CountOpening(int frames) const
-{
-    return FramesWithOpening(FrameRate(), frames, m_images[0]->m_setting.m_effect.m_nTransitionTime);
-}
-
-int CSlideshow::RecalcFrames()
-{
-    m_nTotalFrames = m_nFramesBeforeOpening = 0;
-    if (m_images.empty()) return 0;
-    const double fps = FrameRate();
-    int frames = 0;
-    for (auto& image : m_images)
-        frames = CountPicture(*image, fps, frames);
-    m_nFramesBeforeOpening = frames;
-    m_nTotalFrames = CountOpening(frames);
-    return m_nTotalFrames;
-}
-
-// The same figures as RecalcFrames, when only a picture was appended since the last count.
-void CSlideshow::CountOnLastImage()
-{
-    m_nFramesBeforeOpening = CountPicture(*m_images.back(), FrameRate(), m_nFramesBeforeOpening);
-    m_nTotalFrames = CountOpening(m_nFramesBeforeOpening);
-}
-
-double CSlideshow::GetDurationSeconds() const
-{
-    if (m_images.empty()) return 0;
-    return m_nTotalFrames / FrameRate();
-}
-
 void CSlideshow::SetCoverIndex(int index)
 {
     // A negative index names no picture; it would index before the array.
@@ -454,136 +331,4 @@ bool CSlideshow::WriteCoverBitmap()
     CSlideImageItem* cover = nullptr;
     if (GetCoverImage(cover) != 0) return false;
     return cover->WriteThumbnailBitmap(m_strCoverFile);
-}
-
-int CSlideshow::AddAudioFile(const QString& path, const QString& workingFolder, bool tellUser,
-                             QString* refusal)
-{
-    QString reason;
-    if (AddAudioRecord(path, workingFolder, reason, false) != RecordLoad::Refused) return 0;
-    // Refused without a reason: an empty or repeated path.
-    if (reason.isEmpty()) return 1;
-    if (refusal) *refusal = reason;
-    if (tellUser) {
-        WriteLog(QStringLiteral("Skipped music %1: %2").arg(path, reason));
-        ShowMessage(LegalMp3Refusal(path), kMessageCaption, kMbOk);
-    }
-    return 0;
-}
-
-CSlideshow::RecordLoad CSlideshow::LoadAudioFile(const QString& path, const QString& workingFolder,
-                                                 QString& reason)
-{
-    reason.clear();
-    return AddAudioRecord(path, workingFolder, reason, true);
-}
-
-CSlideshow::RecordLoad CSlideshow::AddAudioRecord(const QString& path, const QString& workingFolder,
-                                                  QString& reason, bool keepUnread)
-{
-    if (path.isEmpty() || workingFolder.isEmpty()) return RecordLoad::Refused;
-    for (const auto& audio : m_audioFiles)
-        if (audio->m_strOriginalPath == path) return RecordLoad::Refused;
-    const QString name = FileNamePart(path);
-    const QString tempFolder = JoinPath(workingFolder, QStringLiteral("temp"));
-    const QString mp2 = JoinPath(tempFolder, WorkingFileName(path, FileTitle(name), QStringLiteral("mp2")));
-    auto audio = std::make_unique<CAudioFileInfo>(path, name, mp2, 0);
-    // Only a regular file goes to the audio module; why another is refused is kept for the log.
-    if (const int fd = OpenRegularFileDescriptor(path, nullptr, &reason); fd >= 0) ::close(fd);
-    const bool opened = reason.isEmpty();
-    RecordLoad result = RecordLoad::Read;
-    if (!opened && keepUnread) {
-        // Away with its drive: kept with the path as stored, its length unknown.
-        audio->MarkUnreadable(path);
-        result = RecordLoad::KeptUnread;
-    } else {
-        audio->m_nDuration = opened && !audio->m_strOriginalPath.isEmpty()
-                                 ? m_document.GetAudioLengthSeconds(audio->m_strOriginalPath)
-                                 : 0;
-        audio->m_strDuration = FormatClockTime(audio->m_nDuration);
-        if (audio->m_nDuration == 0) {
-            if (reason.isEmpty()) reason = QStringLiteral("the audio module finds no music in it");
-            result = RecordLoad::Refused;
-        }
-    }
-    if (result != RecordLoad::Refused) {
-        SetModified();
-        m_audioFiles.push_back(std::move(audio));
-    }
-    RecalcAudioStartTimes();
-    return result;
-}
-
-QString CSlideshow::LegalMp3Refusal(const QString& path)
-{
-    return QStringLiteral("file:'%1' is not a legal mp3 file, so it will not be added!").arg(path);
-}
-
-int CSlideshow::AddDefaultMusic()
-{
-    return AddAudioFile(JoinPath(m_document.m_paths.m_strAppFolder, QStringLiteral("menu_pic/default.mp3")),
-                        m_document.m_paths.m_strWorkingFolder);
-}
-
-void CSlideshow::AddMusicFromDialog()
-{
-    if (m_document.GetSlideshowCount() == 0) return;
-    SetModified();
-    IUiServices* ui = UiServices();
-    if (!ui) return;
-    const QStringList paths = ui->GetOpenFileNames(
-        QString(), QString(), QStringLiteral("All Support Files (*.mp3 *.mp2 *.wav)"), true);
-    static const QStringList Accepted = {"mp3", "mp2", "wav", "wma"};
-    CRefusedFiles refused(QStringLiteral("music"));
-    for (const QString& path : paths) {
-        if (!Accepted.contains(GetFileExtension(path).toLower())) {
-            refused.Add(path, QStringLiteral("not an mp3, mp2, wav or wma file"));
-            continue;
-        }
-        const int before = GetAudioCount();
-        QString reason;
-        if (AddAudioFile(path, m_document.m_paths.m_strWorkingFolder, false, &reason) == 0 &&
-            GetAudioCount() == before)
-            refused.Add(path, reason);
-        SetModified();
-    }
-    refused.Report({}, [](const QString& path, const QString&) { return LegalMp3Refusal(path); });
-}
-
-int CSlideshow::RemoveAudioAt(int index)
-{
-    if (index < 0 || index >= GetAudioCount()) return 1;
-    SetModified();
-    m_retiredAudio.push_back(std::move(m_audioFiles[index]));
-    m_audioFiles.erase(m_audioFiles.begin() + index);
-    RecalcAudioStartTimes();
-    return 0;
-}
-
-void CSlideshow::MoveAudioUp(int index)
-{
-    if (index <= 0 || index >= GetAudioCount()) return;
-    SetModified();
-    std::swap(m_audioFiles[index], m_audioFiles[index - 1]);
-    RecalcAudioStartTimes();
-}
-
-void CSlideshow::MoveAudioDown(int index)
-{
-    if (index < 0 || index >= GetAudioCount() - 1) return;
-    SetModified();
-    std::swap(m_audioFiles[index], m_audioFiles[index + 1]);
-    RecalcAudioStartTimes();
-}
-
-void CSlideshow::RecalcAudioStartTimes()
-{
-    // After a song of unknown length every later start is unknown too.
-    int start = 0;
-    bool known = true;
-    for (auto& audio : m_audioFiles) {
-        audio->SetStartTime(start, known);
-        known = known && !audio->m_bUnreadable;
-        start = start > INT_MAX - audio->m_nDuration ? INT_MAX : start + audio->m_nDuration;
-    }
 }

@@ -6,6 +6,7 @@
 #include "render/encodepipeline.h"
 #include "render/encoderlog.h"
 #include "render/framesizetable.h"
+#include "render/musicgate.h"
 #include "render/rendercontext.h"
 #include "render/slideprefetch.h"
 #include "tmmodules/tavinencoder.h"
@@ -49,9 +50,12 @@ struct CEncoderExports
     PFN_EncoderSessionFrameLayout heldLayout = nullptr;
     PFN_EncHeldFrameSession encodeHeld = nullptr;
     PFN_EncoderFailureText failureText = nullptr;
+    PFN_initEncoderSessionMusicLater initSessionMusicLater = nullptr;
+    PFN_EncoderSessionMusicReady musicReady = nullptr;
 
     bool HasSessions() const { return initSession && encodeSession && closeSession; }
     bool HasHeldFrames() const { return HasSessions() && heldLayout && encodeHeld; }
+    bool HasMusicLater() const { return HasSessions() && initSessionMusicLater && musicReady; }
 };
 
 std::mutex g_SingleVideoMutex;
@@ -69,6 +73,9 @@ bool LoadEncoder(CModule& module, const QString& appFolder, CEncoderExports& exp
     exports.heldLayout = module.Function<PFN_EncoderSessionFrameLayout>("EncoderSessionFrameLayout");
     exports.encodeHeld = module.Function<PFN_EncHeldFrameSession>("EncHeldFrameSession");
     exports.failureText = module.Function<PFN_EncoderFailureText>("EncoderFailureText");
+    exports.initSessionMusicLater =
+        module.Function<PFN_initEncoderSessionMusicLater>("initEncoderSessionMusicLater");
+    exports.musicReady = module.Function<PFN_EncoderSessionMusicReady>("EncoderSessionMusicReady");
     return exports.init && exports.encode && exports.close;
 }
 
@@ -99,8 +106,9 @@ public:
     CModuleVideo(const CModuleVideo&) = delete;
     CModuleVideo& operator=(const CModuleVideo&) = delete;
 
-    // The start's result is not read: a failed start shows in every frame's result.
-    void Start(const CEncoderInitTexts& t)
+    // The start's result is not read: a failed start shows in every frame's result. With musicLater
+    // (only when the module HasMusicLater) the music is read from MusicReady on.
+    void Start(const CEncoderInitTexts& t, bool musicLater = false)
     {
         const QByteArray out = QFile::encodeName(t.m_strOutputFile), yuv = QFile::encodeName(t.m_strYuvFile),
                          audio = QFile::encodeName(t.m_strAudioFile),
@@ -110,8 +118,10 @@ public:
                          size = t.m_strFrameSize.toLocal8Bit(), fps = t.m_strFrameRate.toLocal8Bit();
         // The frames are composed for the display either way; a module without the aspect call
         // cannot say so in the file.
-        if (m_exports.HasSessions() && m_exports.initSessionAspect) {
-            m_pSession = m_exports.initSessionAspect(
+        if (musicLater || (m_exports.HasSessions() && m_exports.initSessionAspect)) {
+            const PFN_initEncoderSessionAspect init =
+                musicLater ? m_exports.initSessionMusicLater : m_exports.initSessionAspect;
+            m_pSession = init(
                 t.m_nWidth, t.m_nHeight, t.m_aspect.num, t.m_aspect.den, out.constData(), yuv.constData(),
                 audio.constData(), acodec.constData(), arate.constData(), sample.constData(),
                 channels.constData(), vcodec.constData(), vrate.constData(), size.constData(),
@@ -162,6 +172,11 @@ public:
     int EncodeHeld(unsigned char* yuv, FrameReleaseFn release, void* opaque)
     {
         return NoteResult(m_exports.encodeHeld(m_pSession, yuv, release, opaque));
+    }
+
+    int MusicReady()
+    {
+        return NoteResult(m_pSession ? m_exports.musicReady(m_pSession) : TE_ERR_NOT_OPEN);
     }
 
     // 0, or the session's error when the end of the file could not be written; the single-video
@@ -232,14 +247,49 @@ QString ModuleResultText(int result)
     return QString("the encoder failed with error %1").arg(result);
 }
 
+// The frames an encode makes before its music track is complete: the module holds what it writes of
+// them, up to about ten seconds of video, then the encode waits for the music. On the thread that
+// encodes; gate null: the music was complete at the start.
+class CMusicHold
+{
+public:
+    CMusicHold(const CMusicGate* gate, CModuleVideo& video) : m_pGate(gate), m_video(video) {}
+
+    // Before every frame: 0, or what ends the encode.
+    int BeforeFrame()
+    {
+        if (m_nResult || !m_pGate) return m_nResult;
+        if (m_pGate->IsPending() && m_nHeldFrames++ < kMaxHeldFrames) return 0;
+        return Release();
+    }
+
+    // Before the close: the module writes what it holds with the music, or the run ends without it.
+    int Release()
+    {
+        if (const CMusicGate* gate = std::exchange(m_pGate, nullptr))
+            m_nResult = gate->Wait() ? m_video.MusicReady() : kRunStopped;
+        return m_nResult;
+    }
+
+private:
+    static constexpr int kMaxHeldFrames = 300;
+    const CMusicGate* m_pGate;
+    CModuleVideo& m_video;
+    int m_nHeldFrames = 0;
+    int m_nResult = 0;
+};
+
 // The frames, then the video's close (closed: its result), while the pipeline that owns the frames the
 // encoder still reads in place is alive.
-int RenderFrames(const CEncodeArgs& args, const CEncoderInitTexts& t, CModuleVideo& video, int& closed)
+int RenderFrames(const CEncodeArgs& args, const CEncoderInitTexts& t, CModuleVideo& video, CMusicHold& music,
+                 int& closed)
 {
     const CStopToken* stop = args.m_pStop;
     // A stop also drops the frames still queued for the encoder: each encode ends within a frame.
-    auto encode = [&video, stop](unsigned char* yuv) {
-        return stop && stop->IsStopRequested() ? kRunStopped : video.Encode(yuv);
+    auto encode = [&video, &music, stop](unsigned char* yuv) {
+        if (stop && stop->IsStopRequested()) return kRunStopped;
+        const int held = music.BeforeFrame();
+        return held ? held : video.Encode(yuv);
     };
     // The progress reaches its end at the last frame the render makes.
     const double fps = EncodeFrameRate(t.m_strFrameRate);
@@ -253,10 +303,11 @@ int RenderFrames(const CEncodeArgs& args, const CEncoderInitTexts& t, CModuleVid
     CYuvLayout layout;
     if (video.HeldLayout(layout)) {
         sink.EncodeInPlace(
-            [&video, stop](unsigned char* yuv, FrameReleaseFn release, void* opaque) {
-                if (!stop || !stop->IsStopRequested()) return video.EncodeHeld(yuv, release, opaque);
+            [&video, &music, stop](unsigned char* yuv, FrameReleaseFn release, void* opaque) {
+                const int ended = stop && stop->IsStopRequested() ? kRunStopped : music.BeforeFrame();
+                if (!ended) return video.EncodeHeld(yuv, release, opaque);
                 release(opaque, yuv);
-                return kRunStopped;
+                return ended;
             },
             layout);
     }
@@ -274,7 +325,9 @@ int RenderFrames(const CEncodeArgs& args, const CEncoderInitTexts& t, CModuleVid
         session.Prefetcher()->Give(early->m_strPath, early->m_nEffect, std::move(early->m_slide));
     const int rendered = RenderSlideshow(session.Context(), fps);
     // A cancel ends the encode too, within a frame: what is still queued is not encoded.
-    const int encoded = rendered == kRunStopped ? pipeline.Cancel() : pipeline.Finish();
+    int encoded = rendered == kRunStopped ? pipeline.Cancel() : pipeline.Finish();
+    // A slideshow shorter than the music's making waits for it here.
+    if (const int held = music.Release(); encoded == 0 && rendered == 0) encoded = held;
     closed = video.Close();
     // An encoder error wins: it is what ended the render, or it came with the last frames.
     return encoded != 0 ? encoded : rendered;
@@ -358,13 +411,23 @@ int EncodeSlideshow(const CEncodeArgs* args)
     if (!BuildEncoderInitTexts(*args->m_pProfile, args->m_strAppFolder, args->m_strVideoFile,
                                args->m_strAudioFile, texts, args->m_nAspectRatio, &failure))
         return kRunFailed;
+    // A module that cannot hold a video for its music starts once the music is there; music that
+    // was never made starts nothing.
+    const CMusicGate* music = args->m_pMusic;
+    const bool musicLater =
+        music && music->IsPending() && exports.HasMusicLater() && !texts.m_strAudioFile.isEmpty();
+    if (music && !musicLater) {
+        if (!music->Wait()) return kRunStopped;
+        music = nullptr;
+    }
     LogInit(*args, texts);
     CModuleVideo video(exports);
-    video.Start(texts);
+    video.Start(texts, musicLater);
     video.NoteStart();
     WriteDriverLog(*args, "End init encoder");
     int closed = 0;
-    int result = RenderFrames(*args, texts, video, closed);
+    CMusicHold hold(music, video);
+    int result = RenderFrames(*args, texts, video, hold, closed);
     // A file whose end could not be written is no video, though every frame went in.
     if (result == 0 && closed != 0) result = closed;
     if (result != kRunSucceeded && result != kRunStopped) {

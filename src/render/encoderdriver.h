@@ -12,6 +12,7 @@
 
 class CDeferredLog;
 struct CEarlySlide;
+class CMusicGate;
 class CStopToken;
 
 // What the make-video run asks of one slideshow's encode. The slideshow is a snapshot; the profile
@@ -30,6 +31,7 @@ struct CEncodeArgs
     const CProfileTexts* m_pProfile = nullptr;
     QString m_strVideoFile;               // the slideshow's video file
     QString m_strAudioFile;               // the joined MP2 track
+    const CMusicGate* m_pMusic = nullptr; // may be null: the track is complete; else read once it opens
     QStringList* m_pUnreadable = nullptr; // may be null: collects the pictures that could not be read
     CDeferredLog* m_pLog = nullptr;       // may be null: the driver's lines go to g_EncoderLog at once
     CEarlySlide* m_pFirstSlide = nullptr; // may be null: the first picture, decoded ahead (taken from here)

@@ -3,6 +3,7 @@
 #include "model/musicjoin.h"
 #include "platform/stoptoken.h"
 #include "render/encoderdriver.h"
+#include "render/musicgate.h"
 #include "render/rendertypes.h"
 #include "render/runfiles.h"
 #include "render/slideprefetch.h"
@@ -123,7 +124,7 @@ public:
 private:
     struct CSlideshowJob;
     class CSchedule;
-    void EncodeSlideshows(int parallel, CRunFiles& files, CMakeVideoResult& result);
+    void SetQueueShare(int parallel);
     void DecodeFirstSlides(int count, std::vector<std::thread>& decoders);
     bool StartJob(CSlideshowJob& job, CRunFiles& files);
     void EncodeOne(CSlideshowJob& job);
@@ -134,6 +135,7 @@ private:
     ProgressFn m_progress;
     SlideshowDoneFn m_done;
     CStopToken m_stop;
+    CMusicGate m_music;                     // the joined track, which the first encodes start without
     size_t m_nQueueBytes = 0;               // each encode's share of the frames queued for the encoders
     std::vector<CEarlySlide> m_firstSlides; // of the slideshows that start first, by position
 };

@@ -140,11 +140,59 @@ inline __m128i SamplePair(const uint32_t* row, int32_t su, int32_t da)
 }
 #endif
 
+#if defined(__x86_64__) || defined(__i386__)
+// SampleRowOpaque's loop eight columns at a time where every column pair lies inside the row: the
+// pairs gathered, each lane weighted as SamplePair weights it; a column at an edge alone, as the plain
+// loop does it. Returns where it stopped; su follows.
+__attribute__((target("avx2"))) int SampleRowOpaqueAvx2(const uint32_t* row, int sw, int32_t& su, int32_t da,
+                                                        uint32_t* d, int x, int xe)
+{
+    const __m256i steps = _mm256_mullo_epi32(_mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7), _mm256_set1_epi32(da));
+    const __m256i zero = _mm256_setzero_si256(), full = _mm256_set1_epi16(256);
+    const __m256i low8 = _mm256_set1_epi32(0xff), opaque = _mm256_set1_epi32(int(kOpaque));
+    const int* left = reinterpret_cast<const int*>(row);
+    const int* right = reinterpret_cast<const int*>(row + 1);
+    while (x + 8 <= xe) {
+        // The eight columns run one way, so the ends bound them all.
+        const int i0 = su >> 16, i7 = int32_t(uint32_t(su) + 7 * uint32_t(da)) >> 16;
+        if (std::min(i0, i7) < 0 || std::max(i0, i7) >= sw - 1) {
+            const int i1 = std::min(i0 + 1, sw - 1);
+            d[x++] = LerpPixel(row[std::max(i0, 0)], row[std::max(i1, 0)], (su >> 8) & 0xff) | kOpaque;
+            su = int32_t(uint32_t(su) + uint32_t(da));
+            continue;
+        }
+        const __m256i u = _mm256_add_epi32(_mm256_set1_epi32(su), steps);
+        const __m256i at = _mm256_srai_epi32(u, 16);
+        const __m256i a = _mm256_i32gather_epi32(left, at, 4), b = _mm256_i32gather_epi32(right, at, 4);
+        const __m256i f = _mm256_and_si256(_mm256_srli_epi32(u, 8), low8);
+        const __m256i f2 = _mm256_or_si256(f, _mm256_slli_epi32(f, 16));
+        // Per 128-bit half: columns 0 and 1 in the low products, 2 and 3 in the high ones.
+        const __m256i wl = _mm256_unpacklo_epi32(f2, f2), wh = _mm256_unpackhi_epi32(f2, f2);
+        const __m256i l = _mm256_srli_epi16(
+            _mm256_add_epi16(_mm256_mullo_epi16(_mm256_unpacklo_epi8(a, zero), _mm256_sub_epi16(full, wl)),
+                             _mm256_mullo_epi16(_mm256_unpacklo_epi8(b, zero), wl)),
+            8);
+        const __m256i h = _mm256_srli_epi16(
+            _mm256_add_epi16(_mm256_mullo_epi16(_mm256_unpackhi_epi8(a, zero), _mm256_sub_epi16(full, wh)),
+                             _mm256_mullo_epi16(_mm256_unpackhi_epi8(b, zero), wh)),
+            8);
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(d + x),
+                            _mm256_or_si256(_mm256_packus_epi16(l, h), opaque));
+        x += 8;
+        su = int32_t(uint32_t(su) + 8 * uint32_t(da));
+    }
+    return x;
+}
+#endif
+
 // d[x] = opaque LerpPixel of row at su >> 16 and the next column, su stepping by da, for x in
 // [xs, xe); columns clamp to [0, sw - 1] as in the plain loop.
 void SampleRowOpaque(const uint32_t* row, int sw, int32_t su, int32_t da, uint32_t* d, int xs, int xe)
 {
     int x = xs;
+#if defined(__x86_64__) || defined(__i386__)
+    if (HasAvx2()) x = SampleRowOpaqueAvx2(row, sw, su, da, d, x, xe);
+#endif
 #ifdef __SSE2__
     const __m128i opaque = _mm_set1_epi32(int(kOpaque));
     while (x + 4 <= xe) {
@@ -197,11 +245,82 @@ inline __m128i SampleTwo(const uint32_t* base, int stride, int32_t sua, int32_t 
 }
 #endif
 
+#if defined(__x86_64__) || defined(__i386__)
+// (a x (256 - w) + b x w) >> 8 in 16-bit lanes: a and b the bytes of one half of each pixel pair.
+__attribute__((target("avx2"))) inline __m256i LerpLanesAvx2(__m256i a, __m256i b, __m256i w)
+{
+    return _mm256_srli_epi16(
+        _mm256_add_epi16(_mm256_mullo_epi16(a, _mm256_sub_epi16(_mm256_set1_epi16(256), w)),
+                         _mm256_mullo_epi16(b, w)),
+        8);
+}
+
+// SampleRowTurnedOpaque's loop eight points at a time where all lie inside the picture: the four
+// neighbours of each gathered, blended across with its fx and down with its fy as SampleTwo does; a
+// point at an edge alone, as Sample does it. Returns where it stopped; su and sv follow.
+__attribute__((target("avx2"))) int SampleRowTurnedOpaqueAvx2(const uint32_t* base, int stride, int sw, int sh,
+                                                              int32_t& su, int32_t& sv, int32_t da, int32_t dc,
+                                                              uint32_t* d, int x, int xe)
+{
+    const __m256i k = _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7);
+    const __m256i stepU = _mm256_mullo_epi32(k, _mm256_set1_epi32(da));
+    const __m256i stepV = _mm256_mullo_epi32(k, _mm256_set1_epi32(dc));
+    const __m256i zero = _mm256_setzero_si256(), low8 = _mm256_set1_epi32(0xff);
+    const __m256i rowStep = _mm256_set1_epi32(stride), opaque = _mm256_set1_epi32(int(kOpaque));
+    const int* topLeft = reinterpret_cast<const int*>(base);
+    const int* topRight = topLeft + 1;
+    const int* bottomLeft = topLeft + stride;
+    const int* bottomRight = bottomLeft + 1;
+    auto inside = [&](int32_t u, int32_t v) {
+        return unsigned(u >> 16) < unsigned(sw - 1) && unsigned(v >> 16) < unsigned(sh - 1);
+    };
+    while (x + 8 <= xe) {
+        // The eight points lie on a line, so its ends bound them all.
+        const int32_t su7 = int32_t(uint32_t(su) + 7 * uint32_t(da)), sv7 = int32_t(uint32_t(sv) + 7 * uint32_t(dc));
+        if (!inside(su, sv) || !inside(su7, sv7)) {
+            d[x++] = Sample(base, stride, sw, sh, su, sv) | kOpaque;
+            su = int32_t(uint32_t(su) + uint32_t(da));
+            sv = int32_t(uint32_t(sv) + uint32_t(dc));
+            continue;
+        }
+        const __m256i u = _mm256_add_epi32(_mm256_set1_epi32(su), stepU);
+        const __m256i v = _mm256_add_epi32(_mm256_set1_epi32(sv), stepV);
+        const __m256i at =
+            _mm256_add_epi32(_mm256_mullo_epi32(_mm256_srai_epi32(v, 16), rowStep), _mm256_srai_epi32(u, 16));
+        const __m256i tl = _mm256_i32gather_epi32(topLeft, at, 4), tr = _mm256_i32gather_epi32(topRight, at, 4);
+        const __m256i bl = _mm256_i32gather_epi32(bottomLeft, at, 4);
+        const __m256i br = _mm256_i32gather_epi32(bottomRight, at, 4);
+        // Each weight in the 16-bit lanes of its pixel's bytes, for the low and the high pixel pairs.
+        const __m256i fx = _mm256_and_si256(_mm256_srli_epi32(u, 8), low8);
+        const __m256i fy = _mm256_and_si256(_mm256_srli_epi32(v, 8), low8);
+        const __m256i fx2 = _mm256_or_si256(fx, _mm256_slli_epi32(fx, 16));
+        const __m256i fy2 = _mm256_or_si256(fy, _mm256_slli_epi32(fy, 16));
+        const __m256i wxl = _mm256_unpacklo_epi32(fx2, fx2), wxh = _mm256_unpackhi_epi32(fx2, fx2);
+        const __m256i wyl = _mm256_unpacklo_epi32(fy2, fy2), wyh = _mm256_unpackhi_epi32(fy2, fy2);
+        const __m256i l = LerpLanesAvx2(
+            LerpLanesAvx2(_mm256_unpacklo_epi8(tl, zero), _mm256_unpacklo_epi8(tr, zero), wxl),
+            LerpLanesAvx2(_mm256_unpacklo_epi8(bl, zero), _mm256_unpacklo_epi8(br, zero), wxl), wyl);
+        const __m256i h = LerpLanesAvx2(
+            LerpLanesAvx2(_mm256_unpackhi_epi8(tl, zero), _mm256_unpackhi_epi8(tr, zero), wxh),
+            LerpLanesAvx2(_mm256_unpackhi_epi8(bl, zero), _mm256_unpackhi_epi8(br, zero), wxh), wyh);
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(d + x),
+                            _mm256_or_si256(_mm256_packus_epi16(l, h), opaque));
+        x += 8;
+        su = int32_t(uint32_t(su) + 8 * uint32_t(da));
+        sv = int32_t(uint32_t(sv) + 8 * uint32_t(dc));
+    }
+    return x;
+}
+#endif
+
 // d[x] = opaque Sample at (su, sv), stepping by (da, dc), for x in [xs, xe) (a turned draw).
 void SampleRowTurnedOpaque(const uint32_t* base, int stride, int sw, int sh, int32_t su, int32_t sv, int32_t da,
                            int32_t dc, uint32_t* d, int xs, int xe)
 {
     int x = xs;
+#if defined(__x86_64__) || defined(__i386__)
+    if (HasAvx2()) x = SampleRowTurnedOpaqueAvx2(base, stride, sw, sh, su, sv, da, dc, d, x, xe);
+#endif
 #ifdef __SSE2__
     const __m128i opaque = _mm_set1_epi32(int(kOpaque));
     auto inside = [&](int32_t u, int32_t v) {

@@ -1,5 +1,6 @@
 #include "render/runfiles.h"
 
+#include "platform/heldfilelock.h"
 #include "platform/regularfile.h"
 #include "platform/replacefile.h"
 
@@ -271,4 +272,16 @@ bool IsPartialVideoName(const QString& fileName)
     static const QRegularExpression partial(QStringLiteral("^.+%1(~[0-9]+)?(\\.[^./]*)?$")
                                                 .arg(QRegularExpression::escape(QLatin1String(kPartialMark))));
     return partial.match(fileName).hasMatch();
+}
+
+bool LockRunFolder(CHeldFileLock& lock, const QString& tempFolder, QString& message)
+{
+    QString lockReason;
+    const CHeldFileLock::Result locked = lock.TryLock(&lockReason);
+    if (locked == CHeldFileLock::Result::Locked) return true;
+    message = locked == CHeldFileLock::Result::HeldByOther
+                  ? QString("Another make-video run is using the temp folder %1. Wait until it has ended.")
+                        .arg(tempFolder)
+                  : QString("Can not lock the temp folder %1: %2").arg(tempFolder, lockReason);
+    return false;
 }

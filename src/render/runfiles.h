@@ -7,6 +7,8 @@
 #include <mutex>
 #include <vector>
 
+class CHeldFileLock;
+
 // Creates an empty file at wanted, or when that name is taken at "<base>~N.<ext>" beside it, never
 // opening an existing file. The name made, or empty when none could be made (reason, when given,
 // then says why in the system's words).
@@ -76,3 +78,7 @@ bool IsPartialVideoName(const QString& fileName);
 
 // Moves a finished file over target in one step (an older file there is replaced).
 bool ReplaceFile(const QString& from, const QString& target, QString* reason = nullptr);
+
+// Takes a run's lock on its temp folder, held while lock lives. False, with the message for the
+// user, when another run holds it or it cannot be taken.
+bool LockRunFolder(CHeldFileLock& lock, const QString& tempFolder, QString& message);

@@ -19,6 +19,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <cmath>
 #include <condition_variable>
@@ -616,7 +617,51 @@ TEST(MakeVideoRunFaults, MusicFileThatCannotBeConvertedIsNamed)
         const QString log = QString::fromUtf8(ReadAll(dir + "/run.log"));
         EXPECT_TRUE(log.contains(result.m_strMessage)) << log.toStdString();
         EXPECT_FALSE(QFile::exists(dir + "/show.mpg"));
+        // The encode begun beside the music is given up: no slideshow result, line or file of it.
+        EXPECT_TRUE(result.m_slideshows.empty());
+        EXPECT_FALSE(log.contains("Begin make Slideshow video")) << log.toStdString();
+        EXPECT_EQ(FilesIn(dir), QStringList({"a.jpg", "noise.mp3", "run.log"}));
+        EXPECT_TRUE(FilesIn(dir + "/temp").filter("show").isEmpty()) << FilesIn(dir + "/temp").join(' ').toStdString();
     }
+}
+
+// The encodes begin while the music is made, yet the log reads as the run's steps one after
+// another: the music's end, then each slideshow from its beginning to its end.
+TEST(MakeVideoRunMusic, LogReadsTheMusicBeforeTheSlideshows)
+{
+    const QString dir = TestTempFolder("run_log_order");
+    const QString a = WriteNoisyPicture(dir + "/a.jpg", 1), b = WriteNoisyPicture(dir + "/b.jpg", 2);
+    QFile::remove(dir + "/run.log");
+    SetLogFile(dir + "/run.log");
+    CMakeVideoRequest request = RequestFor(dir, dir + "/temp", {a, b}, {dir + "/v0.mpg", dir + "/v1.mpg"});
+    request.m_music.push_back({TestProgramFolder + "/menu_pic/default.mp3", dir + "/temp/music.mp2", 3});
+    request.m_nParallel = 2;
+    CMakeVideoRun run(request);
+    // The bar moves only once the music is there.
+    std::atomic<int> calls{0};
+    std::atomic<bool> progressBeforeMusic{false};
+    run.SetProgress([&](int, int) {
+        if (calls++ == 0 && !ReadAll(dir + "/run.log").contains("End make slideshow audio"))
+            progressBeforeMusic = true;
+    });
+    const CMakeVideoResult result = run.Run();
+    SetLogFile(QString());
+    EXPECT_GT(calls, 0);
+    EXPECT_FALSE(progressBeforeMusic);
+    ASSERT_EQ(result.m_nResult, kRunSucceeded) << result.m_strMessage.toStdString();
+    ASSERT_EQ(result.m_slideshows.size(), 2u);
+    const QString log = QString::fromUtf8(ReadAll(dir + "/run.log"));
+    const QStringList steps = {"Begin make slideshow audio", "End make slideshow audio return value:0",
+                               "Begin make Slideshow video index:0", "End make Slideshow return value:0",
+                               "Begin make Slideshow video index:1", "End make Slideshow return value:0"};
+    qsizetype at = 0;
+    for (const QString& step : steps) {
+        const qsizetype found = log.indexOf(step, at);
+        ASSERT_GE(found, at) << step.toStdString() << " in order in:\n" << log.toStdString();
+        at = found + step.size();
+    }
+    for (int i = 0; i < 2; ++i)
+        EXPECT_GT(VideoFrames(request.m_slideshows[size_t(i)].m_strVideoFile), 0);
 }
 
 // Profile values that the program or the encoder cannot use fail the video with the value and

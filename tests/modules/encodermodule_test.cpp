@@ -191,6 +191,75 @@ TEST_P(EncoderCaseTest, HeldFramesWriteWhatCopiedFramesWrite)
     EXPECT_EQ(bytesCopied, ReadFile(dir + "/held." + c.ext));
 }
 
+// A video started before its music file exists: its packets are held until the music is ready,
+// and the file is byte for byte the one a start with the music writes, whether the music comes
+// before the first frame, between frames, or only at the close.
+TEST_P(EncoderCaseTest, VideoStartedBeforeItsMusicWritesWhatAStartWithItWrites)
+{
+    const EncodeCase& c = GetParam();
+    const QByteArray size = QByteArray::number(c.width) + "x" + QByteArray::number(c.height);
+    const QString dir = m_strDir + "/" + c.name;
+    QDir().mkpath(dir);
+    const int frames = 40;
+    const QByteArray music = m_strMusic.toLocal8Bit();
+    const QString withOut = dir + "/withmusic." + c.ext;
+    const QByteArray with = withOut.toLocal8Bit();
+    TavinEncoderSession* s = m_encoder.initSession(c.width, c.height, with.constData(), "", music.constData(),
+                                                   c.audioCodec, c.audioBitRate, c.sampleRate, c.channels,
+                                                   c.videoCodec, c.videoBitRate, size.constData(), c.frameRate);
+    for (int i = 0; i < frames; ++i)
+        ASSERT_EQ(m_encoder.encodeSession(s, TestFrameI420(c.width, c.height, i).data()), 0);
+    ASSERT_EQ(m_encoder.closeSession(s), 0);
+    const QByteArray expected = ReadFile(withOut);
+    ASSERT_FALSE(expected.isEmpty());
+
+    const QString lateMusic = dir + "/late.wav";
+    const QByteArray late = lateMusic.toLocal8Bit();
+    for (const int readyAt : {0, 1, 17, frames}) {
+        SCOPED_TRACE(readyAt);
+        QFile::remove(lateMusic);
+        const QString out = dir + "/later" + QString::number(readyAt) + "." + c.ext;
+        const QByteArray o = out.toLocal8Bit();
+        s = m_encoder.initMusicLater(c.width, c.height, 1, 1, o.constData(), "", late.constData(), c.audioCodec,
+                                     c.audioBitRate, c.sampleRate, c.channels, c.videoCodec, c.videoBitRate,
+                                     size.constData(), c.frameRate);
+        ASSERT_TRUE(s);
+        for (int i = 0; i < frames; ++i) {
+            if (i == readyAt) {
+                ASSERT_TRUE(QFile::copy(m_strMusic, lateMusic));
+                ASSERT_EQ(m_encoder.musicReady(s), 0);
+            }
+            ASSERT_EQ(m_encoder.encodeSession(s, TestFrameI420(c.width, c.height, i).data()), 0);
+        }
+        // Not ready before the close: the close reads the music first.
+        if (readyAt == frames) {
+            ASSERT_TRUE(QFile::copy(m_strMusic, lateMusic));
+        }
+        ASSERT_EQ(m_encoder.closeSession(s), 0);
+        EXPECT_EQ(ReadFile(out), expected);
+    }
+}
+
+// Music that is not there when it is said to be ready: the video fails as a start without it
+// would, at that call, at every later frame and at the close.
+TEST_F(EncoderModuleTest, MusicMissingWhenReadyFailsTheVideo)
+{
+    const EncodeCase& c = EncodeCases[0];
+    const QString out = m_strDir + "/nomusic.mpg";
+    const QByteArray o = out.toLocal8Bit(), missing = (m_strDir + "/nosuch.mp2").toLocal8Bit();
+    const QByteArray size = QByteArray::number(c.width) + "x" + QByteArray::number(c.height);
+    TavinEncoderSession* s = m_encoder.initMusicLater(c.width, c.height, 1, 1, o.constData(), "",
+                                                      missing.constData(), c.audioCodec, c.audioBitRate,
+                                                      c.sampleRate, c.channels, c.videoCodec, c.videoBitRate,
+                                                      size.constData(), c.frameRate);
+    ASSERT_TRUE(s);
+    for (int i = 0; i < 5; ++i)
+        ASSERT_EQ(m_encoder.encodeSession(s, TestFrameI420(c.width, c.height, i).data()), 0);
+    EXPECT_EQ(m_encoder.musicReady(s), TE_ERR_AUDIO_INPUT);
+    EXPECT_EQ(m_encoder.encodeSession(s, TestFrameI420(c.width, c.height, 5).data()), TE_ERR_AUDIO_INPUT);
+    EXPECT_EQ(m_encoder.closeSession(s), TE_ERR_AUDIO_INPUT);
+}
+
 // A codec that reads memory nobody wrote makes a different file from the same frames whenever the
 // heap holds something else (as it does under another load); every new block is filled with a
 // different byte for each encode, so such a read shows at once.

@@ -58,6 +58,8 @@ struct CEncoderModule
     PFN_closeEncoderSession closeSession = nullptr;
     PFN_EncoderSessionFrameLayout heldLayout = nullptr;
     PFN_EncHeldFrameSession encodeHeld = nullptr;
+    PFN_initEncoderSessionMusicLater initMusicLater = nullptr;
+    PFN_EncoderSessionMusicReady musicReady = nullptr;
 
     bool Load()
     {
@@ -70,8 +72,10 @@ struct CEncoderModule
         closeSession = module.Function<PFN_closeEncoderSession>("closeEncoderSession");
         heldLayout = module.Function<PFN_EncoderSessionFrameLayout>("EncoderSessionFrameLayout");
         encodeHeld = module.Function<PFN_EncHeldFrameSession>("EncHeldFrameSession");
+        initMusicLater = module.Function<PFN_initEncoderSessionMusicLater>("initEncoderSessionMusicLater");
+        musicReady = module.Function<PFN_EncoderSessionMusicReady>("EncoderSessionMusicReady");
         return init && encode && close && initSession && encodeSession && closeSession && heldLayout &&
-               encodeHeld;
+               encodeHeld && initMusicLater && musicReady;
     }
 };
 

@@ -5,6 +5,7 @@
 #include "render/encoderdriver.h"
 #include "render/encoderlog.h"
 #include "render/framesizetable.h"
+#include "render/musicgate.h"
 #include "render/panzoom.h"
 #include "render/slideprefetch.h"
 
@@ -13,6 +14,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace {
@@ -395,6 +397,27 @@ TEST_F(EncoderDriverTest, ModuleErrorEndsTheRenderAndIsPassedOn)
     EXPECT_EQ(Order(), "ifc"); // closed all the same
     // A module that gives no words of its own: the code is named.
     EXPECT_EQ(failure, "the encoder failed with error 77");
+}
+
+// A module without the calls that hold a video for its music starts only once the music is there;
+// music that was never made starts nothing.
+TEST_F(EncoderDriverTest, ModuleWithoutMusicLaterStartsOnceTheMusicIsThere)
+{
+    {
+        CMusicGate failed;
+        failed.Open(false);
+        m_args.m_pMusic = &failed;
+        EXPECT_EQ(EncodeSlideshow(&m_args), kRunStopped);
+        EXPECT_EQ(Order(), "");
+    }
+    *m_pState = RecorderState{};
+    CMusicGate music;
+    m_args.m_pMusic = &music;
+    std::thread opener([&music] { music.Open(true); });
+    EXPECT_EQ(EncodeSlideshow(&m_args), 0);
+    opener.join();
+    EXPECT_EQ(Order(), "ifc");
+    EXPECT_GT(m_pState->frames, 0);
 }
 
 TEST_F(EncoderDriverTest, CancelEndsAfterTheCurrentFrame)

@@ -1,8 +1,6 @@
 // Grabs every control in each of its states into PNG files under <build>/gallery, for a person to
 // look at. Each file is named <control>_<state>.png.
-#include "platform/crtrand.h"
 #include "skin/skinlibrary.h"
-#include "spare/drawhelpers.h"
 #include "support/gallerydir.h"
 #include "widgets/bitmapresource.h"
 #include "widgets/capacitybar.h"
@@ -310,31 +308,6 @@ TEST_F(Gallery, MainDialogUnderSkin)
     EXPECT_TRUE(
         dialog.grab(QRect(50, 500, 770, 52)).toImage().save(kGalleryDir + "/skinned_maindialog_bottom.png"));
     SkinShutdown();
-}
-
-TEST_F(Gallery, DrawingHelpers)
-{
-    SeedRand(1);
-    CDrawEffectHelper helper;
-    QImage fills(16 * 64, 40, QImage::Format_RGB32);
-    fills.fill(Qt::white);
-    for (int type = 0; type < 16; ++type)
-        helper.FillEffect(fills, type, QRect(type * 64 + 2, 2, 60, 36), QColor(0x2f, 0x6e, 0xb8),
-                          QColor(0xe8, 0xf0, 0xfa), QColor(0x10, 0x2a, 0x4a), 12, 10);
-    EXPECT_TRUE(fills.save(kGalleryDir + "/drawhelpers_fills_0_to_15.png"));
-    QImage sprite = LoadBitmapResource(IDB_PHOTOS_ADD_HOVER);
-    QImage shadows(200, 40, QImage::Format_RGB32);
-    shadows.fill(QColor(0xee, 0xf2, 0xf7));
-    helper.DrawBitmap(shadows, 5, 5, 25, 25, sprite, true, kMagentaKey, 0, false, 0, 0, 0, 0, Qt::black);
-    helper.DrawBitmap(shadows, 45, 5, 25, 25, sprite, true, kMagentaKey, kEffectGrey, false, 0, 0, 0, 0,
-                      Qt::black);
-    helper.DrawBitmap(shadows, 85, 5, 25, 25, sprite, true, kMagentaKey, kEffectShadow, true, 3, 3, 0, 0,
-                      Qt::black);
-    helper.DrawBitmap(shadows, 125, 5, 25, 25, sprite, true, kMagentaKey, kEffectBlurredShadow, true, 3, 3, 5,
-                      5, Qt::black);
-    helper.DrawBitmap(shadows, 165, 5, 25, 25, sprite, true, kMagentaKey, kEffectColorize, false, 0, 0, 0, 0,
-                      QColor(0x3f, 0x6e, 0xa8));
-    EXPECT_TRUE(shadows.save(kGalleryDir + "/drawhelpers_bitmap_plain_grey_shadow_blurred_colour.png"));
 }
 
 } // namespace

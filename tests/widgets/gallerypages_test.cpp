@@ -1,8 +1,7 @@
-// Grabs the balloon tip, hyperlink, folder tree, page tab and splash in their states into
+// Grabs the balloon tip, hyperlink, folder tree and page tab in their states into
 // <build>/gallery/<control>_<state>.png, for a person to look at.
+#include "galleryshot.h"
 #include "recordingui.h"
-#include "spare/sparecontrols.h"
-#include "support/gallerydir.h"
 #include "widgets/balloontip.h"
 #include "widgets/foldertree.h"
 #include "widgets/hyperlink.h"
@@ -17,21 +16,6 @@
 #include <gtest/gtest.h>
 
 namespace {
-
-const QString kGalleryDir = GalleryDir();
-
-void SaveShot(const QImage& image, const QString& name)
-{
-    QDir().mkpath(kGalleryDir);
-    ASSERT_FALSE(image.isNull()) << name.toStdString();
-    EXPECT_TRUE(image.save(kGalleryDir + "/" + name + ".png")) << name.toStdString();
-}
-
-void SaveWidget(QWidget* widget, const QString& name)
-{
-    QCoreApplication::processEvents();
-    SaveShot(widget->grab().toImage(), name);
-}
 
 class GalleryPages : public ::testing::Test
 {
@@ -134,50 +118,6 @@ TEST_F(GalleryPages, PageTab)
         tab.ActivatePage(1);
         SaveWidget(&host, "pagetab_" + name + "_second");
     }
-}
-
-TEST_F(GalleryPages, GlassBarAndShadeButtons)
-{
-    QWidget dialog;
-    dialog.resize(300, 200);
-    QWidget page(&dialog);
-    page.setGeometry(0, 0, 300, 200);
-    CGlassProgressBar bar(&page);
-    bar.setGeometry(10, 10, 260, 24);
-    // The test's own scratch folder, made here: a run under another font may be the first to use it.
-    const QString folder = qEnvironmentVariable("TM_TEST_TMP", QDir::tempPath());
-    ASSERT_TRUE(QDir().mkpath(folder));
-    ASSERT_TRUE(bar.SetDiskFolder(folder));
-    dialog.show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(&dialog));
-    SaveWidget(&bar, "glassbar_disk");
-
-    struct Shade
-    {
-        int type;
-        const char* name;
-    };
-    for (const Shade& s : {Shade{0, "noise"}, Shade{1, "diagonal"}, Shade{2, "horizontal"},
-                           Shade{3, "vertical"}, Shade{4, "bump_rows"}, Shade{5, "bump_columns"},
-                           Shade{6, "bump"}, Shade{7, "spot"}, Shade{8, "metal"}}) {
-        CShadeButton button(&page);
-        button.setText("Shade");
-        button.setGeometry(10, 50, 90, 28);
-        button.SetShade(s.type, 8, 40, 20, QColor(0x3f, 0x6e, 0xa8));
-        button.show();
-        SaveWidget(&button, QString("shadebutton_%1").arg(s.name));
-    }
-}
-
-TEST_F(GalleryPages, Splash)
-{
-    CSplashWindow::EnableSplash(true);
-    ASSERT_TRUE(CSplashWindow::ShowSplash(10000, 226, nullptr));
-    QPointer<CSplashWindow> splash = CSplashWindow::Current();
-    SaveWidget(splash, "splash_shown");
-    CSplashWindow::HideSplash();
-    ASSERT_TRUE(WaitFor([&] { return splash.isNull(); }));
-    CSplashWindow::EnableSplash(false);
 }
 
 } // namespace

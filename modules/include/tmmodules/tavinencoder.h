@@ -85,6 +85,21 @@ typedef int (*PFN_EncoderSessionFrameLayout)(TavinEncoderSession* session, int* 
 typedef int (*PFN_EncHeldFrameSession)(TavinEncoderSession* session, unsigned char* frame,
                                        TavinFrameRelease release, void* opaque);
 
+/* A video that starts before its music track is made. initEncoderSessionMusicLater is
+   initEncoderSessionAspect but for the music file, which it does not read yet: the video is encoded
+   meanwhile and its packets are held. EncoderSessionMusicReady, once the file at audioPath is
+   complete, reads it and writes what was held with the music, so the file is byte for byte the one
+   initEncoderSessionAspect would have written; it answers 0, TE_ERR_AUDIO_INPUT when the music
+   cannot be read, or the code of a failed start. Later frames are written as they come.
+   closeEncoderSession on a session still held calls it first. Called on the session's thread, like
+   every call of the session. */
+typedef TavinEncoderSession* (*PFN_initEncoderSessionMusicLater)(
+    int width, int height, int aspectNum, int aspectDen, const char* outputFile, const char* yuvPath,
+    const char* audioPath, const char* audioCodec, const char* audioBitRate, const char* sampleRate,
+    const char* channels, const char* videoCodec, const char* videoBitRate, const char* frameSize,
+    const char* frameRate);
+typedef int (*PFN_EncoderSessionMusicReady)(TavinEncoderSession* session);
+
 /* Why the last call on the calling thread that did not answer 0 failed, in words for the user
    ("the video frame rate \"0\" is not one the encoder can use"); empty when it did not say. Each
    call above starts with none. Copies at most size - 1 bytes and a NUL into text and returns the
@@ -116,6 +131,14 @@ int EncoderSessionFrameLayout(TavinEncoderSession* session, int* frameBytes, int
                               int lineBytes[3]);
 int EncHeldFrameSession(TavinEncoderSession* session, unsigned char* frame, TavinFrameRelease release,
                         void* opaque);
+TavinEncoderSession* initEncoderSessionMusicLater(int width, int height, int aspectNum, int aspectDen,
+                                                  const char* outputFile, const char* yuvPath,
+                                                  const char* audioPath, const char* audioCodec,
+                                                  const char* audioBitRate, const char* sampleRate,
+                                                  const char* channels, const char* videoCodec,
+                                                  const char* videoBitRate, const char* frameSize,
+                                                  const char* frameRate);
+int EncoderSessionMusicReady(TavinEncoderSession* session);
 int EncoderFailureText(char* text, int size);
 
 #ifdef __cplusplus

@@ -2,12 +2,13 @@
 
 #include "app/apphelp.h"
 #include "app/appsettings.h"
+#include "app/apptestapp.h"
 #include "app/dialogs/transitiondialogs/transitiondialogs.h"
 #include "app/mainwindow/maindialog.h"
 #include "app/pages/output/shellopen.h"
 #include "app/pages/output/tabburn.h"
 #include "app/projectrouting.h"
-#include "apptestapp.h"
+#include "app/uiwait.h"
 #include "imagekit/ximage.h"
 #include "model/projectdocument.h"
 #include "model/projectfixture.h"
@@ -17,7 +18,6 @@
 #include "skin/skinlibrary.h"
 #include "support/fakeui.h"
 #include "support/picturefile.h"
-#include "uiwait.h"
 
 #include <QAction>
 #include <QApplication>

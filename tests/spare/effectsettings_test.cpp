@@ -1,5 +1,5 @@
 // The effect-setting dialog and the slideshow timing page, driven through their controls.
-#include "dialogtestkit.h"
+#include "app/dialogtestkit.h"
 #include "messages/messagewindow.h"
 #include "messages/windowroles.h"
 #include "model/audiofileinfo.h"

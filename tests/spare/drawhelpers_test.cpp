@@ -2,7 +2,7 @@
 #include "spare/drawhelpers.h"
 #include "spare/monitorlist.h"
 #include "spare/palettedib.h"
-#include "widgettestapp.h"
+#include "widgets/widgettestapp.h"
 
 #include <QDir>
 #include <QFile>

@@ -1,7 +1,7 @@
 #include "app/shared/projecttree.h"
+#include "app/viewstestapp.h"
 #include "messages/windowroles.h"
 #include "model/projectfixture.h"
-#include "viewstestapp.h"
 #include "widgets/richtooltip.h"
 
 #include <QHelpEvent>

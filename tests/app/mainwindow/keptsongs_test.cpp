@@ -1,9 +1,9 @@
 // A project opened while some of its music is away (a drive out) keeps it.
 
+#include "app/mainwindow/maindialogfixture.h"
 #include "app/pages/output/tabburn.h"
 #include "app/pages/structure/musictracklist.h"
 #include "app/pages/structure/tabstructure.h"
-#include "maindialogfixture.h"
 #include "model/recordingmusic.h"
 #include "resourceids.h"
 #include "support/gallerydir.h"

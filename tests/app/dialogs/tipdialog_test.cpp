@@ -1,7 +1,7 @@
 #include "app/appsettings.h"
+#include "app/apptestapp.h"
 #include "app/dialogs/aboutdialog.h"
 #include "app/dialogs/tipdialog.h"
-#include "apptestapp.h"
 #include "messages/messagewindow.h"
 #include "resourceids.h"
 #include "widgets/hyperlink.h"

@@ -1,9 +1,9 @@
 // Every choice the shipped profiles offer is one our encoder module serves: each value of each
 // list, the others at their current values, makes a short video through the real module.
 #include "model/outputprofilecatalog.h"
+#include "model/scratchfolder.h"
 #include "platform/module.h"
 #include "render/framesizetable.h"
-#include "scratchfolder.h"
 #include "tmmodules/tavinencoder.h"
 
 #include <QFileInfo>

@@ -1,4 +1,4 @@
-#include "maindialogfixture.h"
+#include "app/mainwindow/maindialogfixture.h"
 
 #include "app/appsettings.h"
 #include "app/pages/effects/imageline.h"

@@ -1,12 +1,12 @@
 // A project opened while some of its pictures are away (a card out, a folder renamed) keeps them.
 
+#include "app/mainwindow/maindialogfixture.h"
 #include "app/pages/output/tabburn.h"
 #include "app/pages/photos/photothumbnaillist.h"
 #include "app/pages/photos/slidedetaillist.h"
 #include "app/pages/photos/tabphotos.h"
 #include "app/shared/projecttree.h"
 #include "editor/modifydialog.h"
-#include "maindialogfixture.h"
 #include "model/editrecord.h"
 #include "model/transitionfactory.h"
 #include "model/transitionparam.h"

@@ -1,10 +1,10 @@
 // What a user made outlives the project commands: their folders, their saved work and their music.
 #include "app/dialogs/settingsdialog.h"
+#include "app/mainwindow/maindialogfixture.h"
 #include "app/pages/photos/tabphotos.h"
 #include "app/pages/structure/musictracklist.h"
 #include "app/pages/structure/tabstructure.h"
 #include "app/shared/projecttree.h"
-#include "maindialogfixture.h"
 #include "model/audiofileinfo.h"
 #include "model/folderops.h"
 #include "resourceids.h"

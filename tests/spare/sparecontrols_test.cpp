@@ -1,5 +1,5 @@
-#include "recordingui.h"
 #include "spare/sparecontrols.h"
+#include "widgets/recordingui.h"
 
 #include <QDir>
 #include <QFile>

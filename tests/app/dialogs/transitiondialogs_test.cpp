@@ -1,6 +1,6 @@
 // The transition settings dialogs, driven through clicks and key presses on their controls.
 #include "app/dialogs/transitiondialogs/transitiondialogs.h"
-#include "dialogtestkit.h"
+#include "app/dialogtestkit.h"
 #include "messages/messagewindow.h"
 #include "model/transitionfactory.h"
 #include "model/transitiontypes.h"

@@ -1,12 +1,12 @@
+#include "app/apptestapp.h"
 #include "app/dialogs/settingsdialog.h"
-#include "apptestapp.h"
+#include "app/uiwait.h"
 #include "messages/messagewindow.h"
 #include "messages/windowroles.h"
 #include "model/imageeffects.h"
 #include "model/projectfixture.h"
 #include "model/transitionfactory.h"
 #include "resourceids.h"
-#include "uiwait.h"
 #include "widgets/widgetuiservices.h"
 
 #include <QCheckBox>
