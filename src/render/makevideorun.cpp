@@ -109,6 +109,60 @@ CMakeVideoRequest MakeVideoRequestOf(CProjectDocument& doc, const QString& outpu
 
 CMakeVideoRun::CMakeVideoRun(CMakeVideoRequest request) : m_request(std::move(request)) {}
 
+CMakeVideoResult CMakeVideoRun::Run()
+{
+    CMakeVideoResult result;
+    if (m_request.m_slideshows.empty()) return result;
+    // Refused before anything is made: the media library would take such a name for an address.
+    const QString refused = SchemeNameIn(m_request);
+    if (!refused.isEmpty()) {
+        result.m_nResult = kRunFailed;
+        result.m_strMessage = SchemeRefusalOf(refused);
+        WriteLog(result.m_strMessage);
+        return result;
+    }
+    const QString tempFolder = QFileInfo(m_request.m_strJoinedTrack).absolutePath();
+    // Without its folders the run cannot start: the reason is the folder's, not a lock's.
+    if (m_request.m_strFolderError.isEmpty()) MakeFolderPath(tempFolder, &m_request.m_strFolderError);
+    if (!m_request.m_strFolderError.isEmpty()) {
+        result.m_nResult = kRunFailed;
+        result.m_strMessage = m_request.m_strFolderError;
+        WriteLog(result.m_strMessage);
+        return result;
+    }
+    // Two runs on one temp folder would remove each other's working files.
+    // Held while the run lives: what a killed run left is never taken for a run in progress.
+    CHeldFileLock lock(QDir(tempFolder).filePath(kRunLockName));
+    QString lockReason;
+    if (const CHeldFileLock::Result locked = lock.TryLock(&lockReason);
+        locked != CHeldFileLock::Result::Locked) {
+        result.m_nResult = kRunFailed;
+        result.m_strMessage =
+            locked == CHeldFileLock::Result::HeldByOther
+                ? QString("Another make-video run is using the temp folder %1. Wait until it has ended.")
+                      .arg(tempFolder)
+                : QString("Can not lock the temp folder %1: %2").arg(tempFolder, lockReason);
+        WriteLog(result.m_strMessage);
+        return result;
+    }
+    // Removed when the run ends, however it ends; what a killed run left goes first.
+    CRunFiles files(QDir(tempFolder).filePath(kRunRecordName), m_request.m_strOutputFolder);
+    for (const QString& path : files.Reclaimed())
+        WriteLog(QString("Removed a working file of a run that was ended early: %1").arg(path));
+    for (const QString& path : files.PassedOver())
+        WriteLog(QString("Passed over a file the record of an ended run lists: %1").arg(path));
+    WriteLog("Begin make Video files process");
+    WriteLog("Begin make slideshow audio");
+    const int parallel = m_request.m_nParallel > 0 ? m_request.m_nParallel : ParallelEncodesFor(m_request);
+    MakeMusicAndVideos(parallel, files, result);
+    m_firstSlides.clear();
+    files.RemoveAll();
+    result.m_leftFiles = files.TakeRemoveFailures();
+    for (const QString& failure : std::as_const(result.m_leftFiles))
+        WriteLog(failure);
+    return result;
+}
+
 void CMakeVideoRun::DecodeFirstSlides(int count, std::vector<std::thread>& decoders)
 {
     const FrameSizeEntry* size =
@@ -365,6 +419,9 @@ public:
         StopFrom(m_nHead + 1, files);
     }
 
+    // Without the music: nothing of the slideshows started before it is kept.
+    void GiveUp(CRunFiles& files) { StopFrom(0, files); }
+
     // A stop starts no further encode.
     void StartMore(CRunFiles& files)
     {
@@ -440,7 +497,6 @@ private:
         return true;
     }
 
-public:
     // What still runs from `first` on is after the slideshow the run ended at (or the run ended
     // before any): stopped, and nothing of it kept.
     void StopFrom(int first, CRunFiles& files)
@@ -454,8 +510,6 @@ public:
         }
     }
 
-private:
-
     CMakeVideoRun& m_run;
     const int m_nParallel;
     int m_nCount = 0;
@@ -465,59 +519,9 @@ private:
     int m_nNext = 0, m_nHead = 0, m_nRunning = 0, m_nFirstFailure = 0;
 };
 
-void CMakeVideoRun::SetQueueShare(int parallel)
+// The music, with the first slideshows encoding beside it, then the rest of the slideshows.
+void CMakeVideoRun::MakeMusicAndVideos(int parallel, CRunFiles& files, CMakeVideoResult& result)
 {
-    // The encodes at once share one encode's queue: it carries still frames into the transitions
-    // when one runs alone, and with several the others keep the cores busy meanwhile.
-    const int atOnce = std::clamp(parallel, 1, std::max(1, int(m_request.m_slideshows.size())));
-    m_nQueueBytes = CEncodePipeline::kQueueBytes / size_t(atOnce);
-}
-
-CMakeVideoResult CMakeVideoRun::Run()
-{
-    CMakeVideoResult result;
-    if (m_request.m_slideshows.empty()) return result;
-    // Refused before anything is made: the media library would take such a name for an address.
-    const QString refused = SchemeNameIn(m_request);
-    if (!refused.isEmpty()) {
-        result.m_nResult = kRunFailed;
-        result.m_strMessage = SchemeRefusalOf(refused);
-        WriteLog(result.m_strMessage);
-        return result;
-    }
-    const QString tempFolder = QFileInfo(m_request.m_strJoinedTrack).absolutePath();
-    // Without its folders the run cannot start: the reason is the folder's, not a lock's.
-    if (m_request.m_strFolderError.isEmpty()) MakeFolderPath(tempFolder, &m_request.m_strFolderError);
-    if (!m_request.m_strFolderError.isEmpty()) {
-        result.m_nResult = kRunFailed;
-        result.m_strMessage = m_request.m_strFolderError;
-        WriteLog(result.m_strMessage);
-        return result;
-    }
-    // Two runs on one temp folder would remove each other's working files.
-    // Held while the run lives: what a killed run left is never taken for a run in progress.
-    CHeldFileLock lock(QDir(tempFolder).filePath(kRunLockName));
-    QString lockReason;
-    if (const CHeldFileLock::Result locked = lock.TryLock(&lockReason);
-        locked != CHeldFileLock::Result::Locked) {
-        result.m_nResult = kRunFailed;
-        result.m_strMessage =
-            locked == CHeldFileLock::Result::HeldByOther
-                ? QString("Another make-video run is using the temp folder %1. Wait until it has ended.")
-                      .arg(tempFolder)
-                : QString("Can not lock the temp folder %1: %2").arg(tempFolder, lockReason);
-        WriteLog(result.m_strMessage);
-        return result;
-    }
-    // Removed when the run ends, however it ends; what a killed run left goes first.
-    CRunFiles files(QDir(tempFolder).filePath(kRunRecordName), m_request.m_strOutputFolder);
-    for (const QString& path : files.Reclaimed())
-        WriteLog(QString("Removed a working file of a run that was ended early: %1").arg(path));
-    for (const QString& path : files.PassedOver())
-        WriteLog(QString("Passed over a file the record of an ended run lists: %1").arg(path));
-    WriteLog("Begin make Video files process");
-    WriteLog("Begin make slideshow audio");
-    const int parallel = m_request.m_nParallel > 0 ? m_request.m_nParallel : ParallelEncodesFor(m_request);
     const auto start = std::chrono::steady_clock::now();
     // The first picture of each slideshow that starts first decodes meanwhile: the encodes then
     // begin with a slide at hand.
@@ -531,7 +535,10 @@ CMakeVideoResult CMakeVideoRun::Run()
         for (std::thread& decoder : decoders)
             decoder.join();
         decoders.clear();
-        SetQueueShare(parallel);
+        // The encodes at once share one encode's queue: it carries still frames into the transitions
+        // when one runs alone, and with several the others keep the cores busy meanwhile.
+        const int atOnce = std::clamp(parallel, 1, std::max(1, int(m_request.m_slideshows.size())));
+        m_nQueueBytes = CEncodePipeline::kQueueBytes / size_t(atOnce);
         schedule.emplace(*this, parallel);
         schedule->StartMore(files);
     }
@@ -552,11 +559,5 @@ CMakeVideoResult CMakeVideoRun::Run()
     if (schedule && result.m_nResult == kRunSucceeded)
         schedule->Run(files, result);
     else if (schedule)
-        schedule->StopFrom(0, files);
-    m_firstSlides.clear();
-    files.RemoveAll();
-    result.m_leftFiles = files.TakeRemoveFailures();
-    for (const QString& failure : std::as_const(result.m_leftFiles))
-        WriteLog(failure);
-    return result;
+        schedule->GiveUp(files);
 }
