@@ -123,6 +123,18 @@ CMakeVideoResult CMakeVideoRun::Run()
     WriteLog("Begin make Video files process");
     WriteLog("Begin make slideshow audio");
     const int parallel = m_request.m_nParallel > 0 ? m_request.m_nParallel : ParallelEncodesFor(m_request);
+    MakeMusicAndVideos(parallel, files, result);
+    m_firstSlides.clear();
+    files.RemoveAll();
+    result.m_leftFiles = files.TakeRemoveFailures();
+    for (const QString& failure : std::as_const(result.m_leftFiles))
+        WriteLog(failure);
+    return result;
+}
+
+// The music, with the first slideshows encoding beside it, then the rest of the slideshows.
+void CMakeVideoRun::MakeMusicAndVideos(int parallel, CRunFiles& files, CMakeVideoResult& result)
+{
     const auto start = std::chrono::steady_clock::now();
     // The first picture of each slideshow that starts first decodes meanwhile: the encodes then
     // begin with a slide at hand.
@@ -157,11 +169,5 @@ CMakeVideoResult CMakeVideoRun::Run()
     if (schedule && result.m_nResult == kRunSucceeded)
         schedule->Run(files, result);
     else if (schedule)
-        schedule->StopFrom(0, files);
-    m_firstSlides.clear();
-    files.RemoveAll();
-    result.m_leftFiles = files.TakeRemoveFailures();
-    for (const QString& failure : std::as_const(result.m_leftFiles))
-        WriteLog(failure);
-    return result;
+        schedule->GiveUp(files);
 }

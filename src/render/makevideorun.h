@@ -125,6 +125,7 @@ private:
     struct CSlideshowJob;
     class CSchedule;
     void SetQueueShare(int parallel);
+    void MakeMusicAndVideos(int parallel, CRunFiles& files, CMakeVideoResult& result);
     void DecodeFirstSlides(int count, std::vector<std::thread>& decoders);
     bool StartJob(CSlideshowJob& job, CRunFiles& files);
     void EncodeOne(CSlideshowJob& job);

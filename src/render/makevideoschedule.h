@@ -53,11 +53,13 @@ public:
     void Run(CRunFiles& files, CMakeVideoResult& result);
     // A stop starts no further encode.
     void StartMore(CRunFiles& files);
+    // Without the music: nothing of the slideshows started before it is kept.
+    void GiveUp(CRunFiles& files) { StopFrom(0, files); }
+
+private:
     // What still runs from `first` on is after the slideshow the run ended at (or the run ended
     // before any): stopped, and nothing of it kept.
     void StopFrom(int first, CRunFiles& files);
-
-private:
     void End(CSlideshowJob& job);
     bool EndedUncollected(const CSlideshowJob& job) const { return job.m_bEnded && !job.m_bCollected; }
     void WaitForAnEnd();

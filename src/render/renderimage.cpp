@@ -3,6 +3,7 @@
 #include "render/bandpool.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <cstring>
 #include <vector>
@@ -14,6 +15,13 @@
 namespace {
 
 constexpr uint32_t kOpaque = 0xff000000u;
+
+std::atomic<bool> g_bSimdRows{true};
+
+bool SimdRows()
+{
+    return g_bSimdRows.load(std::memory_order_relaxed);
+}
 
 // The integer range [first, last) of x for which lo <= p + q x < hi.
 void SolveSpan(double p, double q, double lo, double hi, double& first, double& last)
@@ -92,7 +100,7 @@ bool HasAvx2()
         __builtin_cpu_init();
         return __builtin_cpu_supports("avx2") != 0;
     }();
-    return has;
+    return has && g_bSimdRows.load(std::memory_order_relaxed);
 }
 #endif
 
@@ -107,7 +115,7 @@ void BlendRowPair(const uint32_t* row0, const uint32_t* row1, uint32_t fy, uint3
 #ifdef __SSE2__
     const __m128i zero = _mm_setzero_si128();
     const __m128i w = _mm_set1_epi16(short(fy)), iw = _mm_set1_epi16(short(256 - fy));
-    for (; i + 3 <= hi; i += 4) {
+    for (; SimdRows() && i + 3 <= hi; i += 4) {
         const __m128i a = _mm_loadu_si128(reinterpret_cast<const __m128i*>(row0 + i));
         const __m128i b = _mm_loadu_si128(reinterpret_cast<const __m128i*>(row1 + i));
         const __m128i l = _mm_add_epi16(_mm_mullo_epi16(_mm_unpacklo_epi8(a, zero), iw),
@@ -195,7 +203,7 @@ void SampleRowOpaque(const uint32_t* row, int sw, int32_t su, int32_t da, uint32
 #endif
 #ifdef __SSE2__
     const __m128i opaque = _mm_set1_epi32(int(kOpaque));
-    while (x + 4 <= xe) {
+    while (SimdRows() && x + 4 <= xe) {
         // The four columns run one way, so the ends bound them all.
         const int i0 = su >> 16, i3 = int32_t(su + 3 * da) >> 16;
         if (std::min(i0, i3) < 0 || std::max(i0, i3) >= sw - 1) {
@@ -326,7 +334,7 @@ void SampleRowTurnedOpaque(const uint32_t* base, int stride, int sw, int sh, int
     auto inside = [&](int32_t u, int32_t v) {
         return unsigned(u >> 16) < unsigned(sw - 1) && unsigned(v >> 16) < unsigned(sh - 1);
     };
-    while (x + 4 <= xe) {
+    while (SimdRows() && x + 4 <= xe) {
         // The four points lie on a line, so its ends bound them all.
         const int32_t su3 = int32_t(uint32_t(su) + 3 * uint32_t(da)), sv3 = int32_t(uint32_t(sv) + 3 * uint32_t(dc));
         if (!inside(su, sv) || !inside(su3, sv3)) {
@@ -356,6 +364,11 @@ bool IsIntegerShift(const QTransform& t)
 }
 
 } // namespace
+
+void UseSimdRows(bool on)
+{
+    g_bSimdRows.store(on, std::memory_order_relaxed);
+}
 
 QImage MakeRenderImage(int width, int height, bool withAlpha)
 {
@@ -490,10 +503,15 @@ void DrawTransformed(QImage& dst, const QImage& src, const QRect& srcRect, const
     const int dstWidth = dst.width();
     // An opaque draw covers its span of a row: the fill goes only beside it, each pixel written once.
     const uint32_t* fillBeside = mode == kDrawOpaque && !shade ? fill : nullptr;
+    // The opaque samplers set alpha, which only the draw over a picture with alpha reads: the shaded
+    // and the blended draws take their samples from them too, then put each.
+    const bool sampleOpaque = mode != kDrawOpaque || shade;
+    const bool sampleFirst = sampleOpaque && mode != kDrawOver;
     auto rows = [&](int yFirst, int yLast) {
         // Scratch kept per thread, so that no frame allocates.
-        thread_local std::vector<uint32_t> blended;
+        thread_local std::vector<uint32_t> blended, sampled;
         if (axisAligned && blended.size() < size_t(sw)) blended.resize(size_t(sw));
+        if (sampleFirst && sampled.size() < size_t(dstWidth)) sampled.resize(size_t(dstWidth));
         for (int y = yFirst; y < yLast; ++y) {
             const double u0 = inv.m21() * (y + 0.5) + inv.dx() + a * 0.5;
             const double v0 = inv.m22() * (y + 0.5) + inv.dy() + c * 0.5;
@@ -521,8 +539,10 @@ void DrawTransformed(QImage& dst, const QImage& src, const QRect& srcRect, const
                 const uint32_t* row0 = base + r0 * stride;
                 const uint32_t* row1 = base + r1 * stride;
                 BlendRowPair(row0, row1, fy, blended.data(), lo, hi);
-                if (mode == kDrawOpaque && !shade) {
-                    SampleRowOpaque(blended.data(), sw, su, da, d, xs, xe);
+                if (!sampleOpaque || sampleFirst) {
+                    SampleRowOpaque(blended.data(), sw, su, da, sampleFirst ? sampled.data() : d, xs, xe);
+                    for (int x = xs; sampleFirst && x < xe; ++x)
+                        put(d[x], sampled[size_t(x)]);
                     continue;
                 }
                 for (int x = xs; x < xe; ++x, su += da) {
@@ -533,8 +553,10 @@ void DrawTransformed(QImage& dst, const QImage& src, const QRect& srcRect, const
                 }
                 continue;
             }
-            if (mode == kDrawOpaque && !shade) {
-                SampleRowTurnedOpaque(base, stride, sw, sh, su, sv, da, dc, d, xs, xe);
+            if (!sampleOpaque || sampleFirst) {
+                SampleRowTurnedOpaque(base, stride, sw, sh, su, sv, da, dc, sampleFirst ? sampled.data() : d, xs, xe);
+                for (int x = xs; sampleFirst && x < xe; ++x)
+                    put(d[x], sampled[size_t(x)]);
                 continue;
             }
             for (int x = xs; x < xe; ++x, su += da, sv += dc)

@@ -19,6 +19,10 @@ enum DrawMode : int
     kDrawOver        // premultiplied source-over: the sample's own alpha decides
 };
 
+// Off: the draws' rows go through their plain loops alone, which the vector loops must match
+// (tests compare the two). On by default.
+void UseSimdRows(bool on);
+
 QImage MakeRenderImage(int width, int height, bool withAlpha = false);
 
 void FillImage(QImage& image, uint32_t argb);

@@ -34,21 +34,29 @@ uint32_t At(const QImage& image, int x, int y)
 // blend (the general loop) for shrinking, stretching, mirrored, turned and partly outside placements;
 // the slide's fill and draw in one pass (the fill only beside the drawn span) gives those of a fill
 // under the same draw, the frame's edges and the rows the picture misses included.
+// Shrunk, stretched, mirrored, turned, partly outside, missing some rows, wholly outside: a 157 x 93
+// picture into a 201 x 133 frame.
+struct Placement
+{
+    double sx, sy, dx, dy, degrees;
+    QTransform Transform() const
+    {
+        return QTransform(sx, 0, 0, sy, dx, dy) * QTransform().translate(100, 66).rotate(degrees).translate(-100, -66);
+    }
+};
+const Placement Placements[] = {
+    {1.0, 1.0, 0.37, 0.61, 0},    {0.73, 0.81, 5.2, 3.9, 0},    {1.31, 1.27, -20.4, -11.7, 0},
+    {2.9, 3.1, 0.5, 0.5, 0},      {-1.12, 1.05, 190.3, 2.2, 0}, {1.0, -0.95, 3.3, 120.8, 0},
+    {0.26, 0.31, 150.6, 90.1, 0}, {1.05, 1.05, -7.75, -4.25, 0}, {1.0, 1.0, 20.3, 10.1, 7.5},
+    {1.25, 1.2, -30.2, -15.6, 30}, {0.8, 0.85, 100.4, 12.9, -45}, {1.4, 1.4, 150.2, 20.7, 93},
+    {-1.1, 1.0, 160.5, -5.5, 0.3}, {2.2, 2.1, -60.1, -70.3, 179}, {1.0, 1.0, 400.5, 300.5, 0}};
+
 TEST(DrawImage, OpaqueDrawEqualsFullOpacityBlend)
 {
     const QImage src = Noise(157, 93);
-    const struct
-    {
-        double sx, sy, dx, dy, degrees;
-    } cases[] = {{1.0, 1.0, 0.37, 0.61, 0},    {0.73, 0.81, 5.2, 3.9, 0},    {1.31, 1.27, -20.4, -11.7, 0},
-                 {2.9, 3.1, 0.5, 0.5, 0},      {-1.12, 1.05, 190.3, 2.2, 0}, {1.0, -0.95, 3.3, 120.8, 0},
-                 {0.26, 0.31, 150.6, 90.1, 0}, {1.05, 1.05, -7.75, -4.25, 0}, {1.0, 1.0, 20.3, 10.1, 7.5},
-                 {1.25, 1.2, -30.2, -15.6, 30}, {0.8, 0.85, 100.4, 12.9, -45}, {1.4, 1.4, 150.2, 20.7, 93},
-                 {-1.1, 1.0, 160.5, -5.5, 0.3}, {2.2, 2.1, -60.1, -70.3, 179}, {1.0, 1.0, 400.5, 300.5, 0}};
-    for (const auto& c : cases) {
+    for (const Placement& c : Placements) {
         SCOPED_TRACE(testing::Message() << c.sx << " " << c.sy << " " << c.dx << " " << c.dy << " " << c.degrees);
-        const QTransform t = QTransform(c.sx, 0, 0, c.sy, c.dx, c.dy) *
-                             QTransform().translate(100, 66).rotate(c.degrees).translate(-100, -66);
+        const QTransform t = c.Transform();
         QImage opaque = MakeRenderImage(201, 133), blend = MakeRenderImage(201, 133);
         DrawImageTransformed(opaque, src, src.rect(), t, kDrawOpaque);
         DrawImageTransformed(blend, src, src.rect(), t, kDrawBlend, 256);
@@ -62,6 +70,34 @@ TEST(DrawImage, OpaqueDrawEqualsFullOpacityBlend)
                 ASSERT_EQ(At(opaque, x, y), At(blend, x, y)) << "at " << x << "," << y;
                 ASSERT_EQ(At(onePass, x, y), At(filledUnder, x, y)) << "filled, at " << x << "," << y;
             }
+    }
+}
+
+// The vector loops (SSE2, and AVX2 where the processor has it) draw the bytes of the plain loops:
+// opaque, shaded and blended, over a frame that already holds a picture, at every placement.
+TEST(DrawImage, VectorRowsDrawWhatThePlainLoopsDraw)
+{
+    const QImage src = Noise(157, 93), under = Noise(201, 133);
+    const struct
+    {
+        DrawMode mode;
+        int opacity, shade;
+    } modes[] = {{kDrawOpaque, 256, 0}, {kDrawOpaque, 256, 77}, {kDrawBlend, 256, 0}, {kDrawBlend, 101, 0}, {kDrawBlend, 180, 40}};
+    for (const Placement& c : Placements) {
+        for (const auto& m : modes) {
+            SCOPED_TRACE(testing::Message() << c.sx << " " << c.sy << " " << c.dx << " " << c.dy << " " << c.degrees
+                                            << " mode " << m.mode << " " << m.opacity << " " << m.shade);
+            QImage drawn[2];
+            for (const bool simd : {true, false}) {
+                UseSimdRows(simd);
+                drawn[simd] = under.copy();
+                DrawImageTransformed(drawn[simd], src, src.rect(), c.Transform(), m.mode, m.opacity, m.shade);
+            }
+            UseSimdRows(true);
+            for (int y = 0; y < under.height(); ++y)
+                for (int x = 0; x < under.width(); ++x)
+                    ASSERT_EQ(At(drawn[1], x, y), At(drawn[0], x, y)) << "at " << x << "," << y;
+        }
     }
 }
 
