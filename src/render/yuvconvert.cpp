@@ -112,12 +112,6 @@ bool CYuvLayout::Fits(int width, int height) const
     return true;
 }
 
-void ConvertBgraRowsToYv12(const uint8_t* src, int stride, int width, int height, int first, int last,
-                           uint8_t* yuv)
-{
-    ConvertBgraRowsToYuv(src, stride, width, height, first, last, CYuvLayout::Packed(width, height), yuv);
-}
-
 void ConvertBgraRowsToYuv(const uint8_t* src, int stride, int width, int height, int first, int last,
                           const CYuvLayout& layout, uint8_t* yuv)
 {

@@ -34,12 +34,9 @@ void ConvertBottomUpBgrToYv12(const uint8_t* src, int width, int height, uint8_t
 void ConvertBgrRowsToYv12(const uint8_t* src, int width, int height, int first, int last, uint8_t* yuv);
 
 // The same for a 32-bit picture (B, G, R, then an ignored byte, as RGB32 lies in memory) whose rows are
-// stride bytes apart: the bytes equal those of its 24-bit BGR copy, without making the copy (our own
-// vector loops over xvidcore's arithmetic, see bgrayuv.h).
-void ConvertBgraRowsToYv12(const uint8_t* src, int stride, int width, int height, int first, int last,
-                           uint8_t* yuv);
-
-// The same into a frame laid out as layout says.
+// stride bytes apart, into a frame laid out as layout says: with CYuvLayout::Packed the bytes equal
+// those of its 24-bit BGR copy, without making the copy (our own vector loops over xvidcore's
+// arithmetic, see bgrayuv.h).
 void ConvertBgraRowsToYuv(const uint8_t* src, int stride, int width, int height, int first, int last,
                           const CYuvLayout& layout, uint8_t* yuv);
 

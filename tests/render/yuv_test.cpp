@@ -131,7 +131,8 @@ TEST_P(YuvTest, BandedSinkEqualsTheBottomUpConversion)
         }
     std::vector<uint8_t> direct(expected.size(), 0);
     for (int first = 0; first < H; first += 4)
-        ConvertBgraRowsToYv12(bgra.data(), stride, W, H, first, std::min(first + 4, H), direct.data());
+        ConvertBgraRowsToYuv(bgra.data(), stride, W, H, first, std::min(first + 4, H), CYuvLayout::Packed(W, H),
+                             direct.data());
     EXPECT_TRUE(direct == expected);
 
     // Laid out as an encoder's own frame (longer lines, gaps, the planes in another order): the same
@@ -215,7 +216,7 @@ TEST_P(BgraLevelTest, GivesXvidcoresBytes)
                 }
         std::vector<uint8_t> expected(size_t(W) * H * 3 / 2), ours(expected.size());
         ConvertBgrRowsToYv12(bgr.data(), W, H, 0, H, expected.data());
-        ConvertBgraRowsToYv12(bgra.data(), stride, W, H, 0, H, ours.data());
+        ConvertBgraRowsToYuv(bgra.data(), stride, W, H, 0, H, CYuvLayout::Packed(W, H), ours.data());
         EXPECT_TRUE(ours == expected) << "pattern " << pattern;
     }
     EXPECT_EQ(BgraConverterLevel(), std::min(GetParam().level, BgraConverterLevel()));
@@ -242,7 +243,7 @@ TEST(Yuv, EveryColourGivesXvidcoresLuma)
             std::memcpy(bgr.data() + size_t(i) * 3, px, 3);
         }
         ConvertBgrRowsToYv12(bgr.data(), W, H, 0, H, expected.data());
-        ConvertBgraRowsToYv12(bgra.data(), W * 4, W, H, 0, H, ours.data());
+        ConvertBgraRowsToYuv(bgra.data(), W * 4, W, H, 0, H, CYuvLayout::Packed(W, H), ours.data());
         same = ours == expected;
     }
     EXPECT_TRUE(same);
