@@ -193,15 +193,19 @@ void SetTimeAndTransition(CKeyboard& keys)
     for (int guard = 0; guard < 30 && list.SelectedEffect() != 1 + TRANSITION_CIRCLE; ++guard)
         CKeyboard::Press(Qt::Key_Right);
     ASSERT_EQ(list.SelectedEffect(), 1 + TRANSITION_CIRCLE);
+    const CSlideshow& show = *g_Project.GetSlideshow(0);
+    // The neighbours' transitions may have been drawn at random, a circle among them: they must
+    // stay whatever they were.
+    const int firstBefore = show.GetImage(0)->m_setting.m_effect.Transition().GetType();
+    const int lastBefore = show.GetImage(2)->m_setting.m_effect.Transition().GetType();
     ChooseInNextMenu(ID_EFFECT_TRANSITION_SELECTED);
     CKeyboard::Press(Qt::Key_Return);
-    const CSlideshow& show = *g_Project.GetSlideshow(0);
     ASSERT_TRUE(WaitUntil(
         [&] { return show.GetImage(1)->m_setting.m_effect.Transition().GetType() == TRANSITION_CIRCLE; },
         kStepMs))
         << "Enter on the list did not apply the transition";
-    EXPECT_NE(show.GetImage(0)->m_setting.m_effect.Transition().GetType(), TRANSITION_CIRCLE);
-    EXPECT_NE(show.GetImage(2)->m_setting.m_effect.Transition().GetType(), TRANSITION_CIRCLE);
+    EXPECT_EQ(show.GetImage(0)->m_setting.m_effect.Transition().GetType(), firstBefore);
+    EXPECT_EQ(show.GetImage(2)->m_setting.m_effect.Transition().GetType(), lastBefore);
     keys.Shot(QStringLiteral("3-transition-applied"));
 }
 
