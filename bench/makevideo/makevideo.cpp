@@ -11,6 +11,7 @@
 #include "model/transitionfactory.h"
 #include "model/transitionparam.h"
 #include "platform/crtrand.h"
+#include "render/bandpool.h"
 #include "render/encoderlog.h"
 #include "render/makevideorun.h"
 
@@ -29,7 +30,7 @@ namespace {
 const char* const Usage =
     "usage: makevideo (PROJECT.prg | --pictures DIR) --out DIR [--profile-index N] [--still S]\n"
     "                 [--transition T] [--music FILE]... [--pad | --loop] [--app FOLDER] [--seed N]\n"
-    "                 [--slideshows N] [--parallel N] [--log]\n"
+    "                 [--slideshows N] [--parallel N] [--bands N] [--log]\n"
     "  PROJECT.prg       a project file; its slideshows, pictures, effects and music as stored\n"
     "  --pictures DIR    the pictures of DIR (name order) as one slideshow, picture i with\n"
     "                    transition i mod 18 and motion effect i mod 20; music --music or the default\n"
@@ -40,13 +41,14 @@ const char* const Usage =
     "  --slideshows N    with --pictures: N slideshows of the pictures (slideshow s, picture i:\n"
     "                    transition (i + s) mod 18, motion effect (i + s) mod 20)\n"
     "  --parallel N      encode N slideshows at once (default: as many as the machine keeps busy)\n"
+    "  --bands N         split each render step into at most N bands (default: the render's own choice)\n"
     "  --log             print the log lines to stderr\n";
 
 struct Options
 {
     QString project, pictures, out, app;
     QStringList music;
-    int profileIndex = 0, still = 3, transition = 2, slideshows = 1, parallel = 0;
+    int profileIndex = 0, still = 3, transition = 2, slideshows = 1, parallel = 0, bands = 0;
     unsigned int seed = 1;
     bool pad = false, loop = false, log = false;
 };
@@ -76,6 +78,8 @@ bool ParseOptions(const QStringList& args, Options& o)
             o.slideshows = std::max(1, args[++i].toInt());
         else if (a == "--parallel" && value)
             o.parallel = std::max(0, args[++i].toInt());
+        else if (a == "--bands" && value)
+            o.bands = std::max(0, args[++i].toInt());
         else if (a == "--pad")
             o.pad = true;
         else if (a == "--log")
@@ -222,6 +226,7 @@ int main(int argc, char** argv)
                 qPrintable(profile.GetDescLong()), doc.GetSlideshowCount(), doc.GetTotalImageCount(),
                 doc.GetTotalSeconds());
 
+    if (o.bands > 0) CBandPool::Instance().SetMaxBands(o.bands);
     const auto start = std::chrono::steady_clock::now();
     CMakeVideoRequest request = MakeVideoRequestOf(doc, out);
     request.m_nParallel = o.parallel;

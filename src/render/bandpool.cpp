@@ -22,6 +22,8 @@ struct CBandJob
     std::condition_variable finished;
 };
 
+thread_local int t_nThreadMaxBands = 0;
+
 int BandFirst(const CBandJob& job, int band)
 {
     return int((long long)job.rows * band / job.bands);
@@ -105,10 +107,16 @@ void CBandPool::SetMaxBands(int bands)
     m_pImpl->maxBands = std::clamp(bands, 1, int(m_pImpl->threads.size()) + 1);
 }
 
+void CBandPool::SetThreadMaxBands(int bands)
+{
+    t_nThreadMaxBands = std::max(bands, 0);
+}
+
 void CBandPool::Run(int rows, int minRows, const std::function<void(int, int)>& fn)
 {
     if (rows <= 0) return;
-    const int bands = std::min(m_pImpl->maxBands.load(), std::max(1, rows / std::max(minRows, 1)));
+    int bands = std::min(m_pImpl->maxBands.load(), std::max(1, rows / std::max(minRows, 1)));
+    if (t_nThreadMaxBands > 0) bands = std::min(bands, t_nThreadMaxBands);
     if (bands <= 1) {
         fn(0, rows);
         return;

@@ -19,6 +19,10 @@ public:
     int MaxBands() const;
     void SetMaxBands(int bands);
 
+    // Bands per call of the calling thread's own calls at most (0: the pool's limit). A render that
+    // runs beside others takes one: the cores are busy anyway, and its bands only cost wake-ups.
+    static void SetThreadMaxBands(int bands);
+
     ~CBandPool();
     CBandPool(const CBandPool&) = delete;
     CBandPool& operator=(const CBandPool&) = delete;

@@ -1,6 +1,7 @@
 // How many slideshows encode at once, and the schedule that starts and finishes them in order.
 #include "render/makevideoschedule.h"
 
+#include "render/bandpool.h"
 #include "render/encodepipeline.h"
 #include "render/framesizetable.h"
 
@@ -103,7 +104,9 @@ void CMakeVideoRun::CSchedule::StartMore(CRunFiles& files)
             continue;
         }
         ++m_nRunning;
-        job.m_thread = std::thread([this, &job] {
+        const bool beside = std::min(m_nParallel, m_nCount) > 1;
+        job.m_thread = std::thread([this, &job, beside] {
+            if (beside) CBandPool::SetThreadMaxBands(1);
             m_run.EncodeOne(job);
             End(job);
         });

@@ -74,22 +74,34 @@ inline uint32_t Over(uint32_t dst, uint32_t src)
 }
 
 #if defined(__x86_64__) || defined(__i386__)
+// (a x (256 - w) + b x w) >> 8 in 16-bit lanes: a and b the bytes of one half of each pixel pair.
+__attribute__((target("avx2"))) inline __m256i LerpLanesAvx2(__m256i a, __m256i b, __m256i w)
+{
+    return _mm256_srli_epi16(
+        _mm256_add_epi16(_mm256_mullo_epi16(a, _mm256_sub_epi16(_mm256_set1_epi16(256), w)),
+                         _mm256_mullo_epi16(b, w)),
+        8);
+}
+
+// Pixels a and b blended byte by byte, LerpPixel's arithmetic: wl weights the first two pixels of
+// each 128-bit half, wh the other two.
+__attribute__((target("avx2"))) inline __m256i LerpPixelsAvx2(__m256i a, __m256i b, __m256i wl, __m256i wh)
+{
+    const __m256i zero = _mm256_setzero_si256();
+    return _mm256_packus_epi16(LerpLanesAvx2(_mm256_unpacklo_epi8(a, zero), _mm256_unpacklo_epi8(b, zero), wl),
+                               LerpLanesAvx2(_mm256_unpackhi_epi8(a, zero), _mm256_unpackhi_epi8(b, zero), wh));
+}
+
 // The AVX2 form of BlendRowPair's loop; returns where it stopped.
 __attribute__((target("avx2"))) int BlendRowPairAvx2(const uint32_t* row0, const uint32_t* row1, uint32_t fy,
                                                      uint32_t* out, int lo, int hi)
 {
     int i = lo;
-    const __m256i zero = _mm256_setzero_si256();
-    const __m256i w = _mm256_set1_epi16(short(fy)), iw = _mm256_set1_epi16(short(256 - fy));
+    const __m256i w = _mm256_set1_epi16(short(fy));
     for (; i + 7 <= hi; i += 8) {
         const __m256i a = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(row0 + i));
         const __m256i b = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(row1 + i));
-        const __m256i l = _mm256_add_epi16(_mm256_mullo_epi16(_mm256_unpacklo_epi8(a, zero), iw),
-                                           _mm256_mullo_epi16(_mm256_unpacklo_epi8(b, zero), w));
-        const __m256i h = _mm256_add_epi16(_mm256_mullo_epi16(_mm256_unpackhi_epi8(a, zero), iw),
-                                           _mm256_mullo_epi16(_mm256_unpackhi_epi8(b, zero), w));
-        _mm256_storeu_si256(reinterpret_cast<__m256i*>(out + i),
-                            _mm256_packus_epi16(_mm256_srli_epi16(l, 8), _mm256_srli_epi16(h, 8)));
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(out + i), LerpPixelsAvx2(a, b, w, w));
     }
     return i;
 }
@@ -149,17 +161,27 @@ inline __m128i SamplePair(const uint32_t* row, int32_t su, int32_t da)
 #endif
 
 #if defined(__x86_64__) || defined(__i386__)
+// Lane k = p[rel[k]] for rel in [0, 15]; second marks the lanes above 7.
+__attribute__((target("avx2"))) inline __m256i PickColumnsAvx2(const uint32_t* p, __m256i rel, __m256i second)
+{
+    return _mm256_blendv_epi8(
+        _mm256_permutevar8x32_epi32(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(p)), rel),
+        _mm256_permutevar8x32_epi32(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(p + 8)), rel), second);
+}
+
 // SampleRowOpaque's loop eight columns at a time where every column pair lies inside the row: the
-// pairs gathered, each lane weighted as SamplePair weights it; a column at an edge alone, as the plain
-// loop does it. Returns where it stopped; su follows.
+// pairs loaded and picked (gathered for long or backward steps), each lane weighted as SamplePair
+// weights it; a column at an edge alone, as the plain loop does it. Returns where it stopped; su follows.
 __attribute__((target("avx2"))) int SampleRowOpaqueAvx2(const uint32_t* row, int sw, int32_t& su, int32_t da,
                                                         uint32_t* d, int x, int xe)
 {
     const __m256i steps = _mm256_mullo_epi32(_mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7), _mm256_set1_epi32(da));
-    const __m256i zero = _mm256_setzero_si256(), full = _mm256_set1_epi16(256);
     const __m256i low8 = _mm256_set1_epi32(0xff), opaque = _mm256_set1_epi32(int(kOpaque));
     const int* left = reinterpret_cast<const int*>(row);
     const int* right = reinterpret_cast<const int*>(row + 1);
+    // Steps of up to two columns keep eight pairs within sixteen columns (the last at most 15 on).
+    const bool forward = da > 0 && da <= 0x20000;
+    const __m256i seven = _mm256_set1_epi32(7);
     while (x + 8 <= xe) {
         // The eight columns run one way, so the ends bound them all.
         const int i0 = su >> 16, i7 = int32_t(uint32_t(su) + 7 * uint32_t(da)) >> 16;
@@ -171,21 +193,26 @@ __attribute__((target("avx2"))) int SampleRowOpaqueAvx2(const uint32_t* row, int
         }
         const __m256i u = _mm256_add_epi32(_mm256_set1_epi32(su), steps);
         const __m256i at = _mm256_srai_epi32(u, 16);
-        const __m256i a = _mm256_i32gather_epi32(left, at, 4), b = _mm256_i32gather_epi32(right, at, 4);
+        __m256i a, b;
+        if (da == 0x10000) {
+            // A step of one column (every pan): the pairs lie side by side.
+            a = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(row + i0));
+            b = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(row + i0 + 1));
+        } else if (forward && i0 + 16 < sw) {
+            // The pairs lie within sixteen columns from i0: loaded, then picked.
+            const __m256i rel = _mm256_sub_epi32(at, _mm256_set1_epi32(i0));
+            const __m256i second = _mm256_cmpgt_epi32(rel, seven);
+            a = PickColumnsAvx2(row + i0, rel, second);
+            b = PickColumnsAvx2(row + i0 + 1, rel, second);
+        } else {
+            a = _mm256_i32gather_epi32(left, at, 4);
+            b = _mm256_i32gather_epi32(right, at, 4);
+        }
         const __m256i f = _mm256_and_si256(_mm256_srli_epi32(u, 8), low8);
         const __m256i f2 = _mm256_or_si256(f, _mm256_slli_epi32(f, 16));
         // Per 128-bit half: columns 0 and 1 in the low products, 2 and 3 in the high ones.
         const __m256i wl = _mm256_unpacklo_epi32(f2, f2), wh = _mm256_unpackhi_epi32(f2, f2);
-        const __m256i l = _mm256_srli_epi16(
-            _mm256_add_epi16(_mm256_mullo_epi16(_mm256_unpacklo_epi8(a, zero), _mm256_sub_epi16(full, wl)),
-                             _mm256_mullo_epi16(_mm256_unpacklo_epi8(b, zero), wl)),
-            8);
-        const __m256i h = _mm256_srli_epi16(
-            _mm256_add_epi16(_mm256_mullo_epi16(_mm256_unpackhi_epi8(a, zero), _mm256_sub_epi16(full, wh)),
-                             _mm256_mullo_epi16(_mm256_unpackhi_epi8(b, zero), wh)),
-            8);
-        _mm256_storeu_si256(reinterpret_cast<__m256i*>(d + x),
-                            _mm256_or_si256(_mm256_packus_epi16(l, h), opaque));
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(d + x), _mm256_or_si256(LerpPixelsAvx2(a, b, wl, wh), opaque));
         x += 8;
         su = int32_t(uint32_t(su) + 8 * uint32_t(da));
     }
@@ -193,8 +220,8 @@ __attribute__((target("avx2"))) int SampleRowOpaqueAvx2(const uint32_t* row, int
 }
 #endif
 
-// d[x] = opaque LerpPixel of row at su >> 16 and the next column, su stepping by da, for x in
-// [xs, xe); columns clamp to [0, sw - 1] as in the plain loop.
+} // namespace
+
 void SampleRowOpaque(const uint32_t* row, int sw, int32_t su, int32_t da, uint32_t* d, int xs, int xe)
 {
     int x = xs;
@@ -226,6 +253,8 @@ void SampleRowOpaque(const uint32_t* row, int sw, int32_t su, int32_t da, uint32
     }
 }
 
+namespace {
+
 #ifdef __SSE2__
 // Bilinear samples at two source points (a and b), as 16-bit lanes [a, b]: rows blended across with
 // each point's fx, then down with its fy, exactly as Sample does inside the picture.
@@ -254,15 +283,6 @@ inline __m128i SampleTwo(const uint32_t* base, int stride, int32_t sua, int32_t 
 #endif
 
 #if defined(__x86_64__) || defined(__i386__)
-// (a x (256 - w) + b x w) >> 8 in 16-bit lanes: a and b the bytes of one half of each pixel pair.
-__attribute__((target("avx2"))) inline __m256i LerpLanesAvx2(__m256i a, __m256i b, __m256i w)
-{
-    return _mm256_srli_epi16(
-        _mm256_add_epi16(_mm256_mullo_epi16(a, _mm256_sub_epi16(_mm256_set1_epi16(256), w)),
-                         _mm256_mullo_epi16(b, w)),
-        8);
-}
-
 // SampleRowTurnedOpaque's loop eight points at a time where all lie inside the picture: the four
 // neighbours of each gathered, blended across with its fx and down with its fy as SampleTwo does; a
 // point at an edge alone, as Sample does it. Returns where it stopped; su and sv follow.
@@ -538,9 +558,14 @@ void DrawTransformed(QImage& dst, const QImage& src, const QRect& srcRect, const
                 const uint32_t fy = (sv >> 8) & 0xff;
                 const uint32_t* row0 = base + r0 * stride;
                 const uint32_t* row1 = base + r1 * stride;
-                BlendRowPair(row0, row1, fy, blended.data(), lo, hi);
+                // With no weight on the lower row the blend is the upper row itself.
+                const uint32_t* across = row0;
+                if (fy != 0) {
+                    BlendRowPair(row0, row1, fy, blended.data(), lo, hi);
+                    across = blended.data();
+                }
                 if (!sampleOpaque || sampleFirst) {
-                    SampleRowOpaque(blended.data(), sw, su, da, sampleFirst ? sampled.data() : d, xs, xe);
+                    SampleRowOpaque(across, sw, su, da, sampleFirst ? sampled.data() : d, xs, xe);
                     for (int x = xs; sampleFirst && x < xe; ++x)
                         put(d[x], sampled[size_t(x)]);
                     continue;
@@ -548,8 +573,7 @@ void DrawTransformed(QImage& dst, const QImage& src, const QRect& srcRect, const
                 for (int x = xs; x < xe; ++x, su += da) {
                     const int i0 = su >> 16;
                     const int i1 = std::min(i0 + 1, sw - 1);
-                    put(d[x], LerpPixel(blended[size_t(std::max(i0, 0))], blended[size_t(std::max(i1, 0))],
-                                        (su >> 8) & 0xff));
+                    put(d[x], LerpPixel(across[std::max(i0, 0)], across[std::max(i1, 0)], (su >> 8) & 0xff));
                 }
                 continue;
             }

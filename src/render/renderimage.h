@@ -33,6 +33,10 @@ void CopyImageAt(QImage& dst, const QImage& src, int x, int y, bool keepAlpha = 
 // Copies the srcRect part of src with that part's upper-left corner at (x, y), clipped.
 void CopyRegionAt(QImage& dst, const QImage& src, const QRect& srcRect, int x, int y, bool keepAlpha = false);
 
+// d[x] for x in [xs, xe), opaque: row sampled at su (16.16) stepping by da, between a column and the
+// next. A column before the row's first takes the first; su >> 16 stays below sw.
+void SampleRowOpaque(const uint32_t* row, int sw, int32_t su, int32_t da, uint32_t* d, int xs, int xe);
+
 // dst := a + (b - a) x weight / 256 for every pixel (all three of the same size).
 void BlendImages(QImage& dst, const QImage& a, const QImage& b, int weight256);
 

@@ -41,8 +41,15 @@ void DrawRowStrip(QImage& dst, int dstY, double start, double length, const QIma
     if (!StripSpan(start, length, dst.width(), src.width(), first, last, u, du)) return;
     const uint32_t* s = reinterpret_cast<const uint32_t*>(src.constScanLine(srcY));
     uint32_t* d = reinterpret_cast<uint32_t*>(dst.scanLine(dstY));
-    for (int x = first; x < last; ++x, u += du)
-        d[x] = Linear(s, 1, src.width(), u) | 0xff000000u;
+    // The vector sampler reads no column past the last; the rounding of u and du may reach it at the end.
+    const int len = src.width();
+    int inside = last;
+    while (inside > first && (int64_t(u) + int64_t(du) * (inside - 1 - first)) >> 16 > len - 1)
+        --inside;
+    SampleRowOpaque(s, len, u, du, d, first, inside);
+    u = int32_t(int64_t(u) + int64_t(du) * (inside - first));
+    for (int x = inside; x < last; ++x, u += du)
+        d[x] = Linear(s, 1, len, u) | 0xff000000u;
 }
 
 void DrawColumnStrip(QImage& dst, int dstX, double start, double length, const QImage& src, int srcX)

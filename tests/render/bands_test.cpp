@@ -89,3 +89,24 @@ TEST(Bands, EveryRowOnceUnderConcurrentCallers)
         t.join();
     EXPECT_EQ(bad.load(), 0);
 }
+
+// A thread's own limit holds its calls to one pass on itself, and leaves the other threads' calls
+// to the pool's limit.
+TEST(Bands, AThreadsOwnLimitHoldsOnlyItsCalls)
+{
+    if (CBandPool::Instance().MaxBands() < 2) GTEST_SKIP() << "one hardware thread: nothing runs in bands";
+    auto bandsOf = [](int threadLimit) {
+        int bands = 0;
+        std::thread caller([&] {
+            CBandPool::SetThreadMaxBands(threadLimit);
+            std::atomic<int> calls{0};
+            CBandPool::Instance().Run(400, 16, [&](int, int) { ++calls; });
+            bands = calls;
+        });
+        caller.join();
+        return bands;
+    };
+    EXPECT_EQ(bandsOf(1), 1);
+    EXPECT_EQ(bandsOf(0), CBandPool::Instance().MaxBands());
+    EXPECT_EQ(bandsOf(2), 2);
+}

@@ -49,7 +49,8 @@ const Placement Placements[] = {
     {2.9, 3.1, 0.5, 0.5, 0},      {-1.12, 1.05, 190.3, 2.2, 0}, {1.0, -0.95, 3.3, 120.8, 0},
     {0.26, 0.31, 150.6, 90.1, 0}, {1.05, 1.05, -7.75, -4.25, 0}, {1.0, 1.0, 20.3, 10.1, 7.5},
     {1.25, 1.2, -30.2, -15.6, 30}, {0.8, 0.85, 100.4, 12.9, -45}, {1.4, 1.4, 150.2, 20.7, 93},
-    {-1.1, 1.0, 160.5, -5.5, 0.3}, {2.2, 2.1, -60.1, -70.3, 179}, {1.0, 1.0, 400.5, 300.5, 0}};
+    {-1.1, 1.0, 160.5, -5.5, 0.3}, {2.2, 2.1, -60.1, -70.3, 179}, {1.0, 1.0, 400.5, 300.5, 0},
+    {1.0, 1.0, 12.6, 7.0, 0},      {0.6, 1.0, 3.3, -4.0, 0}};
 
 TEST(DrawImage, OpaqueDrawEqualsFullOpacityBlend)
 {
@@ -98,6 +99,22 @@ TEST(DrawImage, VectorRowsDrawWhatThePlainLoopsDraw)
                 for (int x = 0; x < under.width(); ++x)
                     ASSERT_EQ(At(drawn[1], x, y), At(drawn[0], x, y)) << "at " << x << "," << y;
         }
+    }
+}
+
+// A shift by whole rows and part of a column blends each pixel from its two source columns alone.
+TEST(DrawImage, WholeRowShiftBlendsTheTwoSourceColumns)
+{
+    const QImage src = Noise(131, 40);
+    for (const bool simd : {true, false}) {
+        UseSimdRows(simd);
+        QImage dst = MakeRenderImage(140, 45);
+        DrawImageTransformed(dst, src, src.rect(), QTransform::fromTranslate(3.25, 2), kDrawOpaque);
+        UseSimdRows(true);
+        for (int y = 2; y < 2 + src.height(); ++y)
+            for (int x = 4; x < 3 + src.width(); ++x)
+                ASSERT_EQ(At(dst, x, y), LerpPixel(At(src, x - 4, y - 2), At(src, x - 3, y - 2), 192) | 0xff000000u)
+                    << "at " << x << "," << y << (simd ? " vector" : " plain");
     }
 }
 
