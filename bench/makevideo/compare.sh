@@ -4,7 +4,9 @@
 #   2. the encode-only limit: ffmpeg encoding the same number of raw 720x480 frames with the
 #      module's MPEG-2 settings (GOP 15, 2 B-frames, 9800 kbit/s maximum, 224 KiB buffer) and the audio;
 #   3. ffmpeg rendering the same pictures with zoompan and xfade into the same format.
-# Peak memory from /usr/bin/time; then the ratio of ours to the encode-only limit.
+# Peak memory from /usr/bin/time; then the ratio of ours to the encode-only limit, whole processes, and
+# of ours from the run's start (the project's set-up in makevideo, which the program does as the
+# pictures are added, left out: makevideo's "total") to the limit.
 # Usage: compare.sh PICTURES BUILD [OUTDIR]   (FILTERS=0 leaves out the third, slow run)
 set -euo pipefail
 pics=$(cd "${1:?pictures}" && pwd)
@@ -23,8 +25,9 @@ wall() { cut -d' ' -f1 "$out/time.txt"; }
 
 echo "== ours ($n pictures, $frames frames)"
 timed "$build/bench/makevideo/makevideo" --pictures "$pics" --out "$out/ours" --profile-index 0 \
-  --still $still --transition $trans --app "$app"
+  --still $still --transition $trans --app "$app" | tee "$out/ours.txt"
 ours=$(wall)
+run=$(sed -n 's/^result .*, total \([0-9.]*\) s,.*/\1/p' "$out/ours.txt")
 joined=$(ls "$out"/ours/work/Project_*/temp/*.mp2 2>/dev/null | head -1 || true)
 [ -n "$joined" ] || { ffmpeg -hide_banner -loglevel error -y -i "$app/menu_pic/default.mp3" -c:a mp2 -b:a 224k \
   -ar 48000 -ac 2 "$out/joined.mp2"; joined="$out/joined.mp2"; }
@@ -36,6 +39,7 @@ timed ffmpeg -hide_banner -loglevel error -y -f lavfi -i "testsrc2=s=720x480:r=3
   -c:a mp2 -b:a 224k -ar 48000 -ac 2 -shortest -f vob "$out/encode-only.mpg"
 limit=$(wall)
 echo "== ours / encode-only: $ours s / $limit s = $(echo "scale=3; $ours / $limit" | bc)"
+echo "== ours from the run's start / encode-only: $run s / $limit s = $(echo "scale=3; $run / $limit" | bc)"
 if [ "${FILTERS:-1}" = 0 ]; then ls -l "$out"/*.mpg "$out"/ours/*.mpg; exit 0; fi
 
 echo "== ffmpeg zoompan + xfade"
