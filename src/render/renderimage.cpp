@@ -1,6 +1,7 @@
 #include "render/renderimage.h"
 
 #include "render/bandpool.h"
+#include "render/rowsavx2.h"
 
 #include <algorithm>
 #include <atomic>
@@ -74,24 +75,6 @@ inline uint32_t Over(uint32_t dst, uint32_t src)
 }
 
 #if defined(__x86_64__) || defined(__i386__)
-// (a x (256 - w) + b x w) >> 8 in 16-bit lanes: a and b the bytes of one half of each pixel pair.
-__attribute__((target("avx2"))) inline __m256i LerpLanesAvx2(__m256i a, __m256i b, __m256i w)
-{
-    return _mm256_srli_epi16(
-        _mm256_add_epi16(_mm256_mullo_epi16(a, _mm256_sub_epi16(_mm256_set1_epi16(256), w)),
-                         _mm256_mullo_epi16(b, w)),
-        8);
-}
-
-// Pixels a and b blended byte by byte, LerpPixel's arithmetic: wl weights the first two pixels of
-// each 128-bit half, wh the other two.
-__attribute__((target("avx2"))) inline __m256i LerpPixelsAvx2(__m256i a, __m256i b, __m256i wl, __m256i wh)
-{
-    const __m256i zero = _mm256_setzero_si256();
-    return _mm256_packus_epi16(LerpLanesAvx2(_mm256_unpacklo_epi8(a, zero), _mm256_unpacklo_epi8(b, zero), wl),
-                               LerpLanesAvx2(_mm256_unpackhi_epi8(a, zero), _mm256_unpackhi_epi8(b, zero), wh));
-}
-
 // The AVX2 form of BlendRowPair's loop; returns where it stopped.
 __attribute__((target("avx2"))) int BlendRowPairAvx2(const uint32_t* row0, const uint32_t* row1, uint32_t fy,
                                                      uint32_t* out, int lo, int hi)
@@ -106,14 +89,6 @@ __attribute__((target("avx2"))) int BlendRowPairAvx2(const uint32_t* row0, const
     return i;
 }
 
-bool HasAvx2()
-{
-    static const bool has = [] {
-        __builtin_cpu_init();
-        return __builtin_cpu_supports("avx2") != 0;
-    }();
-    return has && g_bSimdRows.load(std::memory_order_relaxed);
-}
 #endif
 
 // out[i] = LerpPixel(row0[i], row1[i], fy) for i in [lo, hi]. Every channel sum stays below 65536,
@@ -122,7 +97,7 @@ void BlendRowPair(const uint32_t* row0, const uint32_t* row1, uint32_t fy, uint3
 {
     int i = lo;
 #if defined(__x86_64__) || defined(__i386__)
-    if (HasAvx2()) i = BlendRowPairAvx2(row0, row1, fy, out, i, hi);
+    if (RowsInAvx2()) i = BlendRowPairAvx2(row0, row1, fy, out, i, hi);
 #endif
 #ifdef __SSE2__
     const __m128i zero = _mm_setzero_si128();
@@ -208,10 +183,8 @@ __attribute__((target("avx2"))) int SampleRowOpaqueAvx2(const uint32_t* row, int
             a = _mm256_i32gather_epi32(left, at, 4);
             b = _mm256_i32gather_epi32(right, at, 4);
         }
-        const __m256i f = _mm256_and_si256(_mm256_srli_epi32(u, 8), low8);
-        const __m256i f2 = _mm256_or_si256(f, _mm256_slli_epi32(f, 16));
-        // Per 128-bit half: columns 0 and 1 in the low products, 2 and 3 in the high ones.
-        const __m256i wl = _mm256_unpacklo_epi32(f2, f2), wh = _mm256_unpackhi_epi32(f2, f2);
+        __m256i wl, wh;
+        SpreadWeightsAvx2(_mm256_and_si256(_mm256_srli_epi32(u, 8), low8), wl, wh);
         _mm256_storeu_si256(reinterpret_cast<__m256i*>(d + x), _mm256_or_si256(LerpPixelsAvx2(a, b, wl, wh), opaque));
         x += 8;
         su = int32_t(uint32_t(su) + 8 * uint32_t(da));
@@ -226,7 +199,7 @@ void SampleRowOpaque(const uint32_t* row, int sw, int32_t su, int32_t da, uint32
 {
     int x = xs;
 #if defined(__x86_64__) || defined(__i386__)
-    if (HasAvx2()) x = SampleRowOpaqueAvx2(row, sw, su, da, d, x, xe);
+    if (RowsInAvx2()) x = SampleRowOpaqueAvx2(row, sw, su, da, d, x, xe);
 #endif
 #ifdef __SSE2__
     const __m128i opaque = _mm_set1_epi32(int(kOpaque));
@@ -319,12 +292,9 @@ __attribute__((target("avx2"))) int SampleRowTurnedOpaqueAvx2(const uint32_t* ba
         const __m256i bl = _mm256_i32gather_epi32(bottomLeft, at, 4);
         const __m256i br = _mm256_i32gather_epi32(bottomRight, at, 4);
         // Each weight in the 16-bit lanes of its pixel's bytes, for the low and the high pixel pairs.
-        const __m256i fx = _mm256_and_si256(_mm256_srli_epi32(u, 8), low8);
-        const __m256i fy = _mm256_and_si256(_mm256_srli_epi32(v, 8), low8);
-        const __m256i fx2 = _mm256_or_si256(fx, _mm256_slli_epi32(fx, 16));
-        const __m256i fy2 = _mm256_or_si256(fy, _mm256_slli_epi32(fy, 16));
-        const __m256i wxl = _mm256_unpacklo_epi32(fx2, fx2), wxh = _mm256_unpackhi_epi32(fx2, fx2);
-        const __m256i wyl = _mm256_unpacklo_epi32(fy2, fy2), wyh = _mm256_unpackhi_epi32(fy2, fy2);
+        __m256i wxl, wxh, wyl, wyh;
+        SpreadWeightsAvx2(_mm256_and_si256(_mm256_srli_epi32(u, 8), low8), wxl, wxh);
+        SpreadWeightsAvx2(_mm256_and_si256(_mm256_srli_epi32(v, 8), low8), wyl, wyh);
         const __m256i l = LerpLanesAvx2(
             LerpLanesAvx2(_mm256_unpacklo_epi8(tl, zero), _mm256_unpacklo_epi8(tr, zero), wxl),
             LerpLanesAvx2(_mm256_unpacklo_epi8(bl, zero), _mm256_unpacklo_epi8(br, zero), wxl), wyl);
@@ -347,7 +317,7 @@ void SampleRowTurnedOpaque(const uint32_t* base, int stride, int sw, int sh, int
 {
     int x = xs;
 #if defined(__x86_64__) || defined(__i386__)
-    if (HasAvx2()) x = SampleRowTurnedOpaqueAvx2(base, stride, sw, sh, su, sv, da, dc, d, x, xe);
+    if (RowsInAvx2()) x = SampleRowTurnedOpaqueAvx2(base, stride, sw, sh, su, sv, da, dc, d, x, xe);
 #endif
 #ifdef __SSE2__
     const __m128i opaque = _mm_set1_epi32(int(kOpaque));
@@ -388,6 +358,19 @@ bool IsIntegerShift(const QTransform& t)
 void UseSimdRows(bool on)
 {
     g_bSimdRows.store(on, std::memory_order_relaxed);
+}
+
+bool RowsInAvx2()
+{
+#if defined(__x86_64__) || defined(__i386__)
+    static const bool has = [] {
+        __builtin_cpu_init();
+        return __builtin_cpu_supports("avx2") != 0;
+    }();
+    return has && SimdRows();
+#else
+    return false;
+#endif
 }
 
 QImage MakeRenderImage(int width, int height, bool withAlpha)

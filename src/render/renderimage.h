@@ -22,6 +22,8 @@ enum DrawMode : int
 // Off: the draws' rows go through their plain loops alone, which the vector loops must match
 // (tests compare the two). On by default.
 void UseSimdRows(bool on);
+// The processor has AVX2 and the vector rows are on.
+bool RowsInAvx2();
 
 QImage MakeRenderImage(int width, int height, bool withAlpha = false);
 

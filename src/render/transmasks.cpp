@@ -1,9 +1,11 @@
 #include "render/fadelayer.h"
 #include "render/renderimage.h"
+#include "render/rowsavx2.h"
 #include "render/transitionloop.h"
 #include "render/transitiontable.h"
 
 #include <algorithm>
+#include <climits>
 #include <cmath>
 
 namespace {
@@ -60,16 +62,54 @@ int CFadeLayer::Weight(long long m) const
     return int(std::lround(std::pow(m_dDecay, double(m)) * 256));
 }
 
+namespace {
+
+#if defined(__x86_64__) || defined(__i386__)
+// Compose's row eight pixels at a time, for tables whose last weight holds for every m past them. The
+// sums fit in 32 bits: done + 1 - e lies in [done + 1 - INT_MAX, done]. Returns where it stopped.
+__attribute__((target("avx2"))) int ComposeRowAvx2(const int* e, const uint32_t* o, const uint32_t* n, uint32_t* d,
+                                                   int width, int done, const uint16_t* table, int tableEnd)
+{
+    const __m256i next = _mm256_set1_epi32(done + 1), one = _mm256_set1_epi32(1);
+    const __m256i last = _mm256_set1_epi32(tableEnd - 1), full = _mm256_set1_epi32(256);
+    const __m256i opaque = _mm256_set1_epi32(int(0xff000000u));
+    // Weight k read as the upper half of the 32 bits from k - 1, so no read passes the table's end.
+    const int* words = reinterpret_cast<const int*>(table);
+    int x = 0;
+    for (; x + 8 <= width; x += 8) {
+        const __m256i m = _mm256_sub_epi32(next, _mm256_loadu_si256(reinterpret_cast<const __m256i*>(e + x)));
+        const __m256i before = _mm256_sub_epi32(_mm256_min_epi32(_mm256_max_epi32(m, one), last), one);
+        __m256i wt = _mm256_srli_epi32(_mm256_i32gather_epi32(words, before, 2), 16);
+        wt = _mm256_blendv_epi8(wt, full, _mm256_cmpgt_epi32(one, m));
+        __m256i wl, wh;
+        SpreadWeightsAvx2(wt, wl, wh);
+        const __m256i a = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(n + x));
+        const __m256i b = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(o + x));
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(d + x), _mm256_or_si256(LerpPixelsAvx2(a, b, wl, wh), opaque));
+    }
+    return x;
+}
+#endif
+
+} // namespace
+
 void CFadeLayer::Compose(QImage& frame, const QImage& oldPicture, const QImage& newPicture, long long done)
 {
     const int w = std::min(m_nWidth, frame.width()), h = std::min(m_nHeight, frame.height());
     const long long tableEnd = (long long)m_weights.size();
+    // Past the table every m weighs as its last entry, unless the decay never reached 0 within it.
+    const bool lastHolds = m_dDecay >= 1 || (!m_weights.empty() && m_weights.back() == 0);
+    const bool vector = RowsInAvx2() && lastHolds && tableEnd >= 2 && done >= 0 && done < INT_MAX;
     for (int y = 0; y < h; ++y) {
         const int* e = m_entry.data() + size_t(y) * m_nWidth;
         const uint32_t* o = reinterpret_cast<const uint32_t*>(oldPicture.constScanLine(y));
         const uint32_t* n = reinterpret_cast<const uint32_t*>(newPicture.constScanLine(y));
         uint32_t* d = reinterpret_cast<uint32_t*>(frame.scanLine(y));
-        for (int x = 0; x < w; ++x) {
+        int x = 0;
+#if defined(__x86_64__) || defined(__i386__)
+        if (vector) x = ComposeRowAvx2(e, o, n, d, w, int(done), m_weights.data(), int(tableEnd));
+#endif
+        for (; x < w; ++x) {
             const long long m = done - e[x] + 1;
             if (m <= 0) {
                 d[x] = o[x] | 0xff000000u;

@@ -1,27 +1,14 @@
 #include "render/renderimage.h"
+#include "rendertestkit.h"
 
 #include <gtest/gtest.h>
 
 #include <QImage>
 #include <QTransform>
 
-namespace {
+using rendertest::Noise;
 
-// Every channel of every pixel differs from its neighbours', with alpha, so a wrong column, row or
-// weight shows.
-QImage Noise(int w, int h)
-{
-    QImage image(w, h, QImage::Format_ARGB32_Premultiplied);
-    uint32_t seed = 12345;
-    for (int y = 0; y < h; ++y) {
-        uint32_t* row = reinterpret_cast<uint32_t*>(image.scanLine(y));
-        for (int x = 0; x < w; ++x) {
-            seed = seed * 1664525u + 1013904223u;
-            row[x] = seed;
-        }
-    }
-    return image;
-}
+namespace {
 
 uint32_t At(const QImage& image, int x, int y)
 {

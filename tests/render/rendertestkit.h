@@ -87,6 +87,21 @@ inline QString WritePicture(const QString& name, const QImage& image)
     return path;
 }
 
+// Every channel of every pixel differs from its neighbours', alpha too, so that a wrong column, row
+// or weight shows.
+inline QImage Noise(int w, int h, uint32_t seed = 12345, QImage::Format format = QImage::Format_ARGB32_Premultiplied)
+{
+    QImage image(w, h, format);
+    for (int y = 0; y < h; ++y) {
+        uint32_t* row = reinterpret_cast<uint32_t*>(image.scanLine(y));
+        for (int x = 0; x < w; ++x) {
+            seed = seed * 1664525u + 1013904223u;
+            row[x] = seed;
+        }
+    }
+    return image;
+}
+
 inline QImage Solid(int w, int h, uint32_t argb)
 {
     QImage image(w, h, QImage::Format_RGB32);

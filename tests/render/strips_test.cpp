@@ -1,24 +1,14 @@
 #include "render/renderimage.h"
 #include "render/strips.h"
+#include "rendertestkit.h"
 
 #include <gtest/gtest.h>
 
 #include <QImage>
 
-namespace {
+using rendertest::Noise;
 
-QImage Noise(int w, int h, uint32_t seed)
-{
-    QImage image(w, h, QImage::Format_RGB32);
-    for (int y = 0; y < h; ++y) {
-        auto* row = reinterpret_cast<uint32_t*>(image.scanLine(y));
-        for (int x = 0; x < w; ++x) {
-            seed = seed * 1664525u + 1013904223u;
-            row[x] = seed | 0xff000000u;
-        }
-    }
-    return image;
-}
+namespace {
 
 QImage Transposed(const QImage& image)
 {
@@ -35,7 +25,7 @@ QImage Transposed(const QImage& image)
 // picture, the vector loops on or off: one length, shrunk, stretched, at both edges and beyond them.
 TEST(Strips, RowStripDrawsWhatTheColumnStripDrawsTransposed)
 {
-    const QImage picture = Noise(157, 5, 99);
+    const QImage picture = Noise(157, 5, 99, QImage::Format_RGB32);
     const struct
     {
         double start, length;
@@ -45,7 +35,7 @@ TEST(Strips, RowStripDrawsWhatTheColumnStripDrawsTransposed)
         for (const bool simd : {true, false}) {
             SCOPED_TRACE(testing::Message() << s.start << " " << s.length << (simd ? " vector" : " plain"));
             UseSimdRows(simd);
-            QImage rows = Noise(201, 5, 7);
+            QImage rows = Noise(201, 5, 7, QImage::Format_RGB32);
             QImage columns = Transposed(rows);
             const QImage turned = Transposed(picture);
             for (int j = 0; j < picture.height(); ++j) {
