@@ -1,15 +1,9 @@
 #include "model/imageeffects.h"
 
 #include "platform/crtrand.h"
+#include "tmmodules/tablerows.h"
 
 namespace {
-
-constexpr bool IdsAreRowNumbers()
-{
-    for (int i = 0; i < kImageEffectCount; ++i)
-        if (ImageEffectTable[i].m_nId != i) return false;
-    return true;
-}
 
 // Whether a kind draws exactly the ids 0..count-1, so that a draw's index is the id.
 constexpr bool DrawsFromZero(int kind, int count)
@@ -23,7 +17,7 @@ constexpr bool DrawsFromZero(int kind, int count)
 } // namespace
 
 // The ids project files store, and the draws the effect kinds are written for.
-static_assert(IdsAreRowNumbers());
+static_assert(KeysAreRowNumbers(ImageEffectTable, &CImageEffect::m_nId));
 static_assert(kImageEffectNone == 20 && kImageEffectRandom == 21 && kImageEffectCount == 22);
 static_assert(DrawsFromZero(IMAGE_EFFECT_KIND_PAN, 8) && RandDivisor(8) == 4095);
 static_assert(DrawsFromZero(IMAGE_EFFECT_KIND_PAN_ZOOM, 18) && RandDivisor(18) == 1820);

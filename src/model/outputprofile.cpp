@@ -3,6 +3,7 @@
 #include "model/tagdocument.h"
 #include "model/tagfiletext.h"
 #include "platform/textnum.h"
+#include "tmmodules/tablerows.h"
 
 #include <cstring>
 #include <iterator>
@@ -24,11 +25,7 @@ constexpr CProfileParameterPlace ProfileParameterPlaces[] = {
     {kProfileSampleRate, "audio", "samplerate"}, {kProfileChannel, "audio", "channel"},
 };
 static_assert(std::size(ProfileParameterPlaces) == kProfileParameterCount);
-static_assert([] {
-    for (int i = 0; i < kProfileParameterCount; ++i)
-        if (ProfileParameterPlaces[i].m_nParameter != i) return false;
-    return true;
-}());
+static_assert(KeysAreRowNumbers(ProfileParameterPlaces, &CProfileParameterPlace::m_nParameter));
 
 QString Attribute(const CTagDocument& doc, const char* name)
 {

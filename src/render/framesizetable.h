@@ -1,5 +1,7 @@
 #pragma once
 
+#include "tmmodules/tablerows.h"
+
 #include <QString>
 #include <iterator>
 
@@ -26,14 +28,7 @@ inline constexpr FrameSizeEntry FrameSizeTable[] = {
 };
 inline constexpr int kFrameSizeCount = int(std::size(FrameSizeTable));
 
-constexpr bool FrameSizeRowsInIndexOrder()
-{
-    for (int i = 0; i < kFrameSizeCount; ++i) {
-        if (FrameSizeTable[i].index != i) return false;
-    }
-    return true;
-}
-static_assert(FrameSizeRowsInIndexOrder(), "a row's index is its position");
+static_assert(KeysAreRowNumbers(FrameSizeTable, &FrameSizeEntry::index), "a row's index is its position");
 
 // The first entry whose name equals the text exactly, or null. Entry 21 repeats entry 8 and is
 // therefore never found.

@@ -45,13 +45,19 @@ void SolveSpan(double p, double q, double lo, double hi, double& first, double& 
     }
 }
 
+// Whether the point's four neighbours all lie inside the sw x sh picture.
+inline bool Inside(int32_t su, int32_t sv, int sw, int sh)
+{
+    return unsigned(su >> 16) < unsigned(sw - 1) && unsigned(sv >> 16) < unsigned(sh - 1);
+}
+
 inline uint32_t Sample(const uint32_t* base, int stride, int sw, int sh, int32_t su, int32_t sv)
 {
     int x0 = su >> 16;
     int y0 = sv >> 16;
     const uint32_t fx = (su >> 8) & 0xff;
     const uint32_t fy = (sv >> 8) & 0xff;
-    if (unsigned(x0) < unsigned(sw - 1) && unsigned(y0) < unsigned(sh - 1)) {
+    if (Inside(su, sv, sw, sh)) {
         const uint32_t* r0 = base + y0 * stride + x0;
         return LerpPixel(LerpPixel(r0[0], r0[1], fx), LerpPixel(r0[stride], r0[stride + 1], fx), fy);
     }
@@ -272,13 +278,10 @@ __attribute__((target("avx2"))) int SampleRowTurnedOpaqueAvx2(const uint32_t* ba
     const int* topRight = topLeft + 1;
     const int* bottomLeft = topLeft + stride;
     const int* bottomRight = bottomLeft + 1;
-    auto inside = [&](int32_t u, int32_t v) {
-        return unsigned(u >> 16) < unsigned(sw - 1) && unsigned(v >> 16) < unsigned(sh - 1);
-    };
     while (x + 8 <= xe) {
         // The eight points lie on a line, so its ends bound them all.
         const int32_t su7 = int32_t(uint32_t(su) + 7 * uint32_t(da)), sv7 = int32_t(uint32_t(sv) + 7 * uint32_t(dc));
-        if (!inside(su, sv) || !inside(su7, sv7)) {
+        if (!Inside(su, sv, sw, sh) || !Inside(su7, sv7, sw, sh)) {
             d[x++] = Sample(base, stride, sw, sh, su, sv) | kOpaque;
             su = int32_t(uint32_t(su) + uint32_t(da));
             sv = int32_t(uint32_t(sv) + uint32_t(dc));
@@ -321,13 +324,10 @@ void SampleRowTurnedOpaque(const uint32_t* base, int stride, int sw, int sh, int
 #endif
 #ifdef __SSE2__
     const __m128i opaque = _mm_set1_epi32(int(kOpaque));
-    auto inside = [&](int32_t u, int32_t v) {
-        return unsigned(u >> 16) < unsigned(sw - 1) && unsigned(v >> 16) < unsigned(sh - 1);
-    };
     while (SimdRows() && x + 4 <= xe) {
         // The four points lie on a line, so its ends bound them all.
         const int32_t su3 = int32_t(uint32_t(su) + 3 * uint32_t(da)), sv3 = int32_t(uint32_t(sv) + 3 * uint32_t(dc));
-        if (!inside(su, sv) || !inside(su3, sv3)) {
+        if (!Inside(su, sv, sw, sh) || !Inside(su3, sv3, sw, sh)) {
             d[x++] = Sample(base, stride, sw, sh, su, sv) | kOpaque;
             su = int32_t(uint32_t(su) + uint32_t(da));
             sv = int32_t(uint32_t(sv) + uint32_t(dc));

@@ -3,6 +3,8 @@
 // module both read it, so the two can never disagree on what "29.97" means.
 #pragma once
 
+#include "tmmodules/tablerows.h"
+
 #include <iterator>
 #include <string_view>
 
@@ -36,11 +38,4 @@ constexpr const FrameRateEntry* FindFrameRate(std::string_view text)
     return nullptr;
 }
 
-constexpr bool FrameRateRowsInIndexOrder()
-{
-    for (int i = 0; i < kFrameRateCount; ++i) {
-        if (FrameRateTable[i].index != i) return false;
-    }
-    return true;
-}
-static_assert(FrameRateRowsInIndexOrder(), "a row's index is its position");
+static_assert(KeysAreRowNumbers(FrameRateTable, &FrameRateEntry::index), "a row's index is its position");
