@@ -1,13 +1,5 @@
 #include "render/framesizetable.h"
 
-const FrameSizeEntry* FindFrameSize(const QString& name)
-{
-    for (const FrameSizeEntry& entry : FrameSizeTable) {
-        if (name == QLatin1String(entry.name)) return &entry;
-    }
-    return nullptr;
-}
-
 namespace {
 
 // MPEG-1 pel aspect codes of the CCIR 601 sizes as the decoders read them (pixel height over width

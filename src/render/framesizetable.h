@@ -31,8 +31,14 @@ inline constexpr int kFrameSizeCount = int(std::size(FrameSizeTable));
 static_assert(KeysAreRowNumbers(FrameSizeTable, &FrameSizeEntry::index), "a row's index is its position");
 
 // The first entry whose name equals the text exactly, or null. Entry 21 repeats entry 8 and is
-// therefore never found.
-const FrameSizeEntry* FindFrameSize(const QString& name);
+// therefore never found. Inline, so that code without the render can look sizes up too.
+inline const FrameSizeEntry* FindFrameSize(const QString& name)
+{
+    for (const FrameSizeEntry& entry : FrameSizeTable) {
+        if (name == QLatin1String(entry.name)) return &entry;
+    }
+    return nullptr;
+}
 
 // The shape of one stored pixel on the display: its width over its height.
 struct CSampleAspect

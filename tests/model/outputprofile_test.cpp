@@ -166,9 +166,8 @@ TEST(ShippedProfiles, SizesOfferedWithH263AreOnesItCodes)
                 continue;
             ++offering;
             for (const ProfileValue& v : p->GetParameter(kProfileVideoSize).GetValues()) {
-                const auto row = std::find_if(std::begin(FrameSizeTable), std::end(FrameSizeTable),
-                                              [&](const FrameSizeEntry& e) { return v.m_strText == e.name; });
-                ASSERT_NE(row, std::end(FrameSizeTable)) << v.m_strText.toStdString();
+                const FrameSizeEntry* row = FindFrameSize(v.m_strText);
+                ASSERT_NE(row, nullptr) << v.m_strText.toStdString();
                 EXPECT_TRUE(IsH263Size(row->width, row->height))
                     << p->GetDescShort().toStdString() << ": " << v.m_strText.toStdString();
             }

@@ -16,9 +16,7 @@ namespace {
 // The frame size a profile's size text names, as the encoder driver looks it up.
 std::pair<int, int> FrameSizeOf(const QString& name)
 {
-    for (const FrameSizeEntry& row : FrameSizeTable) {
-        if (name == QLatin1String(row.name)) return {row.width, row.height};
-    }
+    if (const FrameSizeEntry* row = FindFrameSize(name)) return {row->width, row->height};
     ADD_FAILURE() << "no frame size " << name.toStdString();
     return {16, 16};
 }

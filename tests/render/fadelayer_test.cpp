@@ -26,12 +26,11 @@ TEST(FadeLayer, VectorComposeEqualsThePlainLoop)
             SCOPED_TRACE(testing::Message() << "decay " << decay << " done " << done);
             QImage composed[2];
             for (const bool simd : {true, false}) {
-                UseSimdRows(simd);
+                const rendertest::RowLoops loops(simd);
                 composed[simd] = QImage(W, H, QImage::Format_RGB32);
                 composed[simd].fill(0u);
                 layer.Compose(composed[simd], oldPicture, newPicture, done);
             }
-            UseSimdRows(true);
             ASSERT_EQ(composed[1], composed[0]);
         }
     }

@@ -7,15 +7,8 @@
 #include <QTransform>
 
 using rendertest::Noise;
-
-namespace {
-
-uint32_t At(const QImage& image, int x, int y)
-{
-    return reinterpret_cast<const uint32_t*>(image.constScanLine(y))[x];
-}
-
-} // namespace
+using rendertest::RowLoops;
+constexpr auto At = rendertest::Px;
 
 // The opaque draw (its own row loops, axis-aligned and turned) gives the bytes of a full-opacity
 // blend (the general loop) for shrinking, stretching, mirrored, turned and partly outside placements;
@@ -77,11 +70,10 @@ TEST(DrawImage, VectorRowsDrawWhatThePlainLoopsDraw)
                                             << " mode " << m.mode << " " << m.opacity << " " << m.shade);
             QImage drawn[2];
             for (const bool simd : {true, false}) {
-                UseSimdRows(simd);
+                const RowLoops loops(simd);
                 drawn[simd] = under.copy();
                 DrawImageTransformed(drawn[simd], src, src.rect(), c.Transform(), m.mode, m.opacity, m.shade);
             }
-            UseSimdRows(true);
             for (int y = 0; y < under.height(); ++y)
                 for (int x = 0; x < under.width(); ++x)
                     ASSERT_EQ(At(drawn[1], x, y), At(drawn[0], x, y)) << "at " << x << "," << y;
@@ -94,10 +86,11 @@ TEST(DrawImage, WholeRowShiftBlendsTheTwoSourceColumns)
 {
     const QImage src = Noise(131, 40);
     for (const bool simd : {true, false}) {
-        UseSimdRows(simd);
         QImage dst = MakeRenderImage(140, 45);
-        DrawImageTransformed(dst, src, src.rect(), QTransform::fromTranslate(3.25, 2), kDrawOpaque);
-        UseSimdRows(true);
+        {
+            const RowLoops loops(simd);
+            DrawImageTransformed(dst, src, src.rect(), QTransform::fromTranslate(3.25, 2), kDrawOpaque);
+        }
         for (int y = 2; y < 2 + src.height(); ++y)
             for (int x = 4; x < 3 + src.width(); ++x)
                 ASSERT_EQ(At(dst, x, y), LerpPixel(At(src, x - 4, y - 2), At(src, x - 3, y - 2), 192) | 0xff000000u)

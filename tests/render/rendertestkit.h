@@ -87,6 +87,16 @@ inline QString WritePicture(const QString& name, const QImage& image)
     return path;
 }
 
+// The draws' vector row loops on or off while it lives; on again when it goes, however a test ends.
+class RowLoops
+{
+public:
+    explicit RowLoops(bool vector) { UseSimdRows(vector); }
+    ~RowLoops() { UseSimdRows(true); }
+    RowLoops(const RowLoops&) = delete;
+    RowLoops& operator=(const RowLoops&) = delete;
+};
+
 // Every channel of every pixel differs from its neighbours', alpha too, so that a wrong column, row
 // or weight shows.
 inline QImage Noise(int w, int h, uint32_t seed = 12345, QImage::Format format = QImage::Format_ARGB32_Premultiplied)

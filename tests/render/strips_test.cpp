@@ -34,15 +34,16 @@ TEST(Strips, RowStripDrawsWhatTheColumnStripDrawsTransposed)
     for (const auto& s : spans) {
         for (const bool simd : {true, false}) {
             SCOPED_TRACE(testing::Message() << s.start << " " << s.length << (simd ? " vector" : " plain"));
-            UseSimdRows(simd);
             QImage rows = Noise(201, 5, 7, QImage::Format_RGB32);
             QImage columns = Transposed(rows);
             const QImage turned = Transposed(picture);
-            for (int j = 0; j < picture.height(); ++j) {
-                DrawRowStrip(rows, j, s.start, s.length, picture, j);
-                DrawColumnStrip(columns, j, s.start, s.length, turned, j);
+            {
+                const rendertest::RowLoops loops(simd);
+                for (int j = 0; j < picture.height(); ++j) {
+                    DrawRowStrip(rows, j, s.start, s.length, picture, j);
+                    DrawColumnStrip(columns, j, s.start, s.length, turned, j);
+                }
             }
-            UseSimdRows(true);
             ASSERT_EQ(rows, Transposed(columns));
         }
     }
