@@ -100,5 +100,11 @@ inline constexpr auto ImageEffectNameTable = [] {
     return names;
 }();
 
+// The name of an id; "" for an id no row has (a hand-edited file).
+constexpr const char* ImageEffectName(int id)
+{
+    return id >= 0 && id < kImageEffectCount ? ImageEffectNameTable[size_t(id)] : "";
+}
+
 // A motion effect id for a kind, drawn anew on every call; a value that is no kind comes back unchanged.
 int PickImageEffect(int kind);

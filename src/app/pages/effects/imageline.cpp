@@ -411,8 +411,7 @@ QString CImageLine::ToolTipTextAt(QPoint point) const
     const CSlideCell* cell = Slideshow() ? PictureCellAt(point) : nullptr;
     if (!cell) return {};
     const int effect = Picture(cell->Index())->m_setting.m_effect.m_nSingleEffect;
-    const char* name = effect >= 0 && effect < kImageEffectCount ? ImageEffectNameTable[effect] : "";
-    return QStringLiteral("Index:%1   Single Effect: %2.").arg(cell->Index()).arg(QString::fromLatin1(name));
+    return QStringLiteral("Index:%1   Single Effect: %2.").arg(cell->Index()).arg(QString::fromLatin1(ImageEffectName(effect)));
 }
 
 bool CImageLine::event(QEvent* event)

@@ -55,7 +55,7 @@ QString TransitionText(const CSlideEffect& effect)
 
 QString ImageEffectText(int id)
 {
-    return id >= 0 && id < kImageEffectCount ? QString::fromLatin1(ImageEffectNameTable[id]) : QString();
+    return QString::fromLatin1(ImageEffectName(id));
 }
 
 } // namespace
