@@ -141,6 +141,11 @@ bool CProjectDocument::LoadProject(CProjectFileContent& content)
                      .arg(note.m_strWhat));
         (note.m_bMusic ? keptMusic : keptPictures) |= note.m_bKept;
     }
+    // One line, however many pictures carry an element this version does not read.
+    if (const auto& skipped = reader.Skipped(); !skipped.empty())
+        WriteLog(QStringLiteral("Passed over %1 element(s) of pictures that are not read, the first %2 in %3")
+                     .arg(skipped.size())
+                     .arg(skipped.front().m_strElement, skipped.front().m_strWhere));
     if (!read || !notes.empty()) {
         QString text = QStringLiteral("Some parts of '%1' could not be loaded").arg(path);
         const size_t listed = std::min<size_t>(notes.size(), 10);

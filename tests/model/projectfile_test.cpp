@@ -1279,3 +1279,21 @@ TEST_F(ProjectFileTest, ElementsOfAPictureThatAreNotReadAreListedBySkipped)
     EXPECT_TRUE(m_lastLoad);
     EXPECT_TRUE(m_ui->Texts().isEmpty()) << m_ui->Texts().join("\n").toStdString();
 }
+
+// The program's own load names what it passed over in one log line, however many pictures carry
+// such elements, and tells the user nothing of them.
+TEST_F(ProjectFileTest, ElementsPassedOverAreLoggedInOneLine)
+{
+    const QString a = Picture("a.png"), b = Picture("b.png");
+    const std::string pictures = Pic(a, "<Mood>calm</Mood>" + Setting()) +
+                                 Pic(b, Setting(), "<General><Gamma>2</Gamma></General>");
+    const QString log = m_dir.path() + "/passed-over.txt";
+    LoadLogged(File("passed.prg", QByteArray::fromStdString(ProjectText(Show("s", pictures)))), log);
+    EXPECT_TRUE(m_lastLoad);
+    EXPECT_TRUE(m_ui->Texts().isEmpty()) << m_ui->Texts().join("\n").toStdString();
+    const QString logged = QString::fromUtf8(ReadAll(log));
+    EXPECT_EQ(logged.count("Passed over "), 1) << logged.toStdString();
+    EXPECT_TRUE(logged.contains("Passed over 2 element(s) of pictures that are not read, the first Mood in picture '" +
+                                a + "' in slideshow 's'"))
+        << logged.toStdString();
+}
