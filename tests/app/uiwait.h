@@ -4,6 +4,8 @@
 
 #include <QApplication>
 #include <QElapsedTimer>
+#include <QMessageBox>
+#include <QStringList>
 #include <QTest>
 #include <QTimer>
 #include <functional>
@@ -46,4 +48,16 @@ void WhenItShows(QObject* scope, std::function<T*()> find, std::function<void(T*
 template <class T> T* ActiveModal()
 {
     return qobject_cast<T*>(QApplication::activeModalWidget());
+}
+
+// A finder for WhenItShows: the shown message box whose text is one of `texts`, if any.
+inline std::function<QMessageBox*()> ShownMessageBox(QStringList texts)
+{
+    return [texts] {
+        for (QWidget* widget : QApplication::topLevelWidgets())
+            if (auto* box = qobject_cast<QMessageBox*>(widget);
+                box && box->isVisible() && texts.contains(box->text()))
+                return box;
+        return static_cast<QMessageBox*>(nullptr);
+    };
 }

@@ -1,6 +1,7 @@
 #include "kitstestapp.h"
 #include "support/eventwait.h"
 #include "widgets/reportlist.h"
+#include "widgets/reportlistkit.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -26,12 +27,6 @@ void FillSettingsList(CReportList& m_list)
     m_list.SetCellEdit(2, 1, 8);
     m_list.show();
     EXPECT_TRUE(QTest::qWaitForWindowExposed(&m_list));
-}
-
-void ClickCell(CReportList& list, int row, int column)
-{
-    const QRect cell = list.visualRect(list.model()->index(row, column));
-    QTest::mouseClick(list.viewport(), Qt::LeftButton, {}, cell.center());
 }
 
 class ReportListTest : public ::testing::Test

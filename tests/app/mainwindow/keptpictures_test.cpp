@@ -267,9 +267,9 @@ TEST_F(KeptPicturesTest, PicturesAwayAtOpenStayAndLoadAgainWhenTheirFolderIsBack
     QWidget* create = dialog.OutputPage().findChild<QWidget*>(ControlObjectName(IDC_BURN_CREATE));
     ASSERT_NE(create, nullptr);
     m_ui->m_asked.clear();
-    const CMessageCount finished(&dialog, UM_MAKE_VIDEO_BUSY, 1);
+    CMessageLog finished(&dialog);
     QTest::mouseClick(create, Qt::LeftButton);
-    ASSERT_TRUE(WaitUntil([&] { return finished.Count() == 1; }, 120000))
+    ASSERT_TRUE(WaitUntil([&] { return finished.Count(UM_MAKE_VIDEO_BUSY, 1) == 1; }, 120000))
         << "boxes: " << m_ui->Texts().join(" | ").toStdString();
     EXPECT_EQ(dialog.OutputPage().LastResult().m_nResult, kRunSucceeded)
         << m_ui->Texts().join(" | ").toStdString();

@@ -8,6 +8,7 @@
 #include "resourceids.h"
 #include "support/gallerydir.h"
 #include "support/projectrecords.h"
+#include "widgets/reportlistkit.h"
 
 #include <cerrno>
 #include <cstring>
@@ -46,20 +47,8 @@ protected:
         m_ui->m_openAnswer = {project};
         ClickControl(IDC_MAIN_OPEN);
     }
-    QStringList Column(int column)
-    {
-        CMusicTrackList& list = Dialog().StructurePage().MusicTrackList();
-        QStringList texts;
-        for (int row = 0; row < list.RowCount(); ++row)
-            texts << list.GetCellText(row, column);
-        return texts;
-    }
-    void ClickRow(int row)
-    {
-        CMusicTrackList& list = Dialog().StructurePage().MusicTrackList();
-        QTest::mouseClick(list.viewport(), Qt::LeftButton, {},
-                          list.visualRect(list.model()->index(row, 1)).center());
-    }
+    QStringList Column(int column) { return ::Column(Dialog().StructurePage().MusicTrackList(), column); }
+    void ClickRow(int row) { ClickCell(Dialog().StructurePage().MusicTrackList(), row); }
 
     CMusicRecord m_music;
 };
@@ -133,7 +122,7 @@ TEST_F(KeptSongsTest, SongsAwayAtOpenAreListedNamedByCreateAndLoadAgainWhenBack)
     CTabBurn& output = Dialog().OutputPage();
     QWidget* create = output.findChild<QWidget*>(ControlObjectName(IDC_BURN_CREATE));
     ASSERT_NE(create, nullptr);
-    const CMessageCount finished(&Dialog(), UM_MAKE_VIDEO_BUSY, 1);
+    CMessageLog finished(&Dialog());
     m_ui->m_asked.clear();
     QTest::mouseClick(create, Qt::LeftButton);
     Settle();
@@ -142,7 +131,7 @@ TEST_F(KeptSongsTest, SongsAwayAtOpenAreListedNamedByCreateAndLoadAgainWhenBack)
                                          "%1: %2\n%3: %2")
                               .arg(songs[1], gone, songs[3])});
     EXPECT_FALSE(output.IsMakingVideo());
-    EXPECT_EQ(finished.Count(), 0);
+    EXPECT_EQ(finished.Count(UM_MAKE_VIDEO_BUSY, 1), 0);
     EXPECT_FALSE(QFileInfo::exists(g_Project.m_slideshows[0]->m_strVideoFile));
 
     // Saved while the drive is away: the records come back byte for byte.

@@ -26,6 +26,7 @@
 #include "support/hostilefiles.h"
 #include "widgets/capacitybar.h"
 #include "widgets/gridswitchbutton.h"
+#include "widgets/reportlistkit.h"
 #include "widgets/widgetuiservices.h"
 
 #include <QAbstractButton>
@@ -338,14 +339,6 @@ void ApplyKindToAll(CMainDialog& dialog, int kind)
     CTabEffect::SetMenuRunner({});
 }
 
-QStringList DetailColumn(CTabPhotos& photos, int column)
-{
-    QStringList texts;
-    for (int row = 0; row < photos.DetailList().RowCount(); ++row)
-        texts << photos.DetailList().GetCellText(row, column);
-    return texts;
-}
-
 // A folder import goes on while the user turns to the effects page: when it has made its
 // slideshow, the page shows it, and a first "Apply to all images" of Pan/Zoom gives every picture a
 // pan or zoom, which the photos page's detail list names; looking at the list again after a page
@@ -371,13 +364,13 @@ TEST_F(CMainDialogTest, ApplyToAllOfAPanZoomAfterAnImportMovesEveryPictureAndThe
     CTabPhotos& photos = dialog.PhotosPage();
     ASSERT_TRUE(photos.RunCommand(ID_PHOTOS_DETAIL_LIST));
     Settle();
-    const QStringList motions = DetailColumn(photos, 6), transitions = DetailColumn(photos, 5);
+    const QStringList motions = Column(photos.DetailList(), 6), transitions = Column(photos.DetailList(), 5);
     ASSERT_EQ(motions.size(), 5);
     EXPECT_FALSE(motions.contains(QStringLiteral("none"))) << motions.join(", ").toStdString();
     SwitchToPage(1);
     SwitchToPage(0);
-    EXPECT_EQ(DetailColumn(photos, 6), motions);
-    EXPECT_EQ(DetailColumn(photos, 5), transitions);
+    EXPECT_EQ(Column(photos.DetailList(), 6), motions);
+    EXPECT_EQ(Column(photos.DetailList(), 5), transitions);
 }
 
 // Open of a file that is no readable project keeps the current project, its path and its working
@@ -521,26 +514,16 @@ TEST_F(CMainDialogTest, NewAndOpenShowTheNewProjectsDurationAndSize)
 // The add-slideshow balloon is asked for at start-up only in the first runs.
 TEST_F(CMainDialogTest, AddSlideshowBalloonOnlyInTheFirstRuns)
 {
-    struct CTipProbe : QObject
-    {
-        int m_nTips = 0;
-        bool eventFilter(QObject*, QEvent* event) override
-        {
-            const CUserMessageEvent* message = CUserMessageEvent::From(event);
-            if (message && message->Message() == UM_SHOW_ADD_SLIDESHOW_TIP) ++m_nTips;
-            return false;
-        }
-    };
     for (const auto& [runs, tips] : std::vector<std::pair<int, int>>{{1, 1}, {2, 1}, {3, 0}, {7, 0}}) {
         g_Project.m_paths.m_nRunTimes = runs;
-        CTipProbe probe;
+        CMessageLog probe;
         {
             CMainDialog dialog;
             dialog.PhotosPage().installEventFilter(&probe);
             dialog.show();
             Settle();
         }
-        EXPECT_EQ(probe.m_nTips, tips) << runs;
+        EXPECT_EQ(probe.Count(UM_SHOW_ADD_SLIDESHOW_TIP), tips) << runs;
     }
 }
 
@@ -1210,9 +1193,9 @@ TEST_F(CMainDialogTest, OpenOnTheOutputPageMakesTheVideosInTheOpenProjectsFolder
     ASSERT_NE(folderEdit, nullptr);
     ASSERT_NE(create, nullptr);
     auto makeVideos = [&] {
-        const CMessageCount finished(&dialog, UM_MAKE_VIDEO_BUSY, 1);
+        CMessageLog finished(&dialog);
         QTest::mouseClick(create, Qt::LeftButton);
-        ASSERT_TRUE(WaitUntil([&] { return finished.Count() == 1; }, 60000))
+        ASSERT_TRUE(WaitUntil([&] { return finished.Count(UM_MAKE_VIDEO_BUSY, 1) == 1; }, 60000))
             << "waited for the run's end; boxes: " << m_ui->Texts().join(" | ").toStdString();
         EXPECT_EQ(dialog.OutputPage().LastResult().m_nResult, kRunSucceeded);
         // The main window takes its commands back once the page's idle message has arrived.
@@ -1295,37 +1278,30 @@ TEST_F(CMainDialogTest, ARunThatEndsWhileTheStopQuestionIsOpenClosesTheQuestion)
     ASSERT_TRUE(StartRunOnTheOutputPage());
     CMainDialog& dialog = Dialog();
 
-    auto shownBox = [](const char* text) -> std::function<QMessageBox*()> {
-        return [text] {
-            for (QWidget* widget : QApplication::topLevelWidgets())
-                if (auto* box = qobject_cast<QMessageBox*>(widget);
-                    box && box->isVisible() && box->text() == QLatin1String(text))
-                    return box;
-            return static_cast<QMessageBox*>(nullptr);
-        };
-    };
     QPointer<QMessageBox> question;
     bool questionAsked = false;
     bool questionShownWithResult = true;
     bool resultShown = false;
-    WhenItShows<QMessageBox>(&dialog, shownBox("Do you want to stop making DVD"), [&](QMessageBox* box) {
-        question = box;
-        if (!box) return;
-        questionAsked = true;
-        *release = true; // the run ends by itself while the question waits
-        WhenItShows<QMessageBox>(&dialog, shownBox("Make video files successful!"), [&](QMessageBox* result) {
-            if (!result) {
-                ADD_FAILURE() << "no result box; the question is "
-                              << (question && question->isVisible() ? "still shown" : "gone");
-                if (question) question->done(QMessageBox::No);
-                return;
-            }
-            resultShown = true;
-            questionShownWithResult = question && question->isVisible();
-            QTest::mouseClick(result->button(QMessageBox::Ok), Qt::LeftButton);
-            if (question && question->isVisible()) question->done(QMessageBox::No); // else no end
+    WhenItShows<QMessageBox>(
+        &dialog, ShownMessageBox({"Do you want to stop making DVD"}), [&](QMessageBox* box) {
+            question = box;
+            if (!box) return;
+            questionAsked = true;
+            *release = true; // the run ends by itself while the question waits
+            WhenItShows<QMessageBox>(
+                &dialog, ShownMessageBox({"Make video files successful!"}), [&](QMessageBox* result) {
+                    if (!result) {
+                        ADD_FAILURE() << "no result box; the question is "
+                                      << (question && question->isVisible() ? "still shown" : "gone");
+                        if (question) question->done(QMessageBox::No);
+                        return;
+                    }
+                    resultShown = true;
+                    questionShownWithResult = question && question->isVisible();
+                    QTest::mouseClick(result->button(QMessageBox::Ok), Qt::LeftButton);
+                    if (question && question->isVisible()) question->done(QMessageBox::No); // else no end
+                });
         });
-    });
     QTest::keyClick(&dialog, Qt::Key_Escape);
     EXPECT_TRUE(questionAsked);
     EXPECT_TRUE(resultShown);
@@ -1352,33 +1328,25 @@ TEST_F(CMainDialogTest, ACloseDuringThePagesCancelWaitsForTheCancelToFinish)
                       Qt::LeftButton);
     ASSERT_TRUE(dialog.OutputPage().IsCancelling());
 
-    auto shownBox = [](QStringList texts) -> std::function<QMessageBox*()> {
-        return [texts] {
-            for (QWidget* widget : QApplication::topLevelWidgets())
-                if (auto* box = qobject_cast<QMessageBox*>(widget);
-                    box && box->isVisible() && texts.contains(box->text()))
-                    return box;
-            return static_cast<QMessageBox*>(nullptr);
-        };
-    };
     QStringList seen;
     bool pendingWhileStopped = false;
-    WhenItShows<QMessageBox>(&dialog, shownBox({"Do you want to stop making DVD"}), [&](QMessageBox* box) {
-        ASSERT_NE(box, nullptr);
-        seen << box->text();
-        QTest::mouseClick(box->button(QMessageBox::Yes), Qt::LeftButton);
-    });
+    WhenItShows<QMessageBox>(&dialog, ShownMessageBox({"Do you want to stop making DVD"}),
+                             [&](QMessageBox* box) {
+                                 ASSERT_NE(box, nullptr);
+                                 seen << box->text();
+                                 QTest::mouseClick(box->button(QMessageBox::Yes), Qt::LeftButton);
+                             });
     QTest::keyClick(&dialog, Qt::Key_Escape);
     ASSERT_TRUE(dialog.IsClosePending());
     WhenItShows<QMessageBox>(
-        &dialog, shownBox({"STOPED!"}),
+        &dialog, ShownMessageBox({"STOPED!"}),
         [&](QMessageBox* box) {
             ASSERT_NE(box, nullptr) << "no STOPED!; the window is " << (dialog.isVisible() ? "open" : "closed");
             seen << box->text();
             pendingWhileStopped = dialog.isVisible() && dialog.IsClosePending();
             // Then the close goes on with its own question, whichever it asks.
             WhenItShows<QMessageBox>(
-                &dialog, shownBox({"Do you want to save this project?", "Do you want to quit?"}),
+                &dialog, ShownMessageBox({"Do you want to save this project?", "Do you want to quit?"}),
                 [&](QMessageBox* question) {
                     if (!question) return;
                     seen << question->text();

@@ -5,6 +5,7 @@
 #include "app/apptestapp.h"
 #include "app/dialogs/transitiondialogs/transitiondialogs.h"
 #include "app/mainwindow/maindialog.h"
+#include "app/messagelog.h"
 #include "app/pages/output/shellopen.h"
 #include "app/pages/output/tabburn.h"
 #include "app/projectrouting.h"
@@ -27,31 +28,6 @@
 #include <QTest>
 #include <gtest/gtest.h>
 #include <memory>
-
-// Counts one private message, with one wParam, as it reaches a window, posted or sent: the main
-// dialog's UM_MAKE_VIDEO_BUSY (1) is how it hears that a run is over.
-class CMessageCount : public QObject
-{
-public:
-    CMessageCount(QObject* window, int message, intptr_t wParam) : m_nMessage(message), m_wParam(wParam)
-    {
-        window->installEventFilter(this);
-    }
-    int Count() const { return m_nCount; }
-
-protected:
-    bool eventFilter(QObject*, QEvent* event) override
-    {
-        const CUserMessageEvent* message = CUserMessageEvent::From(event);
-        if (message && message->Message() == m_nMessage && message->WParam() == m_wParam) ++m_nCount;
-        return false;
-    }
-
-private:
-    int m_nMessage;
-    intptr_t m_wParam;
-    int m_nCount = 0;
-};
 
 // The project document in a scratch program folder of the test's own, and the main dialog over it.
 class CMainDialogTest : public testing::Test

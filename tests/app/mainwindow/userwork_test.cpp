@@ -8,6 +8,7 @@
 #include "model/audiofileinfo.h"
 #include "model/folderops.h"
 #include "resourceids.h"
+#include "widgets/reportlistkit.h"
 #include "widgets/widgetuiservices.h"
 
 #include <QLineEdit>
@@ -216,10 +217,6 @@ TEST_F(UserWorkTest, TheSongsStayWhenTheFirstSlideshowGoes)
     EXPECT_EQ(g_Project.GetSlideshow(0)->m_strName, QStringLiteral("Main"));
 
     SwitchToPage(CMainDialog::kStructurePage);
-    CMusicTrackList& list = dialog.StructurePage().MusicTrackList();
-    QStringList shown;
-    for (int row = 0; row < list.RowCount(); ++row)
-        shown << list.GetCellText(row, 1);
-    ASSERT_EQ(shown, (QStringList{"one.mp3", "two.mp3"}));
+    ASSERT_EQ(Column(dialog.StructurePage().MusicTrackList(), 1), (QStringList{"one.mp3", "two.mp3"}));
     EXPECT_EQ(g_Project.GetSlideshow(0)->m_audioFiles[1]->m_nStartTime, 30);
 }

@@ -1,8 +1,8 @@
 #include "app/pages/photos/slidedetaillist.h"
-#include "app/reportlistkit.h"
 #include "app/viewstestapp.h"
 #include "model/projectfixture.h"
 #include "model/transitionfactory.h"
+#include "widgets/reportlistkit.h"
 
 #include <QDateTime>
 #include <QLocale>
@@ -60,7 +60,7 @@ TEST_F(SlideDetailListTest, ColumnsAndRowsShowEachPicture)
     EXPECT_GE(m_list.GetRowImage(0), 0);
     EXPECT_EQ(m_list.GetRowImage(2), m_list.GetRowImage(0));
     EXPECT_FALSE(m_list.item(0, 0)->icon().isNull());
-    ClickRow(m_list, 1);
+    ClickCell(m_list, 1);
     EXPECT_TRUE(SaveToGallery(&m_list, QStringLiteral("slidedetaillist")));
 }
 

@@ -1,6 +1,7 @@
 #include "app/pages/photos/folderimport.h"
 
 #include "app/dialogtestkit.h"
+#include "app/messagelog.h"
 #include "app/pages/effects/storyboardcell.h"
 #include "app/pages/photos/importphotosdialog.h"
 #include "app/pages/photos/photothumbnaillist.h"
@@ -33,26 +34,6 @@
 #include <functional>
 
 namespace {
-
-// Records the private messages that reach a window, posted or sent.
-class CMessageLog : public QObject
-{
-public:
-    explicit CMessageLog(QObject* watched) { watched->installEventFilter(this); }
-    std::vector<std::pair<int, intptr_t>> m_got;
-    int Count(int message) const
-    {
-        return int(std::count_if(m_got.begin(), m_got.end(), [&](auto& m) { return m.first == message; }));
-    }
-
-protected:
-    bool eventFilter(QObject*, QEvent* event) override
-    {
-        if (const CUserMessageEvent* message = CUserMessageEvent::From(event))
-            m_got.emplace_back(message->Message(), message->WParam());
-        return false;
-    }
-};
 
 class PhotosPageTest : public CViewsTest
 {

@@ -1,8 +1,8 @@
 #include "app/pages/structure/musictracklist.h"
-#include "app/reportlistkit.h"
 #include "app/viewstestapp.h"
 #include "model/projectfixture.h"
 #include "model/recordingmusic.h"
+#include "widgets/reportlistkit.h"
 
 namespace {
 
@@ -53,7 +53,7 @@ TEST_F(MusicTrackListTest, ColumnsAndRowsShowSlideshowZerosMusic)
     EXPECT_EQ(Column(m_list, 1), (QStringList{"song0.mp3", "song1.mp3", "song2.mp3"}));
     EXPECT_EQ(Column(m_list, 2), (QStringList{"00:00:00", "00:01:00", "00:02:30"}));
     EXPECT_EQ(Column(m_list, 3), (QStringList{"00:01:00", "00:01:30", "00:00:30"}));
-    ClickRow(m_list, 1);
+    ClickCell(m_list, 1);
     EXPECT_EQ(m_list.GetSelectedRow(), 1);
     EXPECT_TRUE(SaveToGallery(&m_list, QStringLiteral("musictracklist")));
 }
@@ -61,7 +61,7 @@ TEST_F(MusicTrackListTest, ColumnsAndRowsShowSlideshowZerosMusic)
 // The second file moved up shows first with the recounted times; the index texts are renumbered.
 TEST_F(MusicTrackListTest, MovesTakeTheRecountedTimesAndStopAtTheEnds)
 {
-    ClickRow(m_list, 1);
+    ClickCell(m_list, 1);
     m_list.MoveAudioTrackUp();
     EXPECT_EQ(Column(m_list, 0), (QStringList{"0", "1", "2"}));
     EXPECT_EQ(Column(m_list, 1), (QStringList{"song1.mp3", "song0.mp3", "song2.mp3"}));
@@ -72,11 +72,11 @@ TEST_F(MusicTrackListTest, MovesTakeTheRecountedTimesAndStopAtTheEnds)
 
     m_list.MoveAudioTrackUp(); // the first row stays
     EXPECT_EQ(Column(m_list, 1), (QStringList{"song1.mp3", "song0.mp3", "song2.mp3"}));
-    ClickRow(m_list, 2);
+    ClickCell(m_list, 2);
     m_list.MoveAudioTrackDown(); // so does the last
     EXPECT_EQ(Column(m_list, 1), (QStringList{"song1.mp3", "song0.mp3", "song2.mp3"}));
 
-    ClickRow(m_list, 0);
+    ClickCell(m_list, 0);
     m_list.MoveAudioTrackDown();
     EXPECT_EQ(Column(m_list, 0), (QStringList{"0", "1", "2"}));
     EXPECT_EQ(Column(m_list, 1), (QStringList{"song0.mp3", "song1.mp3", "song2.mp3"}));
@@ -94,17 +94,17 @@ TEST_F(MusicTrackListTest, DeleteRemovesTheSelectedFileButNeverTheLast)
 {
     m_list.DeleteAudioTrack(); // nothing selected
     EXPECT_EQ(Music().GetAudioCount(), 3);
-    ClickRow(m_list, 0);
+    ClickCell(m_list, 0);
     m_list.DeleteAudioTrack();
     EXPECT_EQ(Column(m_list, 1), (QStringList{"song1.mp3", "song2.mp3"}));
     EXPECT_EQ(Column(m_list, 0), (QStringList{"0", "1"}));               // the rows below are numbered anew
     EXPECT_EQ(Column(m_list, 2), (QStringList{"00:00:00", "00:01:30"})); // with their new start times
     EXPECT_EQ(Music().GetAudioCount(), 2);
-    ClickRow(m_list, 1);
+    ClickCell(m_list, 1);
     m_list.DeleteAudioTrack();
     EXPECT_EQ(Music().GetAudioCount(), 1);
     EXPECT_TRUE(m_ui->Texts().isEmpty());
-    ClickRow(m_list, 0);
+    ClickCell(m_list, 0);
     m_list.DeleteAudioTrack();
     EXPECT_EQ(m_ui->Texts(), QStringList{"This is last audio, you can not delete it!"});
     EXPECT_EQ(Music().GetAudioCount(), 1);
@@ -115,7 +115,7 @@ TEST_F(MusicTrackListTest, PlayNeedsASelectedRow)
 {
     EXPECT_FALSE(m_list.PlaySelectedTrack());
     EXPECT_FALSE(m_doc.IsMusicPreviewPlaying());
-    ClickRow(m_list, 2);
+    ClickCell(m_list, 2);
     EXPECT_TRUE(m_list.PlaySelectedTrack());
     EXPECT_TRUE(m_doc.IsMusicPreviewPlaying());
     EXPECT_EQ(m_music.m_played, std::vector<QString>{m_dir.path() + "/music/song2.mp3"});
@@ -136,7 +136,7 @@ TEST_F(MusicTrackListTest, AddTakesTheDialogsFilesAndNothingWithoutSlideshows)
     EXPECT_EQ(m_list.RowCount(), 0);
     m_list.AddAudioTrack();
     m_list.DeleteAudioTrack();
-    ClickRow(m_list, 0);
+    ClickCell(m_list, 0);
     EXPECT_FALSE(m_list.PlaySelectedTrack());
     EXPECT_EQ(m_ui->OpenFolders().size(), 1);
     // The file of another type is named, once.
@@ -149,13 +149,13 @@ TEST_F(MusicTrackListTest, AddTakesTheDialogsFilesAndNothingWithoutSlideshows)
 TEST_F(MusicTrackListTest, RowsBeyondTheMusicAreIgnored)
 {
     Music().RemoveAudioAt(2);
-    ClickRow(m_list, 2);
+    ClickCell(m_list, 2);
     m_list.DeleteAudioTrack();
     m_list.MoveAudioTrackUp();
     EXPECT_FALSE(m_list.PlaySelectedTrack());
     EXPECT_EQ(Music().GetAudioCount(), 2);
     EXPECT_EQ(m_list.RowCount(), 3);
-    ClickRow(m_list, 1);
+    ClickCell(m_list, 1);
     m_list.MoveAudioTrackDown();
     EXPECT_EQ(Music().GetAudio(1)->m_strFileName, "song1.mp3");
 }

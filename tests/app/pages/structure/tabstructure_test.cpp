@@ -25,6 +25,7 @@
 #include "support/hostilefiles.h"
 #include "support/picturefile.h"
 #include "widgets/dialogunits.h"
+#include "widgets/reportlistkit.h"
 #include "widgets/skinbutton.h"
 
 #include <QDialog>
@@ -148,12 +149,7 @@ protected:
         return child;
     }
     void Click(int id) { QTest::mouseClick(Child<QAbstractButton>(id), Qt::LeftButton); }
-    void ClickRow(int row)
-    {
-        CMusicTrackList& list = m_page->MusicTrackList();
-        QTest::mouseClick(list.viewport(), Qt::LeftButton, {},
-                          list.visualRect(list.model()->index(row, 1)).center());
-    }
+    void ClickRow(int row) { ClickCell(m_page->MusicTrackList(), row); }
     void ClickNode(QTreeWidgetItem* node)
     {
         CProjectStructureTree& tree = m_page->ProjectTree();
@@ -162,13 +158,7 @@ protected:
     // Enabled states of the six music buttons and of the preview pair, as "111111" and "11".
     QString MusicButtons() const { return Enabled(kMusicButtonIds); }
     QString PreviewButtons() const { return Enabled(kPreviewButtonIds); }
-    QStringList Column(int column) const
-    {
-        QStringList texts;
-        for (int row = 0; row < m_page->MusicTrackList().RowCount(); ++row)
-            texts.append(m_page->MusicTrackList().GetCellText(row, column));
-        return texts;
-    }
+    QStringList Column(int column) const { return ::Column(m_page->MusicTrackList(), column); }
 
     QTemporaryDir m_dir = MakeTestDir();
     std::shared_ptr<CFakeUi> m_ui = std::make_shared<CFakeUi>();

@@ -20,8 +20,9 @@ inline QStringList Column(const CReportList& list, int column)
     return texts;
 }
 
-inline void ClickRow(CReportList& list, int row)
+// A real mouse click at the middle of a cell.
+inline void ClickCell(CReportList& list, int row, int column = 1)
 {
-    const QRect cell = list.visualRect(list.model()->index(row, 1));
+    const QRect cell = list.visualRect(list.model()->index(row, column));
     QTest::mouseClick(list.viewport(), Qt::LeftButton, {}, cell.center());
 }
