@@ -13,35 +13,6 @@
 
 namespace {
 
-template <class> struct MemberOf;
-template <class Record, class Value> struct MemberOf<Value Record::*>
-{
-    using Type = Record;
-};
-template <auto Member> using RecordOf = typename MemberOf<decltype(Member)>::Type;
-
-template <auto Member> CStoredField<RecordOf<Member>> NumberField(const char* name)
-{
-    using Record = RecordOf<Member>;
-    return {name, [](const Record& r) { return std::to_string(r.*Member); },
-            [](Record& r, const std::string& text) { r.*Member = Atoi(text); }};
-}
-
-template <auto Member> CStoredField<RecordOf<Member>> TextField(const char* name)
-{
-    using Record = RecordOf<Member>;
-    return {name, [](const Record& r) { return (r.*Member).toStdString(); },
-            [](Record& r, const std::string& text) { r.*Member = QString::fromStdString(text); }};
-}
-
-// A number read back held to Low..High.
-template <auto Member, int Low, int High> CStoredField<RecordOf<Member>> BoundedField(const char* name)
-{
-    using Record = RecordOf<Member>;
-    return {name, [](const Record& r) { return std::to_string(r.*Member); },
-            [](Record& r, const std::string& text) { r.*Member = std::clamp(Atoi(text), Low, High); }};
-}
-
 const CStoredField<CSlideSetting> SettingChildren[] = {
     BoundedField<&CSlideSetting::m_nFrameRateIndex, 0, kFrameRateCount - 1>("IS_NTSC"),
     TextField<&CSlideSetting::m_strWorkingFolder>("WOKRING_PATH"),

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "model/storedfield.h"
 #include "model/tagdocument.h"
 
 #include <span>
@@ -25,18 +26,6 @@ inline constexpr char kPictureGeneralElement[] = "General";
 // children are the fields below and then the transition object's own element.
 inline constexpr char kSettingElement[] = "VEMU_SETTING";
 inline constexpr char kEffectElement[] = "VEMU_EFFECT";
-
-// One stored child of a record: its element name, its text, how the record takes a text back and
-// when it is written. The writer and the reader both walk a table of these, in its order.
-template <class Record> struct CStoredField
-{
-    const char* m_pszName;
-    std::string (*m_pfnText)(const Record&);
-    void (*m_pfnTake)(Record&, const std::string&);
-    // Null: always written. Otherwise written only while this holds (the value is off the default
-    // that a record without the element keeps).
-    bool (*m_pfnWritten)(const Record&) = nullptr;
-};
 
 // The setting's and the effect's children before the element they end with: always written, all
 // required on reading, values held to their bounds.

@@ -1,6 +1,7 @@
 #include "preferencefile.h"
 
 #include "model/slideeffect.h"
+#include "model/storedfield.h"
 #include "model/tagdocument.h"
 #include "model/tagfiletext.h"
 #include "platform/replacefile.h"
@@ -8,40 +9,11 @@
 #include "tmmodules/framerates.h"
 
 #include <QFile>
-#include <algorithm>
 #include <climits>
 #include <utility>
 #include <vector>
 
 namespace {
-
-std::string Number(int value)
-{
-    return std::to_string(value);
-}
-
-std::string Text(const QString& value)
-{
-    return value.toStdString();
-}
-
-QString ToQString(const std::string& text)
-{
-    return QString::fromStdString(text);
-}
-
-// One value element: how it is written and how its text is taken back.
-struct ValueElement
-{
-    const char* name;
-    std::string (*write)(const PreferenceValues&);
-    void (*read)(PreferenceValues&, const std::string&); // null: presence checked only
-};
-
-int ClampInt(const std::string& text, int low, int high)
-{
-    return std::clamp(Atoi(text), low, high);
-}
 
 int NextRunCount(const std::string& text)
 {
@@ -51,45 +23,34 @@ int NextRunCount(const std::string& text)
     return next < 0 ? 3 : next;
 }
 
-// VERSION and AppPath are compared by the walk itself. The times are held to what the settings
-// dialog offers.
-const ValueElement ValueElements[] = {
+// Written, and only its presence checked on reading.
+template <auto Member> CStoredField<PreferenceValues> WrittenField(const char* name)
+{
+    return {name, TextField<Member>(name).m_pfnText, nullptr};
+}
+
+// Every value is always written and required on reading. VERSION and AppPath are compared by the
+// walk itself. The times are held to what the settings dialog offers.
+const CStoredField<PreferenceValues> ValueFields[] = {
     {"VERSION", [](const PreferenceValues&) { return std::string(CPreferenceFile::kVersion); }, nullptr},
-    {"RunTimes", [](const PreferenceValues& v) { return Number(v.m_nRunTimes); },
+    {"RunTimes", [](const PreferenceValues& v) { return std::to_string(v.m_nRunTimes); },
      [](PreferenceValues& v, const std::string& t) { v.m_nRunTimes = NextRunCount(t); }},
-    {"AppPath", [](const PreferenceValues& v) { return Text(v.m_strAppFolder); }, nullptr},
-    {"workingPath", [](const PreferenceValues& v) { return Text(v.m_strWorkingFolder); }, nullptr},
-    {"outputPath", [](const PreferenceValues& v) { return Text(v.m_strOutputFolder); }, nullptr},
-    {"isNtsc", [](const PreferenceValues& v) { return Number(v.m_nFrameRateIndex); },
-     [](PreferenceValues& v, const std::string& t) {
-         v.m_nFrameRateIndex = ClampInt(t, 0, kFrameRateCount - 1);
-     }},
-    {"AspectRatio", [](const PreferenceValues& v) { return Number(v.m_nAspectRatio); },
-     [](PreferenceValues& v, const std::string& t) { v.m_nAspectRatio = ClampInt(t, 0, 1); }},
-    {"transmitTime", [](const PreferenceValues& v) { return Number(v.m_nTransitionTime); },
-     [](PreferenceValues& v, const std::string& t) {
-         v.m_nTransitionTime = ClampInt(t, 1, kMaxTransitionTime);
-     }},
-    {"singleTime", [](const PreferenceValues& v) { return Number(v.m_nStillTime); },
-     [](PreferenceValues& v, const std::string& t) { v.m_nStillTime = ClampInt(t, 1, kMaxStillTime); }},
-    {"FDSearchPath", [](const PreferenceValues& v) { return Text(v.m_strSearchPath); },
-     [](PreferenceValues& v, const std::string& t) { v.m_strSearchPath = ToQString(t); }},
-    {"IsUseNation", [](const PreferenceValues& v) { return Number(v.m_bUseNation); },
-     [](PreferenceValues& v, const std::string& t) { v.m_bUseNation = Atoi(t) != 0; }},
-    {"NationName", [](const PreferenceValues& v) { return Text(v.m_strNationName); },
-     [](PreferenceValues& v, const std::string& t) { v.m_strNationName = ToQString(t); }},
-    {"NationTVFormat", [](const PreferenceValues& v) { return Number(v.m_nNationTvFormat); },
-     [](PreferenceValues& v, const std::string& t) { v.m_nNationTvFormat = Atoi(t); }},
-    {"TVFormat", [](const PreferenceValues& v) { return Number(v.m_nTvFormat); },
-     [](PreferenceValues& v, const std::string& t) { v.m_nTvFormat = Atoi(t); }},
-    {"LoopAudio", [](const PreferenceValues& v) { return Number(v.m_bLoopAudio); },
-     [](PreferenceValues& v, const std::string& t) { v.m_bLoopAudio = Atoi(t) != 0; }},
-    {"RandomImageEffect", [](const PreferenceValues& v) { return Number(v.m_bRandomImageEffect); },
-     [](PreferenceValues& v, const std::string& t) { v.m_bRandomImageEffect = Atoi(t) != 0; }},
-    {"RandomTransition", [](const PreferenceValues& v) { return Number(v.m_bRandomTransition); },
-     [](PreferenceValues& v, const std::string& t) { v.m_bRandomTransition = Atoi(t) != 0; }},
-    {"DefaultImage", [](const PreferenceValues& v) { return Text(v.m_strDefaultImage); },
-     [](PreferenceValues& v, const std::string& t) { v.m_strDefaultImage = ToQString(t); }},
+    WrittenField<&PreferenceValues::m_strAppFolder>("AppPath"),
+    WrittenField<&PreferenceValues::m_strWorkingFolder>("workingPath"),
+    WrittenField<&PreferenceValues::m_strOutputFolder>("outputPath"),
+    BoundedField<&PreferenceValues::m_nFrameRateIndex, 0, kFrameRateCount - 1>("isNtsc"),
+    BoundedField<&PreferenceValues::m_nAspectRatio, 0, 1>("AspectRatio"),
+    BoundedField<&PreferenceValues::m_nTransitionTime, 1, kMaxTransitionTime>("transmitTime"),
+    BoundedField<&PreferenceValues::m_nStillTime, 1, kMaxStillTime>("singleTime"),
+    TextField<&PreferenceValues::m_strSearchPath>("FDSearchPath"),
+    FlagField<&PreferenceValues::m_bUseNation>("IsUseNation"),
+    TextField<&PreferenceValues::m_strNationName>("NationName"),
+    NumberField<&PreferenceValues::m_nNationTvFormat>("NationTVFormat"),
+    NumberField<&PreferenceValues::m_nTvFormat>("TVFormat"),
+    FlagField<&PreferenceValues::m_bLoopAudio>("LoopAudio"),
+    FlagField<&PreferenceValues::m_bRandomImageEffect>("RandomImageEffect"),
+    FlagField<&PreferenceValues::m_bRandomTransition>("RandomTransition"),
+    TextField<&PreferenceValues::m_strDefaultImage>("DefaultImage"),
 };
 
 bool WriteWholeFile(const QString& path, const std::string& text)
@@ -108,8 +69,8 @@ std::string CPreferenceFile::BuildText(const PreferenceValues& values) const
 {
     CTagDocument doc;
     doc.AppendElement("reference");
-    for (const ValueElement& element : ValueElements)
-        doc.AppendElement(element.name, element.write(values), false, true);
+    for (const CStoredField<PreferenceValues>& field : ValueFields)
+        doc.AppendElement(field.m_pszName, field.m_pfnText(values), false, true);
     doc.Enter();
     m_effects.Save(doc);
     doc.Leave();
@@ -126,16 +87,16 @@ int CPreferenceFile::Save(const PreferenceValues& values) const
 bool CPreferenceFile::ReadValues(CTagDocument& doc, PreferenceValues& values) const
 {
     if (!doc.FindNext("reference") || !doc.Enter()) return false;
-    for (const ValueElement& element : ValueElements) {
-        if (!doc.FindNext(element.name)) return false;
+    for (const CStoredField<PreferenceValues>& field : ValueFields) {
+        if (!doc.FindNext(field.m_pszName)) return false;
         const std::string text = doc.GetText();
-        const std::string_view name = element.name;
+        const std::string_view name = field.m_pszName;
         if (name == "VERSION" && text != kVersion) return false;
-        if (name == "AppPath" && ToQString(text) != values.m_strAppFolder) {
+        if (name == "AppPath" && QString::fromStdString(text) != values.m_strAppFolder) {
             QFile::remove(m_strPath); // a file of another program folder is not ours to keep
             return false;
         }
-        if (element.read) element.read(values, text);
+        if (field.m_pfnTake) field.m_pfnTake(values, text);
     }
     return true;
 }

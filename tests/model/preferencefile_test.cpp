@@ -95,6 +95,32 @@ const char* const FirstStartText = "<reference>\r\n"
                                    "</EFFECT_SETS>\r\n"
                                    "</reference>\r\n";
 
+// The values of ChangedValuesSurviveARestart as they are stored: every flag the other way round, a
+// negative number and text that needs escaping.
+const char* const ChangedText = "<reference>\r\n"
+                                "<VERSION>3.0.6</VERSION>\r\n"
+                                "<RunTimes>9</RunTimes>\r\n"
+                                "<AppPath>/opt/tavin morvane</AppPath>\r\n"
+                                "<workingPath>/opt/tavin morvane/Project_1</workingPath>\r\n"
+                                "<outputPath>/opt/tavin morvane/Project_1/Output</outputPath>\r\n"
+                                "<isNtsc>1</isNtsc>\r\n"
+                                "<AspectRatio>1</AspectRatio>\r\n"
+                                "<transmitTime>5</transmitTime>\r\n"
+                                "<singleTime>120</singleTime>\r\n"
+                                "<FDSearchPath>/photos/&lt;summer&gt; &amp; \"winter\"</FDSearchPath>\r\n"
+                                "<IsUseNation>1</IsUseNation>\r\n"
+                                "<NationName>TaiWan,</NationName>\r\n"
+                                "<NationTVFormat>-2</NationTVFormat>\r\n"
+                                "<TVFormat>1</TVFormat>\r\n"
+                                "<LoopAudio>0</LoopAudio>\r\n"
+                                "<RandomImageEffect>1</RandomImageEffect>\r\n"
+                                "<RandomTransition>0</RandomTransition>\r\n"
+                                "<DefaultImage>/bilder/fr\xC3\xBChling.bmp</DefaultImage>\r\n"
+                                "<EFFECT_SETS>\r\n"
+                                "<TRANSITION_EFFECT_SETTING/>\r\n"
+                                "</EFFECT_SETS>\r\n"
+                                "</reference>\r\n";
+
 TEST_F(PreferenceFile, FirstStartWritesTheDefaultsAndEachRestartAdvancesTheRunCounter)
 {
     PreferenceValues first = Fresh();
@@ -128,13 +154,14 @@ TEST_F(PreferenceFile, ChangedValuesSurviveARestart)
     v.m_strSearchPath = "/photos/<summer> & \"winter\"";
     v.m_bUseNation = true;
     v.m_strNationName = "TaiWan,";
-    v.m_nNationTvFormat = 1;
+    v.m_nNationTvFormat = -2;
     v.m_nTvFormat = 1;
     v.m_bLoopAudio = false;
     v.m_bRandomImageEffect = true;
     v.m_bRandomTransition = false;
     v.m_strDefaultImage = QString::fromUtf8("/bilder/fr\xC3\xBChling.bmp");
     ASSERT_EQ(File().Save(v), 0);
+    EXPECT_EQ(m_dir.Read("referenceFile.xml"), QByteArray(ChangedText));
     PreferenceValues back = Fresh();
     EXPECT_EQ(File().Load(back), 0);
     PreferenceValues expected = v;
