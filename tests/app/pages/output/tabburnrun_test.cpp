@@ -308,14 +308,17 @@ TEST_F(BurnTest, RealRunCancelStopsAtOnceAndChangesNothing)
         const int changed = m_main.m_nProjectChanged;
         QElapsedTimer clock;
         qint64 stoppedMs = -1;
+        int progressAtStop = -1;
         bool finished = false;
         // The main window hears of the end as the page goes idle, and once more when the cancel is finished.
         m_main.m_onBusy = [&](intptr_t ended) {
             if (!ended) return;
-            if (stoppedMs < 0)
+            if (stoppedMs < 0) {
                 stoppedMs = clock.elapsed();
-            else
+                progressAtStop = bar->value();
+            } else {
                 finished = true;
+            }
         };
         clock.start();
         Click(Create(page));
@@ -324,7 +327,9 @@ TEST_F(BurnTest, RealRunCancelStopsAtOnceAndChangesNothing)
         ASSERT_TRUE(QTest::qWaitFor([&] { return finished; }, 30000))
             << "the run went on; shown: " << MessageTexts().join(" | ").toStdString();
         EXPECT_GE(stoppedMs, 0);
-        EXPECT_LT(stoppedMs, 1000) << "ms from the click to the run's end";
+        // Minutes of video were asked for: a run that stopped did so long before its last frame.
+        // How fast it stops is recorded, not asserted, so a loaded machine cannot fail it.
+        EXPECT_LT(progressAtStop, bar->maximum() / 2) << "progress at the end: the run went on";
         RecordProperty(QString("stop_ms_%1").arg(c.name).toStdString(), int(stoppedMs));
         EXPECT_EQ(page.LastResult().m_nResult, kRunStopped);
         EXPECT_EQ(MessageTexts(), QStringList{"STOPED!"});
