@@ -167,10 +167,8 @@ protected:
 TEST_F(KeptPicturesTest, PicturesAwayAtOpenStayAndLoadAgainWhenTheirFolderIsBack)
 {
     BuildProject();
-    const QString project = m_strFolder + QStringLiteral("/trip.prg");
-    g_Project.m_paths.m_strProjectFile = project;
-    g_Project.m_bModified = 1;
-    ASSERT_TRUE(g_Project.SaveProjectQuiet());
+    const QString project = SaveProjectTo(m_strFolder + QStringLiteral("/trip.prg"));
+    ASSERT_FALSE(project.isEmpty());
     const QList<QByteArray> original = ProjectFileRecords(project, "pic");
     ASSERT_EQ(original.size(), 5);
     const auto stored = Stored();

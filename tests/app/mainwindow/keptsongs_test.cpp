@@ -66,10 +66,8 @@ TEST_F(KeptSongsTest, SongsAwayAtOpenAreListedNamedByCreateAndLoadAgainWhenBack)
     for (const QString& song : songs)
         ASSERT_EQ(trip.AddAudioFile(song, g_Project.m_paths.m_strWorkingFolder), 0);
     ASSERT_EQ(trip.GetAudioCount(), 4);
-    const QString project = m_strFolder + QStringLiteral("/songs.prg");
-    g_Project.m_paths.m_strProjectFile = project;
-    g_Project.m_bModified = 1;
-    ASSERT_TRUE(g_Project.SaveProjectQuiet());
+    const QString project = SaveProjectTo(m_strFolder + QStringLiteral("/songs.prg"));
+    ASSERT_FALSE(project.isEmpty());
     const QList<QByteArray> original = ProjectFileRecords(project, "audio");
     ASSERT_EQ(original.size(), 4);
     g_Project.RemoveAllSlideshows();

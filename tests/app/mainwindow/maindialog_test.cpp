@@ -226,10 +226,8 @@ TEST_F(CMainDialogTest, SaveWritesOnlyAModifiedProject)
 TEST_F(CMainDialogTest, OpenFollowsTheSaveQuestion)
 {
     AddSlideshow(QStringLiteral("Saved"), 3);
-    const QString saved = m_strFolder + QStringLiteral("/saved.prg");
-    g_Project.m_paths.m_strProjectFile = saved;
-    g_Project.m_bModified = 1;
-    ASSERT_TRUE(g_Project.SaveProjectQuiet());
+    const QString saved = SaveProjectTo(m_strFolder + QStringLiteral("/saved.prg"));
+    ASSERT_FALSE(saved.isEmpty());
 
     // A new project of two slideshows, never saved.
     g_Project.RemoveAllSlideshows();
@@ -486,10 +484,8 @@ TEST_F(CMainDialogTest, NewAndOpenShowTheNewProjectsDurationAndSize)
     g_Project.m_defaultSetting.m_effect.m_nStillTime = 20;
     AddSlideshow(QStringLiteral("Small"), 2);
     const QStringList small = showChange();
-    const QString saved = m_strFolder + QStringLiteral("/small.prg");
-    g_Project.m_paths.m_strProjectFile = saved;
-    g_Project.m_bModified = 1;
-    ASSERT_TRUE(g_Project.SaveProjectQuiet());
+    const QString saved = SaveProjectTo(m_strFolder + QStringLiteral("/small.prg"));
+    ASSERT_FALSE(saved.isEmpty());
     AddSlideshow(QStringLiteral("Big"), 6);
     const QStringList big = showChange();
     const QStringList empty{"Total Duration 00:00:00", "Total: 4500.00MB used:0.00MB "};
@@ -1067,10 +1063,8 @@ TEST_F(CMainDialogTest, OpenKeepsThePickedProfilesFrameRate)
     ASSERT_EQ(g_Project.m_defaultSetting.m_nFrameRateIndex, 0) << "the first profile is NTSC";
     CSlideshow& saved = AddSlideshow(QStringLiteral("Holiday"), 4);
     const int ntscFrames = saved.GetTotalFrames();
-    const QString project = m_strFolder + QStringLiteral("/ntsc.prg");
-    g_Project.m_paths.m_strProjectFile = project;
-    g_Project.m_bModified = 1;
-    ASSERT_TRUE(g_Project.SaveProjectQuiet());
+    const QString project = SaveProjectTo(m_strFolder + QStringLiteral("/ntsc.prg"));
+    ASSERT_FALSE(project.isEmpty());
     ASSERT_EQ(g_Project.SavePreferences(), 0);
 
     CMainDialog& dialog = Dialog();
@@ -1177,9 +1171,7 @@ TEST_F(CMainDialogTest, OpenOnTheOutputPageMakesTheVideosInTheOpenProjectsFolder
     auto saveProject = [&](const QString& file, const QString& output) {
         AddSlideshow(QStringLiteral("Show"), 1);
         g_Project.m_defaultSetting.m_strOutputFolder = output;
-        g_Project.m_paths.m_strProjectFile = file;
-        g_Project.m_bModified = 1;
-        ASSERT_TRUE(g_Project.SaveProjectQuiet());
+        ASSERT_FALSE(SaveProjectTo(file).isEmpty());
     };
     saveProject(fileB, outB);
     g_Project.RemoveAllSlideshows();

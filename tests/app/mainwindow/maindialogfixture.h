@@ -115,14 +115,21 @@ protected:
         return slideshow;
     }
 
+    // Saves the project to `path` as Save does, without its boxes; the path is returned, or an
+    // empty text when the save failed.
+    QString SaveProjectTo(const QString& path)
+    {
+        g_Project.m_paths.m_strProjectFile = path;
+        g_Project.m_bModified = 1;
+        return g_Project.SaveProjectQuiet() ? path : QString();
+    }
+
     // Saves the project as `name` in the test folder, empties it and opens the file with the Open
     // button, as a user reopens a project.
     void SaveAndReopen(const QString& name)
     {
         const QString project = m_strFolder + QLatin1Char('/') + name;
-        g_Project.m_paths.m_strProjectFile = project;
-        g_Project.m_bModified = 1;
-        ASSERT_TRUE(g_Project.SaveProjectQuiet());
+        ASSERT_FALSE(SaveProjectTo(project).isEmpty());
         g_Project.RemoveAllSlideshows();
         g_Project.m_bModified = 0;
         m_ui->m_openAnswer = {project};
