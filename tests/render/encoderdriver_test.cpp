@@ -13,6 +13,8 @@
 #include <QFile>
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <chrono>
 #include <string>
 #include <thread>
 #include <vector>
@@ -418,6 +420,44 @@ TEST_F(EncoderDriverTest, ModuleWithoutMusicLaterStartsOnceTheMusicIsThere)
     opener.join();
     EXPECT_EQ(Order(), "ifc");
     EXPECT_GT(m_pState->frames, 0);
+}
+
+// A video started before its music holds at most 300 frames: the 301st waits for the music, and
+// the module hears that the music is ready before that frame reaches it. A shorter video is told at
+// its close.
+TEST_F(EncoderDriverTest, AVideoStartedBeforeItsMusicHoldsAtMost300Frames)
+{
+    CModule module;
+    const QString folder = QString(TM_BINARY_DIR) + "/test-modules/recording-music";
+    ASSERT_TRUE(module.Load(folder + "/TavinEncoder.so")) << module.ErrorText().toStdString();
+    RecorderState* state = module.Function<PFN_RecorderGetState>("RecorderGetState")();
+    m_args.m_strAppFolder = folder;
+    const struct
+    {
+        int still, frames, framesAtMusic;
+        const char* order;
+    } cases[] = {{7, 200 + 200, 300, "ifmfc"}, {1, 50 + 50, 100, "ifmc"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.still);
+        *state = RecorderState{};
+        m_show = TwoPictureSlideshow(c.still, 1);
+        CMusicGate music;
+        m_args.m_pMusic = &music;
+        std::atomic<bool> ended{false};
+        // The music is made once the encode can go no further without it.
+        std::thread opener([&] {
+            const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+            while (!ended && __atomic_load_n(&state->frames, __ATOMIC_ACQUIRE) < c.framesAtMusic && std::chrono::steady_clock::now() < deadline)
+                std::this_thread::sleep_for(std::chrono::milliseconds(1));
+            music.Open(true);
+        });
+        EXPECT_EQ(EncodeSlideshow(&m_args), 0);
+        ended = true;
+        opener.join();
+        EXPECT_EQ(state->frames, c.frames);
+        EXPECT_EQ(state->framesAtMusic, c.framesAtMusic);
+        EXPECT_EQ(std::string(state->order, state->orderLength), c.order);
+    }
 }
 
 TEST_F(EncoderDriverTest, CancelEndsAfterTheCurrentFrame)

@@ -2,7 +2,8 @@
 
 #include <cstddef>
 
-// What the recording encoder module saw. Order: 'i' init, 'f' a run of frames, 'c' close.
+// What the recording encoder module saw. Order: 'i' init, 'f' a run of frames, 'm' music ready,
+// 'c' close.
 struct RecorderState
 {
     static constexpr int kTextCount = 11;
@@ -17,6 +18,7 @@ struct RecorderState
     int failAt = -1; // frame number (1-based) that returns failValue
     int failValue = 0;
     int keepFrame = -1; // frame number (1-based) copied into frame
+    int framesAtMusic = -1; // frames encoded when told the music is ready ('m' in order)
     unsigned char frame[720 * 576 * 3 / 2] = {};
 };
 using PFN_RecorderGetState = RecorderState* (*)();
