@@ -148,29 +148,9 @@ TEST_F(PreviewTest, AStartAfterAnEndedThreadWhoseEndIsHeldBackStartsAtOnce)
     EXPECT_TRUE(WaitPreviewEnded());
 }
 
-TEST_F(PreviewTest, ARandomEffectIsDrawnOnceAndStaysInTheRequest)
-{
-    CTransitionPreviewStatic area{g_Project};
-    CTransitionPreviewArgs args = Args(&area, Picture("red", 0xffff0000), Picture("blue", 0xff0000ff));
-    for (unsigned seed : {1u, 2u, 99u, 12345u}) {
-        SeedRand(seed);
-        const int expected = Rand() * kImageEffectNone / kRandMax;
-        SeedRand(seed);
-        args.m_nSingleEffect = kImageEffectRandom;
-        ASSERT_EQ(StartTransitionPreview(&args), 0);
-        EXPECT_EQ(args.m_nSingleEffect, expected) << seed;
-        EXPECT_GE(args.m_nSingleEffect, 0);
-        EXPECT_LE(args.m_nSingleEffect, kImageEffectNone);
-        // A drawn effect is not drawn again.
-        ASSERT_EQ(StartTransitionPreview(&args), 0);
-        EXPECT_EQ(args.m_nSingleEffect, expected) << seed;
-    }
-    StopPreview();
-    EXPECT_TRUE(WaitPreviewEnded());
-}
-
-// The draw is scaled over the motion effects: the generator's top value alone gives "none".
-TEST_F(PreviewTest, ARandomEffectDrawScalesOverTheMotionEffects)
+// The draw is scaled over the motion effects (the generator's top value alone gives "none"), and
+// lands in the request: a second start draws nothing more, whatever the generator would give.
+TEST_F(PreviewTest, ARandomEffectIsDrawnOnceScaledOverTheMotionEffects)
 {
     CTransitionPreviewStatic area{g_Project};
     CTransitionPreviewArgs args = Args(&area, Picture("red", 0xffff0000), Picture("blue", 0xff0000ff));
@@ -185,6 +165,9 @@ TEST_F(PreviewTest, ARandomEffectDrawScalesOverTheMotionEffects)
         args.m_nSingleEffect = kImageEffectRandom;
         ASSERT_EQ(StartTransitionPreview(&args), 0);
         EXPECT_EQ(args.m_nSingleEffect, c.effect) << "r=" << c.r;
+        SeedForDraw(c.effect == 0 ? kRandMax : 0, 0);
+        ASSERT_EQ(StartTransitionPreview(&args), 0);
+        EXPECT_EQ(args.m_nSingleEffect, c.effect) << "drawn again, r=" << c.r;
     }
     StopPreview();
     EXPECT_TRUE(WaitPreviewEnded());
