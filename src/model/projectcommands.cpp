@@ -82,6 +82,11 @@ bool CProjectDocument::SaveProjectQuiet()
     return SaveProjectFile(false);
 }
 
+QString CProjectDocument::SaveFailureText() const
+{
+    return QStringLiteral("Cannot save the project to '%1'!\n%2").arg(m_paths.m_strProjectFile, m_strLastSaveError);
+}
+
 bool CProjectDocument::SaveProjectFile(bool confirm)
 {
     if (!m_bModified) return false;

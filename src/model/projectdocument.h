@@ -127,6 +127,8 @@ public:
     bool SaveProjectQuiet();
     // Why the last save failed (the system's reason), empty after a save that wrote.
     const QString& LastSaveError() const { return m_strLastSaveError; }
+    // What the user is told when a save failed: the file and the reason.
+    QString SaveFailureText() const;
     // Opening takes two steps, so that a file that is no readable project changes nothing:
     // ReadProjectFile reads and parses it (false with a message naming the file and the reason),
     // then LoadProject rebuilds the project from it, the caller having emptied the project and

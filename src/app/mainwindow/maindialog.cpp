@@ -347,9 +347,7 @@ bool CMainDialog::SaveOrReport()
 {
     CWaitCursor wait;
     if (g_Project.SaveProject() || !g_Project.m_bModified) return true;
-    ShowMessage(QStringLiteral("Cannot save the project to '%1'!\n%2")
-                    .arg(g_Project.m_paths.m_strProjectFile, g_Project.LastSaveError()),
-                QString::fromLatin1(kMessageCaption), kMbOk, kMbIconError);
+    ShowMessage(g_Project.SaveFailureText(), QString::fromLatin1(kMessageCaption), kMbOk, kMbIconError);
     return false;
 }
 

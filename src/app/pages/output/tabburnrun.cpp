@@ -146,7 +146,7 @@ void CTabBurn::MakeVideoWorker()
     emit m_workerEvents.Ended();
 }
 
-// Handled once: by the worker's queued call, or by a cancel that saw the worker end first.
+// The worker's queued end; handled once.
 void CTabBurn::HandleWorkerResult()
 {
     HandoffArrived();
@@ -237,7 +237,11 @@ void CTabBurn::RunPowerOffCountdown()
                                      QStringLiteral("Shut down"), kShutdownSeconds)
            : kIdCancel;
     if (answer != kIdOk) return;
-    m_document.SaveProjectQuiet();
+    // Powering off would lose a project that could not be saved: the machine stays on and says why.
+    if (!m_document.SaveProjectQuiet() && m_document.m_bModified) {
+        ShowMessage(m_document.SaveFailureText(), kMessageCaption, kMbOk, kMbIconError);
+        return;
+    }
     QString reason;
     if (!PowerOffService().PowerOff(&reason)) {
         WriteLog(QString("Power off refused: %1").arg(reason));
@@ -259,8 +263,7 @@ void CTabBurn::CancelMakeVideo()
     // The button waits with the user for the worker's end, which finishes the cancel.
     m_pCreate->setEnabled(false);
     if (m_job) m_job->RequestStop();
-    // A worker that has ended already, its result not yet delivered: no need to wait for it.
-    if (m_bResultReady) HandleWorkerResult();
+    // Finished by the worker's end, even one already on its way: the caller's event is not the place.
 }
 
 // After the worker's end: what the cancel leaves on the page.
@@ -271,7 +274,8 @@ void CTabBurn::FinishCancel()
     m_pTimeLeft->Stop();
     m_bCancelling = false;
     const bool fromButton = std::exchange(m_bCancelFromButton, false);
-    if (fromButton) ShowMessage(QStringLiteral("STOPED!"), kMessageCaption);
+    // A cancel that came after the run had ended stopped nothing: the run's own result was said.
+    if (fromButton && m_lastResult.m_nResult == kRunStopped) ShowMessage(QStringLiteral("STOPED!"), kMessageCaption);
     m_pCreate->setEnabled(true);
     if (fromButton) SendMakeVideoBusy(true);
 }

@@ -347,30 +347,6 @@ TEST_F(BurnTest, MainWindowCancelReturnsWhenTheWorkerHasEnded)
     EXPECT_EQ(m_main.m_busy, (std::vector<intptr_t>{0, 1}));
 }
 
-// A cancel can find the worker ended with its result not delivered (here removed, as if held back):
-// the cancel handles the result itself at once, without waiting for anything, and only once.
-TEST_F(BurnTest, CancelReturnsWhenTheWorkersResultIsHeldBack)
-{
-    SetUpProject("burn_held");
-    AddSlideshow("s", 2, 3, 2);
-    CTabBurn page(nullptr, g_Project);
-    page.FillAdvancedSettings();
-    CJobScript script;
-    script.m_result.m_nResult = 1;
-    Script(script);
-    Click(Create(page));
-    ASSERT_TRUE(page.IsMakingVideo());
-    ASSERT_TRUE(WaitWorkerThreadGone()) << "the worker did not end";
-    QCoreApplication::removePostedEvents(&page, QEvent::MetaCall);
-    page.CancelMakeVideo();
-    EXPECT_FALSE(page.IsMakingVideo());
-    EXPECT_FALSE(page.IsCancelling());
-    EXPECT_EQ(page.LastResult().m_nResult, 1);
-    EXPECT_EQ(Create(page)->text(), "Create Video Files");
-    QTest::qWait(50);
-    EXPECT_EQ(MessageTexts(), QStringList{"Make video files failed!"});
-}
-
 struct EndCase
 {
     const char* name;
@@ -469,6 +445,56 @@ TEST_P(BurnEndTest, ResultMessagesFolderAndPowerOff)
 
 INSTANTIATE_TEST_SUITE_P(Table, BurnEndTest, ::testing::ValuesIn(EndCases),
                          [](const auto& info) { return std::string(info.param.name); });
+
+// Powering off would lose a project that cannot be saved: the machine stays on and the user is told
+// why, with the project still modified.
+TEST_F(BurnTest, NoPowerOffWhenTheProjectCannotBeSaved)
+{
+    SetUpProject("burn_unsaved_power_off");
+    AddSlideshow("s", 2, 3, 2);
+    // A file where the project's folder should be: no save can succeed, root or not.
+    QFile blocker(m_dir + "/blocker");
+    ASSERT_TRUE(blocker.open(QIODevice::WriteOnly));
+    blocker.close();
+    g_Project.m_paths.m_strProjectFile = m_dir + "/blocker/project.prg";
+    g_Project.m_bModified = 1;
+    m_ui->m_answers = {kIdOk};
+    Script({});
+    CTabBurn page(nullptr, g_Project);
+    page.FillAdvancedSettings();
+    Find<QCheckBox>(page, IDC_BURN_SHUTDOWN)->setChecked(true);
+    Click(Create(page));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return m_main.m_busy.size() == 2; }, kEventWaitMs)) << "the run did not end";
+    EXPECT_EQ(m_power->m_nCalls, 0);
+    ASSERT_EQ(MessageTexts().size(), 2) << MessageTexts().join(" | ").toStdString();
+    EXPECT_EQ(MessageTexts()[0], kCountdown);
+    EXPECT_TRUE(MessageTexts()[1].startsWith("Cannot save the project to '" + g_Project.m_paths.m_strProjectFile + "'!\n"))
+        << MessageTexts()[1].toStdString();
+    EXPECT_TRUE(g_Project.m_bModified);
+}
+
+// A cancel that comes when the run has ended, before the page has heard of it, stopped nothing: the
+// page says the run's own result, not "STOPED!", and finishes when the worker's end arrives.
+TEST_F(BurnTest, ACancelAfterTheRunHasEndedSaysTheRunsResult)
+{
+    SetUpProject("burn_late_cancel");
+    AddSlideshow("s", 2, 3, 2);
+    Script({});
+    CTabBurn page(nullptr, g_Project);
+    page.FillAdvancedSettings();
+    Click(Create(page));
+    ASSERT_TRUE(page.IsMakingVideo());
+    ASSERT_TRUE(WaitWorkerThreadGone()) << "the worker did not end";
+    Click(Create(page));
+    EXPECT_TRUE(MessageTexts().isEmpty()) << "the cancel's click finished the run";
+    EXPECT_FALSE(Create(page)->isEnabled()) << "disabled until the worker's end arrives";
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !page.IsMakingVideo() && !page.IsCancelling(); }, kEventWaitMs));
+    EXPECT_EQ(MessageTexts(), QStringList{"Make video files successful!"});
+    EXPECT_EQ(page.LastResult().m_nResult, kRunSucceeded);
+    EXPECT_EQ(m_opened, QStringList{g_Project.m_defaultSetting.m_strOutputFolder});
+    EXPECT_EQ(Create(page)->text(), "Create Video Files");
+    EXPECT_TRUE(Create(page)->isEnabled());
+}
 
 // No slideshow: a click starts nothing.
 TEST_F(BurnTest, NoSlideshowNoRun)
