@@ -1,5 +1,6 @@
 #include "model/apppaths.h"
 
+#include "imagekit/ximage.h"
 #include "platform/apppath.h"
 #include "platform/textnum.h"
 
@@ -125,4 +126,10 @@ void CAppPaths::RenewWorkingFolder(const QString& folder)
 QString GetAppDirectory()
 {
     return ProgramFolder() + QLatin1Char('/');
+}
+
+QImage CAppPaths::DefaultImage() const
+{
+    CxImage image;
+    return image.Load(m_strDefaultImage, IMAGE_FORMAT_UNKNOWN) ? image.ToQImage() : QImage();
 }

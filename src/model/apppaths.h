@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QImage>
 #include <QString>
 
 // One row of the country table: the nation choices and whether a country uses PAL rather than NTSC.
@@ -35,6 +36,9 @@ public:
     QString NextProjectFileName() const;
     void RenewProjectFileName();
     void RenewWorkingFolder(const QString& folder);
+    // The placeholder picture of empty cells. Its path comes from the preference file, so it is read
+    // as a local regular file (never a resource, an address or a FIFO); a null image when it is not.
+    QImage DefaultImage() const;
 
     int m_nRunTimes = 0;
     QString m_strWorkingFolder;
@@ -48,7 +52,7 @@ public:
     QString m_strProjectFile;
     QString m_strSilentAudio;
     QString m_strSearchPath;
-    QString m_strDefaultImage;
+    QString m_strDefaultImage; // read through DefaultImage
     QString m_strLogFile;
     bool m_bUseNation = false;
     QString m_strNationName;

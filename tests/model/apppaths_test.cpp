@@ -3,9 +3,11 @@
 
 #include <QDir>
 #include <QFile>
+#include <QImage>
 #include <cstring>
 #include <gtest/gtest.h>
 #include <string>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace {
@@ -85,6 +87,36 @@ TEST_F(AppPathsTest, SetAppDirectoryBuildsEveryPath)
     EXPECT_EQ(paths.m_strSilentAudio, prog + "/menu_pic/silent.mp2");
     EXPECT_EQ(paths.m_strDefaultImage, prog + "/res/defaultImage.bmp");
     EXPECT_EQ(paths.m_strNationName, "U.S.A"); // preferences are not touched
+}
+
+// The placeholder's path comes from the preference file: only a regular local file is read, so a
+// FIFO does not hang the start-up and a folder or an address name reads nothing.
+TEST_F(AppPathsTest, DefaultImageIsReadOnlyFromARegularLocalFile)
+{
+    QImage picture(4, 3, QImage::Format_RGB32);
+    picture.fill(0xff336699);
+    ASSERT_TRUE(picture.save(Path("default.bmp"), "BMP"));
+    ASSERT_EQ(mkfifo(Path("fifo.bmp").toLocal8Bit().constData(), 0600), 0);
+    MakeFolder("folder.bmp");
+    const struct
+    {
+        QString path;
+        bool read;
+    } cases[] = {{Path("default.bmp"), true},
+                 {QString(TM_PROGRAM_DIR) + "/res/defaultImage.bmp", true},
+                 {Path("fifo.bmp"), false},
+                 {Path("folder.bmp"), false},
+                 {Path("missing.bmp"), false},
+                 {QStringLiteral("http://example.com/default.bmp"), false}};
+    for (const auto& c : cases) {
+        CAppPaths paths;
+        paths.m_strDefaultImage = c.path;
+        const QImage image = paths.DefaultImage();
+        EXPECT_EQ(!image.isNull(), c.read) << c.path.toStdString();
+        if (c.path == Path("default.bmp")) {
+            EXPECT_EQ(image.pixel(2, 1), 0xff336699u);
+        }
+    }
 }
 
 TEST_F(AppPathsTest, WritableProgramFolderTakesTheWrittenFiles)
