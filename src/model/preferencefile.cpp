@@ -53,9 +53,9 @@ const CStoredField<PreferenceValues> ValueFields[] = {
     TextField<&PreferenceValues::m_strDefaultImage>("DefaultImage"),
 };
 
-bool WriteWholeFile(const QString& path, const std::string& text)
+bool WriteWholeFile(const QString& path, const std::string& text, QString* error)
 {
-    return WriteReplacingFile(path, QByteArray::fromStdString(text));
+    return WriteReplacingFile(path, QByteArray::fromStdString(text), true, error);
 }
 
 } // namespace
@@ -77,9 +77,9 @@ std::string CPreferenceFile::BuildText(const PreferenceValues& values) const
     return doc.m_text;
 }
 
-int CPreferenceFile::Save(const PreferenceValues& values) const
+int CPreferenceFile::Save(const PreferenceValues& values, QString* error) const
 {
-    if (!WriteWholeFile(m_strPath, BuildText(values))) return -1;
+    if (!WriteWholeFile(m_strPath, BuildText(values), error)) return -1;
     if (m_applyRandomFlags) m_applyRandomFlags(values.m_bRandomImageEffect, values.m_bRandomTransition);
     return 0;
 }

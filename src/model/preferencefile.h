@@ -56,9 +56,9 @@ public:
 
     const QString& GetPath() const { return m_strPath; }
 
-    // 0 when the file was written, -1 when it cannot be. The file is replaced whole (temporary file
-    // and rename), so a failed write leaves the old file as it was.
-    int Save(const PreferenceValues& values) const;
+    // 0 when the file was written, -1 when it cannot be (error: why). The file is replaced whole (temporary
+    // file and rename), so a failed write leaves the old file as it was.
+    int Save(const PreferenceValues& values, QString* error = nullptr) const;
     // Reads the file into values (a value is stored as soon as it is read), then writes it anew.
     // -1 when the file cannot be used and cannot be (re)written; an unreadable or too short file
     // is left as it is.

@@ -109,7 +109,7 @@ public:
     int Initialize(const QString& programFolder, const QString& writableFolder = {});
     // The preference file: 0 when read or written anew, -1 when it cannot be used.
     int LoadPreferences();
-    int SavePreferences();
+    int SavePreferences(QString* error = nullptr); // error: why it could not be written
     // A new numbered working folder for the New command, with its temp and output folders.
     void CreateProjectFolders();
 

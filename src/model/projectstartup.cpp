@@ -67,9 +67,9 @@ int CProjectDocument::LoadPreferences()
     return result;
 }
 
-int CProjectDocument::SavePreferences()
+int CProjectDocument::SavePreferences(QString* error)
 {
-    return PreferenceFile().Save(GetPreferenceValues());
+    return PreferenceFile().Save(GetPreferenceValues(), error);
 }
 
 int CProjectDocument::Initialize(const QString& programFolder, const QString& writableFolder)

@@ -161,7 +161,11 @@ bool CSettingsDialog::Save()
     // defaults on them; the defaults serve the pictures added from now on either way.
     if (!changed.isEmpty() && AskApplyToAllPictures(changed)) ApplyToAllPictures(oldStill, oldTransition);
     PostProjectChanged();
-    m_doc.SavePreferences();
+    // The settings hold for this run either way; the user hears that the next start will not have them.
+    if (QString error; m_doc.SavePreferences(&error) != 0)
+        ShowMessage(QStringLiteral("Cannot save the settings to '%1'!\n%2")
+                        .arg(m_doc.m_paths.m_strPreferenceFile, error),
+                    QString::fromLatin1(kMessageCaption), kMbOk, kMbIconError);
     PostAspectChanged();
     return true;
 }

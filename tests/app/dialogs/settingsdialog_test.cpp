@@ -352,6 +352,24 @@ TEST_F(SettingsDialogTest, AWorkingFolderThatCannotBeMadeIsRefusedInTheDialog)
     EXPECT_EQ(m_doc.m_paths.m_nAspectRatio, 1);
 }
 
+// Settings that cannot be written to the preference file still hold for this run, and the user is
+// told that the next start will not have them, and why.
+TEST_F(SettingsDialogTest, SettingsThatCannotBeWrittenAreSaidSo)
+{
+    const QString blocker = File(QStringLiteral("plain.txt"), "a file");
+    m_doc.m_paths.m_strPreferenceFile = blocker + QStringLiteral("/referenceFile.xml");
+    Click(m_dialog->NormalPage()->Aspect169());
+    Click(m_dialog->SaveButton());
+    EXPECT_EQ(m_dialog->result(), QDialog::Accepted);
+    EXPECT_EQ(m_doc.m_paths.m_nAspectRatio, 1);
+    ASSERT_EQ(m_ui->Texts().size(), 1) << m_ui->Texts().join(" | ").toStdString();
+    EXPECT_TRUE(m_ui->Texts()[0].startsWith(
+        QStringLiteral("Cannot save the settings to '%1'!\n").arg(m_doc.m_paths.m_strPreferenceFile)))
+        << m_ui->Texts()[0].toStdString();
+    EXPECT_GT(m_ui->Texts()[0].size(), m_doc.m_paths.m_strPreferenceFile.size() + 30) << "no reason given";
+    EXPECT_EQ(m_ui->m_asked[0].m_nIcon, kMbIconError);
+}
+
 // A project whose temp path is a folder of the user's (a Pictures folder): Save without a change
 // moves nothing; a new working folder takes only the program's own files, and says what stayed.
 TEST_F(SettingsDialogTest, AUsersFolderAsTempPathKeepsItsFiles)
