@@ -42,7 +42,7 @@ RE_EXPORT int initEncoder(int width, int height, const char* outputFile, const c
                                                  videoBitRate, frameSize,  frameRate};
     for (int i = 0; i < RecorderState::kTextCount; ++i)
         Copy(s.texts[i], in[i]);
-    s.frames = 0;
+    __atomic_store_n(&s.frames, 0, __ATOMIC_RELEASE); // a test's thread may be reading
     return s.initResult;
 }
 
