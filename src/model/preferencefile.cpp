@@ -53,11 +53,6 @@ const CStoredField<PreferenceValues> ValueFields[] = {
     TextField<&PreferenceValues::m_strDefaultImage>("DefaultImage"),
 };
 
-bool WriteWholeFile(const QString& path, const std::string& text, QString* error)
-{
-    return WriteReplacingFile(path, QByteArray::fromStdString(text), true, error);
-}
-
 } // namespace
 
 CPreferenceFile::CPreferenceFile(QString path, IPreferenceSection& effects, RandomFlagsHook applyRandomFlags)
@@ -79,7 +74,7 @@ std::string CPreferenceFile::BuildText(const PreferenceValues& values) const
 
 int CPreferenceFile::Save(const PreferenceValues& values, QString* error) const
 {
-    if (!WriteWholeFile(m_strPath, BuildText(values), error)) return -1;
+    if (!WriteReplacingFile(m_strPath, QByteArray::fromStdString(BuildText(values)), true, error)) return -1;
     if (m_applyRandomFlags) m_applyRandomFlags(values.m_bRandomImageEffect, values.m_bRandomTransition);
     return 0;
 }

@@ -84,7 +84,8 @@ bool CProjectDocument::SaveProjectQuiet()
 
 QString CProjectDocument::SaveFailureText() const
 {
-    return QStringLiteral("Cannot save the project to '%1'!\n%2").arg(m_paths.m_strProjectFile, m_strLastSaveError);
+    return QStringLiteral("Cannot save the project to '%1'!\n%2")
+        .arg(m_paths.m_strProjectFile, m_strLastSaveError);
 }
 
 bool CProjectDocument::SaveProjectFile(bool confirm)

@@ -147,7 +147,8 @@ __attribute__((target("avx2"))) inline __m256i PickColumnsAvx2(const uint32_t* p
 {
     return _mm256_blendv_epi8(
         _mm256_permutevar8x32_epi32(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(p)), rel),
-        _mm256_permutevar8x32_epi32(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(p + 8)), rel), second);
+        _mm256_permutevar8x32_epi32(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(p + 8)), rel),
+        second);
 }
 
 // SampleRowOpaque's loop eight columns at a time where every column pair lies inside the row: the
@@ -156,7 +157,8 @@ __attribute__((target("avx2"))) inline __m256i PickColumnsAvx2(const uint32_t* p
 __attribute__((target("avx2"))) int SampleRowOpaqueAvx2(const uint32_t* row, int sw, int32_t& su, int32_t da,
                                                         uint32_t* d, int x, int xe)
 {
-    const __m256i steps = _mm256_mullo_epi32(_mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7), _mm256_set1_epi32(da));
+    const __m256i steps =
+        _mm256_mullo_epi32(_mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7), _mm256_set1_epi32(da));
     const __m256i low8 = _mm256_set1_epi32(0xff), opaque = _mm256_set1_epi32(int(kOpaque));
     const int* left = reinterpret_cast<const int*>(row);
     const int* right = reinterpret_cast<const int*>(row + 1);
@@ -191,7 +193,8 @@ __attribute__((target("avx2"))) int SampleRowOpaqueAvx2(const uint32_t* row, int
         }
         __m256i wl, wh;
         SpreadWeightsAvx2(_mm256_and_si256(_mm256_srli_epi32(u, 8), low8), wl, wh);
-        _mm256_storeu_si256(reinterpret_cast<__m256i*>(d + x), _mm256_or_si256(LerpPixelsAvx2(a, b, wl, wh), opaque));
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(d + x),
+                            _mm256_or_si256(LerpPixelsAvx2(a, b, wl, wh), opaque));
         x += 8;
         su = int32_t(uint32_t(su) + 8 * uint32_t(da));
     }
@@ -265,9 +268,9 @@ inline __m128i SampleTwo(const uint32_t* base, int stride, int32_t sua, int32_t 
 // SampleRowTurnedOpaque's loop eight points at a time where all lie inside the picture: the four
 // neighbours of each gathered, blended across with its fx and down with its fy as SampleTwo does; a
 // point at an edge alone, as Sample does it. Returns where it stopped; su and sv follow.
-__attribute__((target("avx2"))) int SampleRowTurnedOpaqueAvx2(const uint32_t* base, int stride, int sw, int sh,
-                                                              int32_t& su, int32_t& sv, int32_t da, int32_t dc,
-                                                              uint32_t* d, int x, int xe)
+__attribute__((target("avx2"))) int SampleRowTurnedOpaqueAvx2(const uint32_t* base, int stride, int sw,
+                                                              int sh, int32_t& su, int32_t& sv, int32_t da,
+                                                              int32_t dc, uint32_t* d, int x, int xe)
 {
     const __m256i k = _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7);
     const __m256i stepU = _mm256_mullo_epi32(k, _mm256_set1_epi32(da));
@@ -280,7 +283,8 @@ __attribute__((target("avx2"))) int SampleRowTurnedOpaqueAvx2(const uint32_t* ba
     const int* bottomRight = bottomLeft + 1;
     while (x + 8 <= xe) {
         // The eight points lie on a line, so its ends bound them all.
-        const int32_t su7 = int32_t(uint32_t(su) + 7 * uint32_t(da)), sv7 = int32_t(uint32_t(sv) + 7 * uint32_t(dc));
+        const int32_t su7 = int32_t(uint32_t(su) + 7 * uint32_t(da)),
+                      sv7 = int32_t(uint32_t(sv) + 7 * uint32_t(dc));
         if (!Inside(su, sv, sw, sh) || !Inside(su7, sv7, sw, sh)) {
             d[x++] = Sample(base, stride, sw, sh, su, sv) | kOpaque;
             su = int32_t(uint32_t(su) + uint32_t(da));
@@ -291,7 +295,8 @@ __attribute__((target("avx2"))) int SampleRowTurnedOpaqueAvx2(const uint32_t* ba
         const __m256i v = _mm256_add_epi32(_mm256_set1_epi32(sv), stepV);
         const __m256i at =
             _mm256_add_epi32(_mm256_mullo_epi32(_mm256_srai_epi32(v, 16), rowStep), _mm256_srai_epi32(u, 16));
-        const __m256i tl = _mm256_i32gather_epi32(topLeft, at, 4), tr = _mm256_i32gather_epi32(topRight, at, 4);
+        const __m256i tl = _mm256_i32gather_epi32(topLeft, at, 4),
+                      tr = _mm256_i32gather_epi32(topRight, at, 4);
         const __m256i bl = _mm256_i32gather_epi32(bottomLeft, at, 4);
         const __m256i br = _mm256_i32gather_epi32(bottomRight, at, 4);
         // Each weight in the 16-bit lanes of its pixel's bytes, for the low and the high pixel pairs.
@@ -315,8 +320,8 @@ __attribute__((target("avx2"))) int SampleRowTurnedOpaqueAvx2(const uint32_t* ba
 #endif
 
 // d[x] = opaque Sample at (su, sv), stepping by (da, dc), for x in [xs, xe) (a turned draw).
-void SampleRowTurnedOpaque(const uint32_t* base, int stride, int sw, int sh, int32_t su, int32_t sv, int32_t da,
-                           int32_t dc, uint32_t* d, int xs, int xe)
+void SampleRowTurnedOpaque(const uint32_t* base, int stride, int sw, int sh, int32_t su, int32_t sv,
+                           int32_t da, int32_t dc, uint32_t* d, int xs, int xe)
 {
     int x = xs;
 #if defined(__x86_64__) || defined(__i386__)
@@ -326,7 +331,8 @@ void SampleRowTurnedOpaque(const uint32_t* base, int stride, int sw, int sh, int
     const __m128i opaque = _mm_set1_epi32(int(kOpaque));
     while (SimdRows() && x + 4 <= xe) {
         // The four points lie on a line, so its ends bound them all.
-        const int32_t su3 = int32_t(uint32_t(su) + 3 * uint32_t(da)), sv3 = int32_t(uint32_t(sv) + 3 * uint32_t(dc));
+        const int32_t su3 = int32_t(uint32_t(su) + 3 * uint32_t(da)),
+                      sv3 = int32_t(uint32_t(sv) + 3 * uint32_t(dc));
         if (!Inside(su, sv, sw, sh) || !Inside(su3, sv3, sw, sh)) {
             d[x++] = Sample(base, stride, sw, sh, su, sv) | kOpaque;
             su = int32_t(uint32_t(su) + uint32_t(da));
@@ -334,7 +340,8 @@ void SampleRowTurnedOpaque(const uint32_t* base, int stride, int sw, int sh, int
             continue;
         }
         const int32_t su1 = int32_t(uint32_t(su) + uint32_t(da)), sv1 = int32_t(uint32_t(sv) + uint32_t(dc));
-        const int32_t su2 = int32_t(uint32_t(su1) + uint32_t(da)), sv2 = int32_t(uint32_t(sv1) + uint32_t(dc));
+        const int32_t su2 = int32_t(uint32_t(su1) + uint32_t(da)),
+                      sv2 = int32_t(uint32_t(sv1) + uint32_t(dc));
         const __m128i lo = SampleTwo(base, stride, su, sv, su1, sv1);
         const __m128i hi = SampleTwo(base, stride, su2, sv2, su3, sv3);
         _mm_storeu_si128(reinterpret_cast<__m128i*>(d + x), _mm_or_si128(_mm_packus_epi16(lo, hi), opaque));
@@ -561,7 +568,8 @@ void DrawTransformed(QImage& dst, const QImage& src, const QRect& srcRect, const
                 continue;
             }
             if (!sampleOpaque || sampleFirst) {
-                SampleRowTurnedOpaque(base, stride, sw, sh, su, sv, da, dc, sampleFirst ? sampled.data() : d, xs, xe);
+                SampleRowTurnedOpaque(base, stride, sw, sh, su, sv, da, dc, sampleFirst ? sampled.data() : d,
+                                      xs, xe);
                 for (int x = xs; sampleFirst && x < xe; ++x)
                     put(d[x], sampled[size_t(x)]);
                 continue;

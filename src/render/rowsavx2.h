@@ -21,8 +21,9 @@ __attribute__((target("avx2"))) inline __m256i LerpLanesAvx2(__m256i a, __m256i 
 __attribute__((target("avx2"))) inline __m256i LerpPixelsAvx2(__m256i a, __m256i b, __m256i wl, __m256i wh)
 {
     const __m256i zero = _mm256_setzero_si256();
-    return _mm256_packus_epi16(LerpLanesAvx2(_mm256_unpacklo_epi8(a, zero), _mm256_unpacklo_epi8(b, zero), wl),
-                               LerpLanesAvx2(_mm256_unpackhi_epi8(a, zero), _mm256_unpackhi_epi8(b, zero), wh));
+    return _mm256_packus_epi16(
+        LerpLanesAvx2(_mm256_unpacklo_epi8(a, zero), _mm256_unpacklo_epi8(b, zero), wl),
+        LerpLanesAvx2(_mm256_unpackhi_epi8(a, zero), _mm256_unpackhi_epi8(b, zero), wh));
 }
 
 // Eight per-pixel weights (32-bit lanes, 0..256) spread to the 16-bit lanes LerpPixelsAvx2 takes.

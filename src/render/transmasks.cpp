@@ -67,8 +67,9 @@ namespace {
 #if defined(__x86_64__) || defined(__i386__)
 // Compose's row eight pixels at a time, for tables whose last weight holds for every m past them. The
 // sums fit in 32 bits: done + 1 - e lies in [done + 1 - INT_MAX, done]. Returns where it stopped.
-__attribute__((target("avx2"))) int ComposeRowAvx2(const int* e, const uint32_t* o, const uint32_t* n, uint32_t* d,
-                                                   int width, int done, const uint16_t* table, int tableEnd)
+__attribute__((target("avx2"))) int ComposeRowAvx2(const int* e, const uint32_t* o, const uint32_t* n,
+                                                   uint32_t* d, int width, int done, const uint16_t* table,
+                                                   int tableEnd)
 {
     const __m256i next = _mm256_set1_epi32(done + 1), one = _mm256_set1_epi32(1);
     const __m256i last = _mm256_set1_epi32(tableEnd - 1), full = _mm256_set1_epi32(256);
@@ -85,7 +86,8 @@ __attribute__((target("avx2"))) int ComposeRowAvx2(const int* e, const uint32_t*
         SpreadWeightsAvx2(wt, wl, wh);
         const __m256i a = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(n + x));
         const __m256i b = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(o + x));
-        _mm256_storeu_si256(reinterpret_cast<__m256i*>(d + x), _mm256_or_si256(LerpPixelsAvx2(a, b, wl, wh), opaque));
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(d + x),
+                            _mm256_or_si256(LerpPixelsAvx2(a, b, wl, wh), opaque));
     }
     return x;
 }

@@ -102,12 +102,9 @@ TEST_F(AppPathsTest, DefaultImageIsReadOnlyFromARegularLocalFile)
     {
         QString path;
         bool read;
-    } cases[] = {{Path("default.bmp"), true},
-                 {QString(TM_PROGRAM_DIR) + "/res/defaultImage.bmp", true},
-                 {Path("fifo.bmp"), false},
-                 {Path("folder.bmp"), false},
-                 {Path("missing.bmp"), false},
-                 {QStringLiteral("http://example.com/default.bmp"), false}};
+    } cases[] = {{Path("default.bmp"), true},  {QString(TM_PROGRAM_DIR) + "/res/defaultImage.bmp", true},
+                 {Path("fifo.bmp"), false},    {Path("folder.bmp"), false},
+                 {Path("missing.bmp"), false}, {QStringLiteral("http://example.com/default.bmp"), false}};
     for (const auto& c : cases) {
         CAppPaths paths;
         paths.m_strDefaultImage = c.path;

@@ -829,24 +829,26 @@ TEST_F(ProjectFileTest, PicturesAndSongsThatCannotBeReadAreKeptWithTheirReasons)
     pictures += Pic(readable);
     const std::string text = ProjectText(Show("s", pictures));
     // Read as someone without rights to the locked file.
-    const CNonRootRun run = RunAsNonRoot([&] {
-        CProjectDocument doc;
-        doc.m_paths.m_strWorkingFolder = shared.path();
-        doc.m_paths.m_strAppFolder = QStringLiteral(TM_TEST_SONREL_LENGTH_DIR);
-        CProjectFileReader reader(doc, false);
-        std::string out = reader.Read(text) ? "read\n" : "stopped\n";
-        for (const auto& note : reader.Notes())
-            out += (note.m_bKept ? "kept " : "skipped ") + note.m_strWhat.toStdString() + "\n";
-        for (const auto& show : doc.m_slideshows)
-            for (const auto& audio : show->m_audioFiles)
-                out += audio->m_strOriginalPath.toStdString() +
-                       (audio->m_bUnreadable ? " unreadable\n" : " readable\n");
-        for (const auto& show : doc.m_slideshows)
-            for (const auto& picture : show->m_images)
-                out += std::to_string(picture->m_setting.m_effect.m_nStillTime) +
-                       (picture->m_bUnreadable ? " unreadable\n" : " readable\n");
-        return QByteArray::fromStdString(out);
-    }, true); // the reader looks at the pictures on threads
+    const CNonRootRun run = RunAsNonRoot(
+        [&] {
+            CProjectDocument doc;
+            doc.m_paths.m_strWorkingFolder = shared.path();
+            doc.m_paths.m_strAppFolder = QStringLiteral(TM_TEST_SONREL_LENGTH_DIR);
+            CProjectFileReader reader(doc, false);
+            std::string out = reader.Read(text) ? "read\n" : "stopped\n";
+            for (const auto& note : reader.Notes())
+                out += (note.m_bKept ? "kept " : "skipped ") + note.m_strWhat.toStdString() + "\n";
+            for (const auto& show : doc.m_slideshows)
+                for (const auto& audio : show->m_audioFiles)
+                    out += audio->m_strOriginalPath.toStdString() +
+                           (audio->m_bUnreadable ? " unreadable\n" : " readable\n");
+            for (const auto& show : doc.m_slideshows)
+                for (const auto& picture : show->m_images)
+                    out += std::to_string(picture->m_setting.m_effect.m_nStillTime) +
+                           (picture->m_bUnreadable ? " unreadable\n" : " readable\n");
+            return QByteArray::fromStdString(out);
+        },
+        true); // the reader looks at the pictures on threads
     if (run.m_bSkipped) GTEST_SKIP() << run.m_strSkip.toStdString();
     ASSERT_TRUE(run.m_bExited);
     const std::string gone = std::strerror(ENOENT);
@@ -1285,15 +1287,16 @@ TEST_F(ProjectFileTest, ElementsOfAPictureThatAreNotReadAreListedBySkipped)
 TEST_F(ProjectFileTest, ElementsPassedOverAreLoggedInOneLine)
 {
     const QString a = Picture("a.png"), b = Picture("b.png");
-    const std::string pictures = Pic(a, "<Mood>calm</Mood>" + Setting()) +
-                                 Pic(b, Setting(), "<General><Gamma>2</Gamma></General>");
+    const std::string pictures =
+        Pic(a, "<Mood>calm</Mood>" + Setting()) + Pic(b, Setting(), "<General><Gamma>2</Gamma></General>");
     const QString log = m_dir.path() + "/passed-over.txt";
     LoadLogged(File("passed.prg", QByteArray::fromStdString(ProjectText(Show("s", pictures)))), log);
     EXPECT_TRUE(m_lastLoad);
     EXPECT_TRUE(m_ui->Texts().isEmpty()) << m_ui->Texts().join("\n").toStdString();
     const QString logged = QString::fromUtf8(ReadAll(log));
     EXPECT_EQ(logged.count("Passed over "), 1) << logged.toStdString();
-    EXPECT_TRUE(logged.contains("Passed over 2 element(s) of pictures that are not read, the first Mood in picture '" +
-                                a + "' in slideshow 's'"))
+    EXPECT_TRUE(logged.contains(
+        "Passed over 2 element(s) of pictures that are not read, the first Mood in picture '" + a +
+        "' in slideshow 's'"))
         << logged.toStdString();
 }

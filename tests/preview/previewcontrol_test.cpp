@@ -98,7 +98,8 @@ TEST_P(PreviewDuringAStop, StartsWaitForTheEndAndStopsDropThem)
     CTransitionPreviewStatic area{g_Project};
     area.show();
     CTransitionPreviewArgs first = Args(&area, Picture("red", 0xffff0000), Picture("blue", 0xff0000ff));
-    CTransitionPreviewArgs second = Args(&area, Picture("blue", 0xff0000ff), Picture("green", 0xff00ff00), 0, 5);
+    CTransitionPreviewArgs second =
+        Args(&area, Picture("blue", 0xff0000ff), Picture("green", 0xff00ff00), 0, 5);
     ASSERT_EQ(StartTransitionPreview(&first), 0);
     ASSERT_TRUE(WaitFor([] { return PreviewThreadCount() == 1; }));
     StopPreview();
@@ -120,15 +121,12 @@ TEST_P(PreviewDuringAStop, StartsWaitForTheEndAndStopsDropThem)
     EXPECT_EQ(area.grab().toImage().convertToFormat(QImage::Format_RGB32), area.StillView());
 }
 
-INSTANTIATE_TEST_SUITE_P(Steps, PreviewDuringAStop,
-                         testing::Values(CDuringStopCase{"StopTwice", "s", false},
-                                         CDuringStopCase{"Start", "p", true},
-                                         CDuringStopCase{"StartTwice", "pp", true},
-                                         CDuringStopCase{"StartThenStop", "ps", false},
-                                         CDuringStopCase{"StartStopStart", "psp", true}),
-                         [](const testing::TestParamInfo<CDuringStopCase>& info) {
-                             return std::string(info.param.m_pszName);
-                         });
+INSTANTIATE_TEST_SUITE_P(
+    Steps, PreviewDuringAStop,
+    testing::Values(CDuringStopCase{"StopTwice", "s", false}, CDuringStopCase{"Start", "p", true},
+                    CDuringStopCase{"StartTwice", "pp", true}, CDuringStopCase{"StartThenStop", "ps", false},
+                    CDuringStopCase{"StartStopStart", "psp", true}),
+    [](const testing::TestParamInfo<CDuringStopCase>& info) { return std::string(info.param.m_pszName); });
 
 // A thread that has ended while its end has not been delivered (here removed, as if held back):
 // a start does not wait for that end, it ends the old preview itself and starts at once.
@@ -140,7 +138,8 @@ TEST_F(PreviewTest, AStartAfterAnEndedThreadWhoseEndIsHeldBackStartsAtOnce)
     ASSERT_EQ(StartTransitionPreview(&once), 0);
     ASSERT_TRUE(WaitFor([] { return PreviewThreadCount() == 0; }));
     QCoreApplication::removePostedEvents(QCoreApplication::instance(), QEvent::MetaCall);
-    CTransitionPreviewArgs next = Args(&area, Picture("blue", 0xff0000ff), Picture("green", 0xff00ff00), 0, 5);
+    CTransitionPreviewArgs next =
+        Args(&area, Picture("blue", 0xff0000ff), Picture("green", 0xff00ff00), 0, 5);
     ASSERT_EQ(StartTransitionPreview(&next), 0);
     EXPECT_FALSE(IsPreviewStartPending());
     ASSERT_TRUE(WaitFor([&] { return Near(Shown(area, 112, 84), kGreen); }));

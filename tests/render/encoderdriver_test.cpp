@@ -447,7 +447,8 @@ TEST_F(EncoderDriverTest, AVideoStartedBeforeItsMusicHoldsAtMost300Frames)
         // The music is made once the encode can go no further without it.
         std::thread opener([&] {
             const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
-            while (!ended && __atomic_load_n(&state->frames, __ATOMIC_ACQUIRE) < c.framesAtMusic && std::chrono::steady_clock::now() < deadline)
+            while (!ended && __atomic_load_n(&state->frames, __ATOMIC_ACQUIRE) < c.framesAtMusic &&
+                   std::chrono::steady_clock::now() < deadline)
                 std::this_thread::sleep_for(std::chrono::milliseconds(1));
             music.Open(true);
         });

@@ -14,7 +14,8 @@ using rendertest::Noise;
 TEST(FadeLayer, VectorComposeEqualsThePlainLoop)
 {
     const int W = 53, H = 7;
-    const QImage oldPicture = Noise(W, H, 3, QImage::Format_RGB32), newPicture = Noise(W, H, 11, QImage::Format_RGB32);
+    const QImage oldPicture = Noise(W, H, 3, QImage::Format_RGB32),
+                 newPicture = Noise(W, H, 11, QImage::Format_RGB32);
     CFadeLayer layer(W, H);
     layer.SetEntries([&](double x, double y) {
         const int k = int(x) + W * int(y);
@@ -22,7 +23,8 @@ TEST(FadeLayer, VectorComposeEqualsThePlainLoop)
     });
     for (const double decay : {0.0, 0.5, 0.97, 1.0, 0.9999999}) {
         layer.SetDecay(decay);
-        for (const long long done : {0LL, 1LL, 5LL, 150LL, 299LL, 4000LL, 2147483646LL, 2147483647LL, 5000000000LL}) {
+        for (const long long done :
+             {0LL, 1LL, 5LL, 150LL, 299LL, 4000LL, 2147483646LL, 2147483647LL, 5000000000LL}) {
             SCOPED_TRACE(testing::Message() << "decay " << decay << " done " << done);
             QImage composed[2];
             for (const bool simd : {true, false}) {

@@ -85,13 +85,11 @@ RE_EXPORT TavinEncoderSession* initEncoderSession(int width, int height, const c
                : nullptr;
 }
 
-RE_EXPORT TavinEncoderSession* initEncoderSessionMusicLater(int width, int height, int, int,
-                                                            const char* outputFile, const char* yuvPath,
-                                                            const char* audioPath, const char* audioCodec,
-                                                            const char* audioBitRate, const char* sampleRate,
-                                                            const char* channels, const char* videoCodec,
-                                                            const char* videoBitRate, const char* frameSize,
-                                                            const char* frameRate)
+RE_EXPORT TavinEncoderSession*
+initEncoderSessionMusicLater(int width, int height, int, int, const char* outputFile, const char* yuvPath,
+                             const char* audioPath, const char* audioCodec, const char* audioBitRate,
+                             const char* sampleRate, const char* channels, const char* videoCodec,
+                             const char* videoBitRate, const char* frameSize, const char* frameRate)
 {
     return initEncoderSession(width, height, outputFile, yuvPath, audioPath, audioCodec, audioBitRate,
                               sampleRate, channels, videoCodec, videoBitRate, frameSize, frameRate);

@@ -17,7 +17,7 @@ struct RecorderState
     int initResult = 0;
     int failAt = -1; // frame number (1-based) that returns failValue
     int failValue = 0;
-    int keepFrame = -1; // frame number (1-based) copied into frame
+    int keepFrame = -1;     // frame number (1-based) copied into frame
     int framesAtMusic = -1; // frames encoded when told the music is ready ('m' in order)
     unsigned char frame[720 * 576 * 3 / 2] = {};
 };

@@ -21,13 +21,14 @@ struct Placement
     double sx, sy, dx, dy, degrees;
     QTransform Transform() const
     {
-        return QTransform(sx, 0, 0, sy, dx, dy) * QTransform().translate(100, 66).rotate(degrees).translate(-100, -66);
+        return QTransform(sx, 0, 0, sy, dx, dy) *
+               QTransform().translate(100, 66).rotate(degrees).translate(-100, -66);
     }
 };
 const Placement Placements[] = {
-    {1.0, 1.0, 0.37, 0.61, 0},    {0.73, 0.81, 5.2, 3.9, 0},    {1.31, 1.27, -20.4, -11.7, 0},
-    {2.9, 3.1, 0.5, 0.5, 0},      {-1.12, 1.05, 190.3, 2.2, 0}, {1.0, -0.95, 3.3, 120.8, 0},
-    {0.26, 0.31, 150.6, 90.1, 0}, {1.05, 1.05, -7.75, -4.25, 0}, {1.0, 1.0, 20.3, 10.1, 7.5},
+    {1.0, 1.0, 0.37, 0.61, 0},     {0.73, 0.81, 5.2, 3.9, 0},     {1.31, 1.27, -20.4, -11.7, 0},
+    {2.9, 3.1, 0.5, 0.5, 0},       {-1.12, 1.05, 190.3, 2.2, 0},  {1.0, -0.95, 3.3, 120.8, 0},
+    {0.26, 0.31, 150.6, 90.1, 0},  {1.05, 1.05, -7.75, -4.25, 0}, {1.0, 1.0, 20.3, 10.1, 7.5},
     {1.25, 1.2, -30.2, -15.6, 30}, {0.8, 0.85, 100.4, 12.9, -45}, {1.4, 1.4, 150.2, 20.7, 93},
     {-1.1, 1.0, 160.5, -5.5, 0.3}, {2.2, 2.1, -60.1, -70.3, 179}, {1.0, 1.0, 400.5, 300.5, 0},
     {1.0, 1.0, 12.6, 7.0, 0},      {0.6, 1.0, 3.3, -4.0, 0}};
@@ -36,7 +37,8 @@ TEST(DrawImage, OpaqueDrawEqualsFullOpacityBlend)
 {
     const QImage src = Noise(157, 93);
     for (const Placement& c : Placements) {
-        SCOPED_TRACE(testing::Message() << c.sx << " " << c.sy << " " << c.dx << " " << c.dy << " " << c.degrees);
+        SCOPED_TRACE(testing::Message()
+                     << c.sx << " " << c.sy << " " << c.dx << " " << c.dy << " " << c.degrees);
         const QTransform t = c.Transform();
         QImage opaque = MakeRenderImage(201, 133), blend = MakeRenderImage(201, 133);
         DrawImageTransformed(opaque, src, src.rect(), t, kDrawOpaque);
@@ -63,11 +65,16 @@ TEST(DrawImage, VectorRowsDrawWhatThePlainLoopsDraw)
     {
         DrawMode mode;
         int opacity, shade;
-    } modes[] = {{kDrawOpaque, 256, 0}, {kDrawOpaque, 256, 77}, {kDrawBlend, 256, 0}, {kDrawBlend, 101, 0}, {kDrawBlend, 180, 40}};
+    } modes[] = {{kDrawOpaque, 256, 0},
+                 {kDrawOpaque, 256, 77},
+                 {kDrawBlend, 256, 0},
+                 {kDrawBlend, 101, 0},
+                 {kDrawBlend, 180, 40}};
     for (const Placement& c : Placements) {
         for (const auto& m : modes) {
-            SCOPED_TRACE(testing::Message() << c.sx << " " << c.sy << " " << c.dx << " " << c.dy << " " << c.degrees
-                                            << " mode " << m.mode << " " << m.opacity << " " << m.shade);
+            SCOPED_TRACE(testing::Message()
+                         << c.sx << " " << c.sy << " " << c.dx << " " << c.dy << " " << c.degrees << " mode "
+                         << m.mode << " " << m.opacity << " " << m.shade);
             QImage drawn[2];
             for (const bool simd : {true, false}) {
                 const RowLoops loops(simd);
@@ -93,7 +100,8 @@ TEST(DrawImage, WholeRowShiftBlendsTheTwoSourceColumns)
         }
         for (int y = 2; y < 2 + src.height(); ++y)
             for (int x = 4; x < 3 + src.width(); ++x)
-                ASSERT_EQ(At(dst, x, y), LerpPixel(At(src, x - 4, y - 2), At(src, x - 3, y - 2), 192) | 0xff000000u)
+                ASSERT_EQ(At(dst, x, y),
+                          LerpPixel(At(src, x - 4, y - 2), At(src, x - 3, y - 2), 192) | 0xff000000u)
                     << "at " << x << "," << y << (simd ? " vector" : " plain");
     }
 }

@@ -99,7 +99,8 @@ public:
 
 // Every channel of every pixel differs from its neighbours', alpha too, so that a wrong column, row
 // or weight shows.
-inline QImage Noise(int w, int h, uint32_t seed = 12345, QImage::Format format = QImage::Format_ARGB32_Premultiplied)
+inline QImage Noise(int w, int h, uint32_t seed = 12345,
+                    QImage::Format format = QImage::Format_ARGB32_Premultiplied)
 {
     QImage image(w, h, format);
     for (int y = 0; y < h; ++y) {

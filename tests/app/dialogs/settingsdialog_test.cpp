@@ -444,5 +444,15 @@ TEST_F(SettingsDialogTest, GalleryOfTheQuestionAndTheRefusal)
     EXPECT_TRUE(seen[0].startsWith(QStringLiteral("Can not use ")));
     EXPECT_TRUE(seen[1].startsWith(QStringLiteral("Apply the new photo duration to all 4 photos?")));
     EXPECT_TRUE(seen[2].startsWith(QStringLiteral("The working files moved.")));
+
+    // Settings the preference file cannot take.
+    m_doc.m_paths.m_strPreferenceFile =
+        File(QStringLiteral("blocker"), "a file") + QStringLiteral("/referenceFile.xml");
+    CSettingsDialog unsaved(m_doc);
+    unsaved.show();
+    shoot(QStringLiteral("settings-not-saved"), QMessageBox::Ok);
+    QTest::mouseClick(unsaved.SaveButton(), Qt::LeftButton);
+    ASSERT_EQ(seen.size(), 4);
+    EXPECT_TRUE(seen[3].startsWith(QStringLiteral("Cannot save the settings to '")));
     SetUiServices(m_ui);
 }

@@ -1311,7 +1311,8 @@ TEST_F(CMainDialogTest, ACloseDuringThePagesCancelWaitsForTheCancelToFinish)
 {
     SetUiServices(std::make_shared<CWidgetUiServices>());
     auto release = std::make_shared<std::atomic<bool>>(false);
-    SetMakeVideoJobFactory([release](CMakeVideoRequest) { return std::make_unique<CHeldRun>(release, false); });
+    SetMakeVideoJobFactory(
+        [release](CMakeVideoRequest) { return std::make_unique<CHeldRun>(release, false); });
     AddSlideshow(QStringLiteral("Held"), 2);
     g_Project.m_bModified = 0;
     ASSERT_TRUE(StartRunOnTheOutputPage());
@@ -1333,7 +1334,8 @@ TEST_F(CMainDialogTest, ACloseDuringThePagesCancelWaitsForTheCancelToFinish)
     WhenItShows<QMessageBox>(
         &dialog, ShownMessageBox({"STOPED!"}),
         [&](QMessageBox* box) {
-            ASSERT_NE(box, nullptr) << "no STOPED!; the window is " << (dialog.isVisible() ? "open" : "closed");
+            ASSERT_NE(box, nullptr) << "no STOPED!; the window is "
+                                    << (dialog.isVisible() ? "open" : "closed");
             seen << box->text();
             pendingWhileStopped = dialog.isVisible() && dialog.IsClosePending();
             // Then the close goes on with its own question, whichever it asks.

@@ -331,7 +331,8 @@ void CImageLine::mousePressEvent(QMouseEvent* event)
         const QPoint local = point - CellOrigin(i);
         if (cell.HitTransitionPicture(local)) SendTransitionIconClicked(parentWidget());
         if (cell.HitPictureTimeLabel(local)) return BeginInPlaceEdit(cell, StoryboardState::EditPictureTime);
-        if (cell.HitTransitionTimeLabel(local)) return BeginInPlaceEdit(cell, StoryboardState::EditTransitionTime);
+        if (cell.HitTransitionTimeLabel(local))
+            return BeginInPlaceEdit(cell, StoryboardState::EditTransitionTime);
     }
     PressSelect(i, event->modifiers());
     Redraw();
@@ -411,7 +412,9 @@ QString CImageLine::ToolTipTextAt(QPoint point) const
     const CSlideCell* cell = Slideshow() ? PictureCellAt(point) : nullptr;
     if (!cell) return {};
     const int effect = Picture(cell->Index())->m_setting.m_effect.m_nSingleEffect;
-    return QStringLiteral("Index:%1   Single Effect: %2.").arg(cell->Index()).arg(QString::fromLatin1(ImageEffectName(effect)));
+    return QStringLiteral("Index:%1   Single Effect: %2.")
+        .arg(cell->Index())
+        .arg(QString::fromLatin1(ImageEffectName(effect)));
 }
 
 bool CImageLine::event(QEvent* event)

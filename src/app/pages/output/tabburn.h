@@ -149,7 +149,6 @@ private:
     bool m_bWorkerEnded = false;           // UI thread: the result is being handled
     std::mutex m_resultMutex;              // guards the worker's result until the UI thread takes it
     CMakeVideoResult m_workerResult;
-    std::atomic<bool> m_bResultReady{false};
     CMakeVideoResult m_lastResult;
     QStringList m_namedUnreadable; // told before the run: not listed again after it
 };

@@ -121,7 +121,6 @@ void CTabBurn::StartMakeVideo()
     m_slideshowProgress = std::vector<std::atomic<int>>(m_progress.size());
     m_bBusy = true;
     m_bWorkerEnded = false;
-    m_bResultReady = false;
     m_job = CreateMakeVideoJob(std::move(request));
     // Encoder threads, several at once: only each slideshow's value is kept; the timer shows the sum.
     m_job->SetProgress([this](int slideshow, int value) {
@@ -141,7 +140,6 @@ void CTabBurn::MakeVideoWorker()
         std::lock_guard<std::mutex> lock(m_resultMutex);
         m_workerResult = std::move(result);
     }
-    m_bResultReady = true;
     HandoffPosted();
     emit m_workerEvents.Ended();
 }
@@ -150,7 +148,7 @@ void CTabBurn::MakeVideoWorker()
 void CTabBurn::HandleWorkerResult()
 {
     HandoffArrived();
-    if (m_bWorkerEnded || !m_bResultReady) return;
+    if (m_bWorkerEnded) return;
     CMakeVideoResult result;
     {
         std::lock_guard<std::mutex> lock(m_resultMutex);
@@ -275,7 +273,8 @@ void CTabBurn::FinishCancel()
     m_bCancelling = false;
     const bool fromButton = std::exchange(m_bCancelFromButton, false);
     // A cancel that came after the run had ended stopped nothing: the run's own result was said.
-    if (fromButton && m_lastResult.m_nResult == kRunStopped) ShowMessage(QStringLiteral("STOPED!"), kMessageCaption);
+    if (fromButton && m_lastResult.m_nResult == kRunStopped)
+        ShowMessage(QStringLiteral("STOPED!"), kMessageCaption);
     m_pCreate->setEnabled(true);
     if (fromButton) SendMakeVideoBusy(true);
 }

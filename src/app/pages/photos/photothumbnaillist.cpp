@@ -98,8 +98,8 @@ CPhotoThumbnailList::CPhotoThumbnailList(QWidget* parent, CProjectDocument& proj
     connect(m_pWorker.get(), &CThumbnailWorker::ThumbnailReady, this, &CPhotoThumbnailList::OnThumbnail,
             Qt::QueuedConnection);
     connect(
-        m_pWorker.get(), &CThumbnailWorker::Done, this, [this](unsigned generation, bool) { OnWorkerDone(generation); },
-        Qt::QueuedConnection);
+        m_pWorker.get(), &CThumbnailWorker::Done, this,
+        [this](unsigned generation, bool) { OnWorkerDone(generation); }, Qt::QueuedConnection);
 }
 
 CPhotoThumbnailList::~CPhotoThumbnailList()
@@ -283,8 +283,7 @@ void CPhotoThumbnailList::FinishRequest()
 {
     m_bBusy = false;
     m_bForce = false;
-    if (const CSlideshow* slideshow = Slideshow())
-        PostThumbnailsReady(slideshow->GetListIndex());
+    if (const CSlideshow* slideshow = Slideshow()) PostThumbnailsReady(slideshow->GetListIndex());
 }
 
 void CPhotoThumbnailList::StopThumbnailWorker()

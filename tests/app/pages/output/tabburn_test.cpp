@@ -8,8 +8,8 @@
 #include <sys/stat.h>
 
 #include <QLineEdit>
-#include <algorithm>
 #include <QStorageInfo>
+#include <algorithm>
 #include <thread>
 
 using namespace burntest;
@@ -422,7 +422,8 @@ TEST_P(BurnEndTest, ResultMessagesFolderAndPowerOff)
     page.FillAdvancedSettings();
     Find<QCheckBox>(page, IDC_BURN_SHUTDOWN)->setChecked(c.shutdown);
     Click(Create(page));
-    ASSERT_TRUE(QTest::qWaitFor([&] { return m_main.m_busy.size() == 2; }, kEventWaitMs)) << "the run did not end";
+    ASSERT_TRUE(QTest::qWaitFor([&] { return m_main.m_busy.size() == 2; }, kEventWaitMs))
+        << "the run did not end";
     QStringList expected;
     for (const char* text : c.messages)
         expected.append(text);
@@ -464,11 +465,13 @@ TEST_F(BurnTest, NoPowerOffWhenTheProjectCannotBeSaved)
     page.FillAdvancedSettings();
     Find<QCheckBox>(page, IDC_BURN_SHUTDOWN)->setChecked(true);
     Click(Create(page));
-    ASSERT_TRUE(QTest::qWaitFor([&] { return m_main.m_busy.size() == 2; }, kEventWaitMs)) << "the run did not end";
+    ASSERT_TRUE(QTest::qWaitFor([&] { return m_main.m_busy.size() == 2; }, kEventWaitMs))
+        << "the run did not end";
     EXPECT_EQ(m_power->m_nCalls, 0);
     ASSERT_EQ(MessageTexts().size(), 2) << MessageTexts().join(" | ").toStdString();
     EXPECT_EQ(MessageTexts()[0], kCountdown);
-    EXPECT_TRUE(MessageTexts()[1].startsWith("Cannot save the project to '" + g_Project.m_paths.m_strProjectFile + "'!\n"))
+    EXPECT_TRUE(MessageTexts()[1].startsWith("Cannot save the project to '" +
+                                             g_Project.m_paths.m_strProjectFile + "'!\n"))
         << MessageTexts()[1].toStdString();
     EXPECT_TRUE(g_Project.m_bModified);
 }

@@ -17,11 +17,11 @@
 #include "model/refusedfiles.h"
 #include "resourceids.h"
 #include "skin/skinlibrary.h"
+#include "support/gallerydir.h"
 #include "support/hostilefiles.h"
 #include "widgets/recordingui.h"
 #include "widgets/skinbutton.h"
 #include "widgets/widgetuiservices.h"
-#include "support/gallerydir.h"
 
 #include <QElapsedTimer>
 #include <QLabel>
@@ -917,7 +917,10 @@ protected:
         EXPECT_TRUE(WaitImported());
         QCoreApplication::processEvents();
     }
-    bool WaitImported() { return QTest::qWaitFor([&] { return !m_page->IsImporting(); }, 20000); }
+    bool WaitImported()
+    {
+        return QTest::qWaitFor([&] { return !m_page->IsImporting(); }, 20000);
+    }
     QStringList GivenUp() const { return MessagesLike(QStringLiteral("The folder ")); }
 };
 
@@ -1141,7 +1144,8 @@ TEST_F(PhotosImportTest, EveryWayInStopsAtTheSizeLimitWithOneMessage)
         AddSlideshow("big").m_nTotalFrames = int(4250 * 29.97);
         QStringList pictures;
         for (int i = 0; i < kPictures; ++i)
-            pictures << Picture(QStringLiteral("limit_%1/p%2.jpg").arg(way.name).arg(i, 2, 10, QLatin1Char('0')));
+            pictures << Picture(
+                QStringLiteral("limit_%1/p%2.jpg").arg(way.name).arg(i, 2, 10, QLatin1Char('0')));
         way.add(pictures);
         EXPECT_EQ(MessagesLike("Add too many").size(), 1) << m_answers->Texts().join(" | ").toStdString();
         EXPECT_TRUE(MessagesLike("Length Is over").isEmpty()) << m_answers->Texts().join(" | ").toStdString();

@@ -539,7 +539,8 @@ struct CWhileMusicLoads
     bool m_bMusicPlaysAfter; // the load arrives and the music plays
 };
 
-class TabStructureWhileMusicLoads : public TabStructureTest, public testing::WithParamInterface<CWhileMusicLoads>
+class TabStructureWhileMusicLoads : public TabStructureTest,
+                                    public testing::WithParamInterface<CWhileMusicLoads>
 {
 };
 
