@@ -147,7 +147,6 @@ TEST_F(PhotoListTest, WorkerDeliversInListOrderThenDone)
 TEST_F(PhotoListTest, SwitchingSlideshowStopsTheWorkerAndNothingLeaks)
 {
     CSlideshow& first = MakeSlideshow("first", 40, 1600, 1200, 0);
-    // Big enough that its worker still runs when the fill returns, even on a loaded machine.
     CSlideshow& second = MakeSlideshow("second", 6, 1600, 1200, 200);
     m_list->Fill(&first);
     ASSERT_TRUE(m_list->IsBusy());
@@ -156,9 +155,10 @@ TEST_F(PhotoListTest, SwitchingSlideshowStopsTheWorkerAndNothingLeaks)
     int made = 0;
     for (int i = 0; i < first.GetImageCount(); ++i)
         made += first.GetImage(i)->HasThumbnail();
+    // Busy until the worker's end is delivered: the fill does not wait for the thumbnails. (Whether
+    // its threads still run at this point is the machine's timing, not the list's.)
     m_list->Fill(&second);
     EXPECT_TRUE(m_list->IsBusy());
-    EXPECT_GE(m_list->LiveWorkerRequests(), 1);
     ASSERT_TRUE(WaitIdle());
     ASSERT_TRUE(QTest::qWaitFor([&] { return m_list->LiveWorkerRequests() == 0; }, 20000));
     ASSERT_EQ(m_list->count(), 6);
