@@ -87,7 +87,7 @@ int main(int argc, char** argv)
     QApplication app(argc, argv);
     const int runs = argc > 1 ? std::max(1, atoi(argv[1])) : 5;
     QTemporaryDir dir;
-    g_Project.m_paths.SetAppDirectory(dir.path(), dir.path());
+    g_Project.SetAppDirectory(dir.path(), dir.path());
     const QString temp = g_Project.m_paths.m_strWorkingFolder + QStringLiteral("/temp");
     QDir().mkpath(temp);
     const QString source = WriteJpeg(dir.path());

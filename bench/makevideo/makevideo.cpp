@@ -127,8 +127,8 @@ bool SetUpDocument(CProjectDocument& doc, const Options& o, const QString& out)
     doc.Initialize(o.app, QDir(out).filePath("work"));
     // Random transition values are drawn from here on; a fixed seed makes runs comparable.
     SeedRand(o.seed);
-    if (o.pad) doc.m_paths.m_bLoopAudio = false;
-    if (o.loop) doc.m_paths.m_bLoopAudio = true;
+    if (o.pad) doc.m_preferences.m_bLoopAudio = false;
+    if (o.loop) doc.m_preferences.m_bLoopAudio = true;
     if (COutputProfileGroup* group = doc.m_outputProfiles.GetCurrentGroup())
         group->SetCurrentProfile(o.profileIndex);
     if (!doc.m_outputProfiles.GetCurrentProfile()) {

@@ -98,7 +98,7 @@ int main(int argc, char** argv)
     SetOpenFolderHook([](const QString&) { return true; });
 
     QTemporaryDir dir;
-    g_Project.m_paths.SetAppDirectory(QStringLiteral(TM_PROGRAM_DIR), dir.path() + "/writable");
+    g_Project.SetAppDirectory(QStringLiteral(TM_PROGRAM_DIR), dir.path() + "/writable");
     g_Project.m_paths.m_strWorkingFolder = dir.path() + "/work";
     g_Project.m_defaultSetting.SetFolders(dir.path() + "/work");
     QDir().mkpath(g_Project.m_defaultSetting.m_strTempFolder);

@@ -186,7 +186,7 @@ int main(int argc, char** argv)
                 distinct, QFileInfo(sources[0]).size() / 1024, count, clock.nsecsElapsed() / 1e9);
 
     CProjectDocument doc;
-    doc.m_paths.SetAppDirectory(programDir, scratch.path());
+    doc.SetAppDirectory(programDir, scratch.path());
     doc.m_defaultSetting.SetFolders(doc.m_paths.m_strWorkingFolder);
     doc.CreateOwnFolder(doc.m_paths.m_strWorkingFolder);
     doc.CreateOwnFolder(doc.m_defaultSetting.m_strTempFolder);

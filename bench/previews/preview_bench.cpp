@@ -230,7 +230,7 @@ int main(int argc, char** argv)
     // Music that plays nowhere: the benchmark measures the frames.
     CMusicRecord music;
     g_Project.SetMusicBackendFactory([&music] { return std::make_unique<CRecordingMusicBackend>(music); });
-    g_Project.m_paths.SetAppDirectory(QStringLiteral(TM_PROGRAM_DIR), QDir::tempPath() + "/preview_bench");
+    g_Project.SetAppDirectory(QStringLiteral(TM_PROGRAM_DIR), QDir::tempPath() + "/preview_bench");
     g_Project.m_paths.m_strWorkingFolder = QDir::tempPath() + "/preview_bench/work";
     QDir().mkpath(g_Project.m_paths.m_strWorkingFolder + "/temp");
     BenchTransition(rounds, 0);

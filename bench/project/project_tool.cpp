@@ -114,7 +114,7 @@ int Make(const QString& folder, int slideshows, int pictures, int drawn)
             return std::fprintf(stderr, "cannot link %s\n", qPrintable(path)), 1;
     }
     CProjectDocument project;
-    project.m_paths.SetAppDirectory(folder, folder);
+    project.SetAppDirectory(folder, folder);
     project.m_defaultSetting.SetFolders(project.m_paths.m_strWorkingFolder);
     project.CreateOwnFolder(project.m_defaultSetting.m_strTempFolder);
     project.m_paths.m_strProjectFile = folder + "/made.prg";

@@ -79,7 +79,7 @@ int main(int argc, char** argv)
     }
 
     QTemporaryDir scratch;
-    g_Project.m_paths.SetAppDirectory(QStringLiteral(TM_PROGRAM_DIR), scratch.path() + "/writable");
+    g_Project.SetAppDirectory(QStringLiteral(TM_PROGRAM_DIR), scratch.path() + "/writable");
     g_Project.m_paths.m_strWorkingFolder = scratch.path() + "/work";
     QDir().mkpath(g_Project.m_paths.m_strWorkingFolder + "/temp");
     g_Project.m_defaultSetting.SetFolders(g_Project.m_paths.m_strWorkingFolder);

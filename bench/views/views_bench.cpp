@@ -164,7 +164,7 @@ int main(int argc, char** argv)
     const int boardCount = argc > 3 ? std::max(1, atoi(argv[3])) : 1000;
     QTemporaryDir scratch;
     CProjectDocument doc;
-    doc.m_paths.SetAppDirectory(scratch.path(), scratch.path());
+    doc.SetAppDirectory(scratch.path(), scratch.path());
     doc.m_defaultSetting.SetFolders(doc.m_paths.m_strWorkingFolder);
     LoadEffectCoverBitmaps(doc.m_effectSet);
     const QStringList paths =

@@ -278,7 +278,7 @@ bool CPictureEditCanvas::DragStep(int px, int py)
     }
     if (!m_bCropMode) return false;
     m_cropFrame.DragHandle(HandleForCode(m_nResizeCode), px, py, m_nShownWidth, m_nShownHeight,
-                           m_bRatioLocked, m_document.m_paths.m_nAspectRatio);
+                           m_bRatioLocked, m_document.m_preferences.m_nAspectRatio);
     return true;
 }
 

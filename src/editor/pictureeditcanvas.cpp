@@ -291,7 +291,7 @@ void CPictureEditCanvas::SetCropMode(bool on)
 
 void CPictureEditCanvas::LockCropRatio()
 {
-    m_cropFrame.LockRatio(m_document.m_paths.m_nAspectRatio);
+    m_cropFrame.LockRatio(m_document.m_preferences.m_nAspectRatio);
 }
 
 void CPictureEditCanvas::CropToFrame()

@@ -8,7 +8,6 @@
 #include <QFileInfo>
 #include <algorithm>
 #include <climits>
-#include <cstring>
 
 // The names are kept as the program has always shown and stored them.
 const CCountryTvSystem CountryTvSystemTable[kCountryCount] = {
@@ -36,14 +35,6 @@ namespace {
 
 constexpr char kWorkingFolderPrefix[] = "Project_";
 constexpr int kWorkingFolderPrefixLength = 8;
-
-const CCountryTvSystem& DefaultNation()
-{
-    for (const CCountryTvSystem& country : CountryTvSystemTable) {
-        if (std::strcmp(country.m_pszName, "U.S.A") == 0) return country;
-    }
-    return CountryTvSystemTable[0];
-}
 
 // A dangling symbolic link counts as present: writing there would follow it.
 bool PathIsTaken(const QString& path)
@@ -78,13 +69,6 @@ QString NewWorkingFolderName(const QString& folder)
     return WorkingFolderPath(folder, number);
 }
 
-CAppPaths::CAppPaths()
-{
-    const CCountryTvSystem& nation = DefaultNation();
-    m_strNationName = QString::fromLatin1(nation.m_pszName);
-    m_nNationTvFormat = nation.m_nPal;
-}
-
 void CAppPaths::SetAppDirectory(const QString& programFolder, const QString& writableFolder)
 {
     m_strAppFolder = programFolder;
@@ -97,12 +81,8 @@ void CAppPaths::SetAppDirectory(const QString& programFolder, const QString& wri
     m_strNtscBackground = JoinPath(menu, QStringLiteral("NTSC_BG.png"));
     m_strPalBackground = JoinPath(menu, QStringLiteral("PAL_BG.png"));
     m_strSilentAudio = JoinPath(menu, QStringLiteral("silent.mp2"));
-    m_strDefaultImage =
-        JoinPath(JoinPath(programFolder, QStringLiteral("res")), QStringLiteral("defaultImage.bmp"));
     m_strLogFile = JoinPath(m_strWritableFolder, QStringLiteral("log.txt"));
-    m_strSearchPath = programFolder;
     m_strWorkingFolder = NewWorkingFolderName(m_strWritableFolder);
-    m_nRunTimes = 0;
 }
 
 QString CAppPaths::NextProjectFileName() const
@@ -128,8 +108,13 @@ QString GetAppDirectory()
     return ProgramFolder() + QLatin1Char('/');
 }
 
-QImage CAppPaths::DefaultImage() const
+QString DefaultImagePath(const QString& programFolder)
+{
+    return JoinPath(JoinPath(programFolder, QStringLiteral("res")), QStringLiteral("defaultImage.bmp"));
+}
+
+QImage ReadDefaultImage(const QString& path)
 {
     CxImage image;
-    return image.Load(m_strDefaultImage, IMAGE_FORMAT_UNKNOWN) ? image.ToQImage() : QImage();
+    return image.Load(path, IMAGE_FORMAT_UNKNOWN) ? image.ToQImage() : QImage();
 }

@@ -15,19 +15,23 @@ extern const CCountryTvSystem CountryTvSystemTable[kCountryCount];
 // The folder of the running program with a trailing separator.
 QString GetAppDirectory();
 
+// The shipped placeholder picture of empty cells under the program folder.
+QString DefaultImagePath(const QString& programFolder);
+// The placeholder picture at path. The path comes from the preference file, so it is read as a local
+// regular file (never a resource, an address or a FIFO); a null image when it is not.
+QImage ReadDefaultImage(const QString& path);
+
 // "Project_%d" under the folder, numbered one past the highest existing "Project_*" entry.
 QString NewWorkingFolderName(const QString& folder);
 
-// The program's fixed paths, the working folder of this run, the current project file and the global
-// preferences. Folders are kept without a trailing separator. Assets are read from the program
-// folder; what the program writes (preferences, log, default project files and working folders)
-// goes under the writable folder, which is the program folder whenever that can be written.
+// The program's fixed paths, the working folder of this run and the current project file (the
+// preferences are the document's). Folders are kept without a trailing separator. Assets are read
+// from the program folder; what the program writes (preferences, log, default project files and
+// working folders) goes under the writable folder, which is the program folder whenever that can be
+// written.
 class CAppPaths
 {
 public:
-    // Empty paths until SetAppDirectory; the nation, aspect and flag preferences at their defaults.
-    CAppPaths();
-
     // Builds every path from the program folder and names a new working folder. An empty writable
     // folder means the one ChooseWritableFolder picks for the program folder, as the program asks.
     void SetAppDirectory(const QString& programFolder, const QString& writableFolder = {});
@@ -36,11 +40,7 @@ public:
     QString NextProjectFileName() const;
     void RenewProjectFileName();
     void RenewWorkingFolder(const QString& folder);
-    // The placeholder picture of empty cells. Its path comes from the preference file, so it is read
-    // as a local regular file (never a resource, an address or a FIFO); a null image when it is not.
-    QImage DefaultImage() const;
 
-    int m_nRunTimes = 0;
     QString m_strWorkingFolder;
     QString m_strAppFolder;
     QString m_strPreferenceFile;
@@ -51,17 +51,7 @@ public:
     QString m_strPalBackground;
     QString m_strProjectFile;
     QString m_strSilentAudio;
-    QString m_strSearchPath;
-    QString m_strDefaultImage; // read through DefaultImage
     QString m_strLogFile;
-    bool m_bUseNation = false;
-    QString m_strNationName;
-    int m_nNationTvFormat = 0;
-    int m_nTvFormat = 0;
-    int m_nAspectRatio = 0; // 0 = 4:3, 1 = 16:9
-    bool m_bLoopAudio = true;
-    bool m_bRandomImageEffect = false;
-    bool m_bRandomTransition = true;
 
     // Where the program writes its own files (see the class comment).
     QString m_strWritableFolder;

@@ -7,7 +7,7 @@ void CProjectDocument::StartMusicPreview(const std::vector<std::unique_ptr<CAudi
     if (!m_pMusicPreview) {
         m_pMusicPreview = std::make_unique<CMusicPreview>(m_musicBackendFactory ? m_musicBackendFactory()
                                                                                 : CreateQtMusicBackend(),
-                                                          [this] { return m_paths.m_bLoopAudio; });
+                                                          [this] { return m_preferences.m_bLoopAudio; });
     }
     std::vector<QString> paths;
     for (const auto& audio : list)

@@ -189,9 +189,9 @@ CMusicJoinPlan PlanMusicJoin(int totalSeconds, long long musicSeconds, bool loop
     return plan;
 }
 
-CMusicJoinSettings MusicJoinSettingsOf(const CAppPaths& paths, int totalSeconds)
+CMusicJoinSettings MusicJoinSettingsOf(const CAppPaths& paths, bool loopAudio, int totalSeconds)
 {
-    return {paths.m_strAppFolder, paths.m_strSilentAudio, paths.m_bLoopAudio, totalSeconds};
+    return {paths.m_strAppFolder, paths.m_strSilentAudio, loopAudio, totalSeconds};
 }
 
 int ConvertAndJoinAudio(const std::vector<CMusicJoinItem>& list, const QString& joinedPath,

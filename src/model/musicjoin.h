@@ -26,7 +26,7 @@ struct CMusicJoinSettings
 };
 
 // The program folder, the silent MP2 and the loop preference of the application paths.
-CMusicJoinSettings MusicJoinSettingsOf(const CAppPaths& paths, int totalSeconds);
+CMusicJoinSettings MusicJoinSettingsOf(const CAppPaths& paths, bool loopAudio, int totalSeconds);
 
 // How often the join writes the list and the silent MP2.
 struct CMusicJoinPlan

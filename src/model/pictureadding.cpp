@@ -25,7 +25,7 @@ bool CPictureAdding::AddNext()
     if (m_bFinished || m_bReachedLimit || m_nNext >= m_paths.size()) return false;
     const QString& path = m_paths[m_nNext++];
     if (m_searchPath == SearchPath::Follow)
-        m_document.m_paths.m_strSearchPath =
+        m_document.m_preferences.m_strSearchPath =
             path.left(std::max<qsizetype>(path.lastIndexOf(QLatin1Char('/')), 0));
     QString reason;
     if (m_slideshow.AddImage(path, m_document.m_defaultSetting, &reason) != 0) {

@@ -46,9 +46,9 @@ int CProjectDocument::NewSlideshowFromImages()
         CSlideshow& slideshow = *m_slideshows[m_nCurSlideshow];
         slideshow.AddDefaultMusic();
         IUiServices* ui = UiServices();
-        const QStringList paths =
-            ui ? ui->GetOpenFileNames(QString(), m_paths.m_strSearchPath, BuildImageFileFilter(true), true)
-               : QStringList();
+        const QStringList paths = ui ? ui->GetOpenFileNames(QString(), m_preferences.m_strSearchPath,
+                                                            BuildImageFileFilter(true), true)
+                                     : QStringList();
         CPictureAdding adding(*this, slideshow, paths, refused, CPictureAdding::SearchPath::Follow);
         adding.AddAll();
         adding.Finish();

@@ -3,6 +3,7 @@
 #include "model/apppaths.h"
 #include "model/effectset.h"
 #include "model/outputprofilecatalog.h"
+#include "model/preferencefile.h"
 #include "model/slideeffect.h"
 #include "model/slideshow.h"
 
@@ -107,6 +108,11 @@ public:
     // Start-up: paths from the program folder (files written under the writable folder, empty for
     // the one the program picks), preferences, a new working folder, profiles. Always 0.
     int Initialize(const QString& programFolder, const QString& writableFolder = {});
+    // The paths from the program folder, and the preferences that name it at their first-start
+    // values (the search folder, the placeholder picture, no runs yet).
+    void SetAppDirectory(const QString& programFolder, const QString& writableFolder = {});
+    // The placeholder picture of empty cells (see ReadDefaultImage).
+    QImage DefaultImage() const;
     // The preference file: 0 when read or written anew, -1 when it cannot be used.
     int LoadPreferences();
     int SavePreferences(QString* error = nullptr); // error: why it could not be written
@@ -141,6 +147,9 @@ public:
     std::vector<std::unique_ptr<CSlideshow>> m_slideshows;
     CSlideSetting m_defaultSetting;
     CAppPaths m_paths;
+    // What the preference file keeps. Its folder, frame rate and default time fields are the paths'
+    // and the default setting's, which hold them: they are filled in when the file is written.
+    PreferenceValues m_preferences;
     CTransitionEffectSet m_effectSet;
     int m_nCurSlideshow = -1;
     int m_nTotalFrames = 0;

@@ -6,24 +6,13 @@
 
 PreferenceValues CProjectDocument::GetPreferenceValues() const
 {
-    PreferenceValues v;
-    v.m_nRunTimes = m_paths.m_nRunTimes;
+    PreferenceValues v = m_preferences;
     v.m_strAppFolder = m_paths.m_strAppFolder;
     v.m_strWorkingFolder = m_paths.m_strWorkingFolder;
     v.m_strOutputFolder = m_defaultSetting.m_strOutputFolder;
     v.m_nFrameRateIndex = m_defaultSetting.m_nFrameRateIndex;
-    v.m_nAspectRatio = m_paths.m_nAspectRatio;
     v.m_nTransitionTime = m_defaultSetting.m_effect.m_nTransitionTime;
     v.m_nStillTime = m_defaultSetting.m_effect.m_nStillTime;
-    v.m_strSearchPath = m_paths.m_strSearchPath;
-    v.m_bUseNation = m_paths.m_bUseNation;
-    v.m_strNationName = m_paths.m_strNationName;
-    v.m_nNationTvFormat = m_paths.m_nNationTvFormat;
-    v.m_nTvFormat = m_paths.m_nTvFormat;
-    v.m_bLoopAudio = m_paths.m_bLoopAudio;
-    v.m_bRandomImageEffect = m_paths.m_bRandomImageEffect;
-    v.m_bRandomTransition = m_paths.m_bRandomTransition;
-    v.m_strDefaultImage = m_paths.m_strDefaultImage;
     return v;
 }
 
@@ -31,20 +20,23 @@ PreferenceValues CProjectDocument::GetPreferenceValues() const
 // written, never taken back.
 void CProjectDocument::TakePreferenceValues(const PreferenceValues& v)
 {
-    m_paths.m_nRunTimes = v.m_nRunTimes;
+    m_preferences = v;
     m_defaultSetting.m_nFrameRateIndex = v.m_nFrameRateIndex;
-    m_paths.m_nAspectRatio = v.m_nAspectRatio;
     m_defaultSetting.m_effect.m_nTransitionTime = v.m_nTransitionTime;
     m_defaultSetting.m_effect.m_nStillTime = v.m_nStillTime;
-    m_paths.m_strSearchPath = v.m_strSearchPath;
-    m_paths.m_bUseNation = v.m_bUseNation;
-    m_paths.m_strNationName = v.m_strNationName;
-    m_paths.m_nNationTvFormat = v.m_nNationTvFormat;
-    m_paths.m_nTvFormat = v.m_nTvFormat;
-    m_paths.m_bLoopAudio = v.m_bLoopAudio;
-    m_paths.m_bRandomImageEffect = v.m_bRandomImageEffect;
-    m_paths.m_bRandomTransition = v.m_bRandomTransition;
-    m_paths.m_strDefaultImage = v.m_strDefaultImage;
+}
+
+void CProjectDocument::SetAppDirectory(const QString& programFolder, const QString& writableFolder)
+{
+    m_paths.SetAppDirectory(programFolder, writableFolder);
+    m_preferences.m_nRunTimes = 0;
+    m_preferences.m_strSearchPath = programFolder;
+    m_preferences.m_strDefaultImage = DefaultImagePath(programFolder);
+}
+
+QImage CProjectDocument::DefaultImage() const
+{
+    return ReadDefaultImage(m_preferences.m_strDefaultImage);
 }
 
 CPreferenceFile CProjectDocument::PreferenceFile()
@@ -74,7 +66,7 @@ int CProjectDocument::SavePreferences(QString* error)
 
 int CProjectDocument::Initialize(const QString& programFolder, const QString& writableFolder)
 {
-    m_paths.SetAppDirectory(programFolder, writableFolder);
+    SetAppDirectory(programFolder, writableFolder);
     m_effectSet.SetCoverFolder(programFolder);
     SetLogFile(m_paths.m_strLogFile);
     m_defaultSetting.SetFolders(m_paths.m_strWorkingFolder);

@@ -10,7 +10,7 @@ namespace {
 
 int FrameHeightForAspect(const CProjectDocument& document)
 {
-    return document.m_paths.m_nAspectRatio == 1 ? CPreviewArea::kWideHeight : CPreviewArea::kHeight;
+    return document.m_preferences.m_nAspectRatio == 1 ? CPreviewArea::kWideHeight : CPreviewArea::kHeight;
 }
 
 } // namespace

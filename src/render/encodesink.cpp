@@ -86,9 +86,11 @@ int CEncodeSink::Deliver(uint8_t* yuv)
 
 int CEncodeSink::Advance()
 {
-    // From the frame number, not summed steps: the last frame gives 65535 exactly.
+    // From the frame number, not summed steps: the last frame gives kProgressMax exactly.
     ++m_nFramesDone;
-    if (m_nTotalFrames > 0) m_dProgress = 65535.0 * double(m_nFramesDone) / double(m_nTotalFrames);
-    if (m_pfnProgress) m_pfnProgress(int(std::clamp(m_dProgress, 0.0, 65535.0)), m_pProgressUser);
+    if (m_nTotalFrames > 0)
+        m_dProgress = double(kProgressMax) * double(m_nFramesDone) / double(m_nTotalFrames);
+    if (m_pfnProgress)
+        m_pfnProgress(int(std::clamp(m_dProgress, 0.0, double(kProgressMax))), m_pProgressUser);
     return 0;
 }

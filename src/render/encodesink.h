@@ -1,5 +1,6 @@
 #pragma once
 
+#include "platform/progressscale.h"
 #include "render/framesink.h"
 #include "render/yuvconvert.h"
 
@@ -13,7 +14,7 @@ using EncOneFrameFn = std::function<int(unsigned char* yuv)>;
 // longer reads it, whatever its result.
 using FrameReleaseFn = void (*)(void* opaque, unsigned char* frame);
 using EncHeldFrameFn = std::function<int(unsigned char* yuv, FrameReleaseFn release, void* opaque)>;
-// Progress of this slideshow, 0..65535, with the caller's user pointer.
+// Progress of this slideshow, 0..kProgressMax, with the caller's user pointer.
 using EncodeProgressFn = void (*)(int progress, void* user);
 
 // Encode mode: each frame is locked as 24-bit BGR rows and converted to planar YUV 4:2:0 (the bytes
@@ -22,7 +23,7 @@ using EncodeProgressFn = void (*)(int progress, void* user);
 class CEncodeSink : public CFrameSink
 {
 public:
-    // totalFrames: the slideshow's frame count from the model (the progress reaches 65535 there).
+    // totalFrames: the slideshow's frame count from the model (the progress reaches kProgressMax there).
     CEncodeSink(int width, int height, EncOneFrameFn encode, EncodeProgressFn progress, void* user,
                 int totalFrames);
     int Emit(const QImage& frame) override;

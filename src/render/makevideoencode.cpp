@@ -1,6 +1,7 @@
 // One slideshow's job of a make-video run: started, encoded on its own thread, finished in order.
 #include "render/makevideoschedule.h"
 
+#include "platform/progressscale.h"
 #include "render/runfiles.h"
 
 #include <utility>
@@ -85,7 +86,7 @@ void CMakeVideoRun::EncodeOne(CSlideshowJob& job)
     for (const QString& path : std::as_const(run.m_unreadablePictures))
         job.m_log.Program(QString("Can not read picture, its slide shows the background: %1").arg(path));
     // The model's frame count runs ahead of the frames rendered: a complete video is all of its share.
-    if (run.m_nResult == kRunSucceeded && m_progress) m_progress(job.m_nPosition, 65535);
+    if (run.m_nResult == kRunSucceeded && m_progress) m_progress(job.m_nPosition, kProgressMax);
 }
 
 // On the run thread, in slideshow order: the video takes its name or goes.

@@ -38,7 +38,7 @@ CMakeVideoRequest MakeVideoRequestOf(CProjectDocument& doc, const QString& outpu
     request.m_strOutputFolder = output;
     request.m_strAppFolder = doc.m_paths.m_strAppFolder;
     request.m_bHasProfile = CurrentEncodeProfile(doc.m_outputProfiles, request.m_profile);
-    request.m_nAspectRatio = doc.m_paths.m_nAspectRatio;
+    request.m_nAspectRatio = doc.m_preferences.m_nAspectRatio;
     if (doc.m_slideshows.empty()) return request;
     doc.m_defaultSetting.m_strOutputFolder = output;
     MakeOutputFolder(output, request.m_strFolderError);
@@ -53,7 +53,8 @@ CMakeVideoRequest MakeVideoRequestOf(CProjectDocument& doc, const QString& outpu
     for (CMusicJoinItem& item : request.m_music)
         item.m_strOriginalPath = LocalPathOf(item.m_strOriginalPath);
     request.m_strJoinedTrack = first.m_strJoinedMp2File;
-    request.m_musicSettings = MusicJoinSettingsOf(doc.m_paths, doc.GetTotalSeconds());
+    request.m_musicSettings =
+        MusicJoinSettingsOf(doc.m_paths, doc.m_preferences.m_bLoopAudio, doc.GetTotalSeconds());
     for (int i = 0; i < doc.GetSlideshowCount(); ++i) {
         const CSlideshow& slideshow = *doc.m_slideshows[size_t(i)];
         request.m_slideshows.push_back({i, slideshow.m_strVideoFile, MakeRenderSlideshow(slideshow)});

@@ -104,9 +104,9 @@ int ParallelEncodesFor(const CMakeVideoRequest& request);
 class CMakeVideoRun
 {
 public:
-    // Progress of a slideshow being encoded (its position in the request), 0..65535; 65535 once it
-    // is complete. Called on the encoder driver's threads, once per encoded frame, for several
-    // slideshows at the same time.
+    // Progress of a slideshow being encoded (its position in the request), 0..kProgressMax;
+    // kProgressMax once it is complete. Called on the encoder driver's threads, once per encoded
+    // frame, for several slideshows at the same time.
     using ProgressFn = std::function<void(int slideshow, int progress)>;
     // A slideshow's encode has ended; on the worker thread, in slideshow order.
     using SlideshowDoneFn = std::function<void(const CSlideshowRunResult& result)>;

@@ -128,7 +128,7 @@ void CEffectSettingDialog::FillRequest()
 {
     const QString pictures = m_document.m_paths.m_strAppFolder + QStringLiteral("/menu_pic/");
     m_request.m_nFrameRateIndex = 1;
-    m_request.m_nAspectRatio = m_document.m_paths.m_nAspectRatio;
+    m_request.m_nAspectRatio = m_document.m_preferences.m_nAspectRatio;
     m_request.m_strFirstPicture = pictures + QStringLiteral("0.jpg");
     m_request.m_strSecondPicture = pictures + QStringLiteral("1.jpg");
     m_request.m_nSingleEffect = kImageEffectNone;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/autoevent.h"
+#include "platform/progressscale.h"
 
 #include <QImage>
 #include <QLabel>
@@ -12,7 +13,7 @@
 
 // The make-video run's remaining time as bitmap digits (hours and minutes big, seconds small) on a
 // background picture. A worker of its own revises the estimate every 100 ms from the job's progress
-// (0..65535) and hands the digits to the UI thread, which alone paints.
+// (0..kProgressMax) and hands the digits to the UI thread, which alone paints.
 //
 // Threads: LoadDigitBitmaps, Reset and Start on the UI thread; SetProgress from any thread; Stop from
 // any thread, any number of times.
@@ -21,7 +22,6 @@ class CTimeLeftDisplay : public QLabel
     Q_OBJECT
 
 public:
-    static constexpr int kProgressMax = 65535;
     static constexpr int kTickMs = 100;
     static constexpr int kMaxShownSeconds = 23 * 3600 + 59 * 60 + 59;
     using Digits = std::array<std::uint8_t, 6>; // hours, minutes, seconds: tens and units

@@ -48,7 +48,7 @@ protected:
         const QString app = m_dir.path() + QStringLiteral("/app");
         QDir().mkpath(app);
         g_Project.RemoveAllSlideshows();
-        g_Project.m_paths.SetAppDirectory(app, app);
+        g_Project.SetAppDirectory(app, app);
         g_Project.m_paths.m_strAppFolder = QStringLiteral(TM_SOURCE_DIR "/dist");
         QDir().mkpath(g_Project.m_paths.m_strWorkingFolder + QStringLiteral("/temp"));
         g_Project.m_defaultSetting.SetFolders(g_Project.m_paths.m_strWorkingFolder);

@@ -33,8 +33,8 @@ int ProfileCount()
 // Two slideshows of the menu pictures, still 1 s and transitions of 1 s, the default music.
 void BuildProject(CProjectDocument& doc, const QString& work)
 {
-    doc.m_paths.SetAppDirectory(ProgramFolder, work);
-    doc.m_paths.m_bLoopAudio = true;
+    doc.SetAppDirectory(ProgramFolder, work);
+    doc.m_preferences.m_bLoopAudio = true;
     doc.m_outputProfiles.Load(ProgramFolder);
     doc.m_defaultSetting.SetFolders(doc.m_paths.m_strWorkingFolder);
     doc.CreateOwnFolder(doc.m_defaultSetting.m_strTempFolder);
@@ -86,7 +86,7 @@ TEST_P(ProjectFileTest, EverySlideshowBecomesAVideo)
         ASSERT_TRUE(saved.SaveProjectQuiet());
     }
     CProjectDocument doc;
-    doc.m_paths.SetAppDirectory(ProgramFolder, dir + "/work2");
+    doc.SetAppDirectory(ProgramFolder, dir + "/work2");
     doc.m_outputProfiles.Load(ProgramFolder);
     doc.m_outputProfiles.GetCurrentGroup()->SetCurrentProfile(GetParam());
     doc.m_paths.m_strProjectFile = dir + "/work/e2e.prg";
@@ -150,7 +150,7 @@ TEST_P(ProjectFileTest, EverySlideshowBecomesAVideo)
         g_nBytes = size_t(size->width) * size->height * 3 / 2;
         CEncodeSink sink(size->width, size->height, &Keep, nullptr, nullptr, 0);
         // Composed for the display the frame size is shown on at the project's aspect setting.
-        const float pixelAspect = FrameSampleAspect(*size, doc.m_paths.m_nAspectRatio,
+        const float pixelAspect = FrameSampleAspect(*size, doc.m_preferences.m_nAspectRatio,
                                                     MapVideoCodec(profile.GetValueText(kProfileVideoCodec)))
                                       .Value();
         CRenderSession session(kRenderEncode, size->width, size->height, &sink, nullptr, 0xFF000000,

@@ -39,8 +39,8 @@ void PrintTo(const LengthCase& c, std::ostream* os)
 // the output page sets it; pictures copied from the menu pictures with the given times.
 void BuildProject(CProjectDocument& doc, const QString& work, const LengthCase& c)
 {
-    doc.m_paths.SetAppDirectory(ProgramFolder, work);
-    doc.m_paths.m_bLoopAudio = c.loop;
+    doc.SetAppDirectory(ProgramFolder, work);
+    doc.m_preferences.m_bLoopAudio = c.loop;
     ASSERT_TRUE(doc.m_outputProfiles.Load(ProgramFolder));
     COutputProfileGroup* group = doc.m_outputProfiles.GetCurrentGroup();
     ASSERT_TRUE(group);

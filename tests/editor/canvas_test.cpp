@@ -99,13 +99,13 @@ TEST_F(EditCanvas, ScreenRatioLock)
 {
     CCanvasHost h;
     OpenCropping(h);
-    g_Project.m_paths.m_nAspectRatio = 0;
+    g_Project.m_preferences.m_nAspectRatio = 0;
     h.canvas->LockCropRatio();
     EXPECT_EQ(Frame(*h.canvas), QRect(QPoint(0, 0), QPoint(640, 480))) << "4:3 leaves a 4:3 frame";
-    g_Project.m_paths.m_nAspectRatio = 2;
+    g_Project.m_preferences.m_nAspectRatio = 2;
     h.canvas->LockCropRatio();
     EXPECT_EQ(Frame(*h.canvas), QRect(QPoint(0, 0), QPoint(640, 480))) << "an unknown ratio does nothing";
-    g_Project.m_paths.m_nAspectRatio = 1;
+    g_Project.m_preferences.m_nAspectRatio = 1;
     h.canvas->SetScreenRatioLocked(true);
     h.canvas->Redraw(); // keeps locking while the box is ticked
     EXPECT_EQ(Frame(*h.canvas), QRect(QPoint(0, 60), QPoint(640, 420)));
@@ -137,7 +137,7 @@ TEST_F(EditCanvas, RatioLockedDragsPastTheEdges)
 {
     CCanvasHost h;
     OpenCropping(h);
-    g_Project.m_paths.m_nAspectRatio = 0;
+    g_Project.m_preferences.m_nAspectRatio = 0;
     // A tall frame, then the 4:3 box ticked: the frame is locked at once.
     h.Drag({2, 2}, {{340, 60}});
     EXPECT_EQ(Frame(*h.canvas), QRect(QPoint(340, 60), QPoint(640, 480)));

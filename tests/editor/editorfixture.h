@@ -61,12 +61,12 @@ protected:
         m_app = m_dir.path() + QStringLiteral("/app");
         QDir().mkpath(m_app);
         g_Project.RemoveAllSlideshows();
-        g_Project.m_paths.SetAppDirectory(m_app, m_app);
+        g_Project.SetAppDirectory(m_app, m_app);
         g_Project.m_paths.m_strAppFolder = QStringLiteral(TM_SOURCE_DIR "/dist");
         g_Project.m_paths.m_strProjectFile = m_app + QStringLiteral("/project0.prg");
         QDir().mkpath(g_Project.m_paths.m_strWorkingFolder + QStringLiteral("/temp"));
         g_Project.m_defaultSetting.SetFolders(g_Project.m_paths.m_strWorkingFolder);
-        g_Project.m_paths.m_nAspectRatio = 0;
+        g_Project.m_preferences.m_nAspectRatio = 0;
         m_ui = std::make_shared<CFakeUi>();
         SetUiServices(m_ui);
     }

@@ -77,9 +77,9 @@ struct CCanvasHost
         canvas = new CPictureEditCanvas(host.get(), g_Project);
         canvas->SetSelectedTextHandler([this](const QString& text) { pageTexts.append(text); });
         host->show();
-        g_Project.m_paths.m_nAspectRatio = 0;
+        g_Project.m_preferences.m_nAspectRatio = 0;
     }
-    ~CCanvasHost() { g_Project.m_paths.m_nAspectRatio = 0; }
+    ~CCanvasHost() { g_Project.m_preferences.m_nAspectRatio = 0; }
 
     void Press(QPoint p) { QTest::mousePress(canvas, Qt::LeftButton, Qt::NoModifier, p); }
     void Move(QPoint p) { QTest::mouseMove(canvas, p); }

@@ -266,7 +266,7 @@ TEST_F(SaveAndReplay, ACroppedPictureReopensWhereItStoodAfterTheCrop)
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         g_Project.RemoveAllSlideshows();
-        g_Project.m_paths.m_nAspectRatio = c.aspect;
+        g_Project.m_preferences.m_nAspectRatio = c.aspect;
         CSlideImageItem* picture = MakeSlideshow(1)->GetImage(0);
         {
             CModifyDialog dialog(nullptr, g_Project);
@@ -288,7 +288,7 @@ TEST_F(SaveAndReplay, ACroppedPictureReopensWhereItStoodAfterTheCrop)
         EXPECT_EQ(dialog.Canvas().GetShownWidth(), c.placed.width());
         dialog.OnCancelButton();
     }
-    g_Project.m_paths.m_nAspectRatio = 0;
+    g_Project.m_preferences.m_nAspectRatio = 0;
 }
 
 // Two cameras, two cards: a/IMG_0001.JPG and b/IMG_0001.JPG, one in each slideshow. Each keeps

@@ -1,4 +1,5 @@
 #include "model/apppaths.h"
+#include "model/projectdocument.h"
 #include "model/testtmp.h"
 
 #include <QDir>
@@ -48,20 +49,21 @@ TEST(CountryTvSystemTable, HoldsTheStoredNamesAndTheirSystems)
     EXPECT_STREQ(CountryTvSystemTable[71].m_pszName, "Swaden,");
 }
 
-TEST(AppPaths, ConstructorHoldsTheDefaultPreferences)
+TEST(AppPaths, DocumentStartsAtTheDefaultPreferences)
 {
-    CAppPaths paths;
-    EXPECT_EQ(paths.m_strNationName, "U.S.A");
-    EXPECT_EQ(paths.m_nNationTvFormat, 0);
-    EXPECT_FALSE(paths.m_bUseNation);
-    EXPECT_EQ(paths.m_nTvFormat, 0);
-    EXPECT_EQ(paths.m_nAspectRatio, 0);
-    EXPECT_TRUE(paths.m_bLoopAudio);
-    EXPECT_FALSE(paths.m_bRandomImageEffect);
-    EXPECT_TRUE(paths.m_bRandomTransition);
-    EXPECT_EQ(paths.m_nRunTimes, 0);
-    EXPECT_TRUE(paths.m_strLogFile.isEmpty());
-    EXPECT_TRUE(paths.m_strDefaultImage.isEmpty());
+    CProjectDocument doc;
+    const PreferenceValues& prefs = doc.m_preferences;
+    EXPECT_EQ(prefs.m_strNationName, "U.S.A");
+    EXPECT_EQ(prefs.m_nNationTvFormat, 0);
+    EXPECT_FALSE(prefs.m_bUseNation);
+    EXPECT_EQ(prefs.m_nTvFormat, 0);
+    EXPECT_EQ(prefs.m_nAspectRatio, 0);
+    EXPECT_TRUE(prefs.m_bLoopAudio);
+    EXPECT_FALSE(prefs.m_bRandomImageEffect);
+    EXPECT_TRUE(prefs.m_bRandomTransition);
+    EXPECT_EQ(prefs.m_nRunTimes, 0);
+    EXPECT_TRUE(prefs.m_strDefaultImage.isEmpty());
+    EXPECT_TRUE(doc.m_paths.m_strLogFile.isEmpty());
 }
 
 TEST_F(AppPathsTest, SetAppDirectoryBuildsEveryPath)
@@ -70,11 +72,8 @@ TEST_F(AppPathsTest, SetAppDirectoryBuildsEveryPath)
     MakeFolder("data");
     const QString prog = Path("prog"), data = Path("data");
     CAppPaths paths;
-    paths.m_nRunTimes = 9;
     paths.SetAppDirectory(prog, data);
-    EXPECT_EQ(paths.m_nRunTimes, 0);
     EXPECT_EQ(paths.m_strAppFolder, prog);
-    EXPECT_EQ(paths.m_strSearchPath, prog);
     EXPECT_EQ(paths.m_strWritableFolder, data);
     EXPECT_EQ(paths.m_strWorkingFolder, data + "/Project_1");
     EXPECT_EQ(paths.m_strPreferenceFile, data + "/referenceFile.xml");
@@ -85,8 +84,22 @@ TEST_F(AppPathsTest, SetAppDirectoryBuildsEveryPath)
     EXPECT_EQ(paths.m_strNtscBackground, prog + "/menu_pic/NTSC_BG.png");
     EXPECT_EQ(paths.m_strPalBackground, prog + "/menu_pic/PAL_BG.png");
     EXPECT_EQ(paths.m_strSilentAudio, prog + "/menu_pic/silent.mp2");
-    EXPECT_EQ(paths.m_strDefaultImage, prog + "/res/defaultImage.bmp");
-    EXPECT_EQ(paths.m_strNationName, "U.S.A"); // preferences are not touched
+}
+
+// The document's preferences that name the program folder start there; the others stay.
+TEST_F(AppPathsTest, DocumentSetAppDirectoryStartsThePreferencesThatNameIt)
+{
+    MakeFolder("prog");
+    const QString prog = Path("prog");
+    CProjectDocument doc;
+    doc.m_preferences.m_nRunTimes = 9;
+    doc.m_preferences.m_strNationName = "Japan";
+    doc.SetAppDirectory(prog, prog);
+    EXPECT_EQ(doc.m_paths.m_strAppFolder, prog);
+    EXPECT_EQ(doc.m_preferences.m_nRunTimes, 0);
+    EXPECT_EQ(doc.m_preferences.m_strSearchPath, prog);
+    EXPECT_EQ(doc.m_preferences.m_strDefaultImage, prog + "/res/defaultImage.bmp");
+    EXPECT_EQ(doc.m_preferences.m_strNationName, "Japan");
 }
 
 // The placeholder's path comes from the preference file: only a regular local file is read, so a
@@ -106,9 +119,7 @@ TEST_F(AppPathsTest, DefaultImageIsReadOnlyFromARegularLocalFile)
                  {Path("fifo.bmp"), false},    {Path("folder.bmp"), false},
                  {Path("missing.bmp"), false}, {QStringLiteral("http://example.com/default.bmp"), false}};
     for (const auto& c : cases) {
-        CAppPaths paths;
-        paths.m_strDefaultImage = c.path;
-        const QImage image = paths.DefaultImage();
+        const QImage image = ReadDefaultImage(c.path);
         EXPECT_EQ(!image.isNull(), c.read) << c.path.toStdString();
         if (c.path == Path("default.bmp")) {
             EXPECT_EQ(image.pixel(2, 1), 0xff336699u);

@@ -61,7 +61,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     Replace(text, "@MP3@", scratch.music);
 
     CProjectDocument project;
-    project.m_paths.SetAppDirectory(scratch.folder, scratch.folder);
+    project.SetAppDirectory(scratch.folder, scratch.folder);
     project.m_paths.m_strWorkingFolder = scratch.folder + "/work";
     project.m_defaultSetting.SetFolders(project.m_paths.m_strWorkingFolder);
     CProjectFileReader reader(project, false);

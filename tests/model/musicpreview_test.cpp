@@ -235,7 +235,7 @@ TEST(ProjectMusicPreview, PlaysTheMusicRecordsByThePreference)
     std::vector<std::unique_ptr<CAudioFileInfo>> list;
     list.push_back(std::make_unique<CAudioFileInfo>(one, "one.mp3", dir.filePath("one.mp2"), 3));
     list.push_back(std::make_unique<CAudioFileInfo>(two, "two.mp3", dir.filePath("two.mp2"), 5));
-    doc.m_paths.m_bLoopAudio = true;
+    doc.m_preferences.m_bLoopAudio = true;
     doc.StartMusicPreview(list);
     EXPECT_TRUE(doc.IsMusicPreviewPlaying());
     list.clear(); // the page changes the music while it plays

@@ -180,7 +180,7 @@ TEST_F(ProjectDocumentTest, NewSlideshowFromPicturesPostsAndDropsAnEmptyOne)
     EXPECT_EQ(m_doc.m_slideshows[0]->m_strName, "Slideshow_0");
     EXPECT_EQ(m_doc.m_slideshows[0]->GetImageCount(), 2);
     EXPECT_EQ(m_ui->OpenFolders(), QStringList{m_app});
-    EXPECT_EQ(m_doc.m_paths.m_strSearchPath, QFileInfo(b).absolutePath());
+    EXPECT_EQ(m_doc.m_preferences.m_strSearchPath, QFileInfo(b).absolutePath());
     const std::vector<ProjectNotification> tail(m_posted.end() - 3, m_posted.end());
     EXPECT_EQ(tail, (std::vector<ProjectNotification>{ProjectNotification::PictureListChanged,
                                                       ProjectNotification::TreeChanged,
@@ -480,7 +480,7 @@ TEST(ProjectStartup, FirstStartWritesPreferencesAndARestartCountsOn)
         CProjectDocument first;
         EXPECT_EQ(first.Initialize(app, app), 0);
         EXPECT_TRUE(QFileInfo::exists(app + "/referenceFile.xml"));
-        EXPECT_EQ(first.m_paths.m_nRunTimes, 0);
+        EXPECT_EQ(first.m_preferences.m_nRunTimes, 0);
         EXPECT_EQ(first.m_paths.m_strWorkingFolder, app + "/Project_1");
         EXPECT_TRUE(QFileInfo(app + "/Project_1/temp").isDir());
         EXPECT_EQ(first.m_paths.m_strProjectFile, app + "/project0.prg");
@@ -491,7 +491,7 @@ TEST(ProjectStartup, FirstStartWritesPreferencesAndARestartCountsOn)
     }
     CProjectDocument second;
     second.Initialize(app, app);
-    EXPECT_EQ(second.m_paths.m_nRunTimes, 1);
+    EXPECT_EQ(second.m_preferences.m_nRunTimes, 1);
     EXPECT_EQ(second.m_defaultSetting.m_effect.m_nStillTime, 7);
     EXPECT_EQ(second.m_paths.m_strWorkingFolder, app + "/Project_2");
     second.CreateProjectFolders();

@@ -89,7 +89,7 @@ protected:
     std::unique_ptr<CProjectDocument> LoadInto(const QString& path)
     {
         auto doc = std::make_unique<CProjectDocument>();
-        doc->m_paths.SetAppDirectory(m_app, m_app);
+        doc->SetAppDirectory(m_app, m_app);
         doc->m_paths.m_strProjectFile = path;
         m_lastLoad = doc->LoadProject();
         return doc;
@@ -1172,7 +1172,7 @@ TEST_F(ProjectFileTest, EveryGeneralFieldIsWrittenOffItsDefaultAndReadBack)
     for (const CStoredField<CSlideImageItem>& field : PictureGeneralFields()) {
         const std::string name = field.m_pszName;
         CProjectDocument doc;
-        doc.m_paths.SetAppDirectory(m_app, m_app);
+        doc.SetAppDirectory(m_app, m_app);
         ASSERT_EQ(doc.AddSlideshow("s"), 0);
         ASSERT_EQ(doc.m_slideshows[0]->AddImage(a, doc.m_defaultSetting), 0);
         CSlideImageItem& picture = *doc.m_slideshows[0]->m_images[0];
@@ -1186,7 +1186,7 @@ TEST_F(ProjectFileTest, EveryGeneralFieldIsWrittenOffItsDefaultAndReadBack)
             std::string edited = text;
             edited.replace(edited.find(">5<"), 3, ">" + stored + "<");
             CProjectDocument back;
-            back.m_paths.SetAppDirectory(m_app, m_app);
+            back.SetAppDirectory(m_app, m_app);
             CProjectFileReader reader(back, false);
             ASSERT_TRUE(reader.Read(edited)) << name;
             ASSERT_EQ(back.GetSlideshowCount(), 1) << name;
@@ -1259,7 +1259,7 @@ TEST_F(ProjectFileTest, ElementsOfAPictureThatAreNotReadAreListedBySkipped)
     };
     for (const Case& c : cases) {
         CProjectDocument doc;
-        doc.m_paths.SetAppDirectory(m_app, m_app);
+        doc.SetAppDirectory(m_app, m_app);
         CProjectFileReader reader(doc, false);
         ASSERT_TRUE(reader.Read(ProjectText(Show("s", c.pictures)))) << c.name;
         ASSERT_EQ(doc.GetSlideshowCount(), 1) << c.name;

@@ -24,7 +24,7 @@ protected:
     {
         m_app = m_dir.path() + QStringLiteral("/app");
         QDir().mkpath(m_app);
-        m_doc.m_paths.SetAppDirectory(m_app, m_app);
+        m_doc.SetAppDirectory(m_app, m_app);
         m_doc.CreateOwnFolder(m_doc.m_paths.m_strWorkingFolder);
         m_doc.m_defaultSetting.SetFolders(m_doc.m_paths.m_strWorkingFolder);
         m_doc.CreateOwnFolder(m_doc.m_defaultSetting.m_strTempFolder);

@@ -39,7 +39,7 @@ TEST_F(StartupPreferences, AFirstStartWritesTheDefaultPreferencesAndARestartAdva
         CProjectDocument doc;
         EXPECT_EQ(doc.Initialize(app), 0);
         EXPECT_EQ(m_dir.Read("app/referenceFile.xml"), FirstStartFile(app, 0, 1));
-        EXPECT_EQ(doc.m_paths.m_nRunTimes, 0);
+        EXPECT_EQ(doc.m_preferences.m_nRunTimes, 0);
         EXPECT_TRUE(QFileInfo(app + "/Project_1/temp").isDir());
         EXPECT_FALSE(QFileInfo(app + "/Project_1/Output").exists());
         EXPECT_EQ(doc.m_paths.m_strProjectFile, app + "/project0.prg");
@@ -52,7 +52,7 @@ TEST_F(StartupPreferences, AFirstStartWritesTheDefaultPreferencesAndARestartAdva
     for (int run = 1; run <= 2; ++run) {
         CProjectDocument doc;
         EXPECT_EQ(doc.Initialize(app), 0);
-        EXPECT_EQ(doc.m_paths.m_nRunTimes, run);
+        EXPECT_EQ(doc.m_preferences.m_nRunTimes, run);
         // Every start works in a new working folder; the file names the one of its start.
         EXPECT_EQ(doc.m_paths.m_strWorkingFolder, app + QStringLiteral("/Project_%1").arg(run + 1));
         EXPECT_EQ(m_dir.Read("app/referenceFile.xml"), FirstStartFile(app, run, run + 1));
@@ -65,9 +65,9 @@ TEST_F(StartupPreferences, SavedPreferencesComeBackAtTheNextStart)
     {
         CProjectDocument doc;
         doc.Initialize(app);
-        doc.m_paths.m_nAspectRatio = 1;
-        doc.m_paths.m_bLoopAudio = false;
-        doc.m_paths.m_strSearchPath = "/pictures";
+        doc.m_preferences.m_nAspectRatio = 1;
+        doc.m_preferences.m_bLoopAudio = false;
+        doc.m_preferences.m_strSearchPath = "/pictures";
         doc.m_defaultSetting.m_nFrameRateIndex = 1;
         doc.m_defaultSetting.m_effect.m_nStillTime = 7;
         doc.m_defaultSetting.m_effect.m_nTransitionTime = 4;
@@ -76,10 +76,10 @@ TEST_F(StartupPreferences, SavedPreferencesComeBackAtTheNextStart)
     }
     CProjectDocument doc;
     doc.Initialize(app);
-    EXPECT_EQ(doc.m_paths.m_nRunTimes, 1);
-    EXPECT_EQ(doc.m_paths.m_nAspectRatio, 1);
-    EXPECT_FALSE(doc.m_paths.m_bLoopAudio);
-    EXPECT_EQ(doc.m_paths.m_strSearchPath, "/pictures");
+    EXPECT_EQ(doc.m_preferences.m_nRunTimes, 1);
+    EXPECT_EQ(doc.m_preferences.m_nAspectRatio, 1);
+    EXPECT_FALSE(doc.m_preferences.m_bLoopAudio);
+    EXPECT_EQ(doc.m_preferences.m_strSearchPath, "/pictures");
     EXPECT_EQ(doc.m_defaultSetting.m_effect.m_nStillTime, 7);
     EXPECT_EQ(doc.m_defaultSetting.m_effect.m_nTransitionTime, 4);
     EXPECT_EQ(doc.m_effectSet.GetParam(3)->GetValues(), std::make_pair(0, 6));
@@ -87,6 +87,45 @@ TEST_F(StartupPreferences, SavedPreferencesComeBackAtTheNextStart)
     EXPECT_EQ(doc.m_defaultSetting.m_nFrameRateIndex, 1);
     EXPECT_EQ(doc.m_outputProfiles.GetCurrentProfile(), nullptr);
     EXPECT_EQ(doc.m_outputProfiles.GetOutputExtension(), "mpg");
+}
+
+// Every value element of the file, each changed from its first-start value, comes back out of the
+// document as it went in: a value the document does not hold fails here without being named.
+TEST_F(StartupPreferences, EveryStoredValueSurvivesTheDocument)
+{
+    const QString app = App(false);
+    // Written by the run and never read back, or compared by the reading itself.
+    const QStringList runOwn = {"VERSION", "RunTimes", "AppPath", "workingPath", "outputPath"};
+    QByteArray text = FirstStartFile(app, 4, 1);
+    const QByteArray values = text.left(text.indexOf("<EFFECT_SETS>"));
+    QByteArray changed;
+    int changedCount = 0;
+    for (const QByteArray& line : values.split('\n')) {
+        const int open = line.indexOf('>'), close = line.indexOf("</");
+        if (open < 0 || close < open || runOwn.contains(QString::fromLatin1(line.mid(1, open - 1)))) {
+            changed += line + '\n';
+            continue;
+        }
+        const QByteArray value = line.mid(open + 1, close - open - 1);
+        bool number = false;
+        const int n = value.toInt(&number);
+        // Within every bound the file knows: flags and 0/1 choices swap, counts grow by one.
+        int next = n + 1;
+        if (n <= 1) next = 1 - n;
+        const QByteArray other = number ? QByteArray::number(next) : value + "/other";
+        changed += line.left(open + 1) + other + line.mid(close) + '\n';
+        ++changedCount;
+    }
+    changed.chop(1);
+    m_dir.Write("app/referenceFile.xml", changed + text.mid(values.size()));
+    CProjectDocument doc;
+    doc.Initialize(app);
+    ASSERT_EQ(doc.SavePreferences(), 0);
+    QByteArray expected = changed + text.mid(values.size());
+    // Counted at this start and written as read.
+    expected.replace("<RunTimes>4<", "<RunTimes>5<");
+    EXPECT_EQ(m_dir.Read("app/referenceFile.xml"), expected);
+    EXPECT_GE(changedCount, 12);
 }
 
 TEST_F(StartupPreferences, TheCurrentProfileSetsTheFrameRate)

@@ -3,36 +3,14 @@
 #include "model/outputprofilecatalog.h"
 #include "model/scratchfolder.h"
 #include "platform/module.h"
-#include "render/framesizetable.h"
+#include "render/encoderdriver.h"
 #include "tmmodules/tavinencoder.h"
 
 #include <QFileInfo>
 #include <gtest/gtest.h>
-#include <map>
 #include <vector>
 
 namespace {
-
-// The frame size a profile's size text names, as the encoder driver looks it up.
-std::pair<int, int> FrameSizeOf(const QString& name)
-{
-    if (const FrameSizeEntry* row = FindFrameSize(name)) return {row->width, row->height};
-    ADD_FAILURE() << "no frame size " << name.toStdString();
-    return {16, 16};
-}
-
-// The encoder driver's renaming of codec texts.
-const std::map<std::string, std::string> CodecTexts = {{"aac", "libfaac"},
-                                                       {"mp3", "libmp3lame"},
-                                                       {"amr_nb", "libamr_nb"},
-                                                       {"xvid", "libxvid"},
-                                                       {"h263", "h263p"}};
-
-std::string Mapped(const QString& text)
-{
-    const auto it = CodecTexts.find(text.toStdString());
-    return it == CodecTexts.end() ? text.toStdString() : it->second;
-}
 
 struct CEncoder
 {
@@ -41,26 +19,22 @@ struct CEncoder
     PFN_closeEncoder close = nullptr;
 };
 
-// The arguments the encoder driver builds from a profile; 0 when a few frames were written.
+// The arguments the encoder driver builds from a profile, by the driver's own builder; 0 when a few
+// frames were written.
 int EncodeWith(const CEncoder& encoder, const COutputProfile& p, const QString& output, const QString& music)
 {
-    auto text = [&](int k) { return p.GetValueText(k).toStdString(); };
-    const auto size = FrameSizeOf(p.GetValueText(kProfileVideoSize));
-    std::string audioCodec = Mapped(p.GetValueText(kProfileAudioCodec)),
-                audioRate = text(kProfileAudioBitRate) + "kb", sampleRate = text(kProfileSampleRate),
-                channels = text(kProfileChannel).substr(0, 1);
-    if (audioCodec == "libamr_nb") {
-        channels = "1";
-        sampleRate = "8000";
-        audioRate = "12.2k";
+    CEncoderInitTexts t;
+    if (!BuildEncoderInitTexts(p.GetValueTexts(), QStringLiteral(TM_PROGRAM_DIR), output, music, t)) {
+        ADD_FAILURE() << "no frame size " << p.GetValueText(kProfileVideoSize).toStdString();
+        return -1;
     }
-    const std::string out = output.toStdString(), in = music.toStdString();
-    int result = encoder.init(size.first, size.second, out.c_str(), "", in.c_str(), audioCodec.c_str(),
-                              audioRate.c_str(), sampleRate.c_str(), channels.c_str(),
-                              Mapped(p.GetValueText(kProfileVideoCodec)).c_str(),
-                              (text(kProfileVideoBitRate) + "kb").c_str(), text(kProfileVideoSize).c_str(),
-                              text(kProfileVideoFrameRate).c_str());
-    std::vector<unsigned char> frame(static_cast<size_t>(size.first * size.second * 3 / 2), 128);
+    auto b = [](const QString& s) { return s.toLocal8Bit(); };
+    int result = encoder.init(
+        t.m_nWidth, t.m_nHeight, b(t.m_strOutputFile).constData(), "", b(t.m_strAudioFile).constData(),
+        b(t.m_strAudioCodec).constData(), b(t.m_strAudioBitRate).constData(),
+        b(t.m_strSampleRate).constData(), b(t.m_strChannels).constData(), b(t.m_strVideoCodec).constData(),
+        b(t.m_strVideoBitRate).constData(), b(t.m_strFrameSize).constData(), b(t.m_strFrameRate).constData());
+    std::vector<unsigned char> frame(static_cast<size_t>(t.m_nWidth * t.m_nHeight * 3 / 2), 128);
     for (int f = 0; f < 6 && result == 0; ++f) {
         for (size_t i = 0; i < frame.size() * 2 / 3; ++i)
             frame[i] = static_cast<unsigned char>(i + static_cast<size_t>(f) * 9);

@@ -64,7 +64,7 @@ TEST_F(PreviewTest, WidePreviewsRenderAtTheTopOfTheAreas)
     }
     StopPreview();
 
-    g_Project.m_paths.m_nAspectRatio = 1;
+    g_Project.m_preferences.m_nAspectRatio = 1;
     AddSlideshow("wide", {Picture("wide green", 0xff00ff00, 64, 36)});
     CSlideshowPreviewStatic slideshowArea{g_Project};
     slideshowArea.show();
@@ -189,7 +189,7 @@ TEST_F(PreviewTest, TheAreasShowTheDocumentTheyAreHanded)
     QImage green(64, 48, QImage::Format_RGB32);
     green.fill(QColor(0, 255, 0));
     ASSERT_TRUE(green.save(app + "/menu_pic/0.jpg"));
-    own.m_paths.SetAppDirectory(app, app);
+    own.SetAppDirectory(app, app);
     own.CreateOwnFolder(own.m_paths.m_strWorkingFolder);
     own.m_defaultSetting.SetFolders(own.m_paths.m_strWorkingFolder);
     own.CreateOwnFolder(own.m_defaultSetting.m_strTempFolder);
@@ -203,7 +203,7 @@ TEST_F(PreviewTest, TheAreasShowTheDocumentTheyAreHanded)
     CSlideshow* slideshow = own.GetSlideshow(0);
     ASSERT_EQ(slideshow->AddImage(Picture("handed red", 0xffff0000), own.m_defaultSetting), 0);
     const QString music = AddMusic(slideshow, "handed.mp3");
-    own.m_paths.m_nAspectRatio = 1;
+    own.m_preferences.m_nAspectRatio = 1;
     {
         CSlideshowPreviewStatic area{own};
         area.show();

@@ -40,7 +40,7 @@ TEST_F(PreviewTest, GalleryOfThePreviewAreas)
         Save(transitionArea, "transitionpreview_frame" + suffix);
         StopPreview();
 
-        g_Project.m_paths.m_nAspectRatio = aspect;
+        g_Project.m_preferences.m_nAspectRatio = aspect;
         CSlideshow* slideshow = nullptr;
         ASSERT_EQ(g_Project.AddSlideshow("gallery"), 0);
         slideshow = g_Project.GetSlideshow(0);

@@ -64,7 +64,7 @@ inline void EnsureApp()
     static char name[] = "render_ui_tests";
     static char* argv[] = {name, nullptr};
     new QApplication(argc, argv);
-    g_Project.m_paths.SetAppDirectory(QStringLiteral(TM_PROGRAM_DIR), TestFolder() + "/writable");
+    g_Project.SetAppDirectory(QStringLiteral(TM_PROGRAM_DIR), TestFolder() + "/writable");
     g_Project.m_paths.m_strWorkingFolder = TestFolder() + "/work";
     QDir().mkpath(g_Project.m_paths.m_strWorkingFolder + "/temp");
     g_Project.SetMusicBackendFactory([] { return std::make_unique<CRecordingMusicBackend>(g_music); });
@@ -119,7 +119,7 @@ protected:
         EXPECT_LE(PeakPreviewThreadCount(), 1);
         RegisterWindow(kMainDialogWindow, nullptr);
         g_Project.RemoveAllSlideshows();
-        g_Project.m_paths.m_nAspectRatio = 0;
+        g_Project.m_preferences.m_nAspectRatio = 0;
     }
     // A transition preview of first into second in area; times in seconds.
     CTransitionPreviewArgs Args(CPreviewArea* area, const QString& first, const QString& second,

@@ -45,10 +45,10 @@ TEST_F(PreviewTest, TheStillFollowsItsPictureFile)
     EXPECT_TRUE(Near(centre(), 0x0000ff));
 
     // Another clip: a 64 x 48 picture letterboxed into 224 x 126 leaves bars at the sides.
-    g_Project.m_paths.m_nAspectRatio = 1;
+    g_Project.m_preferences.m_nAspectRatio = 1;
     ASSERT_EQ(area.ShowSlideshowStill(0), 0);
     EXPECT_EQ(area.StillView().pixel(5, 60) & 0xffffffu, 0u);
-    g_Project.m_paths.m_nAspectRatio = 0;
+    g_Project.m_preferences.m_nAspectRatio = 0;
     ASSERT_EQ(area.ShowSlideshowStill(0), 0);
     EXPECT_TRUE(Near(area.StillView().pixel(5, 60), 0x0000ff));
 }

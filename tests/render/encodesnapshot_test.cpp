@@ -17,7 +17,7 @@ TEST(EncodeSnapshot, CopiesWhatTheRenderReadsOfEachPicture)
 {
     QTemporaryDir dir;
     CProjectDocument doc;
-    doc.m_paths.SetAppDirectory(TM_PROGRAM_DIR, dir.path());
+    doc.SetAppDirectory(TM_PROGRAM_DIR, dir.path());
     ASSERT_EQ(doc.AddSlideshow("Show"), 0);
     CSlideshow& show = *doc.m_slideshows.back();
     const struct

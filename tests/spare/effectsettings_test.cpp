@@ -77,7 +77,7 @@ protected:
             picture.fill(i == 0 ? QColor(200, 40, 40) : QColor(40, 40, 200));
             ASSERT_TRUE(picture.save(m_app + QStringLiteral("/menu_pic/%1.jpg").arg(i)));
         }
-        m_doc.m_paths.SetAppDirectory(m_app, m_app);
+        m_doc.SetAppDirectory(m_app, m_app);
         m_doc.m_defaultSetting.SetFolders(m_doc.m_paths.m_strWorkingFolder);
         m_doc.SetMusicBackendFactory([this] { return std::make_unique<CRecordingMusicBackend>(m_music); });
         m_tree = new CProjectStructureTree;
@@ -137,7 +137,7 @@ TEST_F(EffectSettings, DialogOpensWithTheDefaultSettingAndItsPreviewRequest)
     m_doc.m_defaultSetting.m_effect.m_nStillTime = 5;
     m_doc.m_defaultSetting.m_effect.m_nSingleEffect = 3;
     m_doc.m_defaultSetting.m_effect.m_nTransitionTime = 4;
-    m_doc.m_paths.m_nAspectRatio = 1;
+    m_doc.m_preferences.m_nAspectRatio = 1;
     CEffectSettingDialog dialog(nullptr, m_doc);
     EXPECT_EQ(dialog.windowTitle(), "Effect Setting");
 

@@ -78,8 +78,8 @@ CSettingsNormalPage::CSettingsNormalPage(CProjectDocument& doc, QWidget* parent)
     // Two lone radios, so a stored value that is neither checks neither.
     m_pAspect43->setAutoExclusive(false);
     m_pAspect169->setAutoExclusive(false);
-    m_pAspect43->setChecked(doc.m_paths.m_nAspectRatio == 0);
-    m_pAspect169->setChecked(doc.m_paths.m_nAspectRatio == 1);
+    m_pAspect43->setChecked(doc.m_preferences.m_nAspectRatio == 0);
+    m_pAspect169->setChecked(doc.m_preferences.m_nAspectRatio == 1);
     connect(m_pAspect43, &QRadioButton::clicked, this, [this] {
         m_pAspect43->setChecked(true);
         m_pAspect169->setChecked(false);
@@ -117,9 +117,9 @@ CSettingsOptionPage::CSettingsOptionPage(CProjectDocument& doc, QWidget* parent)
                                         IDC_SETTINGS_RANDOM_IMAGE_EFFECT, {8, 64, 150, 10});
     m_pLoopAudio = PlaceControl(new QCheckBox(QStringLiteral("Loop audio"), this), IDC_SETTINGS_LOOP_AUDIO,
                                 {8, 78, 150, 10});
-    m_pRandomTransition->setChecked(doc.m_paths.m_bRandomTransition);
-    m_pRandomImageEffect->setChecked(doc.m_paths.m_bRandomImageEffect);
-    m_pLoopAudio->setChecked(doc.m_paths.m_bLoopAudio);
+    m_pRandomTransition->setChecked(doc.m_preferences.m_bRandomTransition);
+    m_pRandomImageEffect->setChecked(doc.m_preferences.m_bRandomImageEffect);
+    m_pLoopAudio->setChecked(doc.m_preferences.m_bLoopAudio);
 }
 
 CSettingsDialog::CSettingsDialog(CProjectDocument& doc, QWidget* parent) : QDialog(parent), m_doc(doc)
@@ -186,7 +186,7 @@ bool CSettingsDialog::SaveFolder()
     }
     m_doc.m_paths.m_strWorkingFolder = folder;
     m_doc.m_defaultSetting.m_strOutputFolder = folder + QStringLiteral("/Output");
-    m_doc.m_paths.m_strNationName = folder;
+    m_doc.m_preferences.m_strNationName = folder;
     if (!move.m_stayed.isEmpty())
         ShowMessage(StayedText(move), QString::fromLatin1(kMessageCaption), kMbOk, kMbIconInformation);
     return true;
@@ -195,39 +195,40 @@ bool CSettingsDialog::SaveFolder()
 void CSettingsDialog::SaveAspect()
 {
     const int oldRate = m_doc.m_defaultSetting.m_nFrameRateIndex;
-    const int oldAspect = m_doc.m_paths.m_nAspectRatio;
+    const int oldAspect = m_doc.m_preferences.m_nAspectRatio;
     if (m_pNormal->Aspect43()->isChecked())
-        m_doc.m_paths.m_nAspectRatio = 0;
+        m_doc.m_preferences.m_nAspectRatio = 0;
     else if (m_pNormal->Aspect169()->isChecked())
-        m_doc.m_paths.m_nAspectRatio = 1;
-    if (m_doc.m_defaultSetting.m_nFrameRateIndex != oldRate || m_doc.m_paths.m_nAspectRatio != oldAspect)
+        m_doc.m_preferences.m_nAspectRatio = 1;
+    if (m_doc.m_defaultSetting.m_nFrameRateIndex != oldRate ||
+        m_doc.m_preferences.m_nAspectRatio != oldAspect)
         m_doc.m_bStructureChanged = true;
 }
 
 void CSettingsDialog::SaveChoices()
 {
-    CAppPaths& paths = m_doc.m_paths;
-    paths.m_bLoopAudio = m_pOption->LoopAudio()->isChecked();
-    paths.m_bRandomImageEffect = m_pOption->RandomImageEffect()->isChecked();
-    paths.m_bRandomTransition = m_pOption->RandomTransition()->isChecked();
+    PreferenceValues& prefs = m_doc.m_preferences;
+    prefs.m_bLoopAudio = m_pOption->LoopAudio()->isChecked();
+    prefs.m_bRandomImageEffect = m_pOption->RandomImageEffect()->isChecked();
+    prefs.m_bRandomTransition = m_pOption->RandomTransition()->isChecked();
     // The effect kind goes with the flag: every picture draws its own effect from it.
     CSlideEffect& effect = m_doc.m_defaultSetting.m_effect;
-    effect.ApplyRandomFlags(paths.m_bRandomImageEffect, paths.m_bRandomTransition);
-    effect.m_nSingleEffect = paths.m_bRandomImageEffect ? kImageEffectRandom : kImageEffectNone;
+    effect.ApplyRandomFlags(prefs.m_bRandomImageEffect, prefs.m_bRandomTransition);
+    effect.m_nSingleEffect = prefs.m_bRandomImageEffect ? kImageEffectRandom : kImageEffectNone;
 }
 
 QStringList CSettingsDialog::ChangedPictureDefaults() const
 {
     const CSlideEffect& effect = m_doc.m_defaultSetting.m_effect;
-    const CAppPaths& paths = m_doc.m_paths;
+    const PreferenceValues& prefs = m_doc.m_preferences;
     QStringList changed;
     if (m_pOption->StillTime()->currentIndex() + 1 != effect.m_nStillTime)
         changed << QStringLiteral("photo duration");
     if (m_pOption->TransitionTime()->currentIndex() + 1 != effect.m_nTransitionTime)
         changed << QStringLiteral("transition duration");
-    if (m_pOption->RandomImageEffect()->isChecked() != paths.m_bRandomImageEffect)
+    if (m_pOption->RandomImageEffect()->isChecked() != prefs.m_bRandomImageEffect)
         changed << QStringLiteral("effects");
-    if (m_pOption->RandomTransition()->isChecked() != paths.m_bRandomTransition)
+    if (m_pOption->RandomTransition()->isChecked() != prefs.m_bRandomTransition)
         changed << QStringLiteral("transitions");
     return changed;
 }

@@ -86,7 +86,7 @@ CMainDialog::CMainDialog(QWidget* parent) : CMessageWindow(parent)
     CreateControls();
     RegisterWindow(kMainDialogWindow, this);
     PostShowStartupTip(this);
-    if (g_Project.m_paths.m_nRunTimes < 3) PostShowAddSlideshowTip(m_pPhotos);
+    if (g_Project.m_preferences.m_nRunTimes < 3) PostShowAddSlideshowTip(m_pPhotos);
 }
 
 CMainDialog::~CMainDialog()

@@ -123,7 +123,7 @@ TEST_F(SettingsDialogTest, PagesShowTheCurrentValues)
     Click(m_dialog->NormalPage()->Aspect169());
     EXPECT_TRUE(m_dialog->NormalPage()->Aspect169()->isChecked());
     EXPECT_FALSE(m_dialog->NormalPage()->Aspect43()->isChecked());
-    m_doc.m_paths.m_nAspectRatio = 5;
+    m_doc.m_preferences.m_nAspectRatio = 5;
     CSettingsDialog odd(m_doc);
     EXPECT_FALSE(odd.NormalPage()->Aspect43()->isChecked());
     EXPECT_FALSE(odd.NormalPage()->Aspect169()->isChecked());
@@ -137,7 +137,7 @@ TEST_F(SettingsDialogTest, RandomImageEffectDecidesEveryPicturesEffect)
     m_ui->m_answers = {kIdYes, kIdYes};
     Click(m_dialog->SaveButton());
     EXPECT_EQ(m_dialog->result(), QDialog::Accepted);
-    EXPECT_TRUE(m_doc.m_paths.m_bRandomImageEffect);
+    EXPECT_TRUE(m_doc.m_preferences.m_bRandomImageEffect);
     for (int effect : PictureEffects()) {
         EXPECT_GE(effect, 0);
         EXPECT_LE(effect, 19);
@@ -147,7 +147,7 @@ TEST_F(SettingsDialogTest, RandomImageEffectDecidesEveryPicturesEffect)
     again.show();
     QTest::mouseClick(again.OptionPage()->RandomImageEffect(), Qt::LeftButton);
     QTest::mouseClick(again.SaveButton(), Qt::LeftButton);
-    EXPECT_FALSE(m_doc.m_paths.m_bRandomImageEffect);
+    EXPECT_FALSE(m_doc.m_preferences.m_bRandomImageEffect);
     EXPECT_EQ(PictureEffects(), std::vector<int>(4, kImageEffectNone));
     EXPECT_EQ(m_doc.m_defaultSetting.m_effect.m_nSingleEffect, kImageEffectNone);
 }
@@ -197,7 +197,7 @@ TEST_F(SettingsDialogTest, CancelChangesNothing)
     EXPECT_EQ(m_dialog->result(), QDialog::Rejected);
     ASSERT_TRUE(prefs.open(QIODevice::ReadOnly));
     EXPECT_EQ(prefs.readAll(), before);
-    EXPECT_EQ(m_doc.m_paths.m_nAspectRatio, 0);
+    EXPECT_EQ(m_doc.m_preferences.m_nAspectRatio, 0);
     EXPECT_EQ(m_doc.m_defaultSetting.m_effect.m_nStillTime, 3);
     EXPECT_EQ(m_doc.m_slideshows[0]->m_images[0]->m_setting.m_effect.m_nStillTime, still);
     EXPECT_FALSE(m_doc.m_bModified);
@@ -223,7 +223,7 @@ TEST_F(SettingsDialogTest, AnAspectChangeMarksTheStructureAndTellsTheMainWindow)
     Click(m_dialog->SaveButton());
     QCoreApplication::processEvents();
     RegisterWindow(kMainDialogWindow, nullptr);
-    EXPECT_EQ(m_doc.m_paths.m_nAspectRatio, 1);
+    EXPECT_EQ(m_doc.m_preferences.m_nAspectRatio, 1);
     EXPECT_TRUE(m_doc.m_bStructureChanged);
     EXPECT_EQ(mainDialog.m_got, (std::vector<int>{UM_PROJECT_CHANGED, UM_ASPECT_CHANGED}));
     QFile prefs(m_doc.m_paths.m_strPreferenceFile);
@@ -241,7 +241,7 @@ TEST_F(SettingsDialogTest, EachPicturesOwnValuesStayAfterAnAspectChange)
     Click(m_dialog->OptionPage()->LoopAudio());
     Click(m_dialog->SaveButton());
     EXPECT_EQ(m_dialog->result(), QDialog::Accepted);
-    EXPECT_EQ(m_doc.m_paths.m_nAspectRatio, 1);
+    EXPECT_EQ(m_doc.m_preferences.m_nAspectRatio, 1);
     EXPECT_TRUE(m_ui->Texts().isEmpty()) << m_ui->Texts().join('|').toStdString();
     EXPECT_EQ(OwnValues(), own);
     EXPECT_EQ(m_doc.m_slideshows[0]->GetTotalFrames(), frames);
@@ -251,7 +251,7 @@ TEST_F(SettingsDialogTest, EachPicturesOwnValuesStayAfterAnAspectChange)
     again.show();
     QTest::mouseClick(again.NormalPage()->Aspect43(), Qt::LeftButton);
     QTest::mouseClick(again.SaveButton(), Qt::LeftButton);
-    EXPECT_EQ(m_doc.m_paths.m_nAspectRatio, 0);
+    EXPECT_EQ(m_doc.m_preferences.m_nAspectRatio, 0);
     EXPECT_EQ(OwnValues(), own);
 }
 
@@ -341,7 +341,7 @@ TEST_F(SettingsDialogTest, AWorkingFolderThatCannotBeMadeIsRefusedInTheDialog)
     EXPECT_EQ(m_doc.m_paths.m_strWorkingFolder, oldFolder);
     EXPECT_EQ(m_doc.m_defaultSetting.m_strTempFolder, oldTemp);
     EXPECT_EQ(m_doc.m_defaultSetting.m_strOutputFolder, oldFolder + QStringLiteral("/Output"));
-    EXPECT_EQ(m_doc.m_paths.m_nAspectRatio, 0);
+    EXPECT_EQ(m_doc.m_preferences.m_nAspectRatio, 0);
     EXPECT_TRUE(QFileInfo(oldTemp).isDir());
 
     // Another folder then saves.
@@ -349,7 +349,7 @@ TEST_F(SettingsDialogTest, AWorkingFolderThatCannotBeMadeIsRefusedInTheDialog)
     Click(m_dialog->SaveButton());
     EXPECT_EQ(m_dialog->result(), QDialog::Accepted);
     EXPECT_EQ(m_doc.m_paths.m_strWorkingFolder, m_dir.path() + QStringLiteral("/good"));
-    EXPECT_EQ(m_doc.m_paths.m_nAspectRatio, 1);
+    EXPECT_EQ(m_doc.m_preferences.m_nAspectRatio, 1);
 }
 
 // Settings that cannot be written to the preference file still hold for this run, and the user is
@@ -361,7 +361,7 @@ TEST_F(SettingsDialogTest, SettingsThatCannotBeWrittenAreSaidSo)
     Click(m_dialog->NormalPage()->Aspect169());
     Click(m_dialog->SaveButton());
     EXPECT_EQ(m_dialog->result(), QDialog::Accepted);
-    EXPECT_EQ(m_doc.m_paths.m_nAspectRatio, 1);
+    EXPECT_EQ(m_doc.m_preferences.m_nAspectRatio, 1);
     ASSERT_EQ(m_ui->Texts().size(), 1) << m_ui->Texts().join(" | ").toStdString();
     EXPECT_TRUE(m_ui->Texts()[0].startsWith(
         QStringLiteral("Cannot save the settings to '%1'!\n").arg(m_doc.m_paths.m_strPreferenceFile)))

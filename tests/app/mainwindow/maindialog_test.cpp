@@ -511,7 +511,7 @@ TEST_F(CMainDialogTest, NewAndOpenShowTheNewProjectsDurationAndSize)
 TEST_F(CMainDialogTest, AddSlideshowBalloonOnlyInTheFirstRuns)
 {
     for (const auto& [runs, tips] : std::vector<std::pair<int, int>>{{1, 1}, {2, 1}, {3, 0}, {7, 0}}) {
-        g_Project.m_paths.m_nRunTimes = runs;
+        g_Project.m_preferences.m_nRunTimes = runs;
         CMessageLog probe;
         {
             CMainDialog dialog;
@@ -1022,7 +1022,7 @@ TEST_F(CMainDialogTest, GalleryOfThePagesWithAProject)
     AddSlideshow(QStringLiteral("Holiday"), 6);
     AddSlideshow(QStringLiteral("Garden"), 3);
     g_Project.m_nCurSlideshow = 0;
-    g_Project.m_paths.m_nRunTimes = 5;
+    g_Project.m_preferences.m_nRunTimes = 5;
     SaveAndReopen(QStringLiteral("gallery.prg"));
     ASSERT_EQ(g_Project.GetSlideshowCount(), 2);
     CMainDialog& dialog = Dialog();

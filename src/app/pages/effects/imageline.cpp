@@ -28,7 +28,7 @@ CImageLine::CImageLine(QWidget* parent, CProjectDocument& project) : QWidget(par
     m_backBuffer =
         QImage(m_nVisible * StoryboardCellWidth, StoryboardCellHeight, QImage::Format_ARGB32_Premultiplied);
     m_backBuffer.fill(Qt::white);
-    m_defaultImage = m_project.m_paths.DefaultImage();
+    m_defaultImage = m_project.DefaultImage();
     m_autoScrollTimer.setInterval(StoryboardAutoScrollMs);
     connect(&m_autoScrollTimer, &QTimer::timeout, this, &CImageLine::OnAutoScrollTick);
     m_pScrollBar = new QScrollBar(Qt::Horizontal, this);

@@ -2,6 +2,7 @@
 
 #include "app/pages/output/makevideojob.h"
 #include "messages/messagewindow.h"
+#include "platform/progressscale.h"
 #include "render/makevideorun.h"
 
 #include <QStringList>
@@ -26,7 +27,7 @@ class QLabel;
 class QLineEdit;
 class QProgressBar;
 
-// The progress slice of one slideshow of the run: where it starts in the whole run (0..65535)
+// The progress slice of one slideshow of the run: where it starts in the whole run (0..kProgressMax)
 // and its share of all frames.
 struct CVideoProgressBlock
 {
@@ -49,7 +50,6 @@ class CTabBurn : public QWidget
     Q_OBJECT
 
 public:
-    static constexpr int kProgressMax = 65535;
     static constexpr int kProgressShowMs = 33; // the bar moves at most ~30 times a second
     static constexpr int kShutdownSeconds = 10;
     static constexpr int kSettingRows = 10;

@@ -149,7 +149,7 @@ void CPhotoThumbnailList::MakePlaceholder()
 {
     QImage box(m_nThumbWidth, m_nThumbHeight, QImage::Format_RGB32);
     box.fill(Qt::white);
-    const QImage image = m_project.m_paths.DefaultImage();
+    const QImage image = m_project.DefaultImage();
     if (!image.isNull()) {
         const float s = std::min(float(m_nThumbWidth) / float(image.width()),
                                  float(m_nThumbHeight) / float(image.height()));

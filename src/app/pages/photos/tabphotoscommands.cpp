@@ -67,8 +67,8 @@ void CTabPhotos::OnAddPictures()
     CSlideshow* slideshow = CurrentSlideshow();
     IUiServices* ui = UiServices();
     if (!slideshow || !ui) return;
-    const QStringList paths =
-        ui->GetOpenFileNames(QString(), m_document.m_paths.m_strSearchPath, BuildImageFileFilter(true), true);
+    const QStringList paths = ui->GetOpenFileNames(QString(), m_document.m_preferences.m_strSearchPath,
+                                                   BuildImageFileFilter(true), true);
     if (paths.isEmpty()) return;
     const int before = slideshow->GetImageCount();
     CRefusedFiles refused(QStringLiteral("picture"));

@@ -169,7 +169,7 @@ void CTabStructure::LayoutMusicButtons()
 void CTabStructure::PlacePreviewByAspect()
 {
     QRect area, frame;
-    if (!PreviewPlaceFor(m_document.m_paths.m_nAspectRatio, area, frame)) return;
+    if (!PreviewPlaceFor(m_document.m_preferences.m_nAspectRatio, area, frame)) return;
     m_pPreview->setGeometry(area);
     m_pPreviewFrame->setGeometry(frame);
 }

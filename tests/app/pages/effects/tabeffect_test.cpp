@@ -480,7 +480,7 @@ TEST_F(TabEffectTest, RelayoutForAspectKeepsTheFourByThreePreview)
     ClickEffect(3);
     ASSERT_TRUE(IsPreviewRunning());
     m_doc.m_defaultSetting.m_nFrameRateIndex = 1;
-    m_doc.m_paths.m_nAspectRatio = 1;
+    m_doc.m_preferences.m_nAspectRatio = 1;
     m_page->PreviewArea().setGeometry(0, 0, 10, 10);
     m_page->RelayoutForAspect();
     EXPECT_FALSE(IsPreviewRunning());

@@ -187,7 +187,7 @@ protected:
             WriteTwoValueProfile(app);
         }
         g_Project.RemoveAllSlideshows();
-        g_Project.m_paths.SetAppDirectory(app, m_dir + "/writable");
+        g_Project.SetAppDirectory(app, m_dir + "/writable");
         g_Project.m_paths.m_strWorkingFolder = m_dir + "/work";
         g_Project.m_paths.m_strProjectFile = m_dir + "/project.prg";
         g_Project.m_defaultSetting.SetFolders(m_dir + "/work");

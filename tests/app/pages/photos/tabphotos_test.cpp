@@ -240,7 +240,7 @@ TEST_F(PhotosPageTest, AddPicturesAppendsAndTellsTheMainWindowAndTree)
     QCoreApplication::processEvents();
     EXPECT_EQ(slideshow.GetImageCount(), 4);
     EXPECT_EQ(List().count(), 4);
-    EXPECT_EQ(m_doc.m_paths.m_strSearchPath, Folder("more"));
+    EXPECT_EQ(m_doc.m_preferences.m_strSearchPath, Folder("more"));
     EXPECT_EQ(m_mainLog.Count(UM_PROJECT_CHANGED), 1);
     ASSERT_EQ(m_treeLog->Count(UM_REFRESH_TREE_NODE), 1);
     EXPECT_TRUE(WaitIdle());

@@ -73,12 +73,12 @@ protected:
         StopPreview();
         EXPECT_TRUE(QTest::qWaitFor([] { return PreviewThreadCount() == 0 && !IsPreviewStopping(); }, 10000));
         g_Project.RemoveAllSlideshows();
-        g_Project.m_paths.SetAppDirectory(QStringLiteral(TM_BINARY_DIR "/test-modules/fakesonrel"),
-                                          m_dir.path() + "/writable");
+        g_Project.SetAppDirectory(QStringLiteral(TM_BINARY_DIR "/test-modules/fakesonrel"),
+                                  m_dir.path() + "/writable");
         g_Project.m_paths.m_strWorkingFolder = m_dir.path() + "/work";
         QDir().mkpath(g_Project.m_paths.m_strWorkingFolder + "/temp");
         g_Project.m_defaultSetting.SetFolders(g_Project.m_paths.m_strWorkingFolder);
-        g_Project.m_paths.m_nAspectRatio = 0;
+        g_Project.m_preferences.m_nAspectRatio = 0;
         g_Project.SetMusicBackendFactory([] { return std::make_unique<CRecordingMusicBackend>(g_music); });
         g_music = {};
         SetUiServices(m_ui);
@@ -92,7 +92,7 @@ protected:
         EXPECT_TRUE(QTest::qWaitFor([] { return PreviewThreadCount() == 0 && !IsPreviewStopping(); }, 10000));
         delete m_page;
         g_Project.RemoveAllSlideshows();
-        g_Project.m_paths.m_nAspectRatio = 0;
+        g_Project.m_preferences.m_nAspectRatio = 0;
         RegisterWindow(kMainDialogWindow, nullptr);
         SetUiServices(nullptr);
     }
@@ -606,7 +606,7 @@ TEST_F(TabStructureTest, RelayoutForAspectMovesThePreviewArea)
     Click(IDC_PREVIEW_SLIDESHOW);
     ASSERT_TRUE(IsPreviewRunning());
 
-    g_Project.m_paths.m_nAspectRatio = 1;
+    g_Project.m_preferences.m_nAspectRatio = 1;
     page.RelayoutForAspect();
     EXPECT_EQ(area.geometry(), QRect(422, 38, 224, 126));
     EXPECT_EQ(frame->geometry(), QRect(419, 28, 230, 140));
@@ -616,12 +616,12 @@ TEST_F(TabStructureTest, RelayoutForAspectMovesThePreviewArea)
     EXPECT_TRUE(QTest::qWaitFor([&] { return MusicButtons() == "111111"; }, kEventWaitMs))
         << "the music buttons: " << MusicButtons().toStdString();
 
-    g_Project.m_paths.m_nAspectRatio = 2;
+    g_Project.m_preferences.m_nAspectRatio = 2;
     page.RelayoutForAspect();
     EXPECT_EQ(area.geometry(), QRect(422, 38, 224, 126));
     EXPECT_EQ(frame->geometry(), QRect(419, 28, 230, 140));
 
-    g_Project.m_paths.m_nAspectRatio = 0;
+    g_Project.m_preferences.m_nAspectRatio = 0;
     page.RelayoutForAspect();
     EXPECT_EQ(area.geometry(), QRect(422, 17, 224, 168));
     EXPECT_EQ(frame->geometry(), QRect(419, 7, 230, 182));
@@ -726,7 +726,7 @@ TEST_F(TabStructureTest, Gallery)
     EXPECT_TRUE(SaveToGallery(&page, "structure_page_preview"));
     Click(IDC_STOP_PREVIEW);
 
-    g_Project.m_paths.m_nAspectRatio = 1;
+    g_Project.m_preferences.m_nAspectRatio = 1;
     page.RelayoutForAspect();
     EXPECT_TRUE(SaveToGallery(&page, "structure_page_wide"));
     SkinShutdown();
