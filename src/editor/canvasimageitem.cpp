@@ -20,10 +20,10 @@ CCanvasImageItem::CCanvasImageItem()
     m_nKind = kCanvasPicture;
 }
 
-CCanvasImageItem::CCanvasImageItem(const QRect& rect, int kind)
+CCanvasImageItem::CCanvasImageItem(const QRect& rect)
 {
     SetBounds(rect.x(), rect.y(), rect.width(), rect.height());
-    m_nKind = kind;
+    m_nKind = kCanvasPicture;
 }
 
 void CCanvasImageItem::FixNaturalSize()

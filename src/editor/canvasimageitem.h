@@ -12,10 +12,13 @@ class CCanvasImageItem : public CCanvasItem, public CxImage
 {
 public:
     CCanvasImageItem(); // natural size at (0, 0)
-    explicit CCanvasImageItem(const QRect& rect, int kind = kCanvasPicture);
+    explicit CCanvasImageItem(const QRect& rect);
 
     // Stretched into the item's rectangle (moved by dx, dy), the transparent colour left out.
     void Draw(QPainter& dc, int dx, int dy) override;
+    bool IsDecoration() const override { return true; }
+    void BurnInto(CxImage& target, double scale) override;
+    std::optional<CCanvasItemRecordData> StoredRecordData() const override { return RecordData(); }
     // Keeps 10 pixels from the right bound and 26 from the bottom one.
     void MoveClamped(int px, int py, int minX, int minY, int maxX, int maxY) override;
     // At (0, 0) stretched to cx x cy.

@@ -86,6 +86,8 @@ void CCanvasItem::DrawSelection(QImage& surface, int dx, int dy, bool grips) con
         InvertGrip(surface, c.x(), c.y());
 }
 
+void CCanvasItem::BurnInto(CxImage&, double) {}
+
 CCanvasItemRecordData CCanvasItem::RecordData() const
 {
     CCanvasItemRecordData data;

@@ -26,6 +26,9 @@ public:
     // Draws the text and measures its one-line width. A font that cannot be made is replaced for good
     // by Arial 24.
     void Draw(QPainter& dc, int dx, int dy) override;
+    CCanvasTextItem* AsText() override { return this; }
+    void BurnInto(CxImage& target, double scale) override;
+    std::optional<CCanvasItemRecordData> StoredRecordData() const override { return RecordData(); }
 
     void SetText(const QString& text) { m_strText = text; }
     const QString& GetText() const { return m_strText; }

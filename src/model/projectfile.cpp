@@ -46,16 +46,6 @@ void WriteChildren(CTagDocument& doc, std::span<const CStoredField<Record>> fiel
     doc.Leave();
 }
 
-// An edit record from its children, all required; null at a missing one.
-template <class Record>
-std::unique_ptr<CEditRecord> ReadRecord(CTagDocument& doc, std::span<const CStoredField<Record>> fields,
-                                        std::vector<int>& read)
-{
-    auto record = std::make_unique<Record>();
-    if (!ReadFields(doc, fields, *record, true, &read)) return nullptr;
-    return record;
-}
-
 // The children of the element with the name.
 int CountChildren(const CTagDocument& doc, int element, const char* name)
 {
@@ -145,15 +135,13 @@ void CProjectFileWriter::WritePicture(CTagDocument& doc, const CSlideImageItem& 
 void CProjectFileWriter::WriteEditRecords(CTagDocument& doc, const CSlideImageItem& picture)
 {
     for (const auto& record : picture.m_editRecords) {
-        const char* name = EditRecordElementName(record->m_nKind);
-        if (!name) continue;
-        doc.AppendElement(name);
-        if (auto* text = dynamic_cast<const CTextEditRecord*>(record.get()))
-            WriteChildren(doc, TextRecordFields(), *text);
-        else if (auto* image = dynamic_cast<const CImageEditRecord*>(record.get()))
-            WriteChildren(doc, ImageRecordFields(), *image);
-        else if (auto* crop = dynamic_cast<const CCropEditRecord*>(record.get()))
-            WriteChildren(doc, CropRecordFields(), *crop);
+        const CEditRecordType* type = EditRecordTypeOf(record->m_nKind);
+        if (!type) continue;
+        doc.AppendElement(type->m_pszElement);
+        if (!type->m_pfnWrite) continue;
+        doc.Enter();
+        type->m_pfnWrite(doc, *record);
+        doc.Leave();
     }
 }
 
@@ -466,17 +454,13 @@ bool CProjectFileReader::ReadEditRecords(CTagDocument& doc, CSlideImageItem& pic
         const int kind = EditRecordKindFromName(doc.GetName());
         if (kind < 0) continue; // another program's record: passed over, listed by Skipped()
         read.push_back(doc.CurrentIndex());
-        if (kind >= kEditRotateLeft90) {
-            picture.AppendEditRecord(std::make_unique<CEditRecord>(), kind);
-            continue;
+        const CEditRecordType& type = *EditRecordTypeOf(kind);
+        std::unique_ptr<CEditRecord> record = type.m_pfnMake();
+        if (type.m_pfnRead) {
+            doc.Enter();
+            if (!type.m_pfnRead(doc, *record, &read)) return false;
+            doc.Leave();
         }
-        doc.Enter();
-        std::unique_ptr<CEditRecord> record = kind == kEditText ? ReadRecord(doc, TextRecordFields(), read)
-                                              : kind == kEditImage
-                                                  ? ReadRecord(doc, ImageRecordFields(), read)
-                                                  : ReadRecord(doc, CropRecordFields(), read);
-        if (!record) return false;
-        doc.Leave();
         picture.AppendEditRecord(std::move(record), kind);
     }
     return true;

@@ -1,6 +1,7 @@
 #include "model/audiofileinfo.h"
 #include "model/bytesize.h"
 #include "model/editrecord.h"
+#include "model/picturerecord.h"
 #include "model/slideeffect.h"
 #include "model/slideimageitem.h"
 #include "model/tempnames.h"
@@ -193,6 +194,109 @@ TEST(EditRecords, CanvasItemsBecomeRecordsInOrder)
     picture->ClearEditRecords();
     EXPECT_TRUE(picture->m_editRecords.IsEmpty());
     EXPECT_EQ(kept->m_nKind, kEditRotate180); // still alive for the editor's pending list
+}
+
+// The record of one kind read from its element holding the children given.
+std::unique_ptr<CEditRecord> ReadStored(int kind,
+                                        const std::vector<std::pair<const char*, std::string>>& children)
+{
+    const CEditRecordType& type = *EditRecordTypeOf(kind);
+    CTagDocument written;
+    written.AppendElement(type.m_pszElement);
+    written.Enter();
+    for (const auto& [name, text] : children)
+        written.AppendElement(name, text);
+    written.Leave();
+    CTagDocument doc;
+    if (!doc.Parse(written.m_text) || !doc.FindNext(type.m_pszElement) || !doc.Enter()) return nullptr;
+    auto record = type.m_pfnMake();
+    record->m_nKind = kind;
+    return type.m_pfnRead(doc, *record, nullptr) ? std::move(record) : nullptr;
+}
+
+// Another value than the text's: the next number, or the text with a letter more.
+std::string OtherValue(const std::string& text)
+{
+    const bool number = !text.empty() && text.find_first_not_of("-0123456789") == std::string::npos;
+    return number ? std::to_string(std::stoll(text) + 1) : text + "x";
+}
+
+// Each stored field of each kind's table, taken off its default one at a time: equality tells the
+// record from the default one, a copy carries it, and the file brings it back.
+TEST(EditRecords, EveryStoredFieldCountsForEqualityTheCopyAndTheFile)
+{
+    int fields = 0;
+    for (int kind = 0; kind < kEditRecordKindCount; ++kind) {
+        const CEditRecordType& type = *EditRecordTypeOf(kind);
+        auto base = type.m_pfnMake();
+        base->m_nKind = kind;
+        const auto defaults = type.m_pfnStored(*base);
+        EXPECT_EQ(defaults.empty(), type.m_pfnRead == nullptr) << type.m_pszElement;
+        for (size_t f = 0; f < defaults.size(); ++f) {
+            SCOPED_TRACE(std::string(type.m_pszElement) + "/" + defaults[f].first);
+            auto children = defaults;
+            children[f].second = OtherValue(children[f].second);
+            const auto changed = ReadStored(kind, children);
+            ASSERT_TRUE(changed);
+            ASSERT_NE(type.m_pfnStored(*changed)[f].second, defaults[f].second)
+                << "the field takes its element";
+            EXPECT_FALSE(EditRecordsEqual(*base, *changed));
+            EXPECT_FALSE(EditRecordsEqual(*changed, *base));
+            const auto copy = changed->Clone();
+            EXPECT_TRUE(EditRecordsEqual(*changed, *copy));
+            const auto back = ReadStored(kind, type.m_pfnStored(*changed));
+            ASSERT_TRUE(back);
+            EXPECT_TRUE(EditRecordsEqual(*changed, *back));
+            ++fields;
+        }
+    }
+    EXPECT_GT(fields, 0);
+}
+
+// A field written only while it is off its default may be missing on reading, also where the
+// others are required; it then keeps the default.
+TEST(StoredFields, AFieldWrittenOnlyOffItsDefaultIsOptionalOnReading)
+{
+    struct CRecord
+    {
+        int a = 0;
+        int b = 0;
+    };
+    const CStoredField<CRecord> fields[] = {
+        NumberField<&CRecord::a>("A"),
+        {"B", [](const CRecord& r) { return std::to_string(r.b); },
+         [](CRecord& r, const std::string& text) { r.b = Atoi(text); },
+         [](const CRecord& r) { return r.b != 0; }},
+    };
+    struct Case
+    {
+        const char* children;
+        bool read;
+        int a, b;
+    };
+    const Case cases[] = {
+        {"<A>3</A>", true, 3, 0},
+        {"<A>3</A><B>4</B>", true, 3, 4},
+        {"<B>4</B>", false, 0, 4},
+        {"", false, 0, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.children);
+        CTagDocument doc;
+        ASSERT_TRUE(doc.Parse(std::string("<r>") + c.children + "</r>"));
+        ASSERT_TRUE(doc.FindNext("r") && doc.Enter());
+        CRecord record;
+        EXPECT_EQ(ReadFields(doc, std::span<const CStoredField<CRecord>>(fields), record, true), c.read);
+        if (c.read) {
+            EXPECT_EQ(record.a, c.a);
+            EXPECT_EQ(record.b, c.b);
+        }
+    }
+    CTagDocument written;
+    written.AppendElement("r");
+    written.Enter();
+    WriteFields(written, std::span<const CStoredField<CRecord>>(fields), CRecord{5, 0});
+    EXPECT_EQ(written.m_text.find("<B"), std::string::npos) << written.m_text;
 }
 
 class PictureTest : public CProjectTest
