@@ -88,17 +88,6 @@ void CCanvasItem::DrawSelection(QImage& surface, int dx, int dy, bool grips) con
 
 void CCanvasItem::BurnInto(CxImage&, double) {}
 
-CCanvasItemRecordData CCanvasItem::RecordData() const
-{
-    CCanvasItemRecordData data;
-    data.nKind = m_nKind;
-    data.x = x;
-    data.y = y;
-    data.cx = cx;
-    data.cy = cy;
-    return data;
-}
-
 void CCanvasItem::MoveClamped(int px, int py, int minX, int minY, int maxX, int maxY)
 {
     x = px;

@@ -3,7 +3,7 @@
 #include "model/editrecord.h"
 
 #include <QRect>
-#include <optional>
+#include <memory>
 
 class CCanvasTextItem;
 class CxImage;
@@ -51,12 +51,11 @@ public:
     virtual bool IsDecoration() const { return false; }
     // Burns the item into the saved picture, the canvas magnified by scale; kept items only.
     virtual void BurnInto(CxImage& target, double scale);
-    // The edit record Save stores of the item; none for an item Save does not keep.
-    virtual std::optional<CCanvasItemRecordData> StoredRecordData() const { return std::nullopt; }
+    // The edit record Save stores of the item, of its kind and filled from its own fields; null for
+    // an item Save does not keep.
+    virtual std::unique_ptr<CEditRecord> MakeStoredRecord() const { return nullptr; }
 
     QRect Rect() const { return QRect(x, y, cx, cy); }
-    // The kind and box an edit record takes from the item; the subclasses add their own fields.
-    CCanvasItemRecordData RecordData() const;
 
     int x = 0;
     int y = 0;

@@ -81,8 +81,10 @@ void CPictureEditCanvas::StoreEditRecords(CSlideImageItem& picture, const QStrin
     for (const auto& record : g_PendingEditList)
         picture.AppendEditRecord(record->Clone(), record->m_nKind);
     for (const auto& item : m_items)
-        if (const std::optional<CCanvasItemRecordData> data = item->StoredRecordData())
-            picture.AddEditRecordFromCanvasItem(*data);
+        if (std::unique_ptr<CEditRecord> record = item->MakeStoredRecord()) {
+            const int kind = record->m_nKind;
+            picture.AppendEditRecord(std::move(record), kind);
+        }
     picture.m_nBrightnessPos = m_nBrightness;
     picture.m_nContrastPos = m_nContrast;
     picture.m_nSharpenTimes = m_nSharpen;

@@ -92,13 +92,13 @@ bool CProjectDocument::AskToDropUnloaded()
 {
     if (m_unloaded.isEmpty() || m_strUnloadedFrom != m_paths.m_strProjectFile) return true;
     QString text =
-        QStringLiteral("'%1' holds more than this project: saving writes it without").arg(m_strUnloadedFrom);
+        QStringLiteral("'%1' holds more than this project; saving over it drops:").arg(m_strUnloadedFrom);
     const qsizetype listed = std::min<qsizetype>(m_unloaded.size(), 10);
     for (qsizetype i = 0; i < listed; ++i)
         text += QStringLiteral("\n- ") + m_unloaded[i];
     if (m_unloaded.size() > listed)
         text += QStringLiteral("\n(%1 more, see the log)").arg(m_unloaded.size() - listed);
-    text += QStringLiteral("\nSave it anyway?");
+    text += QStringLiteral("\nSave anyway?");
     return ShowMessage(text, kQueryCaption, kMbYesNo, kMbIconQuestion) == kIdYes;
 }
 

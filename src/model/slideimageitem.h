@@ -85,8 +85,6 @@ public:
     // Edit records, in the order of replay and of the project file.
     int AppendEditRecord(std::unique_ptr<CEditRecord> record, int kind);
     void ClearEditRecords() { m_editRecords.Clear(); }
-    // A record from a canvas item: kind 0 text, 1 decoration picture, other kinds add nothing.
-    void AddEditRecordFromCanvasItem(const CCanvasItemRecordData& item);
 
     int m_nIndex = 0;
     QString m_strOriginalFile;

@@ -156,39 +156,17 @@ INSTANTIATE_TEST_SUITE_P(Class1, ThumbnailPlacement,
                                          PlacementCase{3000, 4000, {17, 0, 44, 59}},
                                          PlacementCase{0, 0, {0, 0, 0, 0}}));
 
-TEST(EditRecords, CanvasItemsBecomeRecordsInOrder)
+TEST(EditRecords, AppendedInOrderAndClearedOnesStayAliveForTheEditor)
 {
     auto picture = CSlideImageItem::FromFile(QStringLiteral(TM_SOURCE_DIR "/CMakeLists.txt"));
     ASSERT_TRUE(picture);
-    CCanvasItemRecordData text;
-    text.nKind = kEditText;
-    text.strText = "Hello\r\nworld";
-    text.logFont.lfFaceName = "Arial";
-    text.logFont.lfHeight = -16;
-    text.logFont.lfWeight = 700;
-    text.logFont.lfItalic = 1;
-    text.crColor = 0x123456;
-    CCanvasItemRecordData image;
-    image.nKind = kEditImage;
-    image.strText = "/deco/star.png";
-    image.cx = 30;
-    CCanvasItemRecordData other;
-    other.nKind = 8;
     picture->AppendEditRecord(std::make_unique<CEditRecord>(), kEditRotate180);
-    for (const auto* item : {&text, &text, &image, &other})
-        picture->AddEditRecordFromCanvasItem(*item);
-    ASSERT_EQ(picture->m_editRecords.GetCount(), 4);
-    const int kinds[] = {kEditRotate180, kEditText, kEditText, kEditImage};
-    for (int i = 0; i < 4; ++i)
+    picture->AppendEditRecord(std::make_unique<CTextEditRecord>(), kEditText);
+    picture->AppendEditRecord(std::make_unique<CImageEditRecord>(), kEditImage);
+    ASSERT_EQ(picture->m_editRecords.GetCount(), 3);
+    const int kinds[] = {kEditRotate180, kEditText, kEditImage};
+    for (int i = 0; i < 3; ++i)
         EXPECT_EQ(picture->m_editRecords.GetAt(i)->m_nKind, kinds[i]);
-    auto* record = dynamic_cast<CTextEditRecord*>(picture->m_editRecords.GetAt(1));
-    ASSERT_TRUE(record);
-    EXPECT_EQ(record->m_szFontName, "Arial");
-    EXPECT_EQ(record->m_nFontHeight, -16);
-    EXPECT_EQ(record->m_nFontWeight, 700);
-    EXPECT_EQ(record->m_bFontItalic, 1);
-    EXPECT_EQ(record->m_crFontColor, 0x123456u);
-    EXPECT_EQ(record->m_strText, "Hello\r\nworld");
 
     CEditRecord* kept = picture->m_editRecords.GetAt(0);
     picture->ClearEditRecords();
