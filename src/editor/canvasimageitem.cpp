@@ -20,10 +20,10 @@ CCanvasImageItem::CCanvasImageItem()
     m_nKind = kCanvasPicture;
 }
 
-CCanvasImageItem::CCanvasImageItem(const QRect& rect, int kind)
+CCanvasImageItem::CCanvasImageItem(const QRect& rect)
 {
     SetBounds(rect.x(), rect.y(), rect.width(), rect.height());
-    m_nKind = kind;
+    m_nKind = kCanvasPicture;
 }
 
 void CCanvasImageItem::FixNaturalSize()
@@ -103,9 +103,14 @@ void CCanvasImageItem::SetBounds(int px, int py, int width, int height)
     cy = height;
 }
 
-CCanvasItemRecordData CCanvasImageItem::RecordData() const
+std::unique_ptr<CEditRecord> CCanvasImageItem::MakeStoredRecord() const
 {
-    CCanvasItemRecordData data = CCanvasItem::RecordData();
-    data.strText = m_strPath;
-    return data;
+    auto record = std::make_unique<CImageEditRecord>();
+    record->m_nKind = kEditImage;
+    record->m_strImageName = m_strPath;
+    record->x = x;
+    record->y = y;
+    record->cx = cx;
+    record->cy = cy;
+    return record;
 }

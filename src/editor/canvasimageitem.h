@@ -12,10 +12,14 @@ class CCanvasImageItem : public CCanvasItem, public CxImage
 {
 public:
     CCanvasImageItem(); // natural size at (0, 0)
-    explicit CCanvasImageItem(const QRect& rect, int kind = kCanvasPicture);
+    explicit CCanvasImageItem(const QRect& rect);
 
     // Stretched into the item's rectangle (moved by dx, dy), the transparent colour left out.
     void Draw(QPainter& dc, int dx, int dy) override;
+    bool IsDecoration() const override { return true; }
+    void BurnInto(CxImage& target, double scale) override;
+    // A decoration record: the picture's path and the box.
+    std::unique_ptr<CEditRecord> MakeStoredRecord() const override;
     // Keeps 10 pixels from the right bound and 26 from the bottom one.
     void MoveClamped(int px, int py, int minX, int minY, int maxX, int maxY) override;
     // At (0, 0) stretched to cx x cy.
@@ -36,8 +40,6 @@ public:
     void SetRect(int left, int top, int right, int bottom);
     void SetBounds(int px, int py, int width, int height);
     const QString& GetPath() const { return m_strPath; }
-
-    CCanvasItemRecordData RecordData() const;
 
 private:
     void FixNaturalSize();

@@ -86,16 +86,7 @@ void CCanvasItem::DrawSelection(QImage& surface, int dx, int dy, bool grips) con
         InvertGrip(surface, c.x(), c.y());
 }
 
-CCanvasItemRecordData CCanvasItem::RecordData() const
-{
-    CCanvasItemRecordData data;
-    data.nKind = m_nKind;
-    data.x = x;
-    data.y = y;
-    data.cx = cx;
-    data.cy = cy;
-    return data;
-}
+void CCanvasItem::BurnInto(CxImage&, double) {}
 
 void CCanvasItem::MoveClamped(int px, int py, int minX, int minY, int maxX, int maxY)
 {

@@ -3,18 +3,20 @@
 #include "model/editrecord.h"
 
 #include <QRect>
+#include <memory>
 
+class CCanvasTextItem;
+class CxImage;
 class QImage;
 class QPainter;
 
-// What a canvas item is; the canvas draws and reads items by this code, and Save turns kinds 0 and 1
-// into edit records of the same numbers.
+// What a canvas item is, set by its class; Save turns kinds 0 and 1 into edit records of the same
+// numbers.
 enum CanvasItemKind : int
 {
     kCanvasText = 0,
     kCanvasPicture = 1,
     kCanvasMenuButton = 8,
-    kCanvasFramedPicture = 9,
 };
 
 // Phase of the crawling selection frames, 0..6; the canvas advances it every 50 ms.
@@ -42,9 +44,18 @@ public:
     // Moves to (px, py), held inside the bounds; the upper bounds win.
     virtual void MoveClamped(int px, int py, int minX, int minY, int maxX, int maxY);
 
+    // What differs by kind is answered here, by the item's class, never by tests of m_nKind.
+    // The text item itself; null for the others.
+    virtual CCanvasTextItem* AsText() { return nullptr; }
+    // Counts against the canvas's limit of decorations.
+    virtual bool IsDecoration() const { return false; }
+    // Burns the item into the saved picture, the canvas magnified by scale; kept items only.
+    virtual void BurnInto(CxImage& target, double scale);
+    // The edit record Save stores of the item, of its kind and filled from its own fields; null for
+    // an item Save does not keep.
+    virtual std::unique_ptr<CEditRecord> MakeStoredRecord() const { return nullptr; }
+
     QRect Rect() const { return QRect(x, y, cx, cy); }
-    // The kind and box an edit record takes from the item; the subclasses add their own fields.
-    CCanvasItemRecordData RecordData() const;
 
     int x = 0;
     int y = 0;

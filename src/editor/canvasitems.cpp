@@ -69,7 +69,7 @@ void CPictureEditCanvas::AddTextAtGrid(const QString& text, const CLogFont& font
     auto item =
         std::make_unique<CCanvasTextItem>(QRect(px, py, kTextWidth, kTextHeight), text, font, m_crTextColor,
                                           m_newTextFont.lfWeight, m_newTextFont.lfItalic);
-    AddItem(std::move(item), kCanvasText);
+    AddItem(std::move(item));
     Redraw();
 }
 
@@ -83,7 +83,7 @@ void CPictureEditCanvas::AddDecorationAtGrid(const QString& path)
     if (++m_nDecorationCount > kItemLimit) return;
     auto item = std::make_unique<CCanvasImageItem>(QRect(px, py, kDecorationSize, kDecorationSize));
     if (!LoadDecoration(*item, path)) return;
-    AddItem(std::move(item), kCanvasPicture);
+    AddItem(std::move(item));
     Redraw();
 }
 
@@ -92,8 +92,7 @@ void CPictureEditCanvas::AddTextItem(const QString& text, const CLogFont& font, 
 {
     if (++m_nTextCount > kItemLimit) return;
     AddItem(
-        std::make_unique<CCanvasTextItem>(QRect(px, py, width, height), text, font, colour, weight, italic),
-        kCanvasText);
+        std::make_unique<CCanvasTextItem>(QRect(px, py, width, height), text, font, colour, weight, italic));
     m_bTextAdded = true;
     Redraw();
 }
@@ -103,7 +102,7 @@ void CPictureEditCanvas::AddDecoration(const QString& path, int px, int py, int 
     if (++m_nDecorationCount > kItemLimit) return;
     auto item = std::make_unique<CCanvasImageItem>(QRect(px, py, width, height));
     if (!LoadDecoration(*item, path)) return;
-    AddItem(std::move(item), kCanvasPicture);
+    AddItem(std::move(item));
     m_bDecorationAdded = true;
     Redraw();
 }
@@ -112,8 +111,8 @@ void CPictureEditCanvas::AddDecoration(const QString& path, int px, int py, int 
 // larger by hand keeps its size.
 void CPictureEditCanvas::SetSelectedText(const QString& text)
 {
-    if (m_selection.size() != 1 || m_selection.front()->m_nKind != kCanvasText) return;
-    auto* item = static_cast<CCanvasTextItem*>(m_selection.front());
+    CCanvasTextItem* item = m_selection.size() == 1 ? m_selection.front()->AsText() : nullptr;
+    if (!item) return;
     if (item->GetText() == text) return;
     item->SetText(text);
     item->GrowToText(m_logicalRect);
@@ -129,8 +128,8 @@ void CPictureEditCanvas::SetSelectedFont(const CLogFont& font)
 {
     m_newTextFont = font;
     for (CCanvasItem* item : m_selection) {
-        if (item->m_nKind != kCanvasText) continue;
-        auto* text = static_cast<CCanvasTextItem*>(item);
+        CCanvasTextItem* text = item->AsText();
+        if (!text) continue;
         if (!(text->LogFont() == font)) MarkModified();
         text->SetLogFont(font);
         const QSize line = text->MeasureOneLine();
@@ -158,7 +157,7 @@ void CPictureEditCanvas::SetSelectedFont(const CLogFont& font)
 void CPictureEditCanvas::SetSelectedColor(uint32_t colour)
 {
     for (CCanvasItem* item : m_selection) {
-        auto* text = item->m_nKind == kCanvasText ? static_cast<CCanvasTextItem*>(item) : nullptr;
+        CCanvasTextItem* text = item->AsText();
         if (!text || text->GetColor() == colour) continue;
         text->SetColor(colour);
         MarkModified();

@@ -97,7 +97,7 @@ int CPictureEditCanvas::SelectAtPoint(int px, int py)
         if (!item->m_bSelected) continue;
         m_selection.push_back(item);
         ++hits;
-        if (item->m_nKind == kCanvasText) text += static_cast<CCanvasTextItem*>(item)->GetText();
+        if (const CCanvasTextItem* shown = item->AsText()) text += shown->GetText();
     }
     if (hits == 1 && m_bTextAdded) NotifySelectedText(text);
     return hits;
@@ -126,20 +126,19 @@ void CPictureEditCanvas::ClearSelection()
     m_selection.clear();
 }
 
-void CPictureEditCanvas::SelectItem(CCanvasItem* item, int kind)
+void CPictureEditCanvas::SelectItem(CCanvasItem* item)
 {
     item->m_bSelected = true;
-    item->m_nKind = kind;
     m_selection.push_back(item);
-    if (kind == kCanvasText) NotifySelectedText(static_cast<CCanvasTextItem*>(item)->GetText());
+    if (const CCanvasTextItem* text = item->AsText()) NotifySelectedText(text->GetText());
 }
 
-void CPictureEditCanvas::AddItem(std::unique_ptr<CCanvasItem> item, int kind)
+void CPictureEditCanvas::AddItem(std::unique_ptr<CCanvasItem> item)
 {
     CCanvasItem* added = item.get();
     m_items.push_back(std::move(item));
     ClearSelection();
-    SelectItem(added, kind);
+    SelectItem(added);
 }
 
 void CPictureEditCanvas::DeleteSelectedItems()
@@ -149,7 +148,7 @@ void CPictureEditCanvas::DeleteSelectedItems()
             ++it;
             continue;
         }
-        if ((*it)->m_nKind == kCanvasPicture) --m_nDecorationCount;
+        if ((*it)->IsDecoration()) --m_nDecorationCount;
         it = m_items.erase(it);
         MarkModified();
     }
@@ -299,7 +298,7 @@ void CPictureEditCanvas::ResizeFirstSelected(int px, int py)
 {
     CCanvasItem* item = m_selection.front();
     const int previousCx = std::max(item->cx, 1);
-    auto* text = item->m_nKind == kCanvasText ? static_cast<CCanvasTextItem*>(item) : nullptr;
+    CCanvasTextItem* text = item->AsText();
     const int tw = text ? std::abs(text->GetTextWidth()) : 0;
     auto atLeast = [](int v) { return std::max(v, int(kMinItemSize)); };
     switch (m_nResizeCode) {

@@ -19,27 +19,28 @@ int Trunc(double v)
     return int(std::trunc(v));
 }
 
+} // namespace
+
 // The text drawn as the canvas draws it, magnified by s: the same lines, centred alike, clipped to
 // the box, so the copy shows the text where and as large as the canvas showed it, whatever the sign
 // of its font height.
-void BurnText(CxImage& target, CCanvasTextItem& item, double s)
+void CCanvasTextItem::BurnInto(CxImage& target, double s)
 {
     if (target.IsIndexed()) target.IncreaseBpp24();
     QPainter painter(&target.Pixels());
     painter.setRenderHint(QPainter::TextAntialiasing);
     painter.scale(s, s);
-    item.Draw(painter, 0, 0);
+    Draw(painter, 0, 0);
 }
 
-void BurnDecoration(CxImage& target, const CCanvasImageItem& item, double s)
+void CCanvasImageItem::BurnInto(CxImage& target, double s)
 {
     // A resampled copy: the item keeps its own pixels for the canvas.
-    CxImage picture = item;
-    if (!picture.Resample(Trunc(item.cx * s), Trunc(item.cy * s), 0)) return;
+    CxImage picture = *this;
+    if (!picture.Resample(Trunc(cx * s), Trunc(cy * s), 0)) return;
     const double h = target.GetHeight();
-    target.Mix(picture, OpAlphaBlend, Trunc(-item.x * s), Trunc(-(h - item.y * s - item.cy * s)), false);
+    target.Mix(picture, OpAlphaBlend, Trunc(-x * s), Trunc(-(h - y * s - cy * s)), false);
 }
-} // namespace
 
 bool CPictureEditCanvas::SaveEditedPicture()
 {
@@ -48,12 +49,8 @@ bool CPictureEditCanvas::SaveEditedPicture()
     // Burnt into a copy: a later Save after moving an item must not find the old burn in the picture.
     CxImage edited = m_fullPicture;
     const double s = m_fScale;
-    for (const auto& item : m_items) {
-        if (item->m_nKind == kCanvasText)
-            BurnText(edited, static_cast<CCanvasTextItem&>(*item), s);
-        else if (item->m_nKind == kCanvasPicture)
-            BurnDecoration(edited, static_cast<const CCanvasImageItem&>(*item), s);
-    }
+    for (const auto& item : m_items)
+        item->BurnInto(edited, s);
     const QString path = EditedCopyPath(m_document.m_paths.m_strWorkingFolder, picture->m_strOriginalFile);
     // The working folder may have gone since the project was opened: made again when needed.
     // Written through a temporary file: a failed write keeps the previous copy and the stored edits.
@@ -83,12 +80,11 @@ void CPictureEditCanvas::StoreEditRecords(CSlideImageItem& picture, const QStrin
     picture.m_strTempFile = path;
     for (const auto& record : g_PendingEditList)
         picture.AppendEditRecord(record->Clone(), record->m_nKind);
-    for (const auto& item : m_items) {
-        if (item->m_nKind == kCanvasText)
-            picture.AddEditRecordFromCanvasItem(static_cast<const CCanvasTextItem&>(*item).RecordData());
-        else if (item->m_nKind == kCanvasPicture)
-            picture.AddEditRecordFromCanvasItem(static_cast<const CCanvasImageItem&>(*item).RecordData());
-    }
+    for (const auto& item : m_items)
+        if (std::unique_ptr<CEditRecord> record = item->MakeStoredRecord()) {
+            const int kind = record->m_nKind;
+            picture.AppendEditRecord(std::move(record), kind);
+        }
     picture.m_nBrightnessPos = m_nBrightness;
     picture.m_nContrastPos = m_nContrast;
     picture.m_nSharpenTimes = m_nSharpen;

@@ -172,11 +172,20 @@ void CCanvasTextItem::GrowHeightToFont()
     cy = std::max(cy, std::abs(m_logFont.lfHeight));
 }
 
-CCanvasItemRecordData CCanvasTextItem::RecordData() const
+std::unique_ptr<CEditRecord> CCanvasTextItem::MakeStoredRecord() const
 {
-    CCanvasItemRecordData data = CCanvasItem::RecordData();
-    data.strText = m_strText;
-    data.logFont = m_logFont;
-    data.crColor = m_crColor;
-    return data;
+    auto record = std::make_unique<CTextEditRecord>();
+    record->m_nKind = kEditText;
+    record->m_strText = m_strText;
+    record->x = x;
+    record->y = y;
+    record->cx = cx;
+    record->cy = cy;
+    record->m_logFont = m_logFont;
+    record->m_szFontName = m_logFont.lfFaceName.left(31);
+    record->m_nFontHeight = m_logFont.lfHeight;
+    record->m_nFontWeight = m_logFont.lfWeight;
+    record->m_bFontItalic = m_logFont.lfItalic;
+    record->m_crFontColor = m_crColor;
+    return record;
 }

@@ -26,6 +26,11 @@ public:
     // Draws the text and measures its one-line width. A font that cannot be made is replaced for good
     // by Arial 24.
     void Draw(QPainter& dc, int dx, int dy) override;
+    CCanvasTextItem* AsText() override { return this; }
+    void BurnInto(CxImage& target, double scale) override;
+    // A text record: the text, the box, the font whole and its face, height, weight and italic
+    // flag on their own, the colour.
+    std::unique_ptr<CEditRecord> MakeStoredRecord() const override;
 
     void SetText(const QString& text) { m_strText = text; }
     const QString& GetText() const { return m_strText; }
@@ -46,9 +51,6 @@ public:
     int GetTextWidth() const { return m_nTextWidth; }
     // The one-line width (kept as the text width) and the height of one line in the item's font now.
     QSize MeasureOneLine();
-
-    // The fields an edit record takes from this item.
-    CCanvasItemRecordData RecordData() const;
 
 private:
     uint32_t m_crColor = 0;

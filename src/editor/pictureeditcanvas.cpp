@@ -213,12 +213,8 @@ void CPictureEditCanvas::Redraw()
             painter.fillRect(QRect(f.Right(), f.Top(), w - f.Right(), f.Bottom() - f.Top()), shade);
         }
         painter.setRenderHint(QPainter::TextAntialiasing);
-        for (int i = m_nCurrentPage * kPageSize; i < PageEnd(); ++i) {
-            CCanvasItem* item = m_items[size_t(i)].get();
-            if (item->m_nKind == kCanvasText || item->m_nKind == kCanvasPicture ||
-                item->m_nKind == kCanvasMenuButton)
-                item->Draw(painter, 0, 0);
-        }
+        for (int i = m_nCurrentPage * kPageSize; i < PageEnd(); ++i)
+            m_items[size_t(i)]->Draw(painter, 0, 0);
         DrawPageLink(painter);
     }
     update();

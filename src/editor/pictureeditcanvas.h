@@ -107,8 +107,8 @@ public:
     int SelectAtPoint(int px, int py);
     int SelectInRect(const QRect& r);
     void ClearSelection();
-    void SelectItem(CCanvasItem* item, int kind);
-    void AddItem(std::unique_ptr<CCanvasItem> item, int kind);
+    void SelectItem(CCanvasItem* item);
+    void AddItem(std::unique_ptr<CCanvasItem> item);
     void DeleteSelectedItems();
     void RemoveAllItems();
     // After Save (editing mode 0): true when an item touches another or a page link; the finding

@@ -1,46 +1,31 @@
 #include "model/editrecord.h"
 
-#include <string>
+#include "model/picturerecord.h"
 
-namespace {
-const char* const EditRecordNameTable[kEditRecordKindCount] = {
-    "Text",           "Image", "Crop", "RotateLeft90", "RotateRight90", "Rotate180", "FlipHorizontally",
-    "FlipVertically",
-};
-} // namespace
+#include <string>
+#include <typeinfo>
 
 const char* EditRecordElementName(int kind)
 {
-    return kind >= 0 && kind < kEditRecordKindCount ? EditRecordNameTable[kind] : nullptr;
+    const CEditRecordType* type = EditRecordTypeOf(kind);
+    return type ? type->m_pszElement : nullptr;
 }
 
 int EditRecordKindFromName(const std::string& name)
 {
     for (int kind = 0; kind < kEditRecordKindCount; ++kind)
-        if (name == EditRecordNameTable[kind]) return kind;
+        if (name == EditRecordTypeOf(kind)->m_pszElement) return kind;
     return -1;
 }
 
 bool EditRecordsEqual(const CEditRecord& a, const CEditRecord& b)
 {
-    if (a.m_nKind != b.m_nKind) return false;
-    if (auto* ta = dynamic_cast<const CTextEditRecord*>(&a)) {
-        auto* tb = dynamic_cast<const CTextEditRecord*>(&b);
-        return tb && ta->m_strText == tb->m_strText && ta->x == tb->x && ta->y == tb->y && ta->cx == tb->cx &&
-               ta->cy == tb->cy && ta->m_logFont == tb->m_logFont && ta->m_szFontName == tb->m_szFontName &&
-               ta->m_nFontHeight == tb->m_nFontHeight && ta->m_nFontWeight == tb->m_nFontWeight &&
-               ta->m_bFontItalic == tb->m_bFontItalic && ta->m_crFontColor == tb->m_crFontColor;
-    }
-    if (auto* ia = dynamic_cast<const CImageEditRecord*>(&a)) {
-        auto* ib = dynamic_cast<const CImageEditRecord*>(&b);
-        return ib && ia->m_strImageName == ib->m_strImageName && ia->x == ib->x && ia->y == ib->y &&
-               ia->cx == ib->cx && ia->cy == ib->cy;
-    }
-    if (auto* ca = dynamic_cast<const CCropEditRecord*>(&a)) {
-        auto* cb = dynamic_cast<const CCropEditRecord*>(&b);
-        return cb && ca->m_ptUpLeft == cb->m_ptUpLeft && ca->m_ptDownRight == cb->m_ptDownRight;
-    }
-    return typeid(a) == typeid(b);
+    if (a.m_nKind != b.m_nKind || typeid(a) != typeid(b)) return false;
+    // Every stored field by its kind's table, so a field added there is compared too.
+    const CEditRecordType* type = EditRecordTypeOf(a.m_nKind);
+    if (!type) return true;
+    return type->m_pfnStored(a) == type->m_pfnStored(b) &&
+           (!type->m_pfnSameUnstored || type->m_pfnSameUnstored(a, b));
 }
 
 int CEditRecordList::Append(std::unique_ptr<CEditRecord> record, int kind)

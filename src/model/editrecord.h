@@ -102,20 +102,6 @@ public:
     CEditPoint m_ptDownRight;
 };
 
-// What the editor's canvas items carry into a record (the model knows no canvas class): kind 0 a
-// text box, kind 1 a decoration picture, any other kind adds nothing.
-struct CCanvasItemRecordData
-{
-    int nKind = 0;
-    QString strText; // text of a text box, path of a decoration picture
-    int x = 0;
-    int y = 0;
-    int cx = 0;
-    int cy = 0;
-    CLogFont logFont;
-    uint32_t crColor = 0;
-};
-
 // Field-by-field equality of two records of any kind.
 bool EditRecordsEqual(const CEditRecord& a, const CEditRecord& b);
 

@@ -89,7 +89,75 @@ const CStoredField<CCropEditRecord> CropFields[] = {
     CornerField<&CCropEditRecord::m_ptDownRight, &CEditPoint::y>("downright.y"),
 };
 
+// The row of a kind whose class stores the fields of the table.
+template <class Record, std::span<const CStoredField<Record>> (*Fields)()> struct CFieldsRecord
+{
+    static std::unique_ptr<CEditRecord> Make() { return std::make_unique<Record>(); }
+    static void Write(CTagDocument& doc, const CEditRecord& record)
+    {
+        if (auto* r = dynamic_cast<const Record*>(&record)) WriteFields(doc, Fields(), *r);
+    }
+    static bool Read(CTagDocument& doc, CEditRecord& record, std::vector<int>* read)
+    {
+        auto* r = dynamic_cast<Record*>(&record);
+        return r && ReadFields(doc, Fields(), *r, true, read);
+    }
+    static std::vector<std::pair<const char*, std::string>> Stored(const CEditRecord& record)
+    {
+        std::vector<std::pair<const char*, std::string>> stored;
+        if (auto* r = dynamic_cast<const Record*>(&record))
+            for (const CStoredField<Record>& field : Fields())
+                stored.emplace_back(field.m_pszName, field.m_pfnText(*r));
+        return stored;
+    }
+    static constexpr CEditRecordType
+    Row(const char* element, bool (*sameUnstored)(const CEditRecord&, const CEditRecord&) = nullptr)
+    {
+        return {element, Make, Write, Read, Stored, sameUnstored};
+    }
+};
+
+std::unique_ptr<CEditRecord> MakePlainRecord()
+{
+    return std::make_unique<CEditRecord>();
+}
+
+std::vector<std::pair<const char*, std::string>> NothingStored(const CEditRecord&)
+{
+    return {};
+}
+
+constexpr CEditRecordType PlainRow(const char* element)
+{
+    return {element, MakePlainRecord, nullptr, nullptr, NothingStored, nullptr};
+}
+
+// The editor's whole font of a text box is kept with the record while the program runs.
+bool SameTextFont(const CEditRecord& a, const CEditRecord& b)
+{
+    auto *x = dynamic_cast<const CTextEditRecord*>(&a), *y = dynamic_cast<const CTextEditRecord*>(&b);
+    return x && y && x->m_logFont == y->m_logFont;
+}
+
+// By kind; the element names are the kinds' names.
+const CEditRecordType EditRecordTypeTable[] = {
+    CFieldsRecord<CTextEditRecord, TextRecordFields>::Row("Text", SameTextFont),
+    CFieldsRecord<CImageEditRecord, ImageRecordFields>::Row("Image"),
+    CFieldsRecord<CCropEditRecord, CropRecordFields>::Row("Crop"),
+    PlainRow("RotateLeft90"),
+    PlainRow("RotateRight90"),
+    PlainRow("Rotate180"),
+    PlainRow("FlipHorizontally"),
+    PlainRow("FlipVertically"),
+};
+static_assert(std::size(EditRecordTypeTable) == kEditRecordKindCount);
+
 } // namespace
+
+const CEditRecordType* EditRecordTypeOf(int kind)
+{
+    return kind >= 0 && kind < kEditRecordKindCount ? &EditRecordTypeTable[kind] : nullptr;
+}
 
 std::span<const CStoredField<CSlideSetting>> SettingFields()
 {

@@ -88,9 +88,29 @@ QString CProjectDocument::SaveFailureText() const
         .arg(m_paths.m_strProjectFile, m_strLastSaveError);
 }
 
+bool CProjectDocument::AskToDropUnloaded()
+{
+    if (m_unloaded.isEmpty() || m_strUnloadedFrom != m_paths.m_strProjectFile) return true;
+    QString text =
+        QStringLiteral("'%1' holds more than this project; saving over it drops:").arg(m_strUnloadedFrom);
+    const qsizetype listed = std::min<qsizetype>(m_unloaded.size(), 10);
+    for (qsizetype i = 0; i < listed; ++i)
+        text += QStringLiteral("\n- ") + m_unloaded[i];
+    if (m_unloaded.size() > listed)
+        text += QStringLiteral("\n(%1 more, see the log)").arg(m_unloaded.size() - listed);
+    text += QStringLiteral("\nSave anyway?");
+    return ShowMessage(text, kQueryCaption, kMbYesNo, kMbIconQuestion) == kIdYes;
+}
+
 bool CProjectDocument::SaveProjectFile(bool confirm)
 {
+    m_bSaveDeclined = false;
     if (!m_bModified) return false;
+    // What the file held and the project lacks goes only when the user says so.
+    if (!AskToDropUnloaded()) {
+        m_bSaveDeclined = true;
+        return false;
+    }
     const std::string text = CProjectFileWriter::Build(*this);
     // Written beside the old file and renamed over it only when complete: a failed save leaves
     // the old project as it was and the project still modified; a link at the name is replaced.
@@ -101,6 +121,7 @@ bool CProjectDocument::SaveProjectFile(bool confirm)
         return false;
     }
     m_strLastSaveError.clear();
+    if (m_strUnloadedFrom == m_paths.m_strProjectFile) m_unloaded.clear();
     m_bModified = 0;
     if (confirm)
         ShowMessage(QStringLiteral("Save to '%1' Success!").arg(m_paths.m_strProjectFile), kMessageCaption,
@@ -141,11 +162,19 @@ bool CProjectDocument::LoadProject(CProjectFileContent& content)
     const QString& path = content.m_strPath;
     if (!read) WriteLog(QStringLiteral("Project %1 is incomplete: a required element is missing").arg(path));
     const auto& notes = reader.Notes();
-    bool keptPictures = false, keptMusic = false;
+    bool keptPictures = false, keptMusic = false, damaged = false;
+    m_unloaded.clear();
+    m_strUnloadedFrom = path;
     for (const auto& note : notes) {
-        WriteLog((note.m_bKept ? QStringLiteral("Kept unread %1") : QStringLiteral("Skipped %1"))
+        WriteLog((note.m_bDamaged ? QStringLiteral("Kept as stored %1")
+                  : note.m_bKept  ? QStringLiteral("Kept unread %1")
+                                  : QStringLiteral("Skipped %1"))
                      .arg(note.m_strWhat));
-        (note.m_bMusic ? keptMusic : keptPictures) |= note.m_bKept;
+        if (note.m_bDamaged)
+            damaged = true;
+        else
+            (note.m_bMusic ? keptMusic : keptPictures) |= note.m_bKept;
+        if (note.m_bDropped) m_unloaded.append(note.m_strWhat);
     }
     // One line, however many pictures carry an element this version does not read.
     if (const auto& skipped = reader.Skipped(); !skipped.empty())
@@ -164,6 +193,9 @@ bool CProjectDocument::LoadProject(CProjectFileContent& content)
             text +=
                 QStringLiteral("\nKept pictures stay in the project as they were stored and show only the "
                                "background until their files can be read again.");
+        if (damaged)
+            text += QStringLiteral("\nDamaged pictures stay in the project as they were stored and are "
+                                   "written back so until they are changed.");
         if (keptMusic)
             text += QStringLiteral("\nKept music files stay in the project as they were stored; no video is "
                                    "made until their files can be read again.");

@@ -135,6 +135,9 @@ public:
     const QString& LastSaveError() const { return m_strLastSaveError; }
     // What the user is told when a save failed: the file and the reason.
     QString SaveFailureText() const;
+    // The last save wrote nothing because the user would not drop what the file held and the
+    // project lacks (the slideshows and pictures its opening could not load).
+    bool SaveDeclined() const { return m_bSaveDeclined; }
     // Opening takes two steps, so that a file that is no readable project changes nothing:
     // ReadProjectFile reads and parses it (false with a message naming the file and the reason),
     // then LoadProject rebuilds the project from it, the caller having emptied the project and
@@ -165,6 +168,8 @@ private:
     static void TellSlideshowLimit();
     static void WarnOverSize();
     bool SaveProjectFile(bool confirm);
+    // True when nothing would be dropped or the user agrees to it.
+    bool AskToDropUnloaded();
     PreferenceValues GetPreferenceValues() const;
     void TakePreferenceValues(const PreferenceValues& values);
     CPreferenceFile PreferenceFile();
@@ -176,6 +181,10 @@ private:
     std::function<std::unique_ptr<IMusicBackend>()> m_musicBackendFactory;
     QStringList m_createdFolders;
     QString m_strLastSaveError;
+    bool m_bSaveDeclined = false;
+    // What the opening of m_strUnloadedFrom found and could not load, as the Open message named it.
+    QStringList m_unloaded;
+    QString m_strUnloadedFrom;
 };
 
 extern CProjectDocument g_Project;

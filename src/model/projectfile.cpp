@@ -46,14 +46,13 @@ void WriteChildren(CTagDocument& doc, std::span<const CStoredField<Record>> fiel
     doc.Leave();
 }
 
-// An edit record from its children, all required; null at a missing one.
-template <class Record>
-std::unique_ptr<CEditRecord> ReadRecord(CTagDocument& doc, std::span<const CStoredField<Record>> fields,
-                                        std::vector<int>& read)
+// The children of the element with the name.
+int CountChildren(const CTagDocument& doc, int element, const char* name)
 {
-    auto record = std::make_unique<Record>();
-    if (!ReadFields(doc, fields, *record, true, &read)) return nullptr;
-    return record;
+    int count = 0;
+    for (int child = doc.Nodes()[element].firstChild; child; child = doc.Nodes()[child].nextSibling)
+        count += doc.GetElementName(child) == name;
+    return count;
 }
 
 } // namespace
@@ -64,6 +63,7 @@ std::unique_ptr<CEditRecord> ReadRecord(CTagDocument& doc, std::span<const CStor
 std::string CProjectFileWriter::Build(const CProjectDocument& project)
 {
     CTagDocument doc;
+    CStoredPlaceholders stored;
     doc.AppendElement("vemudvd");
     doc.Enter();
     doc.AppendElement("Preference File", Utf8(project.m_paths.m_strPreferenceFile));
@@ -73,14 +73,28 @@ std::string CProjectFileWriter::Build(const CProjectDocument& project)
     doc.AppendElement("vemuslideshows");
     doc.Enter();
     for (const auto& slideshow : project.m_slideshows)
-        WriteSlideshow(doc, *slideshow);
+        WriteSlideshow(doc, *slideshow, stored);
     doc.Leave();
     doc.AppendElement("vemuMenu");
     doc.Leave();
+    std::string text = std::move(doc.m_text);
+    // From the last one back, so that the offsets of those before stay right.
+    for (auto it = stored.rbegin(); it != stored.rend(); ++it) {
+        const TagNode& node = doc.Nodes()[it->first];
+        text.replace(size_t(node.startOpen), size_t(node.endClose - node.startOpen + 1), *it->second);
+    }
+    return text;
+}
+
+std::string CProjectFileWriter::PictureText(const CSlideImageItem& picture)
+{
+    CTagDocument doc;
+    WritePicture(doc, picture);
     return doc.m_text;
 }
 
-void CProjectFileWriter::WriteSlideshow(CTagDocument& doc, const CSlideshow& slideshow)
+void CProjectFileWriter::WriteSlideshow(CTagDocument& doc, const CSlideshow& slideshow,
+                                        CStoredPlaceholders& stored)
 {
     doc.AppendElement("slideshow");
     doc.Enter();
@@ -92,8 +106,16 @@ void CProjectFileWriter::WriteSlideshow(CTagDocument& doc, const CSlideshow& sli
         doc.AppendElement("originalFileName", Utf8(audio->m_strOriginalPath));
         doc.Leave();
     }
-    for (const auto& picture : slideshow.m_images)
-        WritePicture(doc, *picture);
+    for (const auto& picture : slideshow.m_images) {
+        // A kept picture nothing has changed goes back as the file held it, elements this
+        // version does not read included; once changed, its fields are written.
+        if (!picture->m_storedElement.empty() && PictureText(*picture) == picture->m_storedElementBuilt) {
+            doc.AppendElement(kPictureElement);
+            stored.emplace_back(doc.CurrentIndex(), &picture->m_storedElement);
+        } else {
+            WritePicture(doc, *picture);
+        }
+    }
     doc.Leave();
 }
 
@@ -113,15 +135,13 @@ void CProjectFileWriter::WritePicture(CTagDocument& doc, const CSlideImageItem& 
 void CProjectFileWriter::WriteEditRecords(CTagDocument& doc, const CSlideImageItem& picture)
 {
     for (const auto& record : picture.m_editRecords) {
-        const char* name = EditRecordElementName(record->m_nKind);
-        if (!name) continue;
-        doc.AppendElement(name);
-        if (auto* text = dynamic_cast<const CTextEditRecord*>(record.get()))
-            WriteChildren(doc, TextRecordFields(), *text);
-        else if (auto* image = dynamic_cast<const CImageEditRecord*>(record.get()))
-            WriteChildren(doc, ImageRecordFields(), *image);
-        else if (auto* crop = dynamic_cast<const CCropEditRecord*>(record.get()))
-            WriteChildren(doc, CropRecordFields(), *crop);
+        const CEditRecordType* type = EditRecordTypeOf(record->m_nKind);
+        if (!type) continue;
+        doc.AppendElement(type->m_pszElement);
+        if (!type->m_pfnWrite) continue;
+        doc.Enter();
+        type->m_pfnWrite(doc, *record);
+        doc.Leave();
     }
 }
 
@@ -140,9 +160,9 @@ std::string CProjectFileReader::DecodeFileBytes(std::string bytes)
     return bytes;
 }
 
-void CProjectFileReader::Skip(const QString& what)
+void CProjectFileReader::Skip(const QString& what, bool dropped)
 {
-    m_notes.push_back({what, false});
+    m_notes.push_back({what, false, false, false, dropped});
 }
 
 void CProjectFileReader::Keep(const QString& what, bool music)
@@ -199,8 +219,14 @@ bool CProjectFileReader::Read(CTagDocument& doc)
     if (!ReadHeader(doc)) return false;
     while (doc.FindNext("vemuslideshows")) {
         doc.Enter();
-        while (doc.FindNext("slideshow"))
-            if (!ReadSlideshow(doc)) return false;
+        while (doc.FindNext("slideshow")) {
+            m_nSlideshowElement = doc.CurrentIndex();
+            m_nPicturesBefore = m_nPicturesPassed;
+            if (!ReadSlideshow(doc)) {
+                NoteUnreadRest(doc);
+                return false;
+            }
+        }
         doc.Leave();
     }
     return true;
@@ -237,12 +263,15 @@ bool CProjectFileReader::ReadSlideshow(CTagDocument& doc)
     if (m_project.GetSlideshowCount() >= CProjectDocument::kMaxSlideshows) {
         // One arg call: a "%1" in the name is not a placeholder.
         Skip(QStringLiteral("slideshow '%1': more than %2 slideshows")
-                 .arg(cut, QString::number(CProjectDocument::kMaxSlideshows)));
+                 .arg(cut, QString::number(CProjectDocument::kMaxSlideshows)),
+             true);
+        m_nPicturesPassed += CountChildren(doc, m_nSlideshowElement, kPictureElement);
         doc.Leave();
         return true;
     }
     if (m_project.AddSlideshow(name) != 0) {
-        Skip(QStringLiteral("slideshow '%1': empty, unusable or repeated name").arg(cut));
+        Skip(QStringLiteral("slideshow '%1': empty, unusable or repeated name").arg(cut), true);
+        m_nPicturesPassed += CountChildren(doc, m_nSlideshowElement, kPictureElement);
         doc.Leave();
         return true;
     }
@@ -250,7 +279,7 @@ bool CProjectFileReader::ReadSlideshow(CTagDocument& doc)
     const bool read = ReadSlideshowContent(doc, slideshow);
     // Also when the reading stopped inside it: an empty slideshow would make an empty video.
     if (slideshow.GetImageCount() == 0) {
-        Skip(QStringLiteral("slideshow '%1': no picture could be loaded").arg(slideshow.m_strName));
+        Skip(QStringLiteral("slideshow '%1': no picture could be loaded").arg(slideshow.m_strName), true);
         m_project.RemoveSlideshow(slideshow.GetListIndex());
     }
     if (!read) return false;
@@ -267,12 +296,12 @@ bool CProjectFileReader::ReadSlideshowContent(CTagDocument& doc, CSlideshow& sli
     slideshow.m_bCoverDeferred = true;
     slideshow.BeginAddImages();
     PrefetchPictures(doc, slideshow);
-    const bool picturesRead = ReadPictures(doc, slideshow);
+    ReadPictures(doc, slideshow);
     slideshow.EndAddImages(); // counts with the stored times now in place
     slideshow.m_bCoverDeferred = false;
     const int pictures = slideshow.GetImageCount();
     if (pictures > 0) slideshow.SetCoverIndex(std::clamp(cover, 0, pictures - 1));
-    return picturesRead;
+    return true;
 }
 
 bool CProjectFileReader::ReadMusic(CTagDocument& doc, CSlideshow& slideshow)
@@ -311,35 +340,56 @@ void CProjectFileReader::PrefetchPictures(CTagDocument& doc, CSlideshow& slidesh
     slideshow.PrefetchImages(paths);
 }
 
-bool CProjectFileReader::ReadPictures(CTagDocument& doc, CSlideshow& slideshow)
+void CProjectFileReader::ReadPictures(CTagDocument& doc, CSlideshow& slideshow)
 {
     while (doc.FindNext(kPictureElement)) {
-        doc.Enter();
-        if (!ReadPicture(doc, slideshow)) return false;
-        doc.Leave();
+        const CTagDocument::CCursor at = doc.SaveCursor();
+        ++m_nPicturesPassed;
+        ReadPicture(doc, slideshow, at.current, m_nPicturesPassed - m_nPicturesBefore);
+        // A damaged record leaves the cursor inside it: the next picture is looked for after this one.
+        doc.RestoreCursor(at);
     }
-    return true;
 }
 
-bool CProjectFileReader::ReadPicture(CTagDocument& doc, CSlideshow& slideshow)
+void CProjectFileReader::ReadPicture(CTagDocument& doc, CSlideshow& slideshow, int element, int number)
 {
-    const int element = doc.ParentIndex();
     std::vector<int> read; // the elements taken; the others are listed by Skipped()
     QString path;
-    if (!FindText(doc, kPictureSourceElement, path)) return false;
+    if (!doc.Enter() || !FindText(doc, kPictureSourceElement, path)) {
+        Skip(QStringLiteral("picture %1 of slideshow '%2': it has no %3")
+                 .arg(QString::number(number), slideshow.m_strName, QLatin1String(kPictureSourceElement)),
+             true);
+        return;
+    }
     read.push_back(doc.CurrentIndex());
     QString reason;
     const CSlideshow::RecordLoad loaded = slideshow.LoadImage(path, m_project.m_defaultSetting, reason);
     // One arg call: a "%1" in a name is not a placeholder.
     const QString what = QStringLiteral("picture '%1' in slideshow '%2'").arg(path, slideshow.m_strName);
     if (loaded == CSlideshow::RecordLoad::Refused) {
-        Skip(reason.isEmpty() ? what : what + QStringLiteral(": ") + reason);
-        return true;
+        Skip(reason.isEmpty() ? what : what + QStringLiteral(": ") + reason, true);
+        return;
     }
     // A picture away with its drive keeps everything stored for it, to be written back as read.
     const bool kept = loaded == CSlideshow::RecordLoad::KeptUnread;
     if (kept) Keep(what + QStringLiteral(": ") + reason);
     CSlideImageItem& picture = *slideshow.m_images.back();
+    const bool whole = ReadPictureRecord(doc, slideshow, picture, path, kept, read);
+    if (!whole)
+        m_notes.push_back(
+            {what + QStringLiteral(": its record lacks a required element"), true, false, true, false});
+    if (kept || !whole) {
+        const TagNode& node = doc.Nodes()[element];
+        picture.m_storedElement =
+            doc.m_text.substr(size_t(node.startOpen), size_t(node.endClose - node.startOpen + 1));
+        picture.m_storedElementBuilt = CProjectFileWriter::PictureText(picture);
+    }
+    if (whole) ListSkipped(doc, element, read, what);
+}
+
+bool CProjectFileReader::ReadPictureRecord(CTagDocument& doc, CSlideshow& slideshow, CSlideImageItem& picture,
+                                           const QString& path, bool kept, std::vector<int>& read)
+{
     QString workingCopy;
     const bool hasWorkingCopy = FindText(doc, kPictureWorkingCopyElement, workingCopy);
     if (hasWorkingCopy) read.push_back(doc.CurrentIndex());
@@ -357,9 +407,36 @@ bool CProjectFileReader::ReadPicture(CTagDocument& doc, CSlideshow& slideshow)
     if (!picture.m_setting.Read(doc)) return false;
     read.push_back(doc.CurrentIndex()); // the setting's element, left again
     ReadGeneral(doc, picture, read);
-    if (!ReadEditRecords(doc, picture, read)) return false;
-    ListSkipped(doc, element, read, what);
-    return true;
+    return ReadEditRecords(doc, picture, read);
+}
+
+void CProjectFileReader::NoteUnreadRest(const CTagDocument& doc)
+{
+    const std::vector<TagNode>& nodes = doc.Nodes();
+    int slideshows = 0, pictures = 0;
+    // This slideshow and those after it, in this group and the later groups.
+    for (int group = nodes[m_nSlideshowElement].parent; group; group = nodes[group].nextSibling) {
+        if (doc.GetElementName(group) != "vemuslideshows") continue;
+        const int from =
+            group == nodes[m_nSlideshowElement].parent ? m_nSlideshowElement : nodes[group].firstChild;
+        for (int show = from; show; show = nodes[show].nextSibling) {
+            if (doc.GetElementName(show) != "slideshow") continue;
+            ++slideshows;
+            pictures += CountChildren(doc, show, kPictureElement);
+        }
+    }
+    // The pictures of the slideshow being read that were read already.
+    pictures -= m_nPicturesPassed - m_nPicturesBefore;
+    QString name = QStringLiteral("without a name");
+    for (int child = nodes[m_nSlideshowElement].firstChild; child; child = nodes[child].nextSibling)
+        if (doc.GetElementName(child) == "name") {
+            name = QLatin1Char('\'') + QString::fromStdString(doc.GetElementText(child)) + QLatin1Char('\'');
+            break;
+        }
+    Skip(QStringLiteral(
+             "the rest of the file from slideshow %1 on (%2 picture(s) in %3 slideshow(s)): not read")
+             .arg(name, QString::number(std::max(pictures, 0)), QString::number(slideshows)),
+         true);
 }
 
 void CProjectFileReader::ReadGeneral(CTagDocument& doc, CSlideImageItem& picture, std::vector<int>& read)
@@ -377,17 +454,13 @@ bool CProjectFileReader::ReadEditRecords(CTagDocument& doc, CSlideImageItem& pic
         const int kind = EditRecordKindFromName(doc.GetName());
         if (kind < 0) continue; // another program's record: passed over, listed by Skipped()
         read.push_back(doc.CurrentIndex());
-        if (kind >= kEditRotateLeft90) {
-            picture.AppendEditRecord(std::make_unique<CEditRecord>(), kind);
-            continue;
+        const CEditRecordType& type = *EditRecordTypeOf(kind);
+        std::unique_ptr<CEditRecord> record = type.m_pfnMake();
+        if (type.m_pfnRead) {
+            doc.Enter();
+            if (!type.m_pfnRead(doc, *record, &read)) return false;
+            doc.Leave();
         }
-        doc.Enter();
-        std::unique_ptr<CEditRecord> record = kind == kEditText ? ReadRecord(doc, TextRecordFields(), read)
-                                              : kind == kEditImage
-                                                  ? ReadRecord(doc, ImageRecordFields(), read)
-                                                  : ReadRecord(doc, CropRecordFields(), read);
-        if (!record) return false;
-        doc.Leave();
         picture.AppendEditRecord(std::move(record), kind);
     }
     return true;

@@ -24,20 +24,28 @@ class CProjectFileWriter
 {
 public:
     static std::string Build(const CProjectDocument& project);
+    // The picture's element alone, as Build writes it from the picture's fields.
+    static std::string PictureText(const CSlideImageItem& picture);
 
 private:
-    static void WriteSlideshow(CTagDocument& doc, const CSlideshow& slideshow);
+    // A kept picture still as it was read stands in the slideshow as a placeholder element that
+    // Build replaces by the stored element: node index and the text.
+    using CStoredPlaceholders = std::vector<std::pair<int, const std::string*>>;
+    static void WriteSlideshow(CTagDocument& doc, const CSlideshow& slideshow, CStoredPlaceholders& stored);
     static void WritePicture(CTagDocument& doc, const CSlideImageItem& picture);
     static void WriteEditRecords(CTagDocument& doc, const CSlideImageItem& picture);
 };
 
 // Rebuilds a project from ".prg" text through the document's own add operations, so every rule
-// of adding applies to a loaded project. Stops with false at a missing mandatory element and keeps
-// what was added until then. What it refuses (slideshows, pictures, music files, working copies),
-// and the pictures and music files it keeps though their files cannot be read now, are listed in
-// Notes(). The children of a picture's element, of its General and of its edit records that it does
-// not read (unknown ones, repeats, ones out of order) are listed in Skipped(); the setting's
-// element reads its own children.
+// of adding applies to a loaded project. Stops with false at a missing mandatory element outside
+// the pictures and keeps what was added until then. A picture whose record lacks a required
+// element is kept as stored and the reading goes on; one without its source path is passed over.
+// What it refuses (slideshows, pictures, music files, working copies), what it did not read after
+// a stop, and the pictures and music files it keeps though their files cannot be read now or
+// their records are damaged, are listed in Notes(). A kept picture holds its element as the file
+// had it, to be written back so while nothing changes it. The children of a picture's element, of its General
+// and of its edit records that it does not read (unknown ones, repeats, ones out of order) are listed in
+// Skipped(); the setting's element reads its own children.
 class CProjectFileReader
 {
 public:
@@ -59,9 +67,11 @@ public:
     bool Read(std::string text);
     struct CLoadNote
     {
-        QString m_strWhat;     // what and why, e.g. "picture '...' in slideshow '...': reason"
-        bool m_bKept;          // a picture or music file kept unread; otherwise passed over
-        bool m_bMusic = false; // the kept one is a music file
+        QString m_strWhat;       // what and why, e.g. "picture '...' in slideshow '...': reason"
+        bool m_bKept;            // a picture or music file kept unread; otherwise passed over
+        bool m_bMusic = false;   // the kept one is a music file
+        bool m_bDamaged = false; // a picture kept as stored because its record is incomplete
+        bool m_bDropped = false; // a slideshow or picture of the file that the project lacks
     };
     const std::vector<CLoadNote>& Notes() const { return m_notes; }
     struct CSkippedElement
@@ -79,19 +89,28 @@ private:
     bool ReadSlideshowContent(CTagDocument& doc, CSlideshow& slideshow);
     bool ReadMusic(CTagDocument& doc, CSlideshow& slideshow);
     void PrefetchPictures(CTagDocument& doc, CSlideshow& slideshow);
-    bool ReadPictures(CTagDocument& doc, CSlideshow& slideshow);
-    bool ReadPicture(CTagDocument& doc, CSlideshow& slideshow);
+    void ReadPictures(CTagDocument& doc, CSlideshow& slideshow);
+    // element: the pic element, the cursor on it; number: its place among the slideshow's, from 1.
+    void ReadPicture(CTagDocument& doc, CSlideshow& slideshow, int element, int number);
+    // False at a missing required element; the picture keeps what was read until then.
+    bool ReadPictureRecord(CTagDocument& doc, CSlideshow& slideshow, CSlideImageItem& picture,
+                           const QString& path, bool kept, std::vector<int>& read);
+    // What a stop left unread, from the slideshow element being read on.
+    void NoteUnreadRest(const CTagDocument& doc);
     // Both add the elements they take to `read`.
     bool ReadEditRecords(CTagDocument& doc, CSlideImageItem& picture, std::vector<int>& read);
     void ReadGeneral(CTagDocument& doc, CSlideImageItem& picture, std::vector<int>& read);
     // The children of the picture's element not in `read`, and those of its General and records.
     void ListSkipped(const CTagDocument& doc, int element, const std::vector<int>& read,
                      const QString& where);
-    void Skip(const QString& what);
+    void Skip(const QString& what, bool dropped = false);
     void Keep(const QString& what, bool music = false);
 
     CProjectDocument& m_project;
     std::vector<CLoadNote> m_notes;
     std::vector<CSkippedElement> m_skipped;
     bool m_bTakeFolders;
+    int m_nSlideshowElement = -1; // the slideshow element being read
+    int m_nPicturesPassed = 0;    // pic elements read or passed over so far
+    int m_nPicturesBefore = 0;    // the same when the slideshow being read began
 };

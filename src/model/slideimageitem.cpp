@@ -245,30 +245,3 @@ int CSlideImageItem::AppendEditRecord(std::unique_ptr<CEditRecord> record, int k
 {
     return m_editRecords.Append(std::move(record), kind);
 }
-
-void CSlideImageItem::AddEditRecordFromCanvasItem(const CCanvasItemRecordData& item)
-{
-    if (item.nKind == kEditText) {
-        auto record = std::make_unique<CTextEditRecord>();
-        record->m_strText = item.strText;
-        record->x = item.x;
-        record->y = item.y;
-        record->cx = item.cx;
-        record->cy = item.cy;
-        record->m_logFont = item.logFont;
-        record->m_szFontName = item.logFont.lfFaceName.left(31);
-        record->m_nFontHeight = item.logFont.lfHeight;
-        record->m_nFontWeight = item.logFont.lfWeight;
-        record->m_bFontItalic = item.logFont.lfItalic;
-        record->m_crFontColor = item.crColor;
-        AppendEditRecord(std::move(record), kEditText);
-    } else if (item.nKind == kEditImage) {
-        auto record = std::make_unique<CImageEditRecord>();
-        record->m_strImageName = item.strText;
-        record->x = item.x;
-        record->y = item.y;
-        record->cx = item.cx;
-        record->cy = item.cy;
-        AppendEditRecord(std::move(record), kEditImage);
-    }
-}

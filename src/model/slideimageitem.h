@@ -10,6 +10,7 @@ class CxImage;
 #include <QString>
 #include <cstdint>
 #include <memory>
+#include <string>
 
 // Thumbnail sizes by size class; class 1 is also the cover bitmap's size.
 struct CThumbnailSize
@@ -84,8 +85,6 @@ public:
     // Edit records, in the order of replay and of the project file.
     int AppendEditRecord(std::unique_ptr<CEditRecord> record, int kind);
     void ClearEditRecords() { m_editRecords.Clear(); }
-    // A record from a canvas item: kind 0 text, 1 decoration picture, other kinds add nothing.
-    void AddEditRecordFromCanvasItem(const CCanvasItemRecordData& item);
 
     int m_nIndex = 0;
     QString m_strOriginalFile;
@@ -110,8 +109,12 @@ public:
     QString m_strIconName; // the file type's icon in the icon theme
     QImage m_thumbnail;
     int m_nThumbnailClass = 5;
-    bool m_bUnreadable = false; // its last thumbnail found the working copy unreadable
+    bool m_bUnreadable = false;   // its last thumbnail found the working copy unreadable
     bool m_bNoFileStatus = false; // kept without its file: size and time are unknown
+    // A kept picture's element as the project file held it, and the element its fields gave when
+    // it was read: while they still give that, a save writes the stored one back.
+    std::string m_storedElement;
+    std::string m_storedElementBuilt;
 
 private:
     CSlideImageItem() = default;

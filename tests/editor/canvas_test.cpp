@@ -3,9 +3,11 @@
 #include "editortestkit.h"
 
 #include "editor/editedcopy.h"
+#include "model/picturerecord.h"
 #include "model/slideimageitem.h"
 
 #include <gtest/gtest.h>
+#include <map>
 
 namespace {
 
@@ -330,6 +332,77 @@ TEST(EditCanvasReplay, TitlesAndStoredEditsComeBackOnLoading)
         kinds.push_back(record->m_nKind);
     EXPECT_EQ(kinds, (std::vector<int>{kEditCrop, kEditFlipHorizontally})) << "geometric edits pending again";
     EXPECT_EQ(picture->m_editRecords.GetCount(), 4) << "the stored list is only read";
+    SetUiServices(nullptr);
+}
+
+// A record of each kind that stores fields, every field off its default, goes onto the canvas and
+// back into the record Save stores: whatever a kind's table holds, the copying both ways keeps it.
+TEST(EditCanvasReplay, SaveStoresEveryFieldOfTheRecordsItReplayed)
+{
+    auto ui = CFakeUi::Install();
+    auto dir = MakeEditorTestDir();
+    const QString source = SavePicture(dir->path(), "beach.jpg", 3000, 2000);
+    auto picture = CSlideImageItem::FromFile(source);
+    ASSERT_TRUE(picture);
+    auto text = std::make_unique<CTextEditRecord>();
+    text->m_strText = "Courier text";
+    text->x = 10;
+    text->y = 20;
+    text->cx = 150;
+    text->cy = 30;
+    text->m_szFontName = "Courier New";
+    text->m_nFontHeight = -18;
+    text->m_nFontWeight = 700;
+    text->m_bFontItalic = 1;
+    text->m_crFontColor = 0x0000FF;
+    auto image = std::make_unique<CImageEditRecord>();
+    image->m_strImageName = SaveDecoration(dir->path(), "star.png", Qt::yellow);
+    image->x = 200;
+    image->y = 100;
+    image->cx = 50;
+    image->cy = 40;
+    auto crop = std::make_unique<CCropEditRecord>();
+    crop->m_ptUpLeft = {100, 40};
+    crop->m_ptDownRight = {500, 340};
+    std::map<int, std::unique_ptr<CEditRecord>> stored;
+    stored[kEditCrop] = std::move(crop);
+    stored[kEditText] = std::move(text);
+    stored[kEditImage] = std::move(image);
+    for (int kind = 0; kind < kEditRecordKindCount; ++kind) {
+        const CEditRecordType& type = *EditRecordTypeOf(kind);
+        auto base = type.m_pfnMake();
+        const auto defaults = type.m_pfnStored(*base);
+        if (defaults.empty()) continue;
+        ASSERT_TRUE(stored.count(kind)) << type.m_pszElement << " has fields and no record here";
+        const auto fields = type.m_pfnStored(*stored[kind]);
+        for (size_t f = 0; f < fields.size(); ++f)
+            EXPECT_NE(fields[f].second, defaults[f].second) << type.m_pszElement << "/" << fields[f].first;
+    }
+    // The crop first, as the editor stores it: the items then stand on the cropped picture.
+    for (const int kind : {kEditCrop, kEditText, kEditImage})
+        picture->AppendEditRecord(stored[kind]->Clone(), kind);
+
+    const QString savedFolder = g_Project.m_paths.m_strWorkingFolder;
+    g_Project.m_paths.m_strWorkingFolder = dir->path() + "/work";
+    QDir().mkpath(dir->path() + "/work/temp");
+    QFile copy(dir->path() + "/work/temp/beach.bmp"); // an edited copy: the stored edits replay
+    ASSERT_TRUE(copy.open(QIODevice::WriteOnly));
+    copy.close();
+    {
+        CCanvasHost h;
+        h.canvas->SetPictureRecord(picture.get());
+        ASSERT_TRUE(h.canvas->LoadPicture(source));
+        ASSERT_TRUE(h.canvas->SaveEditedPicture());
+    }
+    g_Project.m_paths.m_strWorkingFolder = savedFolder;
+    std::map<int, const CEditRecord*> saved;
+    for (const auto& record : picture->m_editRecords)
+        saved[record->m_nKind] = record.get();
+    for (const auto& [kind, record] : stored) {
+        const CEditRecordType& type = *EditRecordTypeOf(kind);
+        ASSERT_TRUE(saved.count(kind)) << type.m_pszElement;
+        EXPECT_EQ(type.m_pfnStored(*saved[kind]), type.m_pfnStored(*record)) << type.m_pszElement;
+    }
     SetUiServices(nullptr);
 }
 

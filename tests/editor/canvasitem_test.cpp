@@ -57,6 +57,42 @@ TEST(CanvasImageItem, LoadTakesEveryExtensionOfTheKit)
     }
 }
 
+// Save's records come from the items themselves: a text takes its text, box and colour, its font
+// whole and the font's face, height, weight and italic flag on their own; a decoration its path and
+// box; a plain item makes none.
+TEST(CanvasItem, TextsAndDecorationsMakeTheirOwnRecords)
+{
+    EnsureApplication();
+    auto dir = MakeEditorTestDir();
+    CLogFont font = DefaultTextLogFont();
+    font.lfFaceName = "Arial";
+    font.lfHeight = -16;
+    const CCanvasTextItem text(QRect(1, 2, 30, 40), "Hello\r\nworld", font, 0x123456, 700, 1);
+    const std::unique_ptr<CEditRecord> made = text.MakeStoredRecord();
+    const auto* record = dynamic_cast<const CTextEditRecord*>(made.get());
+    ASSERT_TRUE(record);
+    EXPECT_EQ(record->m_nKind, kEditText);
+    EXPECT_EQ(record->m_strText, "Hello\r\nworld");
+    EXPECT_EQ(QRect(record->x, record->y, record->cx, record->cy), QRect(1, 2, 30, 40));
+    EXPECT_EQ(record->m_logFont, text.LogFont());
+    EXPECT_EQ(record->m_szFontName, "Arial");
+    EXPECT_EQ(record->m_nFontHeight, -16);
+    EXPECT_EQ(record->m_nFontWeight, 700);
+    EXPECT_EQ(record->m_bFontItalic, 1);
+    EXPECT_EQ(record->m_crFontColor, 0x123456u);
+
+    CCanvasImageItem decoration(QRect(5, 6, 30, 20));
+    ASSERT_TRUE(decoration.Load(SaveDecoration(dir->path(), "star.png", Qt::yellow)));
+    const std::unique_ptr<CEditRecord> stored = decoration.MakeStoredRecord();
+    const auto* image = dynamic_cast<const CImageEditRecord*>(stored.get());
+    ASSERT_TRUE(image);
+    EXPECT_EQ(image->m_nKind, kEditImage);
+    EXPECT_EQ(image->m_strImageName, decoration.GetPath());
+    EXPECT_EQ(QRect(image->x, image->y, image->cx, image->cy), QRect(5, 6, 30, 20));
+
+    EXPECT_FALSE(CCanvasItem().MakeStoredRecord());
+}
+
 TEST(CanvasItem, GripsAndHitTests)
 {
     CCanvasTextItem item(QRect(100, 50, 80, 40), 0, "x");

@@ -671,20 +671,22 @@ INSTANTIATE_TEST_SUITE_P(
             {2},
             0,
             [](const CProjectDocument& d) { EXPECT_EQ(d.m_slideshows[0]->GetCoverIndex(), 1); }},
-        HostileCase{"missing_transition_time_stops_keeping_what_was_read",
+        HostileCase{"missing_transition_time_keeps_the_picture_as_stored_and_reads_on",
                     [](const QString& a, const QString& b) {
                         return ProjectText(
                             Show("t", Pic(a) + Pic(b, Setting("0", "9", "4", "2", "")) + Pic(a + "x")) +
-                            Show("never", Pic(a)));
+                            Show("after", Pic(a)));
                     },
-                    false,
-                    {2},
+                    true,
+                    {3, 1},
                     1,
                     [](const CProjectDocument& d) {
                         const CSlideEffect& e = EffectOf(d, 0, 1);
                         EXPECT_EQ(e.m_nStillTime, 9);
                         EXPECT_EQ(e.m_nSingleEffect, 4);
                         EXPECT_EQ(e.m_nEffectKind, 2);
+                        EXPECT_FALSE(d.m_slideshows[0]->m_images[1]->m_storedElement.empty());
+                        EXPECT_TRUE(d.m_slideshows[0]->m_images[0]->m_storedElement.empty());
                     }},
         HostileCase{"unknown_records_passed_over",
                     [](const QString& a, auto) {
@@ -733,24 +735,28 @@ INSTANTIATE_TEST_SUITE_P(
                         const CSlideImageItem& p = *d.m_slideshows[0]->m_images[0];
                         EXPECT_EQ(p.m_strTempFile, p.m_strOriginalFile);
                     }},
-        HostileCase{"empty_pictures_stop_and_drop_their_slideshow",
+        HostileCase{"pictures_without_a_source_are_passed_over_and_the_reading_goes_on",
                     [](const QString& a, auto) {
                         return ProjectText(Show("kept", Pic(a)) + Show("empty", "<pic/><pic></pic>") +
-                                           Show("never", Pic(a)));
+                                           Show("after", Pic(a)));
                     },
-                    false,
-                    {1},
+                    true,
+                    {1, 1},
                     1,
-                    [](const CProjectDocument& d) { EXPECT_EQ(d.m_slideshows[0]->m_strName, "kept"); }},
-        HostileCase{"broken_picture_after_music_drops_the_slideshow",
+                    [](const CProjectDocument& d) {
+                        EXPECT_EQ(d.m_slideshows[0]->m_strName, "kept");
+                        EXPECT_EQ(d.m_slideshows[1]->m_strName, "after");
+                    }},
+        HostileCase{"a_source_less_picture_after_music_drops_its_slideshow_alone",
                     [](const QString& a, auto) {
                         const std::string music =
                             "<audio><originalFileName>" + a.toStdString() + "</originalFileName></audio>";
                         return ProjectText(
-                            Show("broken", music + "<pic><m_strTempFile>x</m_strTempFile></pic>"));
+                            Show("broken", music + "<pic><m_strTempFile>x</m_strTempFile></pic>") +
+                            Show("after", Pic(a)));
                     },
-                    false,
-                    {},
+                    true,
+                    {1},
                     1,
                     nullptr},
         HostileCase{"slideshow_without_cover_index_dropped",
@@ -759,10 +765,25 @@ INSTANTIATE_TEST_SUITE_P(
                     {},
                     1,
                     nullptr},
-        HostileCase{"text_record_missing_a_key_stops",
-                    [](const QString& a, auto) {
+        HostileCase{"text_record_missing_a_key_keeps_the_picture_as_stored",
+                    [](const QString& a, const QString& b) {
                         return ProjectText(Show(
-                            "t", Pic(a, Setting(), "<Text><TextContent>x</TextContent><x>1</x></Text>")));
+                            "t", Pic(a, Setting(),
+                                     "<RotateLeft90/><Text><TextContent>x</TextContent><x>1</x></Text>") +
+                                     Pic(b)));
+                    },
+                    true,
+                    {2},
+                    1,
+                    [](const CProjectDocument& d) {
+                        const CSlideImageItem& p = *d.m_slideshows[0]->m_images[0];
+                        ASSERT_EQ(p.m_editRecords.GetCount(), 1);
+                        EXPECT_EQ(p.m_editRecords.GetAt(0)->m_nKind, kEditRotateLeft90);
+                    }},
+        HostileCase{"a_slideshow_lacking_its_name_stops_the_reading",
+                    [](const QString& a, auto) {
+                        return ProjectText(Show("first", Pic(a)) + "<slideshow><cover index>0</cover index>" +
+                                           Pic(a) + "</slideshow>" + Show("never", Pic(a)));
                     },
                     false,
                     {1},
@@ -1299,4 +1320,162 @@ TEST_F(ProjectFileTest, ElementsPassedOverAreLoggedInOneLine)
         "Passed over 2 element(s) of pictures that are not read, the first Mood in picture '" + a +
         "' in slideshow 's'"))
         << logged.toStdString();
+}
+
+// One picture record of three slideshows without its setting: the other pictures and slideshows
+// load, the damaged picture stays where it was, named in the Open message, and a save writes the
+// file back as it was read.
+TEST_F(ProjectFileTest, ADamagedPictureIsKeptAsStoredAndTheRestLoads)
+{
+    BuildRichProject();
+    const QString path = m_doc.m_paths.m_strProjectFile;
+    ASSERT_TRUE(m_doc.SaveProject());
+    QByteArray text = ReadAll(path);
+    const QList<QByteArray> pictures = ProjectRecords(text, "pic");
+    ASSERT_EQ(pictures.size(), 22);
+    QByteArray damaged = pictures[4];
+    const QByteArray close = "</VEMU_SETTING>\r\n";
+    const qsizetype from = damaged.indexOf("<VEMU_SETTING>"), to = damaged.indexOf(close) + close.size();
+    ASSERT_GT(from, 0);
+    damaged.remove(from, to - from);
+    text.replace(pictures[4], damaged);
+    {
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        ASSERT_EQ(file.write(text), text.size());
+    }
+
+    auto loaded = LoadLogged(path, m_dir.path() + "/log.txt");
+    EXPECT_TRUE(m_lastLoad);
+    ASSERT_EQ(loaded->GetSlideshowCount(), 3);
+    for (int s = 0; s < 3; ++s) {
+        EXPECT_EQ(loaded->m_slideshows[s]->GetImageCount(), m_doc.m_slideshows[s]->GetImageCount()) << s;
+        if (s > 0) {
+            EXPECT_EQ(loaded->m_slideshows[s]->GetTotalFrames(), m_doc.m_slideshows[s]->GetTotalFrames());
+        }
+    }
+    const CSlideImageItem& kept = *loaded->m_slideshows[0]->m_images[4];
+    EXPECT_EQ(kept.m_strOriginalFile, m_doc.m_slideshows[0]->m_images[4]->m_strOriginalFile);
+    EXPECT_EQ(QByteArray::fromStdString(kept.m_storedElement), damaged);
+    ASSERT_EQ(m_ui->Texts().size(), 1);
+    const QString told = m_ui->Texts()[0];
+    EXPECT_TRUE(told.contains("\n- picture '" + kept.m_strOriginalFile +
+                              "' in slideshow 'Beach & <sun>': its record lacks a required element (kept)"))
+        << told.toStdString();
+    EXPECT_TRUE(told.contains("\nDamaged pictures stay in the project as they were stored"));
+    EXPECT_FALSE(told.contains("the rest was not read")) << told.toStdString();
+    EXPECT_TRUE(QString::fromUtf8(ReadAll(m_dir.path() + "/log.txt")).contains("Kept as stored picture '"));
+
+    m_ui->m_asked.clear();
+    ASSERT_TRUE(loaded->SaveProjectQuiet());
+    EXPECT_TRUE(m_ui->Texts().isEmpty()) << m_ui->Texts().join("\n").toStdString();
+    EXPECT_EQ(ReadAll(path), text);
+}
+
+// A picture kept because its file is away goes back as the file held it, the elements this version
+// passes over included; once the user changes it, its fields are written.
+TEST_F(ProjectFileTest, AKeptPictureIsWrittenBackAsItWasReadUntilItChanges)
+{
+    const QString a = Picture("a.png"), away = m_dir.path() + "/away/b.png";
+    const std::string tail = "<General><ContrastPos>4</ContrastPos><Glow>2</Glow></General><RotateLeft90/>"
+                             "<Blur><x>1</x></Blur><Frame colour=\"red\">3</Frame>";
+    const QString path =
+        File("kept.prg", QByteArray::fromStdString(ProjectText(
+                             Show("k", Pic(away, Setting(), tail) + Pic(a, Setting(), "<Blur/>")))));
+    const QList<QByteArray> before = ProjectFileRecords(path, "pic");
+    ASSERT_EQ(before.size(), 2);
+    auto loaded = LoadInto(path);
+    ASSERT_TRUE(m_lastLoad);
+    ASSERT_EQ(loaded->m_slideshows[0]->GetImageCount(), 2);
+
+    loaded->m_paths.m_strProjectFile = m_dir.path() + "/again.prg";
+    ASSERT_TRUE(loaded->SaveProjectQuiet());
+    const QList<QByteArray> after = ProjectFileRecords(loaded->m_paths.m_strProjectFile, "pic");
+    ASSERT_EQ(after.size(), 2);
+    EXPECT_EQ(after[0], before[0]);
+    EXPECT_FALSE(after[1].contains("Blur")); // a picture read whole keeps only what is read
+
+    loaded->m_slideshows[0]->m_images[0]->m_setting.m_effect.m_nStillTime = 7;
+    loaded->m_bModified = 1;
+    ASSERT_TRUE(loaded->SaveProjectQuiet());
+    const QList<QByteArray> changed = ProjectFileRecords(loaded->m_paths.m_strProjectFile, "pic");
+    ASSERT_EQ(changed.size(), 2);
+    EXPECT_TRUE(changed[0].contains("<SINGLE_EFFECT_TIME>7</SINGLE_EFFECT_TIME>"))
+        << changed[0].toStdString();
+    EXPECT_TRUE(changed[0].contains("<ContrastPos>4</ContrastPos>"));
+}
+
+// What the opening could not load is named in a question before a save over the file would drop it:
+// No writes nothing, Yes writes, and later saves ask no more. A save to another file asks nothing.
+TEST_F(ProjectFileTest, ASaveThatWouldDropWhatTheFileHeldAsksFirst)
+{
+    struct Case
+    {
+        const char* name;
+        std::function<std::string(const QString& a, const QString& b)> text;
+        QStringList named;
+    };
+    const QString a = Picture("a.png"), b = Picture("b.png");
+    const std::vector<Case> cases = {
+        {"picture_without_source",
+         [](const QString& a, const QString& b) {
+             return ProjectText(Show("s", Pic(a) + "<pic/>") + Show("t", Pic(b)));
+         },
+         {"picture 2 of slideshow 's': it has no strOriginalFile"}},
+        {"repeated_slideshow",
+         [](const QString& a, const QString& b) {
+             return ProjectText(Show("x", Pic(a)) + Show("x", Pic(b)));
+         },
+         {"slideshow 'x': empty, unusable or repeated name"}},
+        {"stop_before_the_rest",
+         [](const QString& a, const QString& b) {
+             return ProjectText(Show("first", Pic(a)) + "<slideshow><name>second</name>" + Pic(b) +
+                                "</slideshow>" + Show("third", Pic(a) + Pic(b)));
+         },
+         {"slideshow 'second': no picture could be loaded",
+          "the rest of the file from slideshow 'second' on (3 picture(s) in 2 slideshow(s)): not read"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString path = File(QString("%1.prg").arg(c.name), QByteArray::fromStdString(c.text(a, b)));
+        const QByteArray stored = ReadAll(path);
+        auto loaded = LoadInto(path);
+        ASSERT_EQ(loaded->m_bModified, 1);
+
+        m_ui->m_asked.clear();
+        m_ui->m_answers = {kIdNo};
+        EXPECT_FALSE(loaded->SaveProject());
+        EXPECT_TRUE(loaded->SaveDeclined());
+        EXPECT_EQ(loaded->m_bModified, 1);
+        EXPECT_EQ(ReadAll(path), stored);
+        ASSERT_EQ(m_ui->m_asked.size(), 1);
+        const CFakeUi::CAsked question = m_ui->m_asked[0];
+        EXPECT_EQ(question.m_strCaption, "Query");
+        EXPECT_EQ(question.m_nButtons, kMbYesNo);
+        EXPECT_TRUE(question.m_strText.startsWith("'" + path + "' holds more than this project"));
+        for (const QString& line : c.named)
+            EXPECT_TRUE(question.m_strText.contains("\n- " + line + "\n"))
+                << question.m_strText.toStdString();
+
+        // Another file loses nothing: no question.
+        const QString other = m_dir.path() + "/elsewhere.prg";
+        loaded->m_paths.m_strProjectFile = other;
+        m_ui->m_asked.clear();
+        ASSERT_TRUE(loaded->SaveProjectQuiet());
+        EXPECT_TRUE(m_ui->m_asked.empty());
+        EXPECT_EQ(ReadAll(path), stored);
+
+        loaded->m_paths.m_strProjectFile = path;
+        loaded->m_bModified = 1;
+        m_ui->m_answers = {kIdYes};
+        ASSERT_TRUE(loaded->SaveProjectQuiet());
+        EXPECT_FALSE(loaded->SaveDeclined());
+        EXPECT_NE(ReadAll(path), stored);
+        EXPECT_EQ(ReadAll(path), ReadAll(other));
+
+        m_ui->m_asked.clear();
+        loaded->m_bModified = 1;
+        ASSERT_TRUE(loaded->SaveProjectQuiet());
+        EXPECT_TRUE(m_ui->m_asked.empty());
+    }
 }

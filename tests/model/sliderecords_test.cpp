@@ -1,6 +1,7 @@
 #include "model/audiofileinfo.h"
 #include "model/bytesize.h"
 #include "model/editrecord.h"
+#include "model/picturerecord.h"
 #include "model/slideeffect.h"
 #include "model/slideimageitem.h"
 #include "model/tempnames.h"
@@ -155,44 +156,125 @@ INSTANTIATE_TEST_SUITE_P(Class1, ThumbnailPlacement,
                                          PlacementCase{3000, 4000, {17, 0, 44, 59}},
                                          PlacementCase{0, 0, {0, 0, 0, 0}}));
 
-TEST(EditRecords, CanvasItemsBecomeRecordsInOrder)
+TEST(EditRecords, AppendedInOrderAndClearedOnesStayAliveForTheEditor)
 {
     auto picture = CSlideImageItem::FromFile(QStringLiteral(TM_SOURCE_DIR "/CMakeLists.txt"));
     ASSERT_TRUE(picture);
-    CCanvasItemRecordData text;
-    text.nKind = kEditText;
-    text.strText = "Hello\r\nworld";
-    text.logFont.lfFaceName = "Arial";
-    text.logFont.lfHeight = -16;
-    text.logFont.lfWeight = 700;
-    text.logFont.lfItalic = 1;
-    text.crColor = 0x123456;
-    CCanvasItemRecordData image;
-    image.nKind = kEditImage;
-    image.strText = "/deco/star.png";
-    image.cx = 30;
-    CCanvasItemRecordData other;
-    other.nKind = 8;
     picture->AppendEditRecord(std::make_unique<CEditRecord>(), kEditRotate180);
-    for (const auto* item : {&text, &text, &image, &other})
-        picture->AddEditRecordFromCanvasItem(*item);
-    ASSERT_EQ(picture->m_editRecords.GetCount(), 4);
-    const int kinds[] = {kEditRotate180, kEditText, kEditText, kEditImage};
-    for (int i = 0; i < 4; ++i)
+    picture->AppendEditRecord(std::make_unique<CTextEditRecord>(), kEditText);
+    picture->AppendEditRecord(std::make_unique<CImageEditRecord>(), kEditImage);
+    ASSERT_EQ(picture->m_editRecords.GetCount(), 3);
+    const int kinds[] = {kEditRotate180, kEditText, kEditImage};
+    for (int i = 0; i < 3; ++i)
         EXPECT_EQ(picture->m_editRecords.GetAt(i)->m_nKind, kinds[i]);
-    auto* record = dynamic_cast<CTextEditRecord*>(picture->m_editRecords.GetAt(1));
-    ASSERT_TRUE(record);
-    EXPECT_EQ(record->m_szFontName, "Arial");
-    EXPECT_EQ(record->m_nFontHeight, -16);
-    EXPECT_EQ(record->m_nFontWeight, 700);
-    EXPECT_EQ(record->m_bFontItalic, 1);
-    EXPECT_EQ(record->m_crFontColor, 0x123456u);
-    EXPECT_EQ(record->m_strText, "Hello\r\nworld");
 
     CEditRecord* kept = picture->m_editRecords.GetAt(0);
     picture->ClearEditRecords();
     EXPECT_TRUE(picture->m_editRecords.IsEmpty());
     EXPECT_EQ(kept->m_nKind, kEditRotate180); // still alive for the editor's pending list
+}
+
+// The record of one kind read from its element holding the children given.
+std::unique_ptr<CEditRecord> ReadStored(int kind,
+                                        const std::vector<std::pair<const char*, std::string>>& children)
+{
+    const CEditRecordType& type = *EditRecordTypeOf(kind);
+    CTagDocument written;
+    written.AppendElement(type.m_pszElement);
+    written.Enter();
+    for (const auto& [name, text] : children)
+        written.AppendElement(name, text);
+    written.Leave();
+    CTagDocument doc;
+    if (!doc.Parse(written.m_text) || !doc.FindNext(type.m_pszElement) || !doc.Enter()) return nullptr;
+    auto record = type.m_pfnMake();
+    record->m_nKind = kind;
+    return type.m_pfnRead(doc, *record, nullptr) ? std::move(record) : nullptr;
+}
+
+// Another value than the text's: the next number, or the text with a letter more.
+std::string OtherValue(const std::string& text)
+{
+    const bool number = !text.empty() && text.find_first_not_of("-0123456789") == std::string::npos;
+    return number ? std::to_string(std::stoll(text) + 1) : text + "x";
+}
+
+// Each stored field of each kind's table, taken off its default one at a time: equality tells the
+// record from the default one, a copy carries it, and the file brings it back.
+TEST(EditRecords, EveryStoredFieldCountsForEqualityTheCopyAndTheFile)
+{
+    int fields = 0;
+    for (int kind = 0; kind < kEditRecordKindCount; ++kind) {
+        const CEditRecordType& type = *EditRecordTypeOf(kind);
+        auto base = type.m_pfnMake();
+        base->m_nKind = kind;
+        const auto defaults = type.m_pfnStored(*base);
+        EXPECT_EQ(defaults.empty(), type.m_pfnRead == nullptr) << type.m_pszElement;
+        for (size_t f = 0; f < defaults.size(); ++f) {
+            SCOPED_TRACE(std::string(type.m_pszElement) + "/" + defaults[f].first);
+            auto children = defaults;
+            children[f].second = OtherValue(children[f].second);
+            const auto changed = ReadStored(kind, children);
+            ASSERT_TRUE(changed);
+            ASSERT_NE(type.m_pfnStored(*changed)[f].second, defaults[f].second)
+                << "the field takes its element";
+            EXPECT_FALSE(EditRecordsEqual(*base, *changed));
+            EXPECT_FALSE(EditRecordsEqual(*changed, *base));
+            const auto copy = changed->Clone();
+            EXPECT_TRUE(EditRecordsEqual(*changed, *copy));
+            const auto back = ReadStored(kind, type.m_pfnStored(*changed));
+            ASSERT_TRUE(back);
+            EXPECT_TRUE(EditRecordsEqual(*changed, *back));
+            ++fields;
+        }
+    }
+    EXPECT_GT(fields, 0);
+}
+
+// A field written only while it is off its default may be missing on reading, also where the
+// others are required; it then keeps the default.
+TEST(StoredFields, AFieldWrittenOnlyOffItsDefaultIsOptionalOnReading)
+{
+    struct CRecord
+    {
+        int a = 0;
+        int b = 0;
+    };
+    const CStoredField<CRecord> fields[] = {
+        NumberField<&CRecord::a>("A"),
+        {"B", [](const CRecord& r) { return std::to_string(r.b); },
+         [](CRecord& r, const std::string& text) { r.b = Atoi(text); },
+         [](const CRecord& r) { return r.b != 0; }},
+    };
+    struct Case
+    {
+        const char* children;
+        bool read;
+        int a, b;
+    };
+    const Case cases[] = {
+        {"<A>3</A>", true, 3, 0},
+        {"<A>3</A><B>4</B>", true, 3, 4},
+        {"<B>4</B>", false, 0, 4},
+        {"", false, 0, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.children);
+        CTagDocument doc;
+        ASSERT_TRUE(doc.Parse(std::string("<r>") + c.children + "</r>"));
+        ASSERT_TRUE(doc.FindNext("r") && doc.Enter());
+        CRecord record;
+        EXPECT_EQ(ReadFields(doc, std::span<const CStoredField<CRecord>>(fields), record, true), c.read);
+        if (c.read) {
+            EXPECT_EQ(record.a, c.a);
+            EXPECT_EQ(record.b, c.b);
+        }
+    }
+    CTagDocument written;
+    written.AppendElement("r");
+    written.Enter();
+    WriteFields(written, std::span<const CStoredField<CRecord>>(fields), CRecord{5, 0});
+    EXPECT_EQ(written.m_text.find("<B"), std::string::npos) << written.m_text;
 }
 
 class PictureTest : public CProjectTest

@@ -347,6 +347,8 @@ bool CMainDialog::SaveOrReport()
 {
     CWaitCursor wait;
     if (g_Project.SaveProject() || !g_Project.m_bModified) return true;
+    // The user chose not to drop what the file held: nothing failed, nothing to tell.
+    if (g_Project.SaveDeclined()) return false;
     ShowMessage(g_Project.SaveFailureText(), QString::fromLatin1(kMessageCaption), kMbOk, kMbIconError);
     return false;
 }

@@ -237,6 +237,7 @@ void CTabBurn::RunPowerOffCountdown()
     if (answer != kIdOk) return;
     // Powering off would lose a project that could not be saved: the machine stays on and says why.
     if (!m_document.SaveProjectQuiet() && m_document.m_bModified) {
+        if (m_document.SaveDeclined()) return;
         ShowMessage(m_document.SaveFailureText(), kMessageCaption, kMbOk, kMbIconError);
         return;
     }
