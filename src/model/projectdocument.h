@@ -156,6 +156,8 @@ private:
     static void TellSlideshowLimit();
     static void WarnOverSize();
     bool SaveProjectFile(bool confirm);
+    // The project file at its path; false with m_strLastSaveError on a failure.
+    bool WriteProjectFile(const QByteArray& bytes);
     PreferenceValues GetPreferenceValues() const;
     void TakePreferenceValues(const PreferenceValues& values);
     CPreferenceFile PreferenceFile();
