@@ -3,6 +3,7 @@
 #include "../common/audioframes.h"
 #include "../common/audiosource.h"
 
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <fcntl.h>
@@ -37,7 +38,7 @@ public:
         AVChannelLayout stereo = AV_CHANNEL_LAYOUT_STEREO;
         if (m_source.Open(source, SONREL_SAMPLE_RATE, stereo, AV_SAMPLE_FMT_S16) < 0) return SONREL_ERR_INPUT;
         if (!OpenEncoder()) return SONREL_ERR_ENCODE;
-        if (!CreateTemp(target)) return SONREL_ERR_OUTPUT;
+        if (!CreateTemp(target)) return OutputFailed();
         int64_t pts = 0;
         const PacketSink sink = [this](AVPacket* p) { return Write(p); };
         for (;;) {
@@ -46,19 +47,28 @@ public:
             if (r == AVERROR_EOF) break;
             if (r < 0) return SONREL_ERR_INPUT;
             if (EncodeWholeFrames(m_pEncoder, m_pFifo, m_pFrame, pts, sink) < 0)
-                return m_bWriteFailed ? SONREL_ERR_OUTPUT : SONREL_ERR_ENCODE;
+                return m_nWriteError ? SONREL_ERR_OUTPUT : SONREL_ERR_ENCODE;
         }
         if (pts == 0 && av_audio_fifo_size(m_pFifo) == 0) return SONREL_ERR_INPUT; // nothing decodable
         if (EncodeRestAndFlush(m_pEncoder, m_pFifo, m_pFrame, pts, sink) < 0)
-            return m_bWriteFailed ? SONREL_ERR_OUTPUT : SONREL_ERR_ENCODE;
+            return m_nWriteError ? SONREL_ERR_OUTPUT : SONREL_ERR_ENCODE;
         const int closed = fclose(m_pOut);
         m_pOut = nullptr;
-        if (closed != 0 || std::rename(m_strTemp.c_str(), target) != 0) return SONREL_ERR_OUTPUT;
+        if (closed != 0 || std::rename(m_strTemp.c_str(), target) != 0) return OutputFailed();
         m_strTemp.clear();
         return SONREL_OK;
     }
 
+    // The system's reason the MP2 file could not be written, 0 when it could.
+    int WriteError() const { return m_nWriteError; }
+
 private:
+    int OutputFailed()
+    {
+        m_nWriteError = errno ? errno : EIO;
+        return SONREL_ERR_OUTPUT;
+    }
+
     // "<target>.XXXXXX.part", created exclusively (mkstemps: O_CREAT|O_EXCL), so nothing standing at
     // a name beside the target, a link or a file, is ever written through; the rename then
     // replaces whatever is at the target itself.
@@ -91,8 +101,8 @@ private:
     int Write(AVPacket* packet)
     {
         if (fwrite(packet->data, 1, packet->size, m_pOut) != size_t(packet->size)) {
-            m_bWriteFailed = true;
-            return AVERROR(EIO);
+            OutputFailed();
+            return AVERROR(m_nWriteError);
         }
         return 0;
     }
@@ -103,7 +113,7 @@ private:
     AVFrame* m_pFrame = nullptr;
     FILE* m_pOut = nullptr;
     std::string m_strTemp;
-    bool m_bWriteFailed = false;
+    int m_nWriteError = 0;
 };
 
 } // namespace
@@ -112,8 +122,15 @@ SONREL_EXPORT int Sonrel(const char* sourcePath, const char* mp2Path, const Sonr
 {
     if (!sourcePath || !*sourcePath || !mp2Path || !*mp2Path) return SONREL_ERR_ARGUMENT;
     av_log_set_level(AV_LOG_ERROR);
-    CConversion conversion;
-    return conversion.Run(sourcePath, mp2Path, stop);
+    int result = SONREL_OK, error = 0;
+    {
+        CConversion conversion;
+        result = conversion.Run(sourcePath, mp2Path, stop);
+        error = conversion.WriteError();
+    }
+    // Told after the clean-up, which may set errno again.
+    if (result == SONREL_ERR_OUTPUT) errno = error;
+    return result;
 }
 
 SONREL_EXPORT int GetFileTimeLength(const char* path)

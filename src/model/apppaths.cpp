@@ -96,6 +96,7 @@ QString CAppPaths::NextProjectFileName() const
 void CAppPaths::RenewProjectFileName()
 {
     m_strProjectFile = NextProjectFileName();
+    m_strNewProjectFile = m_strProjectFile;
 }
 
 void CAppPaths::RenewWorkingFolder(const QString& folder)

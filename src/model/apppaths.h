@@ -38,6 +38,7 @@ public:
     // The first "project%d.prg" under the writable folder, counting from 0, for which no file exists
     // (readable or not).
     QString NextProjectFileName() const;
+    // The project file is the next free name, for a project that has never been saved.
     void RenewProjectFileName();
     void RenewWorkingFolder(const QString& folder);
 
@@ -50,6 +51,9 @@ public:
     QString m_strNtscBackground;
     QString m_strPalBackground;
     QString m_strProjectFile;
+    // The name RenewProjectFileName chose, until the project's first save there: another copy of the
+    // program may take the same name meanwhile, so that save makes the file only where none is.
+    QString m_strNewProjectFile;
     QString m_strSilentAudio;
     QString m_strLogFile;
 

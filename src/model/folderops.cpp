@@ -42,6 +42,69 @@ void Undo(const std::vector<CMovedEntry>& moved)
     }
 }
 
+bool Failed(std::error_code& ec)
+{
+    ec = std::error_code(errno, std::generic_category());
+    return false;
+}
+
+bool CopyFileBytes(const fs::path& from, const fs::path& to, mode_t mode, std::error_code& ec)
+{
+    const int in = ::open(from.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
+    if (in < 0) return Failed(ec);
+    const int out = ::open(to.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, mode & 07777);
+    if (out < 0) {
+        Failed(ec);
+        ::close(in);
+        return false;
+    }
+    char block[64 * 1024];
+    bool ok = true;
+    for (;;) {
+        ssize_t got = ::read(in, block, sizeof block);
+        if (got < 0 && errno == EINTR) continue;
+        if (got <= 0) {
+            ok = got == 0 || Failed(ec);
+            break;
+        }
+        for (ssize_t done = 0; ok && done < got;) {
+            const ssize_t n = ::write(out, block + done, size_t(got - done));
+            if (n < 0 && errno == EINTR) continue;
+            if (n < 0) {
+                ok = Failed(ec);
+                break;
+            }
+            done += n;
+        }
+        if (!ok) break;
+    }
+    ::close(in);
+    if (::close(out) != 0 && ok) ok = Failed(ec);
+    return ok;
+}
+
+// A file, a folder with what it holds or a link as itself, with the system's own reason when it
+// fails: the library's copy says "Input/output error" for any failed write, a full disk included.
+bool CopyEntry(const fs::path& from, const fs::path& to, std::error_code& ec)
+{
+    struct stat st;
+    if (::lstat(from.c_str(), &st) != 0) return Failed(ec);
+    if (S_ISREG(st.st_mode)) return CopyFileBytes(from, to, st.st_mode, ec);
+    if (S_ISLNK(st.st_mode)) {
+        const fs::path target = fs::read_symlink(from, ec);
+        if (!ec) fs::create_symlink(target, to, ec);
+        return !ec;
+    }
+    if (!S_ISDIR(st.st_mode)) {
+        ec = std::make_error_code(std::errc::not_supported);
+        return false;
+    }
+    if (::mkdir(to.c_str(), st.st_mode & 07777) != 0) return Failed(ec);
+    for (fs::directory_iterator it(from, ec), end; !ec && it != end; it.increment(ec))
+        if (!CopyEntry(it->path(), to / it->path().filename(), ec)) return false;
+    return !ec;
+}
+
 bool MoveOne(const fs::path& from, const fs::path& to, std::vector<CMovedEntry>& moved, std::error_code& ec)
 {
     if (fs::symlink_status(to, ec).type() != fs::file_type::not_found) {
@@ -56,8 +119,7 @@ bool MoveOne(const fs::path& from, const fs::path& to, std::vector<CMovedEntry>&
     }
     if (ec != std::errc::cross_device_link) return false;
     ec.clear();
-    fs::copy(from, to, fs::copy_options::recursive | fs::copy_options::copy_symlinks, ec);
-    if (ec) {
+    if (!CopyEntry(from, to, ec)) {
         std::error_code ignore;
         fs::remove_all(to, ignore);
         return false;

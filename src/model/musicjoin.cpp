@@ -34,10 +34,13 @@ QString SonrelPath(const QString& appFolder)
 
 // Why the module refused a file: the module tells only which side failed, the system tells why.
 // The source is looked at without opening it: a pipe of that name would hold the run.
-QString ConversionFailure(const CMusicJoinItem& item, int r)
+QString ConversionFailure(const CMusicJoinItem& item, int r, int writeError)
 {
     if (r == SONREL_ERR_OUTPUT)
-        return QString("Can not write the converted music file %1").arg(item.m_strMp2File);
+        return writeError ? QString("Can not write the converted music file %1: %2")
+                                .arg(item.m_strMp2File,
+                                     QString::fromStdString(std::generic_category().message(writeError)))
+                          : QString("Can not write the converted music file %1").arg(item.m_strMp2File);
     if (::access(QFile::encodeName(item.m_strOriginalPath).constData(), R_OK) != 0)
         return QString("Can not convert the music file %1: %2")
             .arg(item.m_strOriginalPath, QString::fromStdString(std::generic_category().message(errno)));
@@ -61,16 +64,17 @@ int ConvertAll(const std::vector<CMusicJoinItem>& list, const QString& appFolder
             return kMusicJoinFailed;
         }
         g_MusicLog.Write("Load audio converter module ok");
-        int r = SONREL_OK;
+        int r = SONREL_OK, writeError = 0;
         if (auto convert = module.Function<PFN_Sonrel>("Sonrel")) {
             g_MusicLog.Write(QString("convering mp3 file %1").arg(item.m_strOriginalPath));
             const SonrelStop stopArg{&CStopToken::Ask, const_cast<CStopToken*>(stop)};
             r = convert(QFile::encodeName(item.m_strOriginalPath).constData(),
                         QFile::encodeName(item.m_strMp2File).constData(), &stopArg);
+            writeError = r == SONREL_ERR_OUTPUT ? errno : 0;
             g_MusicLog.Write(QString("converted mp3 file resault: %1").arg(r));
         }
         module.Unload();
-        if (r != SONREL_OK && r != SONREL_STOPPED) reason = ConversionFailure(item, r);
+        if (r != SONREL_OK && r != SONREL_STOPPED) reason = ConversionFailure(item, r, writeError);
         if (r != SONREL_OK) return r;
         if (stop->IsStopRequested()) return kMusicJoinStopped;
     }

@@ -112,10 +112,7 @@ bool CProjectDocument::SaveProjectFile(bool confirm)
         return false;
     }
     const std::string text = CProjectFileWriter::Build(*this);
-    // Written beside the old file and renamed over it only when complete: a failed save leaves
-    // the old project as it was and the project still modified; a link at the name is replaced.
-    if (!WriteReplacingFile(m_paths.m_strProjectFile, QByteArray::fromStdString(text), true,
-                            &m_strLastSaveError)) {
+    if (!WriteProjectFile(QByteArray::fromStdString(text))) {
         WriteLog(
             QStringLiteral("Cannot save project %1: %2").arg(m_paths.m_strProjectFile, m_strLastSaveError));
         return false;
@@ -127,6 +124,29 @@ bool CProjectDocument::SaveProjectFile(bool confirm)
         ShowMessage(QStringLiteral("Save to '%1' Success!").arg(m_paths.m_strProjectFile), kMessageCaption,
                     kMbOk);
     return true;
+}
+
+bool CProjectDocument::WriteProjectFile(const QByteArray& bytes)
+{
+    // Written beside the old file and renamed over it only when complete: a failed save leaves
+    // the old project as it was and the project still modified; a link at the name is replaced.
+    if (m_paths.m_strProjectFile != m_paths.m_strNewProjectFile)
+        return WriteReplacingFile(m_paths.m_strProjectFile, bytes, true, &m_strLastSaveError);
+    // A name chosen for a new project replaces nothing: what appeared there since (another copy of
+    // the program saved its project, a user's file) stays, and the project takes the next free name.
+    constexpr int kMaxNames = 1000;
+    for (int i = 0; i < kMaxNames; ++i) {
+        bool taken = false;
+        if (WriteNewFile(m_paths.m_strProjectFile, bytes, &taken, &m_strLastSaveError)) {
+            m_paths.m_strNewProjectFile.clear();
+            return true;
+        }
+        if (!taken) return false;
+        WriteLog(QStringLiteral("%1 appeared before the project's first save there: it stays")
+                     .arg(m_paths.m_strProjectFile));
+        m_paths.RenewProjectFileName();
+    }
+    return false;
 }
 
 bool CProjectDocument::ReadProjectFile(const QString& path, CProjectFileContent& content)
@@ -204,5 +224,7 @@ bool CProjectDocument::LoadProject(CProjectFileContent& content)
                 QStringLiteral("\nThe file ends early or lacks a required element; the rest was not read.");
         ShowMessage(text, kMessageCaption, kMbOk, kMbIconWarning);
     }
+    // The adds that built it mark a change; what was read is the file, so nothing changed yet.
+    m_bModified = 0;
     return read;
 }

@@ -170,6 +170,8 @@ private:
     bool SaveProjectFile(bool confirm);
     // True when nothing would be dropped or the user agrees to it.
     bool AskToDropUnloaded();
+    // The project file at its path; false with m_strLastSaveError on a failure.
+    bool WriteProjectFile(const QByteArray& bytes);
     PreferenceValues GetPreferenceValues() const;
     void TakePreferenceValues(const PreferenceValues& values);
     CPreferenceFile PreferenceFile();

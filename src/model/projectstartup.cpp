@@ -73,7 +73,7 @@ int CProjectDocument::Initialize(const QString& programFolder, const QString& wr
     LoadPreferences();
     CreateOwnFolder(m_paths.m_strWorkingFolder);
     CreateOwnFolder(m_defaultSetting.m_strTempFolder);
-    m_paths.m_strProjectFile = m_paths.NextProjectFileName();
+    m_paths.RenewProjectFileName();
     m_outputProfiles.Load(programFolder);
     for (const QString& problem : m_outputProfiles.GetLoadProblems())
         WriteLog(QString("Output profile not loaded: %1").arg(problem));

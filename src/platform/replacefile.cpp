@@ -46,10 +46,24 @@ int CreateTempBeside(const QByteArray& target, QByteArray& temp)
     return -1;
 }
 
-} // namespace
-
-bool WriteReplacingFile(const QString& path, const QByteArray& bytes, bool sync, QString* error)
+// Puts the complete file at the name: over whatever stands there, or only where nothing does.
+bool PlaceFile(const QByteArray& temp, const QByteArray& target, bool replace)
 {
+    // rename replaces a link at the target itself, never its target.
+    if (replace) return std::rename(temp.constData(), target.constData()) == 0;
+    if (::renameat2(AT_FDCWD, temp.constData(), AT_FDCWD, target.constData(), RENAME_NOREPLACE) == 0)
+        return true;
+    if (errno != EINVAL && errno != ENOSYS) return false;
+    // A file system without the no-replace rename: a second name made exclusively, then the first goes.
+    if (::link(temp.constData(), target.constData()) != 0) return false;
+    ::unlink(temp.constData());
+    return true;
+}
+
+bool WriteFile(const QString& path, const QByteArray& bytes, bool sync, bool replace, QString* error,
+               bool* taken)
+{
+    if (taken) *taken = false;
     const QByteArray target = QFile::encodeName(path);
     if (target.isEmpty() || target.endsWith('/')) {
         SetError(error, EINVAL);
@@ -63,23 +77,36 @@ bool WriteReplacingFile(const QString& path, const QByteArray& bytes, bool sync,
     }
     // A file replaced keeps its permissions (a link's target is not looked at).
     struct stat old;
-    if (::lstat(target.constData(), &old) == 0 && S_ISREG(old.st_mode)) ::fchmod(fd, old.st_mode & 07777);
+    if (replace && ::lstat(target.constData(), &old) == 0 && S_ISREG(old.st_mode))
+        ::fchmod(fd, old.st_mode & 07777);
     bool ok = WriteWhole(fd, bytes) && (!sync || ::fsync(fd) == 0);
     int code = errno;
     if (::close(fd) != 0 && ok) {
         ok = false;
         code = errno;
     }
-    // rename replaces a link at the target itself, never its target.
-    if (ok && std::rename(temp.constData(), target.constData()) != 0) {
+    if (ok && !PlaceFile(temp, target, replace)) {
         ok = false;
         code = errno;
     }
     if (!ok) {
         ::unlink(temp.constData());
         SetError(error, code);
+        if (taken) *taken = code == EEXIST;
     }
     return ok;
+}
+
+} // namespace
+
+bool WriteReplacingFile(const QString& path, const QByteArray& bytes, bool sync, QString* error)
+{
+    return WriteFile(path, bytes, sync, true, error, nullptr);
+}
+
+bool WriteNewFile(const QString& path, const QByteArray& bytes, bool* taken, QString* error)
+{
+    return WriteFile(path, bytes, true, false, error, taken);
 }
 
 int OpenOwnFileToRewrite(const QString& path, QString* error)

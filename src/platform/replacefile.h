@@ -11,6 +11,10 @@
 bool WriteReplacingFile(const QString& path, const QByteArray& bytes, bool sync = true,
                         QString* error = nullptr);
 
+// As WriteReplacingFile (synced), but only where nothing stands at the name: when anything appeared
+// there meanwhile (a file, a link, a folder), false with taken set, and that entry is left as it is.
+bool WriteNewFile(const QString& path, const QByteArray& bytes, bool* taken, QString* error = nullptr);
+
 // Opens a file to append to, as the log files are: a file of its own (regular, one name) is
 // appended to; a link, a second name of another file or anything else at the name is replaced by
 // a new empty file first, never written through. The descriptor, which the caller closes, or -1.

@@ -387,6 +387,22 @@ bool BuildEncoderInitTexts(const CProfileTexts& p, const QString& appFolder, con
     return true;
 }
 
+namespace {
+
+// The module quotes the texts it was given. A bit rate it was given is the profile's value with
+// "kb" after it, which no one wrote: its refusal names the profile's value.
+QString InProfileWords(QString failure, const CEncoderInitTexts& t, const CProfileTexts& p)
+{
+    for (const auto& [sent, value] : {std::pair{t.m_strVideoBitRate, p[kProfileVideoBitRate]},
+                                      std::pair{t.m_strAudioBitRate, p[kProfileAudioBitRate]}})
+        if (sent == value + QStringLiteral("kb"))
+            failure.replace(QLatin1Char('"') + sent + QLatin1Char('"'),
+                            QLatin1Char('"') + value + QLatin1Char('"'));
+    return failure;
+}
+
+} // namespace
+
 int EncodeSlideshow(const CEncodeArgs* args)
 {
     if (!args) return kRunFailed;
@@ -431,7 +447,7 @@ int EncodeSlideshow(const CEncodeArgs* args)
     // A file whose end could not be written is no video, though every frame went in.
     if (result == 0 && closed != 0) result = closed;
     if (result != kRunSucceeded && result != kRunStopped) {
-        failure = video.Failure();
+        failure = InProfileWords(video.Failure(), texts, *args->m_pProfile);
         if (failure.isEmpty()) failure = ModuleResultText(result);
     }
     return result;

@@ -625,6 +625,29 @@ TEST(MakeVideoRunFaults, MusicFileThatCannotBeConvertedIsNamed)
     }
 }
 
+// A temp disk that fills while the music is converted: the run names the converted file and the
+// system's reason, and makes no video.
+TEST(MakeVideoRunFaults, FullTempDiskDuringTheMusicSaysWhy)
+{
+    const QString dir = TestTempFolder("run_music_fulltemp");
+    const QString temp = dir + "/temp";
+    QDir().mkpath(temp);
+    if (::mount("tmpfs", QFile::encodeName(temp).constData(), "tmpfs", 0, "size=64k") != 0)
+        GTEST_SKIP() << "cannot mount a small file system here";
+    const QString picture = WriteNoisyPicture(dir + "/a.jpg", 1);
+    CMakeVideoRequest request = RequestFor(dir, temp, {picture}, {dir + "/show.mpg"});
+    request.m_music.push_back({TestProgramFolder + "/menu_pic/default.mp3", temp + "/music.mp2", 32});
+    CMakeVideoRun run(request);
+    const CMakeVideoResult result = run.Run();
+    const QStringList left = FilesIn(temp);
+    ::umount(QFile::encodeName(temp).constData());
+    EXPECT_NE(result.m_nResult, kRunSucceeded);
+    EXPECT_EQ(result.m_strMessage,
+              "Can not write the converted music file " + temp + "/music.mp2: No space left on device");
+    EXPECT_FALSE(QFile::exists(dir + "/show.mpg"));
+    EXPECT_TRUE(left.filter("music").isEmpty()) << left.join(' ').toStdString();
+}
+
 // The encodes begin while the music is made, yet the log reads as the run's steps one after
 // another: the music's end, then each slideshow from its beginning to its end.
 TEST(MakeVideoRunMusic, LogReadsTheMusicBeforeTheSlideshows)
@@ -681,7 +704,9 @@ TEST(MakeVideoRunFaults, ValuesTheEncoderRefusesAreNamed)
         {kProfileVideoSize, "721x481",
          "the output profile's frame size 721x481 is not one this program makes"},
         {kProfileVideoFrameRate, "0", "the video frame rate \"0\" is not one the encoder can use"},
-        {kProfileVideoBitRate, "0", "the video bit rate \"0kb\" is not one the encoder can use"},
+        {kProfileVideoBitRate, "0", "the video bit rate \"0\" is not one the encoder can use"},
+        {kProfileVideoBitRate, "6000k5", "the video bit rate \"6000k5\" is not one the encoder can use"},
+        {kProfileAudioBitRate, "224x", "the audio bit rate \"224x\" is not one the encoder can use"},
         {kProfileSampleRate, "1", "the sample rate \"1\" is not one the encoder can use"},
         {kProfileVideoCodec, "foo", "there is no video codec \"foo\""},
         {kProfileAudioCodec, "foo", "there is no audio codec \"foo\""},

@@ -6,6 +6,7 @@
 #include <QFile>
 #include <QImage>
 #include <gtest/gtest.h>
+#include <sys/mount.h>
 #include <unistd.h>
 
 namespace {
@@ -97,3 +98,70 @@ TEST_F(FolderTest, DeleteFolderTreeHandlesPathsBeyondOldBufferSizes)
 }
 
 } // namespace
+
+// Entries moved onto another file system that is full: the move says the system's reason for the
+// entry that did not fit, leaves every entry where it was and nothing half-copied behind. Links
+// and small files on the way are copied as themselves.
+TEST_F(FolderTest, MoveOntoAFullDiskSaysNoSpace)
+{
+    const struct
+    {
+        const char* m_pBig;
+        const char* m_pFailed;
+    } cases[] = {
+        {"a.bmp", "a.bmp"},
+        {"copies/deep/b.bmp", "copies"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.m_pBig);
+        const QString from = Path(QStringLiteral("from")), small = Path(QStringLiteral("small"));
+        QDir(from).removeRecursively();
+        QDir().mkpath(small);
+        if (::mount("tmpfs", QFile::encodeName(small).constData(), "tmpfs", 0, "size=64k") != 0)
+            GTEST_SKIP() << "cannot mount a small file system here";
+        MakeFile(QStringLiteral("from/0.txt"), "small");
+        Link(QStringLiteral("0.txt"), QStringLiteral("from/0.lnk"));
+        const QByteArray big(300 * 1024, 'p');
+        MakeFile(QStringLiteral("from/") + QLatin1String(c.m_pBig), big);
+        QString error;
+        const bool moved = MoveFolderEntries(from, small + QStringLiteral("/to"), &error);
+        const QStringList left = QDir(small + QStringLiteral("/to"))
+                                     .entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::System);
+        ::umount(QFile::encodeName(small).constData());
+        EXPECT_FALSE(moved);
+        EXPECT_EQ(error, QLatin1String(c.m_pFailed) + QStringLiteral(": No space left on device"));
+        EXPECT_TRUE(left.isEmpty()) << left.join(' ').toStdString();
+        QFile file(Path(QStringLiteral("from/") + QLatin1String(c.m_pBig)));
+        ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+        EXPECT_EQ(file.readAll(), big);
+        EXPECT_EQ(QFileInfo(Path(QStringLiteral("from/0.lnk"))).symLinkTarget(),
+                  Path(QStringLiteral("from/0.txt")));
+    }
+}
+
+// Across file systems a folder, a file and a link arrive as they were, and leave the old folder.
+TEST_F(FolderTest, MoveAcrossFileSystemsCopiesEachEntryAsItself)
+{
+    const QString from = Path(QStringLiteral("from")), other = Path(QStringLiteral("other"));
+    QDir().mkpath(other);
+    if (::mount("tmpfs", QFile::encodeName(other).constData(), "tmpfs", 0, "size=1m") != 0)
+        GTEST_SKIP() << "cannot mount a small file system here";
+    MakeFile(QStringLiteral("from/a.txt"), "alpha");
+    MakeFile(QStringLiteral("from/copies/b.txt"), "beta");
+    Link(QStringLiteral("a.txt"), QStringLiteral("from/a.lnk"));
+    const QString to = other + QStringLiteral("/to");
+    QString error;
+    const bool moved = MoveFolderEntries(from, to, &error);
+    QFile a(to + QStringLiteral("/a.txt")), b(to + QStringLiteral("/copies/b.txt"));
+    const QByteArray aBytes = a.open(QIODevice::ReadOnly) ? a.readAll() : QByteArray();
+    const QByteArray bBytes = b.open(QIODevice::ReadOnly) ? b.readAll() : QByteArray();
+    const QString link = QFileInfo(to + QStringLiteral("/a.lnk")).symLinkTarget();
+    a.close();
+    b.close();
+    ::umount(QFile::encodeName(other).constData());
+    EXPECT_TRUE(moved) << error.toStdString();
+    EXPECT_EQ(aBytes, "alpha");
+    EXPECT_EQ(bBytes, "beta");
+    EXPECT_EQ(link, to + QStringLiteral("/a.txt"));
+    EXPECT_TRUE(QDir(from).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::System).isEmpty());
+}

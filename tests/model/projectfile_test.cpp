@@ -203,10 +203,11 @@ TEST_F(ProjectFileTest, ARichProjectLoadsBackEqualAndSavesTheSameBytes)
     auto loaded = LoadInto(path);
     ASSERT_TRUE(m_lastLoad);
     EXPECT_TRUE(m_ui->Texts().isEmpty()) << m_ui->Texts().join("\n").toStdString();
-    EXPECT_EQ(loaded->m_bModified, 1);
+    EXPECT_EQ(loaded->m_bModified, 0) << "nothing changed since it was read";
     ExpectSameProject(m_doc, *loaded);
 
     loaded->m_paths.m_strProjectFile = m_dir.path() + "/again.prg";
+    loaded->m_bModified = 1; // as Save As does
     ASSERT_TRUE(loaded->SaveProjectQuiet());
     EXPECT_EQ(ReadAll(loaded->m_paths.m_strProjectFile), first);
 }
@@ -321,6 +322,7 @@ TEST_F(ProjectFileTest, PicturesAwayAreKeptAndWrittenBackAsTheyWere)
                 << s << " " << i;
 
     loaded->m_paths.m_strProjectFile = m_dir.path() + "/away.prg";
+    loaded->m_bModified = 1; // as Save As does
     ASSERT_TRUE(loaded->SaveProjectQuiet());
     EXPECT_EQ(ReadAll(loaded->m_paths.m_strProjectFile), first);
 
@@ -400,6 +402,7 @@ TEST_F(ProjectFileTest, SongsAwayAreKeptInTheirPlacesAndWrittenBackAsTheyWere)
     EXPECT_FALSE(told.contains("Kept pictures")) << told.toStdString();
 
     loaded->m_paths.m_strProjectFile = m_dir.path() + "/away.prg";
+    loaded->m_bModified = 1; // as Save As does
     ASSERT_TRUE(loaded->SaveProjectQuiet());
     const QByteArray saved = ReadAll(loaded->m_paths.m_strProjectFile);
     EXPECT_EQ(ProjectRecords(saved, "audio"), ProjectRecords(first, "audio"));
@@ -1181,6 +1184,7 @@ TEST_F(ProjectFileTest, AProjectWithEveryFieldSetLoadsAndSavesAsItsFixture)
     EXPECT_TRUE(plain.m_editRecords.IsEmpty());
 
     loaded->m_paths.m_strProjectFile = m_dir.path() + "/again.prg";
+    loaded->m_bModified = 1; // as Save As does
     ASSERT_TRUE(loaded->SaveProjectQuiet());
     EXPECT_EQ(ReadAll(loaded->m_paths.m_strProjectFile).toStdString(), text.toStdString());
 }

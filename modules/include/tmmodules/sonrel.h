@@ -31,7 +31,7 @@ enum SonrelResult
     SONREL_STOPPED = 2,       /* the stop argument asked to stop: the same value as a cancelled run */
     SONREL_ERR_ARGUMENT = 30, /* null or empty path */
     SONREL_ERR_INPUT = 31,    /* the source cannot be opened, has no audio, or cannot be decoded */
-    SONREL_ERR_OUTPUT = 32,   /* the MP2 file cannot be written */
+    SONREL_ERR_OUTPUT = 32,   /* the MP2 file cannot be written; errno then holds the system's reason */
     SONREL_ERR_ENCODE = 33    /* resampling or MP2 encoding failed */
 };
 

@@ -415,6 +415,7 @@ void CMainDialog::OnOpenProject()
         m_pPhotos->ClearPictureList();
         g_Project.RemoveAllSlideshows();
         g_Project.m_paths.m_strProjectFile = chosen.first();
+        g_Project.m_paths.m_strNewProjectFile.clear();
         g_Project.LoadProject(file);
         g_Project.EstimateOutputSize();
         OnProjectChanged();
@@ -453,10 +454,13 @@ void CMainDialog::OnSaveProjectAs()
     const QString target = ProjectFileWithExtension(chosen);
     if (!AskReplaceFile(target)) return;
     // A save that fails changes nothing: the project keeps its file, and with it its folders.
+    // The name is the user's choice: a file there is replaced as they answered.
     const QString oldFile = std::exchange(g_Project.m_paths.m_strProjectFile, target);
+    const QString oldNewFile = std::exchange(g_Project.m_paths.m_strNewProjectFile, QString());
     const int oldModified = std::exchange(g_Project.m_bModified, 1);
     if (SaveOrReport()) return;
     g_Project.m_paths.m_strProjectFile = oldFile;
+    g_Project.m_paths.m_strNewProjectFile = oldNewFile;
     g_Project.m_bModified = oldModified;
 }
 

@@ -110,8 +110,11 @@ TEST_F(UserWorkTest, AnOpenedProjectsPicturesFolderStaysWhole)
     EXPECT_EQ(QDir(pictures).entryList(QDir::Files), photos);
     EXPECT_EQ(g_Project.m_defaultSetting.m_strTempFolder, pictures);
 
-    m_ui->m_answers = {kIdNo}; // an opened project counts as modified
+    // Nothing changed since it was opened: the close only asks to quit.
+    m_ui->m_asked.clear();
+    m_ui->m_answers = {kIdYes};
     EXPECT_TRUE(Dialog().close());
+    EXPECT_EQ(m_ui->Texts(), QStringList{"Do you want to quit?"});
     EXPECT_FALSE(Dialog().isVisible());
     EXPECT_EQ(QDir(pictures).entryList(QDir::Files), photos);
 }

@@ -310,7 +310,7 @@ void CTabBurn::OnCreateVideoFiles()
     if (!CheckOutputDiskSpace()) return;
     m_document.SetOutputFileNames();
     if (m_document.GetSlideshowCount() > 0) {
-        if (RefuseRunThatCannotWork()) return;
+        if (RefuseRunThatCannotWork() || !ConfirmReplacedFiles()) return;
         NameUnreadablePictures();
         StartMakeVideo();
     }

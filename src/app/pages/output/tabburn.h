@@ -87,6 +87,8 @@ public:
     // The working copies of the project's pictures that its thumbnails or their headers found
     // unreadable, in project order.
     static QStringList UnreadablePicturesOf(const CProjectDocument& doc);
+    // What stands at the names the run's videos take (the slideshows' output files, named first).
+    static QStringList FilesTheRunReplaces(const CProjectDocument& doc);
 
     const CMakeVideoResult& LastResult() const { return m_lastResult; }
     bool IsCancelling() const { return m_bCancelling.load(); }
@@ -107,6 +109,8 @@ private:
     // tabburnrun.cpp: the run.
     // Says what would fail the run at once (no profile, music that cannot be read); true: no run.
     bool RefuseRunThatCannotWork();
+    // True when the run may go on: no file stands at a video's name, or the user wants them replaced.
+    bool ConfirmReplacedFiles();
     void NameUnreadablePictures();
     void StartMakeVideo();
     void CancelFromButton();

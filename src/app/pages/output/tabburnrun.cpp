@@ -9,15 +9,18 @@
 #include "messages/windowroles.h"
 #include "model/log.h"
 #include "model/projectdocument.h"
+#include "platform/localpath.h"
 #include "platform/poweroff.h"
 #include "platform/uiservices.h"
 #include "widgets/skinbutton.h"
 #include "widgets/timeleft.h"
 
 #include <QCheckBox>
+#include <QFile>
 #include <QLabel>
 #include <QProgressBar>
 #include <algorithm>
+#include <sys/stat.h>
 #include <utility>
 
 namespace {
@@ -79,6 +82,32 @@ void CTabBurn::NameUnreadablePictures()
     WriteLog(
         QString("Unreadable pictures before the run: %1").arg(m_namedUnreadable.join(QStringLiteral(", "))));
     ShowMessage(UnreadablePicturesText(m_namedUnreadable), kMessageCaption, kMbOk, kMbIconWarning);
+}
+
+QStringList CTabBurn::FilesTheRunReplaces(const CProjectDocument& doc)
+{
+    QStringList files;
+    for (int i = 0; i < doc.GetSlideshowCount(); ++i) {
+        // The name the run renames its finished video to; a folder there is no file it replaces.
+        const QString video = LocalPathOf(doc.GetSlideshow(i)->m_strVideoFile);
+        struct stat st;
+        if (::lstat(QFile::encodeName(video).constData(), &st) == 0 && !S_ISDIR(st.st_mode) &&
+            !files.contains(video))
+            files.append(video);
+    }
+    return files;
+}
+
+// One question for the whole run, before anything of it is made: No leaves every file as it is.
+bool CTabBurn::ConfirmReplacedFiles()
+{
+    const QStringList files = FilesTheRunReplaces(m_document);
+    if (files.isEmpty()) return true;
+    const bool replace =
+        ShowMessage(QStringLiteral("These files will be replaced:\n") + files.join(QLatin1Char('\n')),
+                    kQueryCaption, kMbYesNo, kMbIconQuestion) == kIdYes;
+    if (!replace) WriteLog(QStringLiteral("No video made: %1 kept").arg(files.join(QStringLiteral(", "))));
+    return replace;
 }
 
 int CTabBurn::WholeRunProgress(const std::vector<int>& values, const std::vector<CVideoProgressBlock>& blocks)

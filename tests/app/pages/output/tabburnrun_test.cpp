@@ -87,6 +87,64 @@ TEST_F(BurnTest, RealRunMakesOneVideoPerSlideshow)
     EXPECT_EQ(m_main.m_busy, (std::vector<intptr_t>{0, 1}));
 }
 
+// Files at the videos' names (the user's own film, a link to a user's file) are named in one
+// question before the run: No makes nothing and leaves them byte for byte; Yes replaces them with
+// the videos (a link itself, never the file it names).
+TEST_F(BurnTest, RealRunAsksOnceBeforeReplacingFilesAtTheVideosNames)
+{
+    SetUpProject("burn_replace", QStringLiteral(TM_PROGRAM_DIR));
+    SetDriveSpaceQuery(nullptr);
+    AddSlideshow("first", 2, 1, 1);
+    AddSlideshow("second", 2, 1, 1);
+    AddSlideshow("third", 2, 1, 1);
+    const QString output = g_Project.m_defaultSetting.m_strOutputFolder;
+    QDir().mkpath(output);
+    const QString users = m_dir + "/users.txt";
+    for (const QString& path : {output + "/first.mpg", users}) {
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write("the user's own film");
+    }
+    ASSERT_TRUE(QFile::link(users, output + "/third.mpg"));
+    CTabBurn page(nullptr, g_Project);
+    page.show();
+    page.ShowOutputFolder();
+    page.FillAdvancedSettings();
+    ChooseProfile(page, "Video CD for PAL");
+    const QString question =
+        QStringLiteral("These files will be replaced:\n%1/first.mpg\n%1/third.mpg").arg(output);
+
+    m_ui->m_answers = {kIdNo};
+    Click(Create(page));
+    EXPECT_FALSE(page.IsMakingVideo());
+    ASSERT_EQ(MessageTexts(), QStringList{question});
+    EXPECT_EQ(m_ui->m_asked[0].m_strCaption, "Query");
+    EXPECT_EQ(m_ui->m_asked[0].m_nButtons, kMbYesNo);
+    EXPECT_EQ(m_ui->m_asked[0].m_nIcon, kMbIconQuestion);
+    EXPECT_EQ(QDir(output).entryList(QDir::AllEntries | QDir::System | QDir::NoDotAndDotDot, QDir::Name),
+              (QStringList{"first.mpg", "third.mpg"}));
+    EXPECT_EQ(ReadAll(output + "/first.mpg"), "the user's own film");
+    EXPECT_EQ(QFileInfo(output + "/third.mpg").symLinkTarget(), users);
+    EXPECT_TRUE(m_opened.isEmpty());
+
+    m_ui->m_asked.clear();
+    m_ui->m_answers = {kIdYes};
+    Click(Create(page));
+    ASSERT_TRUE(page.IsMakingVideo());
+    ASSERT_TRUE(WaitIdle(page, 180000));
+    ASSERT_EQ(page.LastResult().m_nResult, 0) << page.LastResult().m_strMessage.toStdString();
+    EXPECT_EQ(MessageTexts(), (QStringList{question, "Make video files successful!"}));
+    for (const char* name : {"/first.mpg", "/second.mpg", "/third.mpg"}) {
+        SCOPED_TRACE(name);
+        EXPECT_FALSE(QFileInfo(output + name).isSymLink());
+        const CProbeResult probe = ProbeMedia(output + name);
+        ASSERT_TRUE(probe.m_bOk);
+        ASSERT_NE(probe.Find("video"), nullptr);
+        EXPECT_EQ(probe.Find("video")->m_nFrames, 100);
+    }
+    EXPECT_EQ(ReadAll(users), "the user's own film");
+}
+
 // A run whose output folder cannot be made (a file holds its name): a failure, reported as one;
 // the file stays and no video is made.
 TEST_F(BurnTest, RealRunIntoAnUnwritableFolderFails)
