@@ -1,7 +1,10 @@
 #include "model/framecount.h"
 
+#include "tmmodules/framerates.h"
+
 #include <algorithm>
 #include <climits>
+#include <cmath>
 
 namespace {
 
@@ -23,6 +26,27 @@ int FramesWithOpening(double fps, int frames, int firstTransition)
 {
     if (frames != 0) frames = TruncFrames(double(1 - firstTransition) * fps + frames);
     return std::max(frames, 0);
+}
+
+int OpeningShift(double fps, int firstTransition)
+{
+    // For a positive count trunc((1 - t) x fps + frames) is frames + floor((1 - t) x fps).
+    const double shift = std::floor(double(1 - firstTransition) * fps);
+    return int(std::clamp(shift, double(INT_MIN), double(INT_MAX)));
+}
+
+int VideoSeconds(long long frames, int frameRateIndex)
+{
+    const FrameRateEntry& rate = FrameRateRow(frameRateIndex);
+    if (frames <= 0 || rate.num <= 0) return 0;
+    return int(std::min<long long>(frames * rate.den / rate.num, INT_MAX));
+}
+
+double VideoSecondsExact(long long frames, int frameRateIndex)
+{
+    const FrameRateEntry& rate = FrameRateRow(frameRateIndex);
+    if (frames <= 0 || rate.num <= 0) return 0;
+    return double(frames) * rate.den / rate.num;
 }
 
 std::vector<int> PictureFrameCounts(double fps, const std::vector<std::pair<int, int>>& times)

@@ -1,5 +1,7 @@
 #include "model/projectdocument.h"
 
+#include "model/framecount.h"
+
 #include "model/audiolength.h"
 #include "model/folderops.h"
 #include "model/log.h"
@@ -190,7 +192,7 @@ void CProjectDocument::EstimateOutputSize(bool warn)
 
 int CProjectDocument::GetTotalSeconds() const
 {
-    return int(m_nTotalFrames / GetFrameRate());
+    return VideoSeconds(m_nTotalFrames, m_defaultSetting.m_nFrameRateIndex);
 }
 
 double CProjectDocument::GetFrameRate() const

@@ -138,6 +138,7 @@ private:
     void CountPath(const QString& path, int delta);
     void CountOnLastImage();
     int CountOpening(int frames) const;
+    int StartShift() const;
     double FrameRate() const;
     void BuildPaths(const QString& tempFolder);
     template <class Less> void BubbleSort(Less outOfOrder);

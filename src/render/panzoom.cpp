@@ -24,7 +24,7 @@ enum Anchor : uint8_t
 };
 
 // A pan's wide start x and y as multiples of (W - pw, H - ph), wideX 2 meaning cx always; the step
-// signs, 0 for a side that does not move; centreY: y is cy always. A narrow picture starts centred.
+// signs, 0 for a side that does not move; centreY: y is cy always.
 struct PanStart
 {
     int wideX, wideY, signX, signY;
@@ -108,8 +108,8 @@ constexpr bool EveryMotionFitsItsGroup()
 static_assert(EveryMotionFitsItsGroup());
 
 // Pans get the picture 5 % larger than the frame; the single-precision factor is part of the sizes
-// (720 gives 755, 480 gives 503).
-void PreScaledSize(const CPanZoomMotion& m, CPanZoomState* s, QSize file)
+// (720 gives 755, 480 gives 503). fit: the size that fits the frame, as the other effects get it.
+void PreScaledSize(bool enlarged, CPanZoomState* s, QSize file)
 {
     const int W = s->m_nFrameWidth, H = s->m_nFrameHeight;
     // The picture's shape in frame pixels: where they are wide, it takes fewer of them across.
@@ -119,7 +119,7 @@ void PreScaledSize(const CPanZoomMotion& m, CPanZoomState* s, QSize file)
         par == 1.0f ? file.width() : std::max(1, int(std::lround(float(file.width()) / par)));
     const float frameAspect = float(H) / float(W);
     int pw, ph;
-    if (m.m_motion == Motion::Pan) {
+    if (enlarged) {
         if (frameAspect < a) {
             ph = int(float(H) * 1.05f);
             pw = int(float(ph) / a);
@@ -142,6 +142,21 @@ void PreScaledSize(const CPanZoomMotion& m, CPanZoomState* s, QSize file)
     s->m_nPictureHeight = std::max(ph, 1);
 }
 
+// A pan's picture narrower than the frame at the enlarged size: it gets the fit size instead, so
+// that it can travel whole inside the frame.
+bool PansNarrow(const CPanZoomState* s)
+{
+    return s->m_nFrameWidth - s->m_nPictureWidth > 0;
+}
+
+// Where a narrow picture starts on one side: it moves by sign over the room the frame leaves it,
+// from one end of that room to the other, so it never leaves the frame.
+float NarrowStart(int sign, int room)
+{
+    if (sign == 0) return float(room / 2);
+    return float(sign < 0 ? std::max(room, 0) : std::min(room, 0));
+}
+
 void SetupPan(const PanStart& p, CPanZoomState* s, float frames)
 {
     const int W = s->m_nFrameWidth, H = s->m_nFrameHeight;
@@ -149,8 +164,13 @@ void SetupPan(const PanStart& p, CPanZoomState* s, float frames)
     const bool narrow = W - pw > 0;
     const int cx = (W - pw) / 2, cy = (H - ph) / 2;
     const float d = float(std::abs(W - pw)) / frames, e = float(std::abs(H - ph)) / frames;
-    s->m_fX = float(p.wideX == 2 || narrow ? cx : p.wideX * (W - pw));
-    s->m_fY = float(p.centreY || narrow ? cy : p.wideY * (H - ph));
+    if (narrow) {
+        s->m_fX = NarrowStart(p.signX, W - pw);
+        s->m_fY = NarrowStart(p.signY, H - ph);
+    } else {
+        s->m_fX = float(p.wideX == 2 ? cx : p.wideX * (W - pw));
+        s->m_fY = float(p.centreY ? cy : p.wideY * (H - ph));
+    }
     s->m_fStepX = float(p.signX) * d;
     s->m_fStepY = float(p.signY) * e;
 }
@@ -240,7 +260,8 @@ void SetupPanZoom(int effect, CPanZoomState* s, int frames, QSize file)
     s->m_fStepX = s->m_fStepY = s->m_fDegreesPerFrame = 0;
     const CPanZoomMotion& m = MotionOf(effect);
     if (file.width() <= 0 || file.height() <= 0) file = QSize(s->m_nFrameWidth, s->m_nFrameHeight);
-    PreScaledSize(m, s, file);
+    PreScaledSize(m.m_motion == Motion::Pan, s, file);
+    if (m.m_motion == Motion::Pan && PansNarrow(s)) PreScaledSize(false, s, file);
     s->m_nPictureX = s->m_nPictureY = 0;
     s->m_fWidth = float(s->m_nPictureWidth);
     s->m_fHeight = float(s->m_nPictureHeight);

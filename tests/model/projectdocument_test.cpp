@@ -138,9 +138,11 @@ TEST_P(ProjectEstimate, SecondsTimesTheBitRates)
     EXPECT_EQ(m_doc.IsOverSizeLimit(), c.overLimit);
 }
 
-// Rates whose product with 1.05 / 8192 lands exactly on the two limits and just above them.
+// Rates whose product with 1.05 / 8192 lands exactly on the two limits and just above them. At 29.97
+// the seconds are the video's, written at 30000/1001: 29970 frames play just under 1000 s.
 INSTANTIATE_TEST_SUITE_P(Examples, ProjectEstimate,
-                         testing::Values(EstimateCase{0, 29970, "8000", "192", 1000, 1050.0f, false, false},
+                         testing::Values(EstimateCase{0, 29970, "8000", "192", 999, 1048.95f, false, false},
+                                         EstimateCase{0, 29971, "8000", "192", 1000, 1050.0f, false, false},
                                          EstimateCase{1, 25000, "8000", "192", 1000, 1050.0f, false, false},
                                          EstimateCase{1, 25, "31207620", "0", 1, 4000.0f, false, false},
                                          EstimateCase{1, 25, "31207630", "0", 1, 4000.0012f, true, false},

@@ -73,19 +73,25 @@ TEST_P(SlideshowFrames, CountsFramesAndStartTimes)
     const std::vector<int> counts = PictureFrameCounts(m_doc.GetFrameRate(), times);
     ASSERT_EQ(counts.size(), c.times.size());
     EXPECT_EQ(std::accumulate(counts.begin(), counts.end(), 0), c.frames);
+    // A picture's start is where the video shows its first frame, in the video's own seconds.
+    int before = 0;
+    for (size_t i = 0; i < counts.size(); ++i) {
+        EXPECT_EQ(show.m_images[i]->m_nStartTime, VideoSeconds(before, c.frameRateIndex)) << i;
+        before += counts[i];
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Examples, SlideshowFrames,
     testing::Values(FramesCase{"empty", 0, {}, 0, {}}, FramesCase{"one_at_2997", 0, {{3, 2}}, 119, {0}},
-                    FramesCase{"two_at_25", 1, {{3, 2}, {4, 1}}, 225, {0, 5}},
-                    FramesCase{"two_at_2997", 0, {{3, 2}, {3, 2}}, 268, {0, 4}},
+                    FramesCase{"two_at_25", 1, {{3, 2}, {4, 1}}, 225, {0, 4}},
+                    FramesCase{"two_at_2997", 0, {{3, 2}, {3, 2}}, 268, {0, 3}},
                     FramesCase{"first_transition_1", 1, {{3, 1}}, 100, {0}},
                     FramesCase{"first_transition_0", 1, {{3, 0}}, 100, {0}},
                     FramesCase{"nothing_to_show", 1, {{0, 0}}, 0, {0}},
                     FramesCase{"short_at_2997", 0, {{0, 1}, {0, 1}, {1, 0}}, 87, {0, 0, 1}},
-                    FramesCase{"long_at_2997", 0, {{30, 4}, {45, 7}}, 2486, {0, 33}},
-                    FramesCase{"long_at_25", 1, {{30, 4}, {45, 7}}, 2075, {0, 34}}),
+                    FramesCase{"long_at_2997", 0, {{30, 4}, {45, 7}}, 2486, {0, 30}},
+                    FramesCase{"long_at_25", 1, {{30, 4}, {45, 7}}, 2075, {0, 31}}),
     [](const auto& info) { return std::string(info.param.name); });
 
 // The video is made at the project's rate (the output profile's), so the count and the duration
@@ -101,7 +107,8 @@ TEST_F(SlideshowTest, DurationFollowsTheProjectsRate)
     m_doc.m_defaultSetting.m_nFrameRateIndex = 0;
     SetTimes(show, {{3, 2}, {4, 1}}, 1);
     EXPECT_EQ(show.RecalcFrames(), 268);
-    EXPECT_DOUBLE_EQ(show.GetDurationSeconds(), 268 / double(29.97f));
+    // As long as the video plays at its written rate, 30000/1001.
+    EXPECT_DOUBLE_EQ(show.GetDurationSeconds(), 268 * 1001 / 30000.0);
 }
 
 TEST_F(SlideshowTest, AddImageRefusesRepeatsAndNonPictures)

@@ -78,14 +78,14 @@ INSTANTIATE_TEST_SUITE_P(
             "PanRightDownToLeftUp", 5, {1440, 960}, {755, 503}, {-35, -23, 755, 503}, {0, 0, 755, 503}},
         EffectCase{"PanUpToDown", 6, {1440, 960}, {755, 503}, {-17, 0, 755, 503}, {-17, -23, 755, 503}},
         EffectCase{"PanDownToUp", 7, {1440, 960}, {755, 503}, {-17, -23, 755, 503}, {-17, 0, 755, 503}},
-        // A tall picture starts centred and still moves by the whole difference.
-        EffectCase{"PanTallPicture", 0, {480, 960}, {251, 503}, {234, -11, 251, 503}, {-235, -11, 251, 503}},
+        // A tall picture gets the fit size and travels from one side of the frame to the other.
+        EffectCase{"PanTallPicture", 0, {480, 960}, {240, 480}, {480, 0, 240, 480}, {0, 0, 240, 480}},
         EffectCase{"PanSmallPictureKeepsItsSize",
                    1,
                    {300, 200},
                    {300, 200},
-                   {210, 140, 300, 200},
-                   {630, 140, 300, 200}},
+                   {0, 140, 300, 200},
+                   {420, 140, 300, 200}},
         EffectCase{"ZoomCenterIn", 8, {1440, 960}, {720, 480}, {0, 0, 720, 480}, {-90, -60, 900, 600}},
         EffectCase{"ZoomLeftUpIn", 9, {1440, 960}, {720, 480}, {0, 0, 720, 480}, {0, 0, 900, 600}},
         EffectCase{"ZoomRightUpIn", 10, {1440, 960}, {720, 480}, {0, 0, 720, 480}, {-180, 0, 900, 600}},
@@ -154,6 +154,72 @@ TEST(Effects, EveryEffectMovesAsItsGroup)
         }
     }
 }
+
+// The way the picture moves under a pan, read from its name: the view goes the named way, so the
+// picture goes the other ("left to right" moves it left, "down to up" moves it down).
+struct PanWay
+{
+    int x, y;
+};
+PanWay PanDirection(int id)
+{
+    constexpr PanWay Directions[] = {{-1, 0}, {1, 0}, {-1, 1}, {1, -1}, {-1, -1}, {1, 1}, {0, -1}, {0, 1}};
+    return Directions[id];
+}
+
+struct NarrowPanCase
+{
+    const char* name;
+    QSize frame;
+    float pixelAspect;
+    QSize file;
+};
+
+void PrintTo(const NarrowPanCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
+
+class NarrowPanTest : public testing::TestWithParam<NarrowPanCase>
+{
+};
+
+// A picture narrower than the frame stays whole inside it at every step of every pan, and travels
+// from one side to the other in the pan's direction; a pan across it moves by the room it leaves.
+TEST_P(NarrowPanTest, PictureStaysInsideTheFrameAndCrossesIt)
+{
+    const NarrowPanCase& c = GetParam();
+    const int W = c.frame.width(), H = c.frame.height();
+    for (const CImageEffect& effect : ImageEffectTable) {
+        if (effect.m_group != ImageEffectGroup::Pan) continue;
+        SCOPED_TRACE(effect.m_pszName);
+        CPanZoomState s = MakeState(W, H);
+        s.m_fPixelAspect = c.pixelAspect;
+        SetupPanZoom(effect.m_nId, &s, kN, c.file);
+        ASSERT_LT(s.m_nPictureWidth, W);
+        ASSERT_LE(s.m_nPictureHeight, H);
+        const float startX = s.m_fX, startY = s.m_fY;
+        for (int i = 1; i <= kN; ++i) {
+            StepPanZoom(&s, i, effect.m_nId, 0xff000000u);
+            ASSERT_GE(s.m_fX, -0.05f) << "step " << i;
+            ASSERT_GE(s.m_fY, -0.05f) << "step " << i;
+            ASSERT_LE(s.m_fX + s.m_fWidth, float(W) + 0.05f) << "step " << i;
+            ASSERT_LE(s.m_fY + s.m_fHeight, float(H) + 0.05f) << "step " << i;
+        }
+        const PanWay dir = PanDirection(effect.m_nId);
+        EXPECT_NEAR(s.m_fX - startX, float(dir.x * (W - s.m_nPictureWidth)), 0.1f);
+        EXPECT_NEAR(s.m_fY - startY, float(dir.y * (H - s.m_nPictureHeight)), 0.1f);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Effects, NarrowPanTest,
+    testing::Values(NarrowPanCase{"PortraitIn43", {640, 480}, 1, {600, 900}},
+                    NarrowPanCase{"PortraitIn169", {640, 360}, 1, {600, 900}},
+                    NarrowPanCase{"PortraitInWidePalPixels", {720, 576}, 64.0f / 45, {1200, 1600}},
+                    NarrowPanCase{"SquareIn169", {640, 360}, 1, {1000, 1000}},
+                    NarrowPanCase{"SmallPictureIn43", {640, 480}, 1, {300, 100}}),
+    [](const testing::TestParamInfo<NarrowPanCase>& info) { return std::string(info.param.name); });
 
 TEST(Effects, ZeroFramesKeepTheStateFinite)
 {

@@ -600,6 +600,9 @@ void CMainDialog::OnPageSwitch()
 void CMainDialog::OnProjectChanged()
 {
     m_pPhotos->UpdateTotalDuration();
+    // The trees keep each slideshow's duration: a recount (a rate, the settings) changes them.
+    m_pPhotos->ProjectTree().UpdateAllSlideshowNodes();
+    m_pStructure->ProjectTree().UpdateAllSlideshowNodes();
     m_pCapacity->SetPos(static_cast<int>(g_Project.GetEstimatedSizeMB()));
     if (ShownPage() == kEffectsPage) m_pEffects->OnProjectChanged();
 }

@@ -237,6 +237,12 @@ void CProjectStructureTree::UpdateSlideshowNode(int index)
     node->setData(0, kDurationRole, WholeSeconds(show->GetDurationSeconds()));
 }
 
+void CProjectStructureTree::UpdateAllSlideshowNodes()
+{
+    for (int i = 0; i < m_document.GetSlideshowCount(); ++i)
+        UpdateSlideshowNode(i);
+}
+
 void CProjectStructureTree::SetRootTooltip()
 {
     QTreeWidgetItem* root = RootNode();

@@ -39,6 +39,8 @@ public:
     // 1 when the index-th slideshow node existed and was deleted, else 0.
     int DeleteSlideshowNode(int index);
     void UpdateSlideshowNode(int index);
+    // Every slideshow node from the project again: names, counts and durations.
+    void UpdateAllSlideshowNodes();
     void RefreshAllTooltips();
     void MoveSelectedSlideshowUp();
     void MoveSelectedSlideshowDown();

@@ -189,6 +189,13 @@ void CImageLine::RefreshAllPictureTimes()
         m_cells[size_t(i)]->RefreshPictureTime(*Picture(i));
 }
 
+void CImageLine::RefreshTimes()
+{
+    RefreshAllPictureTimes();
+    RefreshAllTransitionTimes();
+    update();
+}
+
 void CImageLine::RefreshAllTransitionTimes()
 {
     for (int i = 0; i < PictureCount() && i < CellCount(); ++i)

@@ -65,6 +65,8 @@ public:
     void OnThumbnailsReady(int slideshowIndex);
     void SelectAll();
     void DeleteSelected();
+    // The cells' times from the slideshow again, after a recount the storyboard did not make.
+    void RefreshTimes();
 
     // The slideshow shown, null when none or when it has left the project.
     CSlideshow* Slideshow() const;

@@ -439,7 +439,12 @@ void CTabEffect::RefreshAfterLoad(bool newProject)
 void CTabEffect::OnProjectChanged()
 {
     CSlideshow* current = m_document.GetSlideshow(m_document.m_nCurSlideshow);
-    if (m_pImageLine->Slideshow() == current) return;
+    if (m_pImageLine->Slideshow() == current) {
+        // Times may have been recounted (a rate, the settings): the cells show the new ones.
+        m_pImageLine->RefreshTimes();
+        m_pTree->UpdateAllSlideshowNodes();
+        return;
+    }
     m_pTree->RebuildProjectTree();
     PostSelectSlideshowNode(m_pTree, m_document.m_nCurSlideshow);
     m_pImageLine->LoadSlideshow(current);

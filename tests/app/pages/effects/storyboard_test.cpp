@@ -349,7 +349,8 @@ TEST_F(StoryboardTest, DeletingPicturesRenumbersTheRest)
         EXPECT_EQ(m_line->Cell(i).IndexText(), QString::number(i));
         EXPECT_EQ(m_line->Cell(i).StartText(), slideshow.GetImage(i)->GetStartTimeText());
     }
-    EXPECT_EQ(m_line->Cell(1).StartText(), "00:00:04");
+    // 3 s and 2 s at 29.97: the video shows the next picture from frame 119, 3.97 s in.
+    EXPECT_EQ(m_line->Cell(1).StartText(), "00:00:03");
     EXPECT_TRUE(m_line->SelectedIndices().empty());
 }
 
