@@ -36,7 +36,7 @@
 
 namespace {
 
-constexpr int kStepMs = 30000;
+constexpr int kStepMs = kEventWaitMs;
 constexpr int kPictureTime = 7; // the display time typed for the second picture
 
 // Keys as the keyboard sends them: to the open menu, else to the focus widget of the active window.
@@ -298,7 +298,7 @@ TEST(KeyboardRun, AWholeSlideshowWithTheKeyboardAlone)
         QTimer::singleShot(0, &dialog, [&] {
             CKeyboard keys(dialog);
             [&] {
-                ASSERT_TRUE(QTest::qWaitForWindowExposed(&dialog));
+                ASSERT_TRUE(QTest::qWaitForWindowExposed(&dialog, kEventWaitMs));
                 EXPECT_EQ(QGuiApplication::platformName(), QStringLiteral("xcb"));
                 CKeyboard::Activate(&dialog);
                 ImportAFolder(keys, sandbox.Root() + QStringLiteral("/pictures"));

@@ -39,7 +39,7 @@ namespace {
 
 const QString kGallery = GalleryDir();
 // How long a step may take on a loaded machine.
-constexpr int kStepMs = 30000;
+constexpr int kStepMs = kEventWaitMs;
 
 // Drives the main window step by step; every step waits for what it started to show.
 class CUserSession
@@ -67,7 +67,7 @@ public:
         Click(popup == 0 ? IDC_MAIN_PROJECT : IDC_MAIN_HELP);
         QMenu* menu = m_dialog.OpenPopup();
         ASSERT_NE(menu, nullptr);
-        ASSERT_TRUE(QTest::qWaitForWindowExposed(menu));
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(menu, kEventWaitMs));
         for (QAction* action : menu->actions()) {
             if (action->data().toInt() != id) continue;
             QTest::mouseClick(menu, Qt::LeftButton, {}, menu->actionGeometry(action).center());
@@ -412,7 +412,7 @@ TEST(MainWindowRun, AUserBuildsSavesOpensAndMakesVideos)
         QTimer::singleShot(0, &dialog, [&] {
             CUserSession user(dialog, *ui, sandbox);
             [&] {
-                ASSERT_TRUE(QTest::qWaitForWindowExposed(&dialog));
+                ASSERT_TRUE(QTest::qWaitForWindowExposed(&dialog, kEventWaitMs));
                 user.Shot(QStringLiteral("0-start"));
                 BuildTheProject(user);
                 if (testing::Test::HasFatalFailure()) return;

@@ -295,7 +295,7 @@ QString RunRound(const CArgs& args, const CProgramSandbox& sandbox, const QStrin
                 {"--child", "--seed", QString::number(args.m_nSeed), "--round", QString::number(round), "--ms",
                  QString::number(milliseconds), "--root", sandbox.Root(), "--program", sandbox.ProgramFolder(),
                  "--stall-after", QString::number(args.m_nStallAfterMs)});
-    if (!child.waitForStarted(10000)) return QStringLiteral("the program did not start");
+    if (!child.waitForStarted(kEventWaitMs)) return QStringLiteral("the program did not start");
     // Generous: a start and an end under the sanitizers take their time.
     const int limitMs = milliseconds + 120000;
     QElapsedTimer clock;

@@ -1,6 +1,7 @@
 // Grabs the spare glass bar, shade buttons, splash and draw helper into <build>/gallery/*.png, for a
 // person to look at.
 #include "platform/crtrand.h"
+#include "support/eventwait.h"
 #include "resourceids.h"
 #include "spare/drawhelpers.h"
 #include "spare/sparecontrols.h"
@@ -33,7 +34,7 @@ TEST_F(SpareGallery, GlassBarAndShadeButtons)
     ASSERT_TRUE(QDir().mkpath(folder));
     ASSERT_TRUE(bar.SetDiskFolder(folder));
     dialog.show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(&dialog));
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&dialog, kEventWaitMs));
     SaveWidget(&bar, "glassbar_disk");
 
     struct Shade

@@ -1,4 +1,5 @@
 #include "widgets/colorbutton.h"
+#include "support/eventwait.h"
 #include "widgets/dialogunits.h"
 #include "widgets/screenfit.h"
 #include "widgets/skinbutton.h"
@@ -87,7 +88,7 @@ TEST_P(FitToScreen, DialogLargerThanTheScreenIsScaledToFitAndStaysUsable)
 
     const double factor = FitWindowToScreen(&dialog);
     dialog.show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(&dialog));
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&dialog, kEventWaitMs));
     if (!c.shrinks) {
         EXPECT_EQ(factor, 1.0);
         EXPECT_EQ(dialog.size(), size);

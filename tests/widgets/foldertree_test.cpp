@@ -1,4 +1,5 @@
 #include "recordingui.h"
+#include "support/eventwait.h"
 #include "support/gallerydir.h"
 #include "widgets/filepicker.h"
 #include "widgets/foldertree.h"
@@ -34,7 +35,7 @@ protected:
         m_tree->SetDesktopEntries({{"root", m_root, {}, false, false}, {"Computer", {}, {}, true, true}});
         m_tree->FillFromDesktop();
         m_tree->show();
-        ASSERT_TRUE(QTest::qWaitForWindowExposed(m_tree.get()));
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(m_tree.get(), kEventWaitMs));
     }
 
     QTreeWidgetItem* Item(const QString& relative) const

@@ -170,7 +170,7 @@ void CTabEffect::CreateControls()
     connect(m_pList, &CEffectThumbnailList::ArrowKeyPressed, this,
             [this] { PostPreviewSelectedEffect(this); });
     connect(m_pList, &CEffectThumbnailList::ApplyKeyPressed, this,
-            [this] { OpenApplyMenu(IDC_EFFECT_APPLY_TRANSITION); });
+            [this] { OpenApplyMenu(IDC_EFFECT_APPLY_TRANSITION, true); });
 
     m_pPreviewFrame = new QGroupBox(this);
     m_pPreviewFrame->setObjectName(ControlObjectName(IDC_EFFECT_PREVIEW_FRAME));
@@ -229,7 +229,8 @@ void CTabEffect::CreateApplyButtons()
         button->setText(QString::fromLatin1(b.m_pszText));
         button->setGeometry(b.m_rect);
         const int id = b.m_nId;
-        connect(button, &QPushButton::clicked, this, [this, id] { OpenApplyMenu(id); });
+        connect(button, &QPushButton::clicked, this, [this, id] { OpenApplyMenu(id, m_bApplyByKey); });
+        button->installEventFilter(this);
     }
     auto* custom = new CSkinButton(this);
     custom->setObjectName(ControlObjectName(IDC_EFFECT_TRANSITION_CUSTOM));
@@ -329,7 +330,25 @@ void CTabEffect::OnPreviewSelectedEffect()
     PreviewSelectedEffect();
 }
 
-void CTabEffect::OpenApplyMenu(int buttonId)
+bool CTabEffect::eventFilter(QObject* watched, QEvent* event)
+{
+    // Which input pressed an "Apply to ..." button: its click comes after the key or the mouse.
+    switch (event->type()) {
+    case QEvent::KeyPress:
+    case QEvent::KeyRelease:
+        m_bApplyByKey = true;
+        break;
+    case QEvent::MouseButtonPress:
+    case QEvent::MouseButtonRelease:
+        m_bApplyByKey = false;
+        break;
+    default:
+        break;
+    }
+    return CMessageWindow::eventFilter(watched, event);
+}
+
+void CTabEffect::OpenApplyMenu(int buttonId, bool byKey)
 {
     const auto button = std::find_if(std::begin(ApplyButtons), std::end(ApplyButtons),
                                      [buttonId](const CApplyButton& b) { return b.m_nId == buttonId; });
@@ -345,6 +364,9 @@ void CTabEffect::OpenApplyMenu(int buttonId)
         commands.emplace_back(action, &c);
     }
     const QPoint at = widget->mapToGlobal(QPoint(0, widget->height()));
+    // Opened by a key, the menu shows its first command as current, so that the arrows start from
+    // what is shown and Enter runs it.
+    if (byKey && !menu.actions().isEmpty()) menu.setActiveAction(menu.actions().front());
     QAction* chosen = MenuRunner() ? MenuRunner()(menu, at) : menu.exec(at);
     // Only a command of this sub-menu runs, whatever the runner gives back.
     for (const auto& [action, command] : commands)

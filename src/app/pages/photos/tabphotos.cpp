@@ -495,7 +495,7 @@ void CTabPhotos::ShowAddSlideshowTip()
     font.setPixelSize(16);
     font.setWeight(QFont::Bold);
     if (CBalloonTip* tip = CBalloonTip::Show(anchor.x(), anchor.y(), 130, 100,
-                                             QStringLiteral("Please add slideshow here!"), font, 5, true))
+                                             QStringLiteral("Please add slideshow here!"), font, 5, true, this))
         m_pBalloon = tip;
 }
 

@@ -1,4 +1,5 @@
 #include "app/pages/photos/folderimport.h"
+#include "support/eventwait.h"
 
 #include "app/dialogtestkit.h"
 #include "app/messagelog.h"
@@ -59,7 +60,7 @@ protected:
     CPhotoThumbnailList& List() const { return m_page->ThumbnailList(); }
     bool WaitIdle()
     {
-        const bool idle = WaitFor([&] { return !List().IsBusy(); }, 20000);
+        const bool idle = WaitFor([&] { return !List().IsBusy(); }, kEventWaitMs);
         QCoreApplication::processEvents();
         return idle;
     }
@@ -919,7 +920,7 @@ protected:
     }
     bool WaitImported()
     {
-        return QTest::qWaitFor([&] { return !m_page->IsImporting(); }, 20000);
+        return QTest::qWaitFor([&] { return !m_page->IsImporting(); }, kEventWaitMs);
     }
     QStringList GivenUp() const { return MessagesLike(QStringLiteral("The folder ")); }
 };
