@@ -462,5 +462,6 @@ void CReportList::SelectCurrentRow()
     if (state() == QAbstractItemView::EditingState || !selectionModel()) return;
     const QModelIndex current = currentIndex();
     if (current.isValid() && !selectionModel()->isRowSelected(current.row(), current.parent()))
-        selectionModel()->setCurrentIndex(current, QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+        selectionModel()->setCurrentIndex(current,
+                                          QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
 }

@@ -206,6 +206,9 @@ void SetTimeAndTransition(CKeyboard& keys)
         << "Enter on the list did not apply the transition";
     EXPECT_EQ(show.GetImage(0)->m_setting.m_effect.Transition().GetType(), firstBefore);
     EXPECT_EQ(show.GetImage(2)->m_setting.m_effect.Transition().GetType(), lastBefore);
+    // The focus stays where the command was given, so the next arrow moves in the list.
+    QTest::qWait(100);
+    EXPECT_TRUE(list.hasFocus()) << "the focus is on " << CKeyboard::FocusName();
     keys.Shot(QStringLiteral("3-transition-applied"));
 }
 

@@ -239,8 +239,7 @@ void BuildTheProject(CUserSession& user)
     photos.RefreshPictures();
     CPhotoThumbnailList& list = photos.ThumbnailList();
     // The picture commands wait for the thumbnails, as the user does.
-    ASSERT_TRUE(
-        WaitUntil([&] { return list.count() == 3 && !list.IsBusy(); }, kStepMs));
+    ASSERT_TRUE(WaitUntil([&] { return list.count() == 3 && !list.IsBusy(); }, kStepMs));
     QTest::mouseClick(list.viewport(), Qt::LeftButton, {}, list.visualItemRect(list.item(1)).center());
     user.Click(IDC_PHOTOS_ROTATE_RIGHT, &photos);
     ASSERT_TRUE(WaitUntil([&] { return !list.IsBusy(); }, kStepMs));

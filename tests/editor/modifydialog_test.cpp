@@ -1,7 +1,6 @@
 // The Modify dialog: the save question on leaving and on Previous/Next, Reset and Save, the pages'
 // commands, the dormant pages, and the gallery shots of its three pages.
 #include "editor/adjusttoolpage.h"
-#include "support/eventwait.h"
 #include "editor/editedcopy.h"
 #include "editor/effecttoolpage.h"
 #include "editor/pendingedits.h"
@@ -9,6 +8,7 @@
 #include "editorfixture.h"
 #include "skin/skinlibrary.h"
 #include "support/buttontextfit.h"
+#include "support/eventwait.h"
 #include "support/gallerydir.h"
 
 #include <QComboBox>

@@ -1,6 +1,5 @@
 // The effect-setting dialog and the slideshow timing page, driven through their controls.
 #include "app/dialogtestkit.h"
-#include "support/eventwait.h"
 #include "messages/messagewindow.h"
 #include "messages/windowroles.h"
 #include "model/audiofileinfo.h"
@@ -14,6 +13,7 @@
 #include "resourceids.h"
 #include "spare/effectsettingdialog.h"
 #include "spare/slideshowtimingpage.h"
+#include "support/eventwait.h"
 #include "support/picturefile.h"
 #include "widgets/recordingui.h"
 #include "widgets/skinbutton.h"

@@ -1,10 +1,10 @@
 // Grabs the spare glass bar, shade buttons, splash and draw helper into <build>/gallery/*.png, for a
 // person to look at.
 #include "platform/crtrand.h"
-#include "support/eventwait.h"
 #include "resourceids.h"
 #include "spare/drawhelpers.h"
 #include "spare/sparecontrols.h"
+#include "support/eventwait.h"
 #include "widgets/bitmapresource.h"
 #include "widgets/galleryshot.h"
 #include "widgets/recordingui.h"

@@ -1,5 +1,5 @@
-#include "widgets/colorbutton.h"
 #include "support/eventwait.h"
+#include "widgets/colorbutton.h"
 #include "widgets/dialogunits.h"
 #include "widgets/screenfit.h"
 #include "widgets/skinbutton.h"

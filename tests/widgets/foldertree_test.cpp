@@ -146,7 +146,8 @@ TEST_F(FolderTree, LinkLoopIsShownButNeverEnteredAndEachFolderIsCollectedOnce)
 TEST_F(FolderTree, SubfoldersComeInNameOrderAndAreImportedSo)
 {
     // Made out of order, so the directory's own order is not the one asked for.
-    for (const char* dir : {"order/img018", "order/10", "order/trip a", "order/2", "order/Trip B", "order/img014"})
+    for (const char* dir :
+         {"order/img018", "order/10", "order/trip a", "order/2", "order/Trip B", "order/img014"})
         ASSERT_TRUE(QDir().mkpath(m_root + "/" + dir));
     // Filled again, so the new folder is enumerated; the first folder opens.
     m_tree->SetDesktopEntries({{"order", m_root + "/order", {}, false, false}});

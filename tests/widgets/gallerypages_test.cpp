@@ -1,8 +1,8 @@
 // Grabs the balloon tip, hyperlink, folder tree and page tab in their states into
 // <build>/gallery/<control>_<state>.png, for a person to look at.
 #include "galleryshot.h"
-#include "support/eventwait.h"
 #include "recordingui.h"
+#include "support/eventwait.h"
 #include "widgets/balloontip.h"
 #include "widgets/foldertree.h"
 #include "widgets/hyperlink.h"

@@ -1,5 +1,5 @@
-#include "support/gallerydir.h"
 #include "support/eventwait.h"
+#include "support/gallerydir.h"
 #include "widgets/bitmapresource.h"
 #include "widgets/gridswitchbutton.h"
 #include "widgettestapp.h"

@@ -1,6 +1,6 @@
 #include "messages/posting.h"
-#include "support/eventwait.h"
 #include "messages/usermessages.h"
+#include "support/eventwait.h"
 #include "support/gallerydir.h"
 #include "widgets/colorbutton.h"
 #include "widgets/skinbutton.h"
@@ -219,7 +219,8 @@ TEST_F(SkinButtonTest, DisablingMovesFocusToNextTabStop)
     QWidget::setTabOrder(before, m_button);
     QWidget::setTabOrder(m_button, after);
     m_host.activateWindow();
-    if (!QTest::qWaitForWindowActive(&m_host, kEventWaitMs)) GTEST_SKIP() << "no active window on this platform";
+    if (!QTest::qWaitForWindowActive(&m_host, kEventWaitMs))
+        GTEST_SKIP() << "no active window on this platform";
     before->setFocus();
     m_button->setEnabled(false);
     EXPECT_TRUE(after->hasFocus());
@@ -252,7 +253,8 @@ TEST_F(SkinButtonTest, TabShowsAFocusMarkOnTheEdge)
     before->show();
     after->show();
     m_host.activateWindow();
-    if (!QTest::qWaitForWindowActive(&m_host, kEventWaitMs)) GTEST_SKIP() << "no active window on this platform";
+    if (!QTest::qWaitForWindowActive(&m_host, kEventWaitMs))
+        GTEST_SKIP() << "no active window on this platform";
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         if (c.bitmaps) {

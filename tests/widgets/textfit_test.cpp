@@ -36,8 +36,10 @@ TEST_P(ElideAtWordEndCase, EndsAtAWordOrCutsALoneWord)
     const int room = metrics.horizontalAdvance(QString::fromUtf8(c.roomOf));
     const QString shown = ElideAtWordEnd(QString::fromUtf8(c.text), metrics, room);
     EXPECT_LE(metrics.horizontalAdvance(shown), room);
-    if (*c.shown) EXPECT_EQ(shown, QString::fromUtf8(c.shown));
-    else EXPECT_TRUE(shown.endsWith(QChar(0x2026))) << shown.toStdString();
+    if (*c.shown)
+        EXPECT_EQ(shown, QString::fromUtf8(c.shown));
+    else
+        EXPECT_TRUE(shown.endsWith(QChar(0x2026))) << shown.toStdString();
 }
 
 INSTANTIATE_TEST_SUITE_P(

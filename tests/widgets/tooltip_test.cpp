@@ -1,6 +1,6 @@
 #include "imagekit/ximage.h"
-#include "support/eventwait.h"
 #include "kitstestapp.h"
+#include "support/eventwait.h"
 #include "widgets/richtooltip.h"
 
 #include <QHelpEvent>

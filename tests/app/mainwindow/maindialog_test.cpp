@@ -98,7 +98,8 @@ TEST_F(CMainDialogTest, TabFollowsTheWindowFromTheTopAndShowsTheFocus)
 {
     CMainDialog& dialog = Dialog();
     dialog.activateWindow();
-    if (!QTest::qWaitForWindowActive(&dialog, kEventWaitMs)) GTEST_SKIP() << "no active window on this platform";
+    if (!QTest::qWaitForWindowActive(&dialog, kEventWaitMs))
+        GTEST_SKIP() << "no active window on this platform";
     auto control = [&](int id) {
         return dialog.findChild<QWidget*>(ControlObjectName(id), Qt::FindDirectChildrenOnly);
     };

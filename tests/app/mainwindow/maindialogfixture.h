@@ -1,7 +1,6 @@
 #pragma once
 
 #include "app/apphelp.h"
-#include "support/eventwait.h"
 #include "app/appsettings.h"
 #include "app/apptestapp.h"
 #include "app/dialogs/transitiondialogs/transitiondialogs.h"
@@ -18,6 +17,7 @@
 #include "platform/uiservices.h"
 #include "platform/usermessageevent.h"
 #include "skin/skinlibrary.h"
+#include "support/eventwait.h"
 #include "support/fakeui.h"
 #include "support/picturefile.h"
 

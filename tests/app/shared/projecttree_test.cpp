@@ -1,8 +1,8 @@
 #include "app/shared/projecttree.h"
-#include "support/eventwait.h"
 #include "app/viewstestapp.h"
 #include "messages/windowroles.h"
 #include "model/projectfixture.h"
+#include "support/eventwait.h"
 #include "widgets/richtooltip.h"
 
 #include <QHelpEvent>

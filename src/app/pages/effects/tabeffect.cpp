@@ -14,10 +14,12 @@
 #include "widgets/skinbutton.h"
 #include "widgets/textfit.h"
 
+#include <QApplication>
 #include <QComboBox>
 #include <QGroupBox>
 #include <QLabel>
 #include <QMenu>
+#include <QShowEvent>
 #include <algorithm>
 #include <utility>
 #include <vector>
@@ -367,10 +369,15 @@ void CTabEffect::OpenApplyMenu(int buttonId, bool byKey)
     // Opened by a key, the menu shows its first command as current, so that the arrows start from
     // what is shown and Enter runs it.
     if (byKey && !menu.actions().isEmpty()) menu.setActiveAction(menu.actions().front());
+    // The command is given where the focus is; it stays there, whatever the menu's popup and the
+    // command's refresh of the tree did to the window's focus meanwhile.
+    const QPointer<QWidget> focus = QApplication::focusWidget();
     QAction* chosen = MenuRunner() ? MenuRunner()(menu, at) : menu.exec(at);
     // Only a command of this sub-menu runs, whatever the runner gives back.
     for (const auto& [action, command] : commands)
         if (action == chosen) OnMenuCommand(*command);
+    if (focus && focus->isVisible() && focus->isEnabled() && isAncestorOf(focus))
+        focus->setFocus(Qt::PopupFocusReason);
 }
 
 void CTabEffect::OnMenuCommand(const CApplyCommand& command)
@@ -490,5 +497,6 @@ void CTabEffect::RelayoutForAspect()
 void CTabEffect::showEvent(QShowEvent* event)
 {
     QWidget::showEvent(event);
-    m_pTree->setFocus();
+    // The page coming up starts at its tree; the window shown again by the system keeps its focus.
+    if (!event->spontaneous()) m_pTree->setFocus();
 }

@@ -1,5 +1,4 @@
 #include "app/dialogs/transitiondialogs/transitiondialogs.h"
-#include "support/eventwait.h"
 #include "app/pages/effects/effectcovers.h"
 #include "app/pages/effects/effectthumbnaillist.h"
 #include "app/pages/effects/tabeffect.h"
@@ -15,6 +14,7 @@
 #include "preview/transitionpreviewstatic.h"
 #include "resourceids.h"
 #include "skin/skinlibrary.h"
+#include "support/eventwait.h"
 #include "widgets/skinbutton.h"
 
 #include <QAbstractButton>
@@ -77,7 +77,8 @@ protected:
         CImageLine::SetMenuRunner({});
         StopPreview();
         // The stop returns at once: the next test starts once the preview thread's end has arrived.
-        EXPECT_TRUE(QTest::qWaitFor([] { return PreviewThreadCount() == 0 && !IsPreviewStopping(); }, kEventWaitMs));
+        EXPECT_TRUE(
+            QTest::qWaitFor([] { return PreviewThreadCount() == 0 && !IsPreviewStopping(); }, kEventWaitMs));
         delete m_page;
         RegisterWindow(kMainDialogWindow, nullptr);
     }
@@ -432,27 +433,35 @@ struct CMenuKeys
     QString m_strEnteredOn;
     bool m_bOpened = false;
 };
-void PressInNextMenu(std::vector<Qt::Key> keys, CMenuKeys& seen)
+struct CMenuPresser
 {
-    auto clock = std::make_shared<QElapsedTimer>();
-    clock->start();
-    auto step = std::make_shared<std::function<void()>>();
-    *step = [keys, &seen, clock, step] {
+    std::vector<Qt::Key> m_keys;
+    CMenuKeys* m_pSeen;
+    QElapsedTimer m_clock;
+
+    void operator()() const
+    {
         auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
         if (!menu) {
-            if (clock->elapsed() < kEventWaitMs) QTimer::singleShot(10, *step);
+            if (m_clock.elapsed() < kEventWaitMs) QTimer::singleShot(10, *this);
             return;
         }
-        seen.m_bOpened = true;
-        seen.m_strOpenedOn = menu->activeAction() ? menu->activeAction()->text() : QString();
-        for (Qt::Key key : keys)
+        m_pSeen->m_bOpened = true;
+        m_pSeen->m_strOpenedOn = menu->activeAction() ? menu->activeAction()->text() : QString();
+        for (Qt::Key key : m_keys)
             QTest::keyClick(menu, key);
-        seen.m_strEnteredOn = menu->activeAction() ? menu->activeAction()->text() : QString();
+        m_pSeen->m_strEnteredOn = menu->activeAction() ? menu->activeAction()->text() : QString();
         QTest::keyClick(menu, Qt::Key_Return);
         // Enter on no item leaves the menu open: Escape ends it, so the test goes on.
         if (menu->isVisible()) QTest::keyClick(menu, Qt::Key_Escape);
-    };
-    QTimer::singleShot(0, *step);
+    }
+};
+void PressInNextMenu(std::vector<Qt::Key> keys, CMenuKeys& seen)
+{
+    seen = CMenuKeys();
+    CMenuPresser presser{std::move(keys), &seen, {}};
+    presser.m_clock.start();
+    QTimer::singleShot(0, presser);
 }
 
 // The effect list taken by Tab with nothing selected shows its current item; its first key moves
@@ -513,12 +522,12 @@ TEST_F(TabEffectTest, ApplyMenusOpenedByKeysRunTheShownCommandAndKeepTheFocus)
     auto* button = Control<QAbstractButton>(IDC_EFFECT_APPLY_PICTURE_TIME);
     auto* time = Control<QComboBox>(IDC_EFFECT_PICTURE_TIME);
     ASSERT_TRUE(button && time);
+    ClickPicture(1);
     int seconds = 2;
     for (const auto& c : cases) {
         SCOPED_TRACE(testing::PrintToString(c.keys.size()) + " keys");
         ++seconds;
         time->setCurrentIndex(seconds - 1);
-        ClickPicture(1);
         ASSERT_EQ(m_page->ImageLine().SelectedIndices(), std::vector<int>{1});
         button->setFocus(Qt::TabFocusReason);
         ASSERT_TRUE(QTest::qWaitFor([&] { return button->hasFocus(); }, kEventWaitMs));
@@ -532,10 +541,13 @@ TEST_F(TabEffectTest, ApplyMenusOpenedByKeysRunTheShownCommandAndKeepTheFocus)
             EXPECT_EQ(slideshow.GetImage(i)->m_setting.m_effect.m_nStillTime == seconds,
                       c.shown == all || i == 1)
                 << "picture " << i;
+        // The offscreen platform leaves no window active after a popup: the window comes back
+        // as a window manager brings it, with the focus it kept.
+        if (!QApplication::activeWindow()) QApplication::setActiveWindow(&m_host);
         QTest::qWait(0);
         EXPECT_EQ(QApplication::focusWidget(), button)
-            << "the focus went to " << qPrintable(QApplication::focusWidget()
-                                                      ? QApplication::focusWidget()->objectName()
+            << "the focus went to "
+            << qPrintable(QApplication::focusWidget() ? QApplication::focusWidget()->objectName()
                                                       : QStringLiteral("nothing"));
     }
     // Enter in the effect list opens the transition's menu the same way.
@@ -548,6 +560,7 @@ TEST_F(TabEffectTest, ApplyMenusOpenedByKeysRunTheShownCommandAndKeepTheFocus)
     EXPECT_EQ(seen.m_strOpenedOn, all);
     for (int i = 0; i < 3; ++i)
         EXPECT_EQ(slideshow.GetImage(i)->m_setting.m_effect.Transition().GetType(), TRANSITION_CIRCLE) << i;
+    if (!QApplication::activeWindow()) QApplication::setActiveWindow(&m_host);
     QTest::qWait(0);
     EXPECT_TRUE(list.hasFocus());
 

@@ -2,8 +2,8 @@
 // the settings list applied to the profile, cancel during music and during an encode, and how a
 // run's end is reported (messages, the output folder, the power-off after the countdown).
 #include "app/apptestapp.h"
-#include "support/eventwait.h"
 #include "model/log.h"
+#include "support/eventwait.h"
 #include "tabburntestkit.h"
 
 #include <sys/stat.h>

@@ -1,8 +1,8 @@
 #include "app/pages/photos/slidedetaillist.h"
-#include "support/eventwait.h"
 #include "app/viewstestapp.h"
 #include "model/projectfixture.h"
 #include "model/transitionfactory.h"
+#include "support/eventwait.h"
 #include "widgets/reportlistkit.h"
 
 #include <QDateTime>

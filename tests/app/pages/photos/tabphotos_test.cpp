@@ -712,6 +712,25 @@ TEST_F(PhotosPageTest, AddSlideshowTipPointsAtItsButtonUntilThePageMoves)
     EXPECT_TRUE(WaitFor([&] { return m_page->Balloon() == nullptr; }));
 }
 
+// A toolbar button that holds the focus on the skinned page shows it by a mark two pixels wide in
+// the skin's accent colour, as clear as the storyboard's frame on the same background.
+TEST_F(PhotosPageTest, ToolbarButtonShowsTheFocusOnTheSkinnedPage)
+{
+    ASSERT_TRUE(SkinLoadFile(SkinFilePath(QStringLiteral(TM_SOURCE_DIR "/dist"))));
+    SkinSetWindowSkin(m_page, QStringLiteral("back"));
+    auto* button = Control<QWidget>(m_page, IDC_PHOTOS_ADD_SLIDESHOW);
+    ASSERT_NE(button, nullptr);
+    button->setFocus(Qt::TabFocusReason);
+    ASSERT_TRUE(WaitFor([&] { return button->hasFocus(); }, kEventWaitMs));
+    const QImage shown = button->grab().toImage();
+    SaveToGallery(m_page, QStringLiteral("tabphotos_focus_toolbar"));
+    const int w = shown.width(), h = shown.height();
+    for (int in = 0; in < 2; ++in)
+        for (const QPoint edge :
+             {QPoint(in, h / 2), QPoint(w - 1 - in, h / 2), QPoint(w / 2, in), QPoint(w / 2, h - 1 - in)})
+            EXPECT_EQ(shown.pixel(edge), CSkinButton::kFocusMarkColor) << edge.x() << "," << edge.y();
+}
+
 TEST_F(PhotosPageTest, EditPictureOpensTheEditorOnTheSelectedPicture)
 {
     CSlideshow& slideshow = ShowSlideshow("edit", 3);

@@ -1,8 +1,8 @@
 #include "app/pages/structure/musictracklist.h"
-#include "support/eventwait.h"
 #include "app/viewstestapp.h"
 #include "model/projectfixture.h"
 #include "model/recordingmusic.h"
+#include "support/eventwait.h"
 #include "widgets/reportlistkit.h"
 
 namespace {

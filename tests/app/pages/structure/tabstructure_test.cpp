@@ -71,7 +71,8 @@ protected:
     {
         // A preview an earlier test left running would defer this test's first start.
         StopPreview();
-        EXPECT_TRUE(QTest::qWaitFor([] { return PreviewThreadCount() == 0 && !IsPreviewStopping(); }, kEventWaitMs));
+        EXPECT_TRUE(
+            QTest::qWaitFor([] { return PreviewThreadCount() == 0 && !IsPreviewStopping(); }, kEventWaitMs));
         g_Project.RemoveAllSlideshows();
         g_Project.m_paths.SetAppDirectory(QStringLiteral(TM_BINARY_DIR "/test-modules/fakesonrel"),
                                           m_dir.path() + "/writable");
@@ -89,7 +90,8 @@ protected:
     {
         StopSlideshowPreview(g_Project);
         // The stop returns at once; the next test starts once the thread's end has arrived.
-        EXPECT_TRUE(QTest::qWaitFor([] { return PreviewThreadCount() == 0 && !IsPreviewStopping(); }, kEventWaitMs));
+        EXPECT_TRUE(
+            QTest::qWaitFor([] { return PreviewThreadCount() == 0 && !IsPreviewStopping(); }, kEventWaitMs));
         delete m_page;
         g_Project.RemoveAllSlideshows();
         g_Project.m_paths.m_nAspectRatio = 0;
@@ -576,7 +578,8 @@ TEST_P(TabStructureWhileMusicLoads, ClicksDuringTheLoadAreSafe)
         Click(IDC_STOP_PREVIEW);
         EXPECT_FALSE(g_Project.IsMusicPreviewPlaying());
         EXPECT_EQ(g_music.m_nLivePlayers, 0);
-        ASSERT_TRUE(QTest::qWaitFor([] { return PreviewThreadCount() == 0 && !IsPreviewStopping(); }, kEventWaitMs));
+        ASSERT_TRUE(
+            QTest::qWaitFor([] { return PreviewThreadCount() == 0 && !IsPreviewStopping(); }, kEventWaitMs));
         EXPECT_EQ(MusicButtons(), "111111");
         g_music.m_played.clear();
     }
@@ -637,7 +640,8 @@ TEST_F(TabStructureTest, TabReadsThePageFromTheTop)
     AddMusic("song0.mp3", 60);
     ShowPage();
     m_host.activateWindow();
-    if (!QTest::qWaitForWindowActive(&m_host, kEventWaitMs)) GTEST_SKIP() << "no active window on this platform";
+    if (!QTest::qWaitForWindowActive(&m_host, kEventWaitMs))
+        GTEST_SKIP() << "no active window on this platform";
     std::vector<QWidget*> order{&m_page->ProjectTree()};
     for (int id : kPreviewButtonIds)
         order.push_back(Child(id));
