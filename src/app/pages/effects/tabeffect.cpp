@@ -35,6 +35,34 @@ struct CApplyCommand
 
 namespace {
 
+// A menu that can open with a current command for the keyboard. The pointer's grab as the popup
+// opens reaches it as a leave, which would take that command away before any key; it keeps it until
+// the pointer really moves over the menu.
+class CKeyboardMenu : public QMenu
+{
+public:
+    CKeyboardMenu(const QString& title, QWidget* parent) : QMenu(title, parent) {}
+    void OpenWithCurrent(QAction* action)
+    {
+        setActiveAction(action);
+        m_bKeepCurrent = true;
+    }
+
+protected:
+    void mouseMoveEvent(QMouseEvent* event) override
+    {
+        m_bKeepCurrent = false;
+        QMenu::mouseMoveEvent(event);
+    }
+    void leaveEvent(QEvent* event) override
+    {
+        if (!m_bKeepCurrent) QMenu::leaveEvent(event);
+    }
+
+private:
+    bool m_bKeepCurrent = false;
+};
+
 constexpr int kMaxPictureSeconds = 200;
 constexpr int kMaxTransitionSeconds = 10;
 const QRect kPreviewRect(610, 10, 224, 168);
@@ -356,7 +384,7 @@ void CTabEffect::OpenApplyMenu(int buttonId, bool byKey)
                                      [buttonId](const CApplyButton& b) { return b.m_nId == buttonId; });
     QWidget* widget = findChild<QWidget*>(ControlObjectName(buttonId), Qt::FindDirectChildrenOnly);
     if (button == std::end(ApplyButtons) || !widget) return;
-    QMenu menu(QString::fromLatin1(ApplySubMenuTitles[button->m_nSubMenu]), this);
+    CKeyboardMenu menu(QString::fromLatin1(ApplySubMenuTitles[button->m_nSubMenu]), this);
     std::vector<std::pair<QAction*, const CApplyCommand*>> commands;
     for (const CApplyCommand& c : ApplyMenu) {
         if (c.m_nSubMenu != button->m_nSubMenu) continue;
@@ -368,7 +396,7 @@ void CTabEffect::OpenApplyMenu(int buttonId, bool byKey)
     const QPoint at = widget->mapToGlobal(QPoint(0, widget->height()));
     // Opened by a key, the menu shows its first command as current, so that the arrows start from
     // what is shown and Enter runs it.
-    if (byKey && !menu.actions().isEmpty()) menu.setActiveAction(menu.actions().front());
+    if (byKey && !menu.actions().isEmpty()) menu.OpenWithCurrent(menu.actions().front());
     // The command is given where the focus is; it stays there, whatever the menu's popup and the
     // command's refresh of the tree did to the window's focus meanwhile.
     const QPointer<QWidget> focus = QApplication::focusWidget();
