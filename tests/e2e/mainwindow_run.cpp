@@ -231,7 +231,7 @@ void BuildTheProject(CUserSession& user)
     });
     user.Click(IDC_PHOTOS_IMPORT, &photos);
     ASSERT_TRUE(
-        WaitUntil([&] { return g_Project.GetSlideshowCount() == 2 && !photos.IsImporting(); }, 30000));
+        WaitUntil([&] { return g_Project.GetSlideshowCount() == 2 && !photos.IsImporting(); }, kEventWaitMs));
     EXPECT_EQ(g_Project.GetSlideshow(1)->GetImageCount(), 2);
 
     // Back on the first slideshow: its second picture turned right, its first given a text.

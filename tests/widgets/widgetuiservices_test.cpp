@@ -58,7 +58,7 @@ template <typename Dialog, typename Answer> struct CDialogAnswerer
     }
 };
 
-template <typename Dialog, typename Answer> void AnswerNextDialog(Answer answer, int limitMs = 20000)
+template <typename Dialog, typename Answer> void AnswerNextDialog(Answer answer, int limitMs = kEventWaitMs)
 {
     using Answerer = CDialogAnswerer<Dialog, Answer>;
     auto state = std::make_shared<typename Answerer::State>();
