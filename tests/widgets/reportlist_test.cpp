@@ -89,9 +89,9 @@ TEST(ReportListKeys, TheFirstKeyAfterTheFocusSelects)
         auto* list = new CReportList(&host);
         list->move(0, 30);
         host.resize(420, 240);
-        FillSettingsList(*list);
         host.show();
         ASSERT_TRUE(QTest::qWaitForWindowExposed(&host, kEventWaitMs));
+        FillSettingsList(*list);
         QApplication::setActiveWindow(&host);
         before->setFocus();
         QTest::keyClick(before, Qt::Key_Tab);
