@@ -1,4 +1,5 @@
 #include "recordingui.h"
+#include "support/gallerydir.h"
 #include "widgets/countdownbox.h"
 #include "widgets/widgetuiservices.h"
 
@@ -118,6 +119,7 @@ TEST(WidgetUiServices, MessageBoxIsAsWideAsItsTitleNeedsAndFitsItsText)
         int width = 0;
         AnswerNextDialog<QMessageBox>([&](QMessageBox* box) {
             width = box->width();
+            if (&c == &cases[0]) box->grab().save(GalleryDir() + QStringLiteral("/messagebox_success.png"));
             box->button(QMessageBox::Ok)->click();
         });
         EXPECT_EQ(ui.MessageBox(c.text, c.caption, kMbOk, kMbIconInformation), kIdOk);
