@@ -27,8 +27,10 @@ QRegion PathRegion(const QPainterPath& path)
 const QColor CBalloonTip::kFillColour(249, 254, 188);
 const QColor CBalloonTip::kTextColour(255, 0, 0);
 
-CBalloonTip::CBalloonTip(const QString& text, const QFont& font, bool pointerDown)
-    : QWidget(nullptr,
+CBalloonTip::CBalloonTip(const QString& text, const QFont& font, bool pointerDown, QWidget* owner)
+    // A window of the owner's (transient for it): a window outside a running modal dialog's
+    // family gets no input at all.
+    : QWidget(owner ? owner->window() : nullptr,
               Qt::Tool | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint | Qt::WindowDoesNotAcceptFocus),
       m_strText(text), m_bPointerDown(pointerDown), m_font(font)
 {
@@ -67,10 +69,10 @@ QRect CBalloonTip::WindowRectFor(int x, int y, int w, int h, bool pointerDown)
 }
 
 CBalloonTip* CBalloonTip::Show(int anchorX, int anchorY, int width, int height, const QString& text,
-                               const QFont& font, int seconds, bool pointerDown)
+                               const QFont& font, int seconds, bool pointerDown, QWidget* owner)
 {
     if (g_BalloonShowing) return nullptr;
-    auto* tip = new CBalloonTip(text, font, pointerDown);
+    auto* tip = new CBalloonTip(text, font, pointerDown, owner);
     // The window has no caption or frame, so the rectangle is the client area and the pointer's
     // tip lands on the anchor.
     tip->setGeometry(WindowRectFor(anchorX, anchorY, width, height, pointerDown));

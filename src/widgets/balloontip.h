@@ -19,9 +19,10 @@ public:
     static constexpr const char* kRegionError = "ERROR in Combining Region";
 
     // Null when a balloon already exists (or its region cannot be formed). The returned pointer
-    // dies with the balloon: keep it in a QPointer.
+    // dies with the balloon: keep it in a QPointer. `owner` is the window the balloon belongs to:
+    // while that window (or a dialog it runs) is modal, the balloon still takes its clicks.
     static CBalloonTip* Show(int anchorX, int anchorY, int width, int height, const QString& text,
-                             const QFont& font, int seconds, bool pointerDown);
+                             const QFont& font, int seconds, bool pointerDown, QWidget* owner = nullptr);
     // Closes the balloon when it is the one showing; a stale or null pointer is ignored.
     static void Hide(CBalloonTip* tip);
     static bool IsShowing();
@@ -45,7 +46,7 @@ protected:
     void mousePressEvent(QMouseEvent* event) override;
 
 private:
-    CBalloonTip(const QString& text, const QFont& font, bool pointerDown);
+    CBalloonTip(const QString& text, const QFont& font, bool pointerDown, QWidget* owner);
     ~CBalloonTip() override;
     bool CreateRegions();
     void Dismiss();

@@ -6,7 +6,7 @@
 
 CCountdownMessageBox::CCountdownMessageBox(const QString& caption, const QString& text, int seconds,
                                            QWidget* parent, int tickMs)
-    : QMessageBox(QMessageBox::Warning, caption, text, QMessageBox::Ok | QMessageBox::Cancel, parent),
+    : CMessageBox(QMessageBox::Warning, caption, text, QMessageBox::Ok | QMessageBox::Cancel, parent),
       m_nSecondsLeft(std::max(0, seconds))
 {
     setDefaultButton(QMessageBox::Ok);
@@ -18,7 +18,7 @@ CCountdownMessageBox::CCountdownMessageBox(const QString& caption, const QString
 
 void CCountdownMessageBox::showEvent(QShowEvent* event)
 {
-    QMessageBox::showEvent(event);
+    CMessageBox::showEvent(event);
     // The count starts when the user can see it.
     if (!m_timer.isActive()) {
         if (m_nSecondsLeft == 0)
@@ -31,7 +31,7 @@ void CCountdownMessageBox::showEvent(QShowEvent* event)
 void CCountdownMessageBox::hideEvent(QHideEvent* event)
 {
     m_timer.stop();
-    QMessageBox::hideEvent(event);
+    CMessageBox::hideEvent(event);
 }
 
 void CCountdownMessageBox::Tick()

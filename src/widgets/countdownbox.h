@@ -1,11 +1,12 @@
 #pragma once
 
-#include <QMessageBox>
+#include "widgets/messagebox.h"
+
 #include <QTimer>
 
 // A question with OK and Cancel whose OK button counts the seconds down ("OK (10)") and answers
 // OK when they run out. Escape or Cancel answers Cancel.
-class CCountdownMessageBox : public QMessageBox
+class CCountdownMessageBox : public CMessageBox
 {
     Q_OBJECT
 public:

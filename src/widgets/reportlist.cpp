@@ -433,6 +433,7 @@ void CReportList::keyPressEvent(QKeyEvent* event)
         QKeyEvent rows(event->type(), event->key(), event->modifiers() | Qt::ControlModifier, event->text());
         QTableWidget::keyPressEvent(&rows);
         event->setAccepted(rows.isAccepted());
+        SelectCurrentRow();
         return;
     }
     const bool opens = event->key() == Qt::Key_F2 || event->key() == Qt::Key_Space;
@@ -442,4 +443,25 @@ void CReportList::keyPressEvent(QKeyEvent* event)
             if (EditCell(row, column)) return;
     }
     QTableWidget::keyPressEvent(event);
+    switch (event->key()) {
+    case Qt::Key_Up:
+    case Qt::Key_Down:
+    case Qt::Key_PageUp:
+    case Qt::Key_PageDown:
+        SelectCurrentRow();
+        break;
+    default:
+        break;
+    }
+}
+
+// The focus gives the list a current row without selecting it; a key that lands on that row (Home
+// on the first, Up there) selects it as the arrows select every other row.
+void CReportList::SelectCurrentRow()
+{
+    if (state() == QAbstractItemView::EditingState || !selectionModel()) return;
+    const QModelIndex current = currentIndex();
+    if (current.isValid() && !selectionModel()->isRowSelected(current.row(), current.parent()))
+        selectionModel()->setCurrentIndex(current,
+                                          QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
 }

@@ -82,6 +82,7 @@ protected:
 private:
     friend class CReportListDelegate;
     void FitRowsToFont();
+    void SelectCurrentRow();
     bool ValidCell(int row, int column) const;
     QTableWidgetItem* Cell(int row, int column);
     void ApplyRowLook(int row, int column);

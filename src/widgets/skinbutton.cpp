@@ -259,18 +259,19 @@ void CSkinButton::paintEvent(QPaintEvent*)
     if (hasFocus() && m_bIsFlat && !m_bDrawFlatFocus) DrawFocusMark(painter);
 }
 
-// The skin's accent frame with a light dotted line inside it: seen on the light pages and on the
-// main dialog's dark face alike, over bitmaps and captions.
+// The skin's accent frame, two pixels wide as the storyboard's, with a light dotted line inside
+// it: seen on the light pages and on the main dialog's dark face alike, over bitmaps and captions.
 void CSkinButton::DrawFocusMark(QPainter& painter, QRect outer) const
 {
     if (outer.isNull()) outer = rect().adjusted(0, 0, -1, -1);
-    if (outer.width() < 2 || outer.height() < 2) return;
+    if (outer.width() < 4 || outer.height() < 4) return;
     painter.save();
     painter.setBrush(Qt::NoBrush);
     painter.setPen(QPen(QColor::fromRgb(kFocusMarkColor), 1));
     painter.drawRect(outer);
-    painter.setPen(QPen(Qt::white, 1, Qt::DotLine));
     painter.drawRect(outer.adjusted(1, 1, -1, -1));
+    painter.setPen(QPen(Qt::white, 1, Qt::DotLine));
+    painter.drawRect(outer.adjusted(2, 2, -2, -2));
     painter.restore();
 }
 

@@ -3,6 +3,7 @@
 #include "imagekit/fontmapping.h"
 #include "imagekit/ximage.h"
 #include "widgets/countdownbox.h"
+#include "widgets/messagebox.h"
 
 #include <QApplication>
 #include <QColorDialog>
@@ -39,7 +40,7 @@ QMessageBox::Icon BoxIcon(int icon)
 
 int CWidgetUiServices::MessageBox(const QString& text, const QString& caption, int buttons, int icon)
 {
-    QMessageBox box(BoxIcon(icon), caption.isEmpty() ? QApplication::applicationDisplayName() : caption, text,
+    CMessageBox box(BoxIcon(icon), caption.isEmpty() ? QApplication::applicationDisplayName() : caption, text,
                     QMessageBox::NoButton, Owner());
     switch (buttons) {
     case kMbOkCancel:

@@ -29,7 +29,7 @@ template <class Condition> bool WaitUntil(Condition condition, int milliseconds 
 // outlives what `act` refers to.
 template <class T>
 void WhenItShows(QObject* scope, std::function<T*()> find, std::function<void(T*)> act,
-                 int milliseconds = 10000)
+                 int milliseconds = kEventWaitMs)
 {
     auto* poll = new QTimer(scope);
     auto timer = std::make_shared<QElapsedTimer>();

@@ -30,7 +30,7 @@
 namespace {
 
 // A window manager on a loaded machine can take longer than the default 5 s to map a window.
-constexpr int kExposeMs = 30000;
+constexpr int kExposeMs = kEventWaitMs;
 
 CXvfbDisplay* g_pDisplay = nullptr;
 
@@ -76,7 +76,7 @@ protected:
         env.insert(QStringLiteral("DISPLAY"), g_pDisplay->Display());
         m_wm.setProcessEnvironment(env);
         m_wm.start(program, {});
-        ASSERT_TRUE(m_wm.waitForStarted(10000));
+        ASSERT_TRUE(m_wm.waitForStarted(kEventWaitMs));
         // Managing: its own check window is there (it makes that once it has taken the screen).
         // Windows of this process have names too, so the manager's class is what tells.
         const QString wmClass = QString::fromLatin1(name);

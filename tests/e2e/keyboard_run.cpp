@@ -36,7 +36,7 @@
 
 namespace {
 
-constexpr int kStepMs = 30000;
+constexpr int kStepMs = kEventWaitMs;
 constexpr int kPictureTime = 7; // the display time typed for the second picture
 
 // Keys as the keyboard sends them: to the open menu, else to the focus widget of the active window.
@@ -206,6 +206,9 @@ void SetTimeAndTransition(CKeyboard& keys)
         << "Enter on the list did not apply the transition";
     EXPECT_EQ(show.GetImage(0)->m_setting.m_effect.Transition().GetType(), firstBefore);
     EXPECT_EQ(show.GetImage(2)->m_setting.m_effect.Transition().GetType(), lastBefore);
+    // The focus stays where the command was given, so the next arrow moves in the list.
+    QTest::qWait(100);
+    EXPECT_TRUE(list.hasFocus()) << "the focus is on " << CKeyboard::FocusName();
     keys.Shot(QStringLiteral("3-transition-applied"));
 }
 
@@ -298,7 +301,7 @@ TEST(KeyboardRun, AWholeSlideshowWithTheKeyboardAlone)
         QTimer::singleShot(0, &dialog, [&] {
             CKeyboard keys(dialog);
             [&] {
-                ASSERT_TRUE(QTest::qWaitForWindowExposed(&dialog));
+                ASSERT_TRUE(QTest::qWaitForWindowExposed(&dialog, kEventWaitMs));
                 EXPECT_EQ(QGuiApplication::platformName(), QStringLiteral("xcb"));
                 CKeyboard::Activate(&dialog);
                 ImportAFolder(keys, sandbox.Root() + QStringLiteral("/pictures"));

@@ -39,7 +39,7 @@ namespace {
 
 const QString kGallery = GalleryDir();
 // How long a step may take on a loaded machine.
-constexpr int kStepMs = 30000;
+constexpr int kStepMs = kEventWaitMs;
 
 // Drives the main window step by step; every step waits for what it started to show.
 class CUserSession
@@ -67,7 +67,7 @@ public:
         Click(popup == 0 ? IDC_MAIN_PROJECT : IDC_MAIN_HELP);
         QMenu* menu = m_dialog.OpenPopup();
         ASSERT_NE(menu, nullptr);
-        ASSERT_TRUE(QTest::qWaitForWindowExposed(menu));
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(menu, kEventWaitMs));
         for (QAction* action : menu->actions()) {
             if (action->data().toInt() != id) continue;
             QTest::mouseClick(menu, Qt::LeftButton, {}, menu->actionGeometry(action).center());
@@ -231,7 +231,7 @@ void BuildTheProject(CUserSession& user)
     });
     user.Click(IDC_PHOTOS_IMPORT, &photos);
     ASSERT_TRUE(
-        WaitUntil([&] { return g_Project.GetSlideshowCount() == 2 && !photos.IsImporting(); }, 30000));
+        WaitUntil([&] { return g_Project.GetSlideshowCount() == 2 && !photos.IsImporting(); }, kEventWaitMs));
     EXPECT_EQ(g_Project.GetSlideshow(1)->GetImageCount(), 2);
 
     // Back on the first slideshow: its second picture turned right, its first given a text.
@@ -239,8 +239,7 @@ void BuildTheProject(CUserSession& user)
     photos.RefreshPictures();
     CPhotoThumbnailList& list = photos.ThumbnailList();
     // The picture commands wait for the thumbnails, as the user does.
-    ASSERT_TRUE(
-        WaitUntil([&] { return list.count() == 3 && !list.IsBusy(); }, kStepMs));
+    ASSERT_TRUE(WaitUntil([&] { return list.count() == 3 && !list.IsBusy(); }, kStepMs));
     QTest::mouseClick(list.viewport(), Qt::LeftButton, {}, list.visualItemRect(list.item(1)).center());
     user.Click(IDC_PHOTOS_ROTATE_RIGHT, &photos);
     ASSERT_TRUE(WaitUntil([&] { return !list.IsBusy(); }, kStepMs));
@@ -412,7 +411,7 @@ TEST(MainWindowRun, AUserBuildsSavesOpensAndMakesVideos)
         QTimer::singleShot(0, &dialog, [&] {
             CUserSession user(dialog, *ui, sandbox);
             [&] {
-                ASSERT_TRUE(QTest::qWaitForWindowExposed(&dialog));
+                ASSERT_TRUE(QTest::qWaitForWindowExposed(&dialog, kEventWaitMs));
                 user.Shot(QStringLiteral("0-start"));
                 BuildTheProject(user);
                 if (testing::Test::HasFatalFailure()) return;

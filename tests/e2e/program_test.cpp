@@ -42,7 +42,7 @@ protected:
     {
         process.setProcessEnvironment(m_sandbox.Environment(display));
         process.start(m_sandbox.Executable(), {});
-        ASSERT_TRUE(process.waitForStarted(10000));
+        ASSERT_TRUE(process.waitForStarted(kEventWaitMs));
     }
     static bool Finished(QProcess& process)
     {
@@ -59,7 +59,7 @@ protected:
             if (!query) {
                 RunXdotool(display, {"windowfocus", "--sync", QString::number(window)});
                 RunXdotool(display, {"key", "--clearmodifiers", "Escape"});
-                query = WaitForWindow(display, QStringLiteral("Query"), 10000);
+                query = WaitForWindow(display, QStringLiteral("Query"), kEventWaitMs);
             }
             if (!query) continue;
             RunXdotool(display, {"windowfocus", "--sync", QString::number(query)});
@@ -256,7 +256,7 @@ TEST_P(DisplayCheck, SaysWhyAndEnds)
     QProcess program;
     program.setProcessEnvironment(env);
     program.start(m_sandbox.Executable(), {});
-    ASSERT_TRUE(program.waitForStarted(10000));
+    ASSERT_TRUE(program.waitForStarted(kEventWaitMs));
     ASSERT_TRUE(program.waitForFinished(kEventWaitMs));
     const QString said = QString::fromLocal8Bit(program.readAllStandardError());
     EXPECT_EQ(program.exitStatus(), QProcess::NormalExit) << said.toStdString();
@@ -339,7 +339,7 @@ TEST_P(SignalRun, ClosesAfterStoppingTheRunAndLeavesNothing)
         args << WriteNoisyPicture(m_sandbox.Root() + QString("/pictures/p%1.jpg").arg(i), i + 1, 640, 480);
     m_first.setProcessEnvironment(m_sandbox.Environment(m_display.Display()));
     m_first.start(TM_SIGNAL_RUN, args);
-    ASSERT_TRUE(m_first.waitForStarted(10000));
+    ASSERT_TRUE(m_first.waitForStarted(kEventWaitMs));
     const QString temp = LineStartingWith("TEMP ", 60000).mid(5);
     ASSERT_FALSE(temp.isEmpty()) << m_seen.join(" | ").toStdString();
     ASSERT_FALSE(LineStartingWith("ENCODING", 120000).isEmpty())

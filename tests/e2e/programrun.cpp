@@ -24,7 +24,7 @@ CXvfbDisplay::CXvfbDisplay()
     m_server.start(xvfb, {QStringLiteral("-displayfd"), QStringLiteral("1"), QStringLiteral("-screen"),
                           QStringLiteral("0"), QStringLiteral("1280x1024x24"), QStringLiteral("-noreset"),
                           QStringLiteral("-nolisten"), QStringLiteral("tcp")});
-    if (!m_server.waitForStarted(10000)) return;
+    if (!m_server.waitForStarted(kEventWaitMs)) return;
     QElapsedTimer timer;
     timer.start();
     QByteArray out;
@@ -62,7 +62,7 @@ CWestonDisplay::CWestonDisplay(const QString& runtimeFolder, const QString& logF
                    {QStringLiteral("--backend=headless-backend.so"), "--socket=" + socket,
                     QStringLiteral("--width=1280"), QStringLiteral("--height=1024"),
                     QStringLiteral("--idle-time=0"), QStringLiteral("--no-config"), "--log=" + logFile});
-    if (!m_server.waitForStarted(10000)) return;
+    if (!m_server.waitForStarted(kEventWaitMs)) return;
     // The socket is made and listened on once weston is up; it ends at once when it cannot start.
     const QString path = runtimeFolder + QLatin1Char('/') + socket;
     QElapsedTimer timer;
@@ -160,7 +160,7 @@ QByteArray RunXdotool(const QString& display, const QStringList& args, bool* ok)
     env.insert(QStringLiteral("DISPLAY"), display);
     process.setProcessEnvironment(env);
     process.start(QStringLiteral("xdotool"), args);
-    const bool finished = process.waitForStarted(5000) && process.waitForFinished(15000);
+    const bool finished = process.waitForStarted(kEventWaitMs) && process.waitForFinished(kEventWaitMs);
     if (ok) *ok = finished && process.exitStatus() == QProcess::NormalExit && process.exitCode() == 0;
     return process.readAllStandardOutput();
 }

@@ -78,13 +78,20 @@ CArgs ParseArgs(int argc, char** argv)
             continue;
         }
         ++i;
-        if (arg == "--seed") args.m_nSeed = value.toUInt();
-        else if (arg == "--seconds") args.m_nSeconds = value.toInt();
-        else if (arg == "--round") args.m_nRound = value.toInt();
-        else if (arg == "--ms") args.m_nMilliseconds = value.toInt();
-        else if (arg == "--root") args.m_strRoot = QString::fromLocal8Bit(value);
-        else if (arg == "--stall-after") args.m_nStallAfterMs = value.toInt();
-        else if (arg == "--program") args.m_strProgram = QString::fromLocal8Bit(value);
+        if (arg == "--seed")
+            args.m_nSeed = value.toUInt();
+        else if (arg == "--seconds")
+            args.m_nSeconds = value.toInt();
+        else if (arg == "--round")
+            args.m_nRound = value.toInt();
+        else if (arg == "--ms")
+            args.m_nMilliseconds = value.toInt();
+        else if (arg == "--root")
+            args.m_strRoot = QString::fromLocal8Bit(value);
+        else if (arg == "--stall-after")
+            args.m_nStallAfterMs = value.toInt();
+        else if (arg == "--program")
+            args.m_strProgram = QString::fromLocal8Bit(value);
         else {
             std::fprintf(stderr, "usage: random_input_run --seed N [--seconds S] [--stall-after MS]\n");
             std::exit(2);
@@ -102,8 +109,9 @@ CRandomFixtures Fixtures(const QString& root)
 {
     const QString home = Home(root);
     CRandomFixtures f;
-    f.m_pictures = {home + "/Pictures/blue.jpg", home + "/Pictures/wide.jpg", home + "/Pictures/tall.png",
-                    home + "/Pictures/tiny.bmp", home + "/Pictures/trip/a.jpg", home + "/Pictures/trip/b.jpg"};
+    f.m_pictures = {home + "/Pictures/blue.jpg",   home + "/Pictures/wide.jpg",
+                    home + "/Pictures/tall.png",   home + "/Pictures/tiny.bmp",
+                    home + "/Pictures/trip/a.jpg", home + "/Pictures/trip/b.jpg"};
     f.m_music = {home + "/Music/long.wav", home + "/Music/short.wav"};
     f.m_strProjectFolder = home + "/Projects";
     f.m_folders = {home + "/Videos", home + "/Pictures", home + "/Pictures/trip"};
@@ -178,7 +186,9 @@ private:
 class CHideWatch : public QObject
 {
 public:
-    CHideWatch(QObject& parent, std::function<void()> onHide) : QObject(&parent), m_onHide(std::move(onHide)) {}
+    CHideWatch(QObject& parent, std::function<void()> onHide) : QObject(&parent), m_onHide(std::move(onHide))
+    {
+    }
     bool eventFilter(QObject*, QEvent* event) override
     {
         if (event->type() == QEvent::Hide) m_onHide();
@@ -213,7 +223,8 @@ int RunChild(int argc, char** argv, const CArgs& args)
     const CRandomFixtures fixtures = Fixtures(args.m_strRoot);
     CActionTrail trail(args.m_strRoot + QStringLiteral("/trail.txt"));
     const unsigned seed = args.m_nSeed * 1000u + unsigned(args.m_nRound);
-    trail.Write(QStringLiteral("round %1 (seed %2), %3 ms").arg(args.m_nRound).arg(seed).arg(args.m_nMilliseconds));
+    trail.Write(
+        QStringLiteral("round %1 (seed %2), %3 ms").arg(args.m_nRound).arg(seed).arg(args.m_nMilliseconds));
     auto ui = std::make_shared<CRandomUi>(seed, fixtures, trail);
     SetPowerOffService(std::make_shared<CNoPowerOff>(trail));
     SetOpenFolderHook([&trail](const QString& folder) {
@@ -292,10 +303,10 @@ QString RunRound(const CArgs& args, const CProgramSandbox& sandbox, const QStrin
     child.setProcessEnvironment(ChildEnvironment(sandbox, display));
     child.setProcessChannelMode(QProcess::MergedChannels);
     child.start(QCoreApplication::applicationFilePath(),
-                {"--child", "--seed", QString::number(args.m_nSeed), "--round", QString::number(round), "--ms",
-                 QString::number(milliseconds), "--root", sandbox.Root(), "--program", sandbox.ProgramFolder(),
-                 "--stall-after", QString::number(args.m_nStallAfterMs)});
-    if (!child.waitForStarted(10000)) return QStringLiteral("the program did not start");
+                {"--child", "--seed", QString::number(args.m_nSeed), "--round", QString::number(round),
+                 "--ms", QString::number(milliseconds), "--root", sandbox.Root(), "--program",
+                 sandbox.ProgramFolder(), "--stall-after", QString::number(args.m_nStallAfterMs)});
+    if (!child.waitForStarted(kEventWaitMs)) return QStringLiteral("the program did not start");
     // Generous: a start and an end under the sanitizers take their time.
     const int limitMs = milliseconds + 120000;
     QElapsedTimer clock;
@@ -316,8 +327,8 @@ QString RunRound(const CArgs& args, const CProgramSandbox& sandbox, const QStrin
     const QByteArray rest = child.readAll();
     std::fwrite(rest.constData(), 1, size_t(rest.size()), stdout);
     output += rest;
-    for (const char* report : {"ERROR: AddressSanitizer", "runtime error:", "WARNING: ThreadSanitizer",
-                               "ERROR: LeakSanitizer"})
+    for (const char* report :
+         {"ERROR: AddressSanitizer", "runtime error:", "WARNING: ThreadSanitizer", "ERROR: LeakSanitizer"})
         if (output.contains(report)) return QStringLiteral("a sanitizer report (%1)").arg(report);
     if (child.exitStatus() == QProcess::CrashExit) return QStringLiteral("the program crashed");
     *closedByInput = child.exitCode() == kClosedByInput;
@@ -365,7 +376,8 @@ int RunParent(const CArgs& args)
         if (!closedByInput) break;
     }
     const QStringList all = LastLines(trail, 1 << 30);
-    const auto actions = std::count_if(all.begin(), all.end(), [](const QString& l) { return l.contains(" #"); });
+    const auto actions =
+        std::count_if(all.begin(), all.end(), [](const QString& l) { return l.contains(" #"); });
     std::printf("random input: seed %u passed: %d rounds, %lld actions in %.0f s\n", args.m_nSeed, round,
                 qlonglong(actions), clock.elapsed() / 1000.0);
     return 0;

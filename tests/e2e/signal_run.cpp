@@ -7,6 +7,7 @@
 #include "model/projectdocument.h"
 #include "model/slideshow.h"
 #include "resourceids.h"
+#include "support/eventwait.h"
 #include "support/fakeui.h"
 
 #include <QDir>
@@ -40,7 +41,7 @@ void StartTheRun(CMainDialog& dialog, const QString& output, const QStringList& 
     show->EndAddImages();
     g_Project.m_defaultSetting.m_strOutputFolder = output;
     Say("TEMP " + g_Project.m_defaultSetting.m_strTempFolder);
-    if (!QTest::qWaitForWindowExposed(&dialog, 30000)) Say("the main window did not show");
+    if (!QTest::qWaitForWindowExposed(&dialog, kEventWaitMs)) Say("the main window did not show");
     QWidget* bar = dialog.findChild<QWidget*>(QString::number(IDC_PAGE_BAR));
     const int cell = bar->width() / 4;
     QTest::mouseClick(bar, Qt::LeftButton, {},

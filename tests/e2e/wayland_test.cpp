@@ -97,7 +97,7 @@ protected:
         // A file rather than a pipe: the trace is long, and a pipe nobody drains would stop the program.
         m_program.setStandardErrorFile(TraceFile());
         m_program.start(m_sandbox.Executable(), {});
-        ASSERT_TRUE(m_program.waitForStarted(10000));
+        ASSERT_TRUE(m_program.waitForStarted(kEventWaitMs));
         ASSERT_TRUE(m_trace.open(QIODevice::ReadOnly | QIODevice::Text));
     }
     // Reads the trace as the program writes it until `done` holds, the program ends or the time is up.

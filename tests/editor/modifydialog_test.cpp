@@ -8,6 +8,7 @@
 #include "editorfixture.h"
 #include "skin/skinlibrary.h"
 #include "support/buttontextfit.h"
+#include "support/eventwait.h"
 #include "support/gallerydir.h"
 
 #include <QComboBox>
@@ -425,7 +426,7 @@ TEST_F(ModifyDialog, EnterAndEscapeAtTheFocusEndTheDialogButNotInsideAPage)
             dialog.SetPicture(picture, 0);
             dialog.show();
             QApplication::setActiveWindow(&dialog);
-            ASSERT_TRUE(QTest::qWaitForWindowActive(&dialog));
+            ASSERT_TRUE(QTest::qWaitForWindowActive(&dialog, kEventWaitMs));
             QWidget* focus = dialog.focusWidget();
             ASSERT_NE(focus, nullptr);
             EXPECT_FALSE(dialog.Tabs()->isAncestorOf(focus)) << focus->metaObject()->className();
@@ -626,7 +627,7 @@ TEST_F(ModifyDialog, OpensWithinTheScreenWithEveryControlInside)
     CModifyDialog dialog(nullptr, g_Project);
     dialog.SetPicture(MakeSlideshow(1)->GetImage(0), 0);
     dialog.show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(&dialog));
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&dialog, kEventWaitMs));
     const QRect available = dialog.screen()->availableGeometry();
     EXPECT_LE(dialog.width(), available.width());
     EXPECT_LE(dialog.height(), available.height());
@@ -667,7 +668,7 @@ TEST_F(SkinnedModifyDialog, EveryButtonFitsItsTextOnABlackField)
     CModifyDialog dialog(m_page.get(), g_Project);
     dialog.SetPicture(MakeSlideshow(1)->GetImage(0), 0);
     dialog.show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(&dialog));
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&dialog, kEventWaitMs));
     ASSERT_FALSE(dialog.styleSheet().isEmpty()) << "the dialog was not skinned";
     CEditorDriver drive(dialog);
     for (int tab = 0; tab < 3; ++tab) {
@@ -687,7 +688,7 @@ TEST_F(SkinnedModifyDialog, Gallery)
     CModifyDialog dialog(m_page.get(), g_Project);
     dialog.SetPicture(MakeSlideshow(1)->GetImage(0), 0);
     dialog.show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(&dialog));
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&dialog, kEventWaitMs));
     CEditorDriver drive(dialog);
     drive.AddDecoration(0);
     const char* names[] = {"modifydialog_skinned_transform", "modifydialog_skinned_addtext",
@@ -708,7 +709,7 @@ TEST_F(ModifyDialog, Gallery)
     dialog.show();
     // As it opens: the focus on its first own control.
     QApplication::setActiveWindow(&dialog);
-    ASSERT_TRUE(QTest::qWaitForWindowActive(&dialog));
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&dialog, kEventWaitMs));
     EXPECT_TRUE(dialog.grab().toImage().save(gallery + "/modifydialog_opened.png"));
     CEditorDriver drive(dialog);
     drive.AddDecoration(0);

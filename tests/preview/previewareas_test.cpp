@@ -136,7 +136,7 @@ TEST_F(PreviewTest, TheSlideshowPreviewPlaysTheProjectsMusic)
     EXPECT_EQ(QGuiApplication::overrideCursor(), nullptr);
 
     // 1 s of fade-in, then the second picture's 1 s transition: it ends by itself.
-    ASSERT_TRUE(WaitFor([] { return !IsPreviewRunning(); }, 10000));
+    ASSERT_TRUE(WaitFor([] { return !IsPreviewRunning(); }, kEventWaitMs));
     ASSERT_TRUE(WaitFor([&] { return m_main.m_nStopAudio == 1; }));
     EXPECT_FALSE(g_Project.IsMusicPreviewPlaying());
     // Back to the still: the second slideshow's first picture.

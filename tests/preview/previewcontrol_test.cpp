@@ -186,7 +186,7 @@ TEST_F(PreviewTest, ARequestDeletedWhileThePreviewPlaysIsNotRead)
     args.reset();
     transition.reset();
     const int before = area.FramesTaken();
-    EXPECT_TRUE(WaitFor([&] { return !IsPreviewRunning(); }, 10000)) << "the preview ends by itself";
+    EXPECT_TRUE(WaitFor([&] { return !IsPreviewRunning(); }, kEventWaitMs)) << "the preview ends by itself";
     EXPECT_GT(area.FramesTaken(), before);
 }
 

@@ -53,7 +53,7 @@ TEST_F(PreviewTest, GalleryOfThePreviewAreas)
         Save(slideshowArea, "slideshowpreview_still" + suffix);
         ASSERT_EQ(slideshowArea.StartSlideshowPreview(), 0);
         // In the second picture's transition: 4 s of the first picture, then 1 s into the transition.
-        ASSERT_TRUE(WaitFor([&] { return slideshowArea.FramesTaken() >= 150; }, 10000));
+        ASSERT_TRUE(WaitFor([&] { return slideshowArea.FramesTaken() >= 150; }, kEventWaitMs));
         Save(slideshowArea, "slideshowpreview_frame" + suffix);
         StopSlideshowPreview(g_Project);
         g_Project.RemoveAllSlideshows();

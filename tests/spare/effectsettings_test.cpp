@@ -13,6 +13,7 @@
 #include "resourceids.h"
 #include "spare/effectsettingdialog.h"
 #include "spare/slideshowtimingpage.h"
+#include "support/eventwait.h"
 #include "support/picturefile.h"
 #include "widgets/recordingui.h"
 #include "widgets/skinbutton.h"
@@ -207,7 +208,7 @@ TEST_F(EffectSettings, ChoosingAnyTransitionPreviewsADefaultClockUntilEnd)
         EXPECT_EQ(shown->GetValues(), std::make_pair(2, 1));
     }
     auto* area = Control<CTransitionPreviewStatic>(&dialog, IDC_EFFECT_SETTING_PREVIEW);
-    QTRY_VERIFY_WITH_TIMEOUT(area->FramesTaken() > 3, 5000);
+    QTRY_VERIFY_WITH_TIMEOUT(area->FramesTaken() > 3, kEventWaitMs);
     EXPECT_TRUE(dialog.grab().save(kGalleryDir + "/effectsettingdialog_preview.png"));
     Click(&dialog, IDC_EFFECT_SETTING_END);
     EXPECT_FALSE(IsPreviewRunning());

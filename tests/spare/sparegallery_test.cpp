@@ -4,6 +4,7 @@
 #include "resourceids.h"
 #include "spare/drawhelpers.h"
 #include "spare/sparecontrols.h"
+#include "support/eventwait.h"
 #include "widgets/bitmapresource.h"
 #include "widgets/galleryshot.h"
 #include "widgets/recordingui.h"
@@ -33,7 +34,7 @@ TEST_F(SpareGallery, GlassBarAndShadeButtons)
     ASSERT_TRUE(QDir().mkpath(folder));
     ASSERT_TRUE(bar.SetDiskFolder(folder));
     dialog.show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(&dialog));
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&dialog, kEventWaitMs));
     SaveWidget(&bar, "glassbar_disk");
 
     struct Shade

@@ -1,4 +1,5 @@
 #include "support/mediaprobe.h"
+#include "support/eventwait.h"
 
 #include <QDataStream>
 #include <QDir>
@@ -30,7 +31,7 @@ QByteArray RunTool(const QString& program, const QStringList& args, bool* ok)
 {
     QProcess process;
     process.start(program, args);
-    const bool started = process.waitForStarted(10000);
+    const bool started = process.waitForStarted(kEventWaitMs);
     process.closeWriteChannel();
     const bool finished = started && process.waitForFinished(300000);
     if (ok) *ok = finished && process.exitStatus() == QProcess::NormalExit && process.exitCode() == 0;

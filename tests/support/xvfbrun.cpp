@@ -23,7 +23,7 @@ QString StartServer(QProcess& server, const QString& screen)
     server.start(xvfb, {QStringLiteral("-displayfd"), QStringLiteral("1"), QStringLiteral("-screen"),
                         QStringLiteral("0"), screen + QStringLiteral("x24"), QStringLiteral("-noreset"),
                         QStringLiteral("-nolisten"), QStringLiteral("tcp")});
-    if (!server.waitForStarted(10000)) return {};
+    if (!server.waitForStarted(60000)) return {};
     QElapsedTimer timer;
     timer.start();
     QByteArray out;
@@ -117,7 +117,7 @@ int main(int argc, char** argv)
         // The test's first window must meet the manager, not be mapped before it takes over.
         QElapsedTimer timer;
         timer.start();
-        while (manager.waitForStarted(10000) && !ManagerRunning(display) && timer.elapsed() < 30000)
+        while (manager.waitForStarted(60000) && !ManagerRunning(display) && timer.elapsed() < 60000)
             manager.waitForFinished(100);
         if (!ManagerRunning(display)) std::fprintf(stderr, "tm_xvfbrun: openbox did not take the display\n");
     }

@@ -1,3 +1,4 @@
+#include "support/eventwait.h"
 #include "widgets/colorbutton.h"
 #include "widgets/dialogunits.h"
 #include "widgets/screenfit.h"
@@ -87,7 +88,7 @@ TEST_P(FitToScreen, DialogLargerThanTheScreenIsScaledToFitAndStaysUsable)
 
     const double factor = FitWindowToScreen(&dialog);
     dialog.show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(&dialog));
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&dialog, kEventWaitMs));
     if (!c.shrinks) {
         EXPECT_EQ(factor, 1.0);
         EXPECT_EQ(dialog.size(), size);

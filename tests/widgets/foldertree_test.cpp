@@ -1,4 +1,5 @@
 #include "recordingui.h"
+#include "support/eventwait.h"
 #include "support/gallerydir.h"
 #include "widgets/filepicker.h"
 #include "widgets/foldertree.h"
@@ -34,7 +35,7 @@ protected:
         m_tree->SetDesktopEntries({{"root", m_root, {}, false, false}, {"Computer", {}, {}, true, true}});
         m_tree->FillFromDesktop();
         m_tree->show();
-        ASSERT_TRUE(QTest::qWaitForWindowExposed(m_tree.get()));
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(m_tree.get(), kEventWaitMs));
     }
 
     QTreeWidgetItem* Item(const QString& relative) const
@@ -145,7 +146,8 @@ TEST_F(FolderTree, LinkLoopIsShownButNeverEnteredAndEachFolderIsCollectedOnce)
 TEST_F(FolderTree, SubfoldersComeInNameOrderAndAreImportedSo)
 {
     // Made out of order, so the directory's own order is not the one asked for.
-    for (const char* dir : {"order/img018", "order/10", "order/trip a", "order/2", "order/Trip B", "order/img014"})
+    for (const char* dir :
+         {"order/img018", "order/10", "order/trip a", "order/2", "order/Trip B", "order/img014"})
         ASSERT_TRUE(QDir().mkpath(m_root + "/" + dir));
     // Filled again, so the new folder is enumerated; the first folder opens.
     m_tree->SetDesktopEntries({{"order", m_root + "/order", {}, false, false}});

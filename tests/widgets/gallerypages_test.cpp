@@ -2,6 +2,7 @@
 // <build>/gallery/<control>_<state>.png, for a person to look at.
 #include "galleryshot.h"
 #include "recordingui.h"
+#include "support/eventwait.h"
 #include "widgets/balloontip.h"
 #include "widgets/foldertree.h"
 #include "widgets/hyperlink.h"
@@ -61,7 +62,7 @@ TEST_F(GalleryPages, Hyperlink)
     CHyperlinkStatic link(&host, "www.example.com", "http://www.example.com/");
     link.move(10, 10);
     host.show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(&host));
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&host, kEventWaitMs));
     SaveWidget(&host, "hyperlink_link");
     QCursor::setPos(link.mapToGlobal(link.rect().center()));
     QTest::mouseMove(&link, link.rect().center());
@@ -86,7 +87,7 @@ TEST_F(GalleryPages, FolderTree)
         {{"Pictures", root + "/Pictures", {}, true, false}, {"Computer", {}, {}, true, true}});
     tree.FillFromDesktop();
     tree.show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(&tree));
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&tree, kEventWaitMs));
     SaveWidget(&tree, "foldertree_unchecked");
     QTreeWidgetItem* holiday = tree.FindItemByPath(root + "/Pictures/Holiday 2025");
     ASSERT_TRUE(holiday);
@@ -112,7 +113,7 @@ TEST_F(GalleryPages, PageTab)
             tab.AddPage(title, 0, page);
         }
         host.show();
-        ASSERT_TRUE(QTest::qWaitForWindowExposed(&host));
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&host, kEventWaitMs));
         const QString name = style == 0 ? "top" : (style == CPageTabCtrl::kTcsBottom ? "bottom" : "left");
         SaveWidget(&host, "pagetab_" + name + "_first");
         tab.ActivatePage(1);

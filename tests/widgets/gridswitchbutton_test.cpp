@@ -1,3 +1,4 @@
+#include "support/eventwait.h"
 #include "support/gallerydir.h"
 #include "widgets/bitmapresource.h"
 #include "widgets/gridswitchbutton.h"
@@ -234,7 +235,7 @@ TEST_F(PageBarTest, FocusMarkFramesTheCurrentCell)
     QApplication::setActiveWindow(&m_dialog);
     m_bar->SelectCell(0);
     m_bar->setFocus(Qt::TabFocusReason);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return m_bar->hasFocus(); }));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return m_bar->hasFocus(); }, kEventWaitMs));
     QTest::keyClick(m_bar, Qt::Key_Right);
     const QImage shown = GrabInParent(m_bar);
     const QRect cell = CGridSwitchButton::CellRect(1, m_bar->size(), 4).adjusted(1, 1, -1, -1);

@@ -1,4 +1,5 @@
 #include "recordingui.h"
+#include "support/eventwait.h"
 #include "widgets/hyperlink.h"
 
 #include <QTest>
@@ -153,7 +154,7 @@ TEST_F(Hyperlink, UnderlineAndHoverColourOnlyWhileThePointerIsOver)
     CHyperlinkStatic link(&window, "Tavin Morvane home", "http://example.com");
     link.move(20, 20);
     window.show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window, kEventWaitMs));
     EXPECT_FALSE(link.IsUnderlined());
 
     // The pointer may still rest where an earlier test left it over a link: a move to the same place

@@ -1,4 +1,5 @@
 #include "recordingui.h"
+#include "support/eventwait.h"
 #include "widgets/pagetab.h"
 
 #include <QLineEdit>
@@ -96,7 +97,7 @@ protected:
         ASSERT_EQ(m_tab->AddPage("Option", 1, m_pages[1]), 1);
         m_dialog->show();
         m_dialog->activateWindow();
-        ASSERT_TRUE(QTest::qWaitForWindowActive(m_dialog.get()));
+        ASSERT_TRUE(QTest::qWaitForWindowActive(m_dialog.get(), kEventWaitMs));
     }
     void ClickTab(int index)
     {
@@ -199,7 +200,7 @@ TEST_F(PageTab, PageCreatedFalseKeepsTheFocusedWindow)
     QLineEdit outside(m_dialog.get());
     m_dialog->show();
     m_dialog->activateWindow();
-    ASSERT_TRUE(QTest::qWaitForWindowActive(m_dialog.get()));
+    ASSERT_TRUE(QTest::qWaitForWindowActive(m_dialog.get(), kEventWaitMs));
     outside.setFocus();
     m_tab->focusFirstChild = false;
     auto* page = new CEditPage(m_dialog.get());

@@ -26,7 +26,7 @@ void FillSettingsList(CReportList& m_list)
     m_list.SetCellText(2, 1, QStringLiteral("first"));
     m_list.SetCellEdit(2, 1, 8);
     m_list.show();
-    EXPECT_TRUE(QTest::qWaitForWindowExposed(&m_list));
+    EXPECT_TRUE(QTest::qWaitForWindowExposed(&m_list, kEventWaitMs));
 }
 
 class ReportListTest : public ::testing::Test
@@ -50,7 +50,7 @@ TEST(ReportListKeys, ArrowsMoveTheRowAndTabLeaves)
     next->move(0, 200);
     host.resize(420, 240);
     host.show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(&host));
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&host, kEventWaitMs));
     FillSettingsList(*list);
     QApplication::setActiveWindow(&host);
     list->setFocus();
@@ -70,6 +70,38 @@ TEST(ReportListKeys, ArrowsMoveTheRowAndTabLeaves)
     EXPECT_TRUE(next->hasFocus()) << "Tab stayed in the list";
     QTest::keyClick(next, Qt::Key_Backtab, Qt::ShiftModifier);
     EXPECT_TRUE(list->hasFocus());
+}
+
+// A list that takes the focus by Tab with nothing selected: its first key moves (or stays) and
+// selects, Home and End as well as the arrows, as a click on that row selects it.
+TEST(ReportListKeys, TheFirstKeyAfterTheFocusSelects)
+{
+    EnsureKitsApp();
+    const struct
+    {
+        Qt::Key key;
+        int row;
+    } cases[] = {{Qt::Key_Home, 0}, {Qt::Key_End, 2}, {Qt::Key_Down, 1}, {Qt::Key_Up, 0}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.key);
+        QWidget host;
+        auto* before = new QLineEdit(&host);
+        auto* list = new CReportList(&host);
+        list->move(0, 30);
+        host.resize(420, 240);
+        host.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&host, kEventWaitMs));
+        FillSettingsList(*list);
+        QApplication::setActiveWindow(&host);
+        before->setFocus();
+        QTest::keyClick(before, Qt::Key_Tab);
+        ASSERT_TRUE(list->hasFocus());
+        ASSERT_EQ(list->GetSelectedRow(), -1);
+        QTest::keyClick(list, c.key);
+        EXPECT_EQ(list->GetSelectedRow(), c.row);
+        EXPECT_EQ(list->currentRow(), c.row);
+        EXPECT_FALSE(list->IsEditing());
+    }
 }
 
 // Enter commits what the editor shows; Escape leaves the cell as it was.

@@ -1,5 +1,6 @@
 #include "messages/posting.h"
 #include "messages/usermessages.h"
+#include "support/eventwait.h"
 #include "support/gallerydir.h"
 #include "widgets/colorbutton.h"
 #include "widgets/skinbutton.h"
@@ -218,7 +219,8 @@ TEST_F(SkinButtonTest, DisablingMovesFocusToNextTabStop)
     QWidget::setTabOrder(before, m_button);
     QWidget::setTabOrder(m_button, after);
     m_host.activateWindow();
-    if (!QTest::qWaitForWindowActive(&m_host)) GTEST_SKIP() << "no active window on this platform";
+    if (!QTest::qWaitForWindowActive(&m_host, kEventWaitMs))
+        GTEST_SKIP() << "no active window on this platform";
     before->setFocus();
     m_button->setEnabled(false);
     EXPECT_TRUE(after->hasFocus());
@@ -251,7 +253,8 @@ TEST_F(SkinButtonTest, TabShowsAFocusMarkOnTheEdge)
     before->show();
     after->show();
     m_host.activateWindow();
-    if (!QTest::qWaitForWindowActive(&m_host)) GTEST_SKIP() << "no active window on this platform";
+    if (!QTest::qWaitForWindowActive(&m_host, kEventWaitMs))
+        GTEST_SKIP() << "no active window on this platform";
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         if (c.bitmaps) {
@@ -265,11 +268,11 @@ TEST_F(SkinButtonTest, TabShowsAFocusMarkOnTheEdge)
         }
         m_button->setText(c.caption);
         before->setFocus(Qt::OtherFocusReason);
-        ASSERT_TRUE(QTest::qWaitFor([&] { return before->hasFocus(); }, 5000));
+        ASSERT_TRUE(QTest::qWaitFor([&] { return before->hasFocus(); }, kEventWaitMs));
         const QImage unfocused = Grab();
 
         QTest::keyClick(before, Qt::Key_Tab);
-        ASSERT_TRUE(QTest::qWaitFor([&] { return m_button->hasFocus(); }, 5000))
+        ASSERT_TRUE(QTest::qWaitFor([&] { return m_button->hasFocus(); }, kEventWaitMs))
             << "waited for the button to take the focus; it is on "
             << (QApplication::focusWidget() ? QApplication::focusWidget()->metaObject()->className()
                                             : "nothing");
@@ -278,16 +281,18 @@ TEST_F(SkinButtonTest, TabShowsAFocusMarkOnTheEdge)
         focused.save(GalleryDir() + "/" + c.name + "_on.png");
         EXPECT_NE(focused, unfocused);
         const int w = focused.width(), h = focused.height();
-        // The mark runs round the whole edge in the skin's accent colour; the inside is unchanged.
-        for (const QPoint edge :
-             {QPoint(0, h / 2), QPoint(w - 1, h / 2), QPoint(w / 2, 0), QPoint(w / 2, h - 1)}) {
-            EXPECT_EQ(focused.pixel(edge), CSkinButton::kFocusMarkColor) << edge.x() << "," << edge.y();
-            EXPECT_NE(unfocused.pixel(edge), CSkinButton::kFocusMarkColor) << edge.x() << "," << edge.y();
-        }
+        // The mark runs round the whole edge in the skin's accent colour, two pixels wide as the
+        // storyboard's frame (a single line is lost on the light page); the inside is unchanged.
+        for (int in = 0; in < 2; ++in)
+            for (const QPoint edge : {QPoint(in, h / 2), QPoint(w - 1 - in, h / 2), QPoint(w / 2, in),
+                                      QPoint(w / 2, h - 1 - in)}) {
+                EXPECT_EQ(focused.pixel(edge), CSkinButton::kFocusMarkColor) << edge.x() << "," << edge.y();
+                EXPECT_NE(unfocused.pixel(edge), CSkinButton::kFocusMarkColor) << edge.x() << "," << edge.y();
+            }
         EXPECT_EQ(focused.copy(3, 3, w - 6, h - 6), unfocused.copy(3, 3, w - 6, h - 6));
 
         QTest::keyClick(m_button, Qt::Key_Tab);
-        ASSERT_TRUE(QTest::qWaitFor([&] { return after->hasFocus(); }, 5000));
+        ASSERT_TRUE(QTest::qWaitFor([&] { return after->hasFocus(); }, kEventWaitMs));
         EXPECT_EQ(Grab(), unfocused) << "the mark leaves with the focus";
     }
     delete before;

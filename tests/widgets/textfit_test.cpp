@@ -1,4 +1,5 @@
 #include "kitstestapp.h"
+#include "support/eventwait.h"
 #include "widgets/reportlist.h"
 #include "widgets/textfit.h"
 
@@ -35,8 +36,10 @@ TEST_P(ElideAtWordEndCase, EndsAtAWordOrCutsALoneWord)
     const int room = metrics.horizontalAdvance(QString::fromUtf8(c.roomOf));
     const QString shown = ElideAtWordEnd(QString::fromUtf8(c.text), metrics, room);
     EXPECT_LE(metrics.horizontalAdvance(shown), room);
-    if (*c.shown) EXPECT_EQ(shown, QString::fromUtf8(c.shown));
-    else EXPECT_TRUE(shown.endsWith(QChar(0x2026))) << shown.toStdString();
+    if (*c.shown)
+        EXPECT_EQ(shown, QString::fromUtf8(c.shown));
+    else
+        EXPECT_TRUE(shown.endsWith(QChar(0x2026))) << shown.toStdString();
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -69,7 +72,7 @@ TEST(ReportListText, LongCellTextsEndAtAWordAndFitsItsText)
     list.InsertRow(0, QStringLiteral("a.jpg"));
     list.SetCellText(0, 1, QStringLiteral("Diagonal sweep"));
     list.show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(&list));
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&list, kEventWaitMs));
     SaveToGallery(&list, QStringLiteral("reportlist_word_end"));
     // The word-end text is what the delegate draws: the cell's right part stays empty.
     const QImage cell = PaintedCell(list, 1);
@@ -109,7 +112,7 @@ QString ToolTipAt(QWidget* widget, QPoint pos)
 {
     // The tip of an earlier request hides on a timer: the answer to this one starts without it.
     QToolTip::hideText();
-    if (!QTest::qWaitFor([] { return !QToolTip::isVisible(); }, 5000))
+    if (!QTest::qWaitFor([] { return !QToolTip::isVisible(); }, kEventWaitMs))
         ADD_FAILURE() << "the earlier tooltip '" << QToolTip::text().toStdString() << "' stayed up";
     QHelpEvent help(QEvent::ToolTip, pos, widget->mapToGlobal(pos));
     QApplication::sendEvent(widget, &help);
@@ -148,7 +151,7 @@ TEST_P(WordEndCombo, ClosedFaceEndsAtAWordWithTheWholeTextAsTipAndFitsItsText)
     combo.resize(220, 24);
     combo.addItem(QString::fromUtf8(c.text));
     combo.show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(&combo));
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&combo, kEventWaitMs));
     const QString expected = c.tip ? QString::fromUtf8(c.text) : QString();
     EXPECT_EQ(ToolTipAt(&combo, QPoint(20, 12)), expected);
     // The face's text (left of the arrow) ends with a whole word (and the ellipsis when cut): its ink
@@ -186,10 +189,10 @@ TEST(DropDown, LongListScrollsWithTheCurrentEntryInView)
     combo.setCurrentIndex(149);
     WidenDropDown(&combo);
     combo.show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(&combo));
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&combo, kEventWaitMs));
     combo.showPopup();
     QAbstractItemView* list = combo.view();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(list->window()));
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(list->window(), kEventWaitMs));
     const QRect screen = combo.screen()->availableGeometry();
     EXPECT_LE(list->window()->height(), screen.height() / 2)
         << "the list opened " << list->window()->height() << " high on a screen of " << screen.height();
@@ -209,7 +212,7 @@ TEST(ReportListText, ElidedCellShowsItsWholeTextAsTip)
     list.InsertRow(0, QStringLiteral("a.jpg"));
     list.SetCellText(0, 1, QStringLiteral("December 16 13:45:12"));
     list.show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(&list));
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&list, kEventWaitMs));
     const int y = list.rowViewportPosition(0) + list.rowHeight(0) / 2;
     const int timeX = list.horizontalHeader()->sectionViewportPosition(1) + 10;
     EXPECT_EQ(ToolTipAt(list.viewport(), QPoint(timeX, y)), QStringLiteral("December 16 13:45:12"));

@@ -1,5 +1,6 @@
 #include "imagekit/ximage.h"
 #include "kitstestapp.h"
+#include "support/eventwait.h"
 #include "widgets/richtooltip.h"
 
 #include <QHelpEvent>
@@ -39,7 +40,7 @@ TEST(RichToolTip, ShowsTheToolUnderThePointerAndHidesOnPress)
     QWidget owner;
     owner.resize(200, 100);
     owner.show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(&owner));
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&owner, kEventWaitMs));
     CRichToolTip tip(&owner);
     CRichToolTipInfo root;
     root.m_strHeader = QStringLiteral("DVD disk");

@@ -1,15 +1,21 @@
 #include "recordingui.h"
+#include "support/gallerydir.h"
+#include "widgets/countdownbox.h"
 #include "widgets/widgetuiservices.h"
 
 #include <QColorDialog>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFileDialog>
+#include <QFontDatabase>
 #include <QFontDialog>
 #include <QFontInfo>
+#include <QFontMetrics>
+#include <QGuiApplication>
 #include <QMessageBox>
 #include <QPointer>
 #include <QPushButton>
+#include <QScreen>
 #include <QTemporaryDir>
 #include <QTimer>
 #include <gtest/gtest.h>
@@ -53,7 +59,7 @@ template <typename Dialog, typename Answer> struct CDialogAnswerer
     }
 };
 
-template <typename Dialog, typename Answer> void AnswerNextDialog(Answer answer, int limitMs = 20000)
+template <typename Dialog, typename Answer> void AnswerNextDialog(Answer answer, int limitMs = kEventWaitMs)
 {
     using Answerer = CDialogAnswerer<Dialog, Answer>;
     auto state = std::make_shared<typename Answerer::State>();
@@ -82,6 +88,52 @@ TEST(WidgetUiServices, MessageBoxButtonsMapToTheirResults)
         EXPECT_EQ(ui.MessageBox("Do you want to quit?", "Query", c.buttons, kMbIconQuestion), c.result);
         EXPECT_EQ(shownText, "Do you want to quit?");
     }
+}
+
+// What a window manager's frame needs to show a title whole: the title in the desktop's title
+// font, bold as frames draw it, beside the frame's three buttons.
+int FrameTitleWidth(const QString& title)
+{
+    QFont font = QFontDatabase::systemFont(QFontDatabase::TitleFont);
+    font.setBold(true);
+    const QFontMetrics metrics(font);
+    return metrics.horizontalAdvance(title) + 3 * metrics.height();
+}
+
+// A box is at least as wide as its title needs, however short its text: the plain box and the
+// countdown box alike (the large-font and desktop runs check it at their resolutions).
+TEST(WidgetUiServices, MessageBoxIsAsWideAsItsTitleNeedsAndFitsItsText)
+{
+    EnsureApplication();
+    CWidgetUiServices ui;
+    const struct
+    {
+        const char* caption;
+        const char* text;
+    } cases[] = {{"Tavin Morvane", "Make video files successful!"},
+                 {"Tavin Morvane", "Rotate successful!"},
+                 {"Tavin Morvane", "Done"},
+                 {"A caption far longer than the line of text it stands over", "Done"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.text);
+        int width = 0;
+        AnswerNextDialog<QMessageBox>([&](QMessageBox* box) {
+            width = box->width();
+            if (&c == &cases[0]) box->grab().save(GalleryDir() + QStringLiteral("/messagebox_success.png"));
+            box->button(QMessageBox::Ok)->click();
+        });
+        EXPECT_EQ(ui.MessageBox(c.text, c.caption, kMbOk, kMbIconInformation), kIdOk);
+        EXPECT_GE(width, FrameTitleWidth(c.caption)) << c.caption;
+        EXPECT_LE(width, QGuiApplication::primaryScreen()->availableGeometry().width());
+    }
+    int width = 0;
+    AnswerNextDialog<QMessageBox>([&](QMessageBox* box) {
+        width = box->width();
+        box->button(QMessageBox::Cancel)->click();
+    });
+    const QString caption = QStringLiteral("Tavin Morvane - power off when done");
+    EXPECT_EQ(RunCountdownMessageBox(QStringLiteral("Power off?"), caption, 30), kIdCancel);
+    EXPECT_GE(width, FrameTitleWidth(caption));
 }
 
 TEST(WidgetUiServices, FolderDialogStartsAtTheFolderAndCancelGivesNothing)

@@ -123,7 +123,7 @@ protected:
         m_ui->m_openAnswer = {project};
         ClickControl(IDC_MAIN_OPEN);
         CPhotoThumbnailList& list = Dialog().PhotosPage().ThumbnailList();
-        EXPECT_TRUE(WaitUntil([&] { return !list.IsBusy(); }, 20000)) << "thumbnails";
+        EXPECT_TRUE(WaitUntil([&] { return !list.IsBusy(); }, kEventWaitMs)) << "thumbnails";
         Settle();
     }
     // Clicks the slideshow's node in the photos page's tree and waits for its thumbnails.
@@ -136,8 +136,9 @@ protected:
         tree.scrollToItem(node);
         QTest::mouseClick(tree.viewport(), Qt::LeftButton, {}, tree.visualItemRect(node).center());
         CPhotoThumbnailList& list = photos.ThumbnailList();
-        EXPECT_TRUE(WaitUntil(
-            [&] { return list.Slideshow() == g_Project.GetSlideshow(index) && !list.IsBusy(); }, 20000))
+        EXPECT_TRUE(
+            WaitUntil([&] { return list.Slideshow() == g_Project.GetSlideshow(index) && !list.IsBusy(); },
+                      kEventWaitMs))
             << index;
         Settle();
     }

@@ -1,4 +1,5 @@
 #include "app/mainwindow/maindialogfixture.h"
+#include "support/eventwait.h"
 
 #include "app/appsettings.h"
 #include "app/pages/effects/imageline.h"
@@ -97,7 +98,8 @@ TEST_F(CMainDialogTest, TabFollowsTheWindowFromTheTopAndShowsTheFocus)
 {
     CMainDialog& dialog = Dialog();
     dialog.activateWindow();
-    if (!QTest::qWaitForWindowActive(&dialog)) GTEST_SKIP() << "no active window on this platform";
+    if (!QTest::qWaitForWindowActive(&dialog, kEventWaitMs))
+        GTEST_SKIP() << "no active window on this platform";
     auto control = [&](int id) {
         return dialog.findChild<QWidget*>(ControlObjectName(id), Qt::FindDirectChildrenOnly);
     };
@@ -106,13 +108,13 @@ TEST_F(CMainDialogTest, TabFollowsTheWindowFromTheTopAndShowsTheFocus)
     ASSERT_TRUE(project && open);
     const QImage openUnfocused = open->grab().toImage();
     project->setFocus(Qt::TabFocusReason);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return project->hasFocus(); }, 5000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return project->hasFocus(); }, kEventWaitMs));
 
     QList<QWidget*> stops{project};
     for (int i = 0; i < 40; ++i) {
         QWidget* from = QApplication::focusWidget();
         QTest::keyClick(from, Qt::Key_Tab);
-        ASSERT_TRUE(QTest::qWaitFor([&] { return QApplication::focusWidget() != from; }, 5000))
+        ASSERT_TRUE(QTest::qWaitFor([&] { return QApplication::focusWidget() != from; }, kEventWaitMs))
             << "Tab left the focus on " << qPrintable(from->objectName());
         if (QApplication::focusWidget() == project) break;
         stops << QApplication::focusWidget();
@@ -302,14 +304,14 @@ TEST_F(CMainDialogTest, AfterOpenTheTreeMarksTheShownSlideshowAndCommandsActOnIt
     EXPECT_TRUE(SaveToGallery(&dialog, QStringLiteral("maindialog-photos-after-open")));
 
     // The page takes no picture command while its thumbnails are being made.
-    ASSERT_TRUE(WaitUntil([&] { return !photos.ThumbnailList().IsBusy(); }, 10000));
+    ASSERT_TRUE(WaitUntil([&] { return !photos.ThumbnailList().IsBusy(); }, kEventWaitMs));
     m_ui->m_openAnswer = {Picture(QStringLiteral("extra.jpg"), Qt::blue)};
     ClickPhotosButton(IDC_PHOTOS_ADD_PICTURE);
     EXPECT_EQ(g_Project.GetSlideshow(1)->GetImageCount(), 3) << "the shown slideshow got the picture";
     EXPECT_EQ(g_Project.GetSlideshow(0)->GetImageCount(), 3);
     EXPECT_EQ(photos.ThumbnailList().count(), 3);
 
-    ASSERT_TRUE(WaitUntil([&] { return !photos.ThumbnailList().IsBusy(); }, 10000));
+    ASSERT_TRUE(WaitUntil([&] { return !photos.ThumbnailList().IsBusy(); }, kEventWaitMs));
     m_ui->m_answers = {kIdYes};
     ClickPhotosButton(IDC_PHOTOS_DELETE_SLIDESHOW);
     ASSERT_EQ(g_Project.GetSlideshowCount(), 1);
@@ -604,7 +606,7 @@ TEST_F(CMainDialogTest, PageSwitchesWhileThePreviewsMusicLoads)
     for (int round = 0; round < 6; ++round) {
         SCOPED_TRACE(round);
         SwitchToPage(CMainDialog::kStructurePage);
-        ASSERT_TRUE(WaitUntil([] { return !IsPreviewStopping(); }, 10000));
+        ASSERT_TRUE(WaitUntil([] { return !IsPreviewStopping(); }, kEventWaitMs));
         const int opens = record.m_nOpens;
         clickPreview(IDC_PREVIEW_SLIDESHOW);
         ASSERT_EQ(record.m_nOpens, opens + 1);
@@ -617,7 +619,7 @@ TEST_F(CMainDialogTest, PageSwitchesWhileThePreviewsMusicLoads)
         EXPECT_FALSE(IsPreviewRunning());
         EXPECT_LE(PreviewThreadCount(), 1);
     }
-    EXPECT_TRUE(WaitUntil([] { return PreviewThreadCount() == 0 && !IsPreviewStopping(); }, 10000));
+    EXPECT_TRUE(WaitUntil([] { return PreviewThreadCount() == 0 && !IsPreviewStopping(); }, kEventWaitMs));
     EXPECT_TRUE(record.m_played.empty());
     EXPECT_EQ(PeakPreviewThreadCount(), 1);
     g_Project.StopMusicPreview();
@@ -637,7 +639,7 @@ TEST_F(CMainDialogTest, CloseDuringAPreviewStopsItFirst)
     EXPECT_FALSE(IsPreviewRunning());
     EXPECT_FALSE(g_Project.IsMusicPreviewPlaying());
     // The stop returned at once; the thread's end arrives through the event loop.
-    EXPECT_TRUE(WaitUntil([] { return PreviewThreadCount() == 0 && !IsPreviewStopping(); }, 10000));
+    EXPECT_TRUE(WaitUntil([] { return PreviewThreadCount() == 0 && !IsPreviewStopping(); }, kEventWaitMs));
 }
 
 // UM_MAKE_VIDEO_BUSY turns the five commands off and on; UM_ENABLE_MAIN_BUTTONS four of them.
@@ -1000,7 +1002,7 @@ TEST_F(CMainDialogTest, F1OpensTheHelp)
     QFile(page).open(QIODevice::WriteOnly);
     CMainDialog& dialog = Dialog();
     dialog.activateWindow();
-    ASSERT_TRUE(QTest::qWaitForWindowActive(&dialog));
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&dialog, kEventWaitMs));
     // Typed where the focus is, as a user does.
     QWidget* focus = QApplication::focusWidget();
     QTest::keyClick(focus ? focus : &dialog, Qt::Key_F1);
@@ -1146,7 +1148,7 @@ TEST_F(CMainDialogTest, CloseDuringARunStopsItFirst)
     dialog.OnOpenProject();
     EXPECT_EQ(m_ui->Texts(), QStringList{"Do you want to stop making DVD"});
     EXPECT_TRUE(m_ui->LastFileDialog().m_strFilter.isEmpty());
-    ASSERT_TRUE(WaitUntil([&] { return !dialog.isVisible(); }, 20000)) << "the pending close ends";
+    ASSERT_TRUE(WaitUntil([&] { return !dialog.isVisible(); }, kEventWaitMs)) << "the pending close ends";
     EXPECT_FALSE(dialog.OutputPage().IsMakingVideo()) << "the worker has ended before the window";
     EXPECT_FALSE(dialog.IsClosePending());
     EXPECT_EQ(m_ui->Texts().value(0), QStringLiteral("Do you want to stop making DVD"));
@@ -1353,7 +1355,7 @@ TEST_F(CMainDialogTest, ACloseDuringThePagesCancelWaitsForTheCancelToFinish)
         },
         20000);
     *release = true;
-    ASSERT_TRUE(WaitUntil([&] { return !dialog.isVisible(); }, 20000))
+    ASSERT_TRUE(WaitUntil([&] { return !dialog.isVisible(); }, kEventWaitMs))
         << "the close did not go on; seen: " << seen.join(" | ").toStdString();
     EXPECT_TRUE(pendingWhileStopped) << "the close waits while the cancel shows its end";
     EXPECT_EQ(seen.value(0), QStringLiteral("Do you want to stop making DVD"));

@@ -17,6 +17,7 @@
 #include "platform/uiservices.h"
 #include "platform/usermessageevent.h"
 #include "skin/skinlibrary.h"
+#include "support/eventwait.h"
 #include "support/fakeui.h"
 #include "support/picturefile.h"
 
@@ -85,7 +86,7 @@ protected:
         if (!m_pDialog) {
             m_pDialog = std::make_unique<CMainDialog>();
             m_pDialog->show();
-            EXPECT_TRUE(QTest::qWaitForWindowExposed(m_pDialog.get()));
+            EXPECT_TRUE(QTest::qWaitForWindowExposed(m_pDialog.get(), kEventWaitMs));
             Settle();
         }
         return *m_pDialog;
@@ -147,7 +148,7 @@ protected:
         QTest::mouseClick(button, Qt::LeftButton);
         QMenu* menu = dialog.OpenPopup();
         ASSERT_NE(menu, nullptr);
-        ASSERT_TRUE(QTest::qWaitForWindowExposed(menu));
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(menu, kEventWaitMs));
         QAction* chosen = nullptr;
         for (QAction* action : menu->actions())
             if (action->data().toInt() == id) chosen = action;
@@ -180,7 +181,7 @@ protected:
         EXPECT_NE(create, nullptr);
         if (!create) return false;
         QTest::mouseClick(create, Qt::LeftButton);
-        return WaitUntil([&] { return dialog.OutputPage().IsMakingVideo(); }, 10000);
+        return WaitUntil([&] { return dialog.OutputPage().IsMakingVideo(); }, kEventWaitMs);
     }
     QStringList LogLines() const
     {

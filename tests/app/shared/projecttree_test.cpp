@@ -2,6 +2,7 @@
 #include "app/viewstestapp.h"
 #include "messages/windowroles.h"
 #include "model/projectfixture.h"
+#include "support/eventwait.h"
 #include "widgets/richtooltip.h"
 
 #include <QHelpEvent>
@@ -32,7 +33,7 @@ protected:
         ASSERT_EQ(m_tree->RebuildProjectTree(), 0);
         RegisterWindow(kMainDialogWindow, &m_main);
         m_main.show();
-        ASSERT_TRUE(QTest::qWaitForWindowExposed(&m_main));
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&m_main, kEventWaitMs));
     }
     void TearDown() override { RegisterWindow(kMainDialogWindow, nullptr); }
 

@@ -8,6 +8,7 @@
 #include "model/transitiontypes.h"
 #include "resourceids.h"
 #include "widgets/dialogunits.h"
+#include "widgets/skinbutton.h"
 
 #include <QApplication>
 #include <QDrag>
@@ -49,6 +50,11 @@ public:
         p->setBrush(Qt::NoBrush);
         p->drawRect(frame.adjusted(1, 1, -1, -1));
         DrawName(p, option, index.data(Qt::DisplayRole).toString(), icon, selected);
+        // The current item of the focused list: where the arrows start from.
+        if (option.state & QStyle::State_HasFocus) {
+            p->setPen(QPen(QColor::fromRgb(CSkinButton::kFocusMarkColor), 1, Qt::DotLine));
+            p->drawRect(option.rect.adjusted(0, 0, -1, -1));
+        }
     }
     QSize sizeHint(const QStyleOptionViewItem&, const QModelIndex&) const override
     {
@@ -181,6 +187,10 @@ void CEffectThumbnailList::keyPressEvent(QKeyEvent* event)
     case Qt::Key_End:
     case Qt::Key_PageUp:
     case Qt::Key_PageDown:
+        // The focus makes an item current without selecting it; a key that stays on it (Home on
+        // the first) selects it as a move would.
+        if (QListWidgetItem* current = currentItem(); current && !current->isSelected())
+            setCurrentItem(current, QItemSelectionModel::ClearAndSelect);
         emit ArrowKeyPressed();
         break;
     default:

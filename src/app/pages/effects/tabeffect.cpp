@@ -14,10 +14,12 @@
 #include "widgets/skinbutton.h"
 #include "widgets/textfit.h"
 
+#include <QApplication>
 #include <QComboBox>
 #include <QGroupBox>
 #include <QLabel>
 #include <QMenu>
+#include <QShowEvent>
 #include <algorithm>
 #include <utility>
 #include <vector>
@@ -32,6 +34,34 @@ struct CApplyCommand
 };
 
 namespace {
+
+// A menu that can open with a current command for the keyboard. The pointer's grab as the popup
+// opens reaches it as a leave, which would take that command away before any key; it keeps it until
+// the pointer really moves over the menu.
+class CKeyboardMenu : public QMenu
+{
+public:
+    CKeyboardMenu(const QString& title, QWidget* parent) : QMenu(title, parent) {}
+    void OpenWithCurrent(QAction* action)
+    {
+        setActiveAction(action);
+        m_bKeepCurrent = true;
+    }
+
+protected:
+    void mouseMoveEvent(QMouseEvent* event) override
+    {
+        m_bKeepCurrent = false;
+        QMenu::mouseMoveEvent(event);
+    }
+    void leaveEvent(QEvent* event) override
+    {
+        if (!m_bKeepCurrent) QMenu::leaveEvent(event);
+    }
+
+private:
+    bool m_bKeepCurrent = false;
+};
 
 constexpr int kMaxPictureSeconds = 200;
 constexpr int kMaxTransitionSeconds = 10;
@@ -170,7 +200,7 @@ void CTabEffect::CreateControls()
     connect(m_pList, &CEffectThumbnailList::ArrowKeyPressed, this,
             [this] { PostPreviewSelectedEffect(this); });
     connect(m_pList, &CEffectThumbnailList::ApplyKeyPressed, this,
-            [this] { OpenApplyMenu(IDC_EFFECT_APPLY_TRANSITION); });
+            [this] { OpenApplyMenu(IDC_EFFECT_APPLY_TRANSITION, true); });
 
     m_pPreviewFrame = new QGroupBox(this);
     m_pPreviewFrame->setObjectName(ControlObjectName(IDC_EFFECT_PREVIEW_FRAME));
@@ -229,7 +259,8 @@ void CTabEffect::CreateApplyButtons()
         button->setText(QString::fromLatin1(b.m_pszText));
         button->setGeometry(b.m_rect);
         const int id = b.m_nId;
-        connect(button, &QPushButton::clicked, this, [this, id] { OpenApplyMenu(id); });
+        connect(button, &QPushButton::clicked, this, [this, id] { OpenApplyMenu(id, m_bApplyByKey); });
+        button->installEventFilter(this);
     }
     auto* custom = new CSkinButton(this);
     custom->setObjectName(ControlObjectName(IDC_EFFECT_TRANSITION_CUSTOM));
@@ -329,13 +360,31 @@ void CTabEffect::OnPreviewSelectedEffect()
     PreviewSelectedEffect();
 }
 
-void CTabEffect::OpenApplyMenu(int buttonId)
+bool CTabEffect::eventFilter(QObject* watched, QEvent* event)
+{
+    // Which input pressed an "Apply to ..." button: its click comes after the key or the mouse.
+    switch (event->type()) {
+    case QEvent::KeyPress:
+    case QEvent::KeyRelease:
+        m_bApplyByKey = true;
+        break;
+    case QEvent::MouseButtonPress:
+    case QEvent::MouseButtonRelease:
+        m_bApplyByKey = false;
+        break;
+    default:
+        break;
+    }
+    return CMessageWindow::eventFilter(watched, event);
+}
+
+void CTabEffect::OpenApplyMenu(int buttonId, bool byKey)
 {
     const auto button = std::find_if(std::begin(ApplyButtons), std::end(ApplyButtons),
                                      [buttonId](const CApplyButton& b) { return b.m_nId == buttonId; });
     QWidget* widget = findChild<QWidget*>(ControlObjectName(buttonId), Qt::FindDirectChildrenOnly);
     if (button == std::end(ApplyButtons) || !widget) return;
-    QMenu menu(QString::fromLatin1(ApplySubMenuTitles[button->m_nSubMenu]), this);
+    CKeyboardMenu menu(QString::fromLatin1(ApplySubMenuTitles[button->m_nSubMenu]), this);
     std::vector<std::pair<QAction*, const CApplyCommand*>> commands;
     for (const CApplyCommand& c : ApplyMenu) {
         if (c.m_nSubMenu != button->m_nSubMenu) continue;
@@ -345,10 +394,18 @@ void CTabEffect::OpenApplyMenu(int buttonId)
         commands.emplace_back(action, &c);
     }
     const QPoint at = widget->mapToGlobal(QPoint(0, widget->height()));
+    // Opened by a key, the menu shows its first command as current, so that the arrows start from
+    // what is shown and Enter runs it.
+    if (byKey && !menu.actions().isEmpty()) menu.OpenWithCurrent(menu.actions().front());
+    // The command is given where the focus is; it stays there, whatever the menu's popup and the
+    // command's refresh of the tree did to the window's focus meanwhile.
+    const QPointer<QWidget> focus = QApplication::focusWidget();
     QAction* chosen = MenuRunner() ? MenuRunner()(menu, at) : menu.exec(at);
     // Only a command of this sub-menu runs, whatever the runner gives back.
     for (const auto& [action, command] : commands)
         if (action == chosen) OnMenuCommand(*command);
+    if (focus && focus->isVisible() && focus->isEnabled() && isAncestorOf(focus))
+        focus->setFocus(Qt::PopupFocusReason);
 }
 
 void CTabEffect::OnMenuCommand(const CApplyCommand& command)
@@ -473,5 +530,6 @@ void CTabEffect::RelayoutForAspect()
 void CTabEffect::showEvent(QShowEvent* event)
 {
     QWidget::showEvent(event);
-    m_pTree->setFocus();
+    // The page coming up starts at its tree; the window shown again by the system keeps its focus.
+    if (!event->spontaneous()) m_pTree->setFocus();
 }

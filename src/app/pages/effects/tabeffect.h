@@ -60,6 +60,7 @@ public:
 
 protected:
     void showEvent(QShowEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     void CreateControls();
@@ -72,7 +73,8 @@ private:
     void BuildPreviewRequest();
 
     void PreviewSelectedEffect();
-    void OpenApplyMenu(int buttonId);
+    // byKey: opened by a key (Space on the button, Enter in the effect list) rather than a click.
+    void OpenApplyMenu(int buttonId, bool byKey);
     void OnMenuCommand(const CApplyCommand& command);
     void OnTransitionCustom();
     void OnTreeSelectionChanged();
@@ -96,4 +98,5 @@ private:
     CTransitionPreviewStatic* m_pPreview = nullptr;
     CTransitionPreviewArgs m_request;
     bool m_bRebuildingTree = false;
+    bool m_bApplyByKey = false;
 };

@@ -494,8 +494,9 @@ void CTabPhotos::ShowAddSlideshowTip()
     QFont font(QStringLiteral("Arial"));
     font.setPixelSize(16);
     font.setWeight(QFont::Bold);
-    if (CBalloonTip* tip = CBalloonTip::Show(anchor.x(), anchor.y(), 130, 100,
-                                             QStringLiteral("Please add slideshow here!"), font, 5, true))
+    if (CBalloonTip* tip =
+            CBalloonTip::Show(anchor.x(), anchor.y(), 130, 100, QStringLiteral("Please add slideshow here!"),
+                              font, 5, true, this))
         m_pBalloon = tip;
 }
 

@@ -14,10 +14,12 @@
 #include "preview/transitionpreviewstatic.h"
 #include "resourceids.h"
 #include "skin/skinlibrary.h"
+#include "support/eventwait.h"
 #include "widgets/skinbutton.h"
 
 #include <QAbstractButton>
 #include <QComboBox>
+#include <QElapsedTimer>
 #include <QGroupBox>
 #include <QLabel>
 #include <QMenu>
@@ -75,7 +77,8 @@ protected:
         CImageLine::SetMenuRunner({});
         StopPreview();
         // The stop returns at once: the next test starts once the preview thread's end has arrived.
-        EXPECT_TRUE(QTest::qWaitFor([] { return PreviewThreadCount() == 0 && !IsPreviewStopping(); }, 10000));
+        EXPECT_TRUE(
+            QTest::qWaitFor([] { return PreviewThreadCount() == 0 && !IsPreviewStopping(); }, kEventWaitMs));
         delete m_page;
         RegisterWindow(kMainDialogWindow, nullptr);
     }
@@ -422,6 +425,151 @@ TEST_F(TabEffectTest, TransitionsAndKindsGoToTheSelectedOrAllPictures)
         EXPECT_EQ(slideshow.GetImage(i)->m_setting.m_effect.m_nTransitionTime, 0) << i;
 }
 
+// Keys for the next menu that opens (its real loop runs): what it showed as current when it
+// opened and just before Enter, then the keys and Enter.
+struct CMenuKeys
+{
+    QString m_strOpenedOn;
+    QString m_strEnteredOn;
+    bool m_bOpened = false;
+};
+struct CMenuPresser
+{
+    std::vector<Qt::Key> m_keys;
+    CMenuKeys* m_pSeen;
+    QElapsedTimer m_clock;
+
+    void operator()() const
+    {
+        auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+        if (!menu) {
+            if (m_clock.elapsed() < kEventWaitMs) QTimer::singleShot(10, *this);
+            return;
+        }
+        m_pSeen->m_bOpened = true;
+        m_pSeen->m_strOpenedOn = menu->activeAction() ? menu->activeAction()->text() : QString();
+        for (Qt::Key key : m_keys)
+            QTest::keyClick(menu, key);
+        m_pSeen->m_strEnteredOn = menu->activeAction() ? menu->activeAction()->text() : QString();
+        QTest::keyClick(menu, Qt::Key_Return);
+        // Enter on no item leaves the menu open: Escape ends it, so the test goes on.
+        if (menu->isVisible()) QTest::keyClick(menu, Qt::Key_Escape);
+    }
+};
+void PressInNextMenu(std::vector<Qt::Key> keys, CMenuKeys& seen)
+{
+    seen = CMenuKeys();
+    CMenuPresser presser{std::move(keys), &seen, {}};
+    presser.m_clock.start();
+    QTimer::singleShot(0, presser);
+}
+
+// The effect list taken by Tab with nothing selected shows its current item; its first key moves
+// from there (or stays, Home on the first) and selects, as a click on that item does.
+TEST_F(TabEffectTest, EffectListShowsItsCurrentItemAndTheFirstKeySelects)
+{
+    const struct
+    {
+        Qt::Key key;
+        int selected;
+    } cases[] = {{Qt::Key_Home, 0}, {Qt::Key_End, kEffectCoverCount - 1}, {Qt::Key_Right, 1}};
+    QApplication::setActiveWindow(m_page->window());
+    auto* before = Control<QWidget>(IDC_EFFECT_TREE);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.key);
+        delete m_page;
+        m_page = new CTabEffect(&m_host, m_doc);
+        m_page->show();
+        CEffectThumbnailList& list = List();
+        ASSERT_EQ(list.SelectedEffect(), -1);
+        before = Control<QWidget>(IDC_EFFECT_TREE);
+        before->setFocus(Qt::TabFocusReason);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return before->hasFocus(); }, kEventWaitMs));
+        const QRect first = list.visualItemRect(list.item(0));
+        const QImage unfocused = list.viewport()->grab().toImage().copy(first);
+        QTest::keyClick(before, Qt::Key_Tab);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return list.hasFocus(); }, kEventWaitMs));
+        const QImage focused = list.viewport()->grab().toImage().copy(first);
+        if (c.key == Qt::Key_Home) SaveToGallery(m_page, QStringLiteral("tabeffect_focus_effect_list"));
+        int marks = 0;
+        for (int x = 0; x < focused.width(); ++x)
+            marks += focused.pixel(x, 0) == CSkinButton::kFocusMarkColor;
+        EXPECT_GT(marks, focused.width() / 4) << "the current item shows no mark";
+        EXPECT_NE(focused, unfocused);
+        QTest::keyClick(&list, c.key);
+        EXPECT_EQ(list.SelectedEffect(), c.selected);
+    }
+}
+
+// An "Apply to ..." menu opened by a key shows its first command as current; the arrows move
+// from there (round at the ends) and Enter runs the command shown, as a click on it would. The
+// focus stays where the command was given: on the button, or on the list Enter was pressed in.
+TEST_F(TabEffectTest, ApplyMenusOpenedByKeysRunTheShownCommandAndKeepTheFocus)
+{
+    const QString all = QStringLiteral("Apply to all images");
+    const QString selected = QStringLiteral("Apply to selected images");
+    const struct
+    {
+        std::vector<Qt::Key> keys;
+        QString shown;
+    } cases[] = {{{}, all},
+                 {{Qt::Key_Down}, selected},
+                 {{Qt::Key_Down, Qt::Key_Down}, all},
+                 {{Qt::Key_Up}, selected},
+                 {{Qt::Key_Up, Qt::Key_Up}, all}};
+    CSlideshow& slideshow = ShowNew(3);
+    QApplication::setActiveWindow(m_page->window());
+    auto* button = Control<QAbstractButton>(IDC_EFFECT_APPLY_PICTURE_TIME);
+    auto* time = Control<QComboBox>(IDC_EFFECT_PICTURE_TIME);
+    ASSERT_TRUE(button && time);
+    ClickPicture(1);
+    int seconds = 2;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::PrintToString(c.keys.size()) + " keys");
+        ++seconds;
+        time->setCurrentIndex(seconds - 1);
+        ASSERT_EQ(m_page->ImageLine().SelectedIndices(), std::vector<int>{1});
+        button->setFocus(Qt::TabFocusReason);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return button->hasFocus(); }, kEventWaitMs));
+        CMenuKeys seen;
+        PressInNextMenu(c.keys, seen);
+        QTest::keyClick(button, Qt::Key_Space);
+        ASSERT_TRUE(seen.m_bOpened) << "Space opened no menu";
+        EXPECT_EQ(seen.m_strOpenedOn, all) << "the menu opened with no current command";
+        EXPECT_EQ(seen.m_strEnteredOn, c.shown);
+        for (int i = 0; i < 3; ++i)
+            EXPECT_EQ(slideshow.GetImage(i)->m_setting.m_effect.m_nStillTime == seconds,
+                      c.shown == all || i == 1)
+                << "picture " << i;
+        // The offscreen platform leaves no window active after a popup: the window comes back
+        // as a window manager brings it, with the focus it kept.
+        if (!QApplication::activeWindow()) QApplication::setActiveWindow(&m_host);
+        QTest::qWait(0);
+        EXPECT_EQ(QApplication::focusWidget(), button)
+            << "the focus went to "
+            << qPrintable(QApplication::focusWidget() ? QApplication::focusWidget()->objectName()
+                                                      : QStringLiteral("nothing"));
+    }
+    // Enter in the effect list opens the transition's menu the same way.
+    ClickEffect(1 + TRANSITION_CIRCLE);
+    CEffectThumbnailList& list = List();
+    list.setFocus(Qt::TabFocusReason);
+    CMenuKeys seen;
+    PressInNextMenu({}, seen);
+    QTest::keyClick(&list, Qt::Key_Return);
+    EXPECT_EQ(seen.m_strOpenedOn, all);
+    for (int i = 0; i < 3; ++i)
+        EXPECT_EQ(slideshow.GetImage(i)->m_setting.m_effect.Transition().GetType(), TRANSITION_CIRCLE) << i;
+    if (!QApplication::activeWindow()) QApplication::setActiveWindow(&m_host);
+    QTest::qWait(0);
+    EXPECT_TRUE(list.hasFocus());
+
+    // A click opens the menu as the mouse leaves it: nothing current until the pointer chooses.
+    PressInNextMenu({}, seen);
+    QTest::mouseClick(button, Qt::LeftButton);
+    EXPECT_TRUE(seen.m_strOpenedOn.isEmpty()) << seen.m_strOpenedOn.toStdString();
+}
+
 TEST_F(TabEffectTest, ApplyMenusHoldTheirCommands)
 {
     struct CMenuCase
@@ -621,7 +769,7 @@ TEST_F(TabEffectTest, TabWalksThePageInItsRowsAndShowsWhereItIs)
     QWidget* first = Control<QWidget>(order[0]);
     ASSERT_TRUE(first);
     first->setFocus(Qt::TabFocusReason);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return first->hasFocus(); }, 5000))
+    ASSERT_TRUE(QTest::qWaitFor([&] { return first->hasFocus(); }, kEventWaitMs))
         << "the first combo never took the focus";
     std::vector<QImage> focused;
     for (size_t i = 0; i < std::size(order); ++i) {
@@ -629,7 +777,7 @@ TEST_F(TabEffectTest, TabWalksThePageInItsRowsAndShowsWhereItIs)
         ASSERT_TRUE(expected);
         if (i > 0) {
             QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
-            ASSERT_TRUE(QTest::qWaitFor([&] { return expected->hasFocus(); }, 5000))
+            ASSERT_TRUE(QTest::qWaitFor([&] { return expected->hasFocus(); }, kEventWaitMs))
                 << "waited for control " << order[i] << " after " << order[i - 1] << "; the focus is on "
                 << qPrintable(QApplication::focusWidget() ? QApplication::focusWidget()->objectName()
                                                           : "nothing");
@@ -652,7 +800,7 @@ TEST_F(TabEffectTest, TabWalksThePageInItsRowsAndShowsWhereItIs)
     const int middle = storyboard.height() / 2;
     EXPECT_NE(storyboard.grab().toImage().pixel(1, middle), CSkinButton::kFocusMarkColor);
     QTest::mouseClick(&storyboard, Qt::LeftButton, {}, QPoint(storyboard.width() - 8, middle));
-    ASSERT_TRUE(QTest::qWaitFor([&] { return storyboard.hasFocus(); }, 5000))
+    ASSERT_TRUE(QTest::qWaitFor([&] { return storyboard.hasFocus(); }, kEventWaitMs))
         << "the click left the focus elsewhere";
     const QImage framed = storyboard.grab().toImage();
     EXPECT_EQ(framed.pixel(1, middle), CSkinButton::kFocusMarkColor);
@@ -728,7 +876,7 @@ TEST_F(TabEffectTest, PageWithAProjectRendersToTheGallery)
     // Mid-preview: wait until the area has shown frames of the transition.
     m_page->ImageLine().DeleteSelected();
     ClickEffect(1 + TRANSITION_CLOCK);
-    QTRY_VERIFY_WITH_TIMEOUT(m_page->PreviewArea().FramesTaken() > 40, 5000);
+    QTRY_VERIFY_WITH_TIMEOUT(m_page->PreviewArea().FramesTaken() > 40, kEventWaitMs);
     ASSERT_TRUE(SaveToGallery(m_page, QStringLiteral("tabeffect_preview")));
 }
 

@@ -3,6 +3,7 @@
 // run's end is reported (messages, the output folder, the power-off after the countdown).
 #include "app/apptestapp.h"
 #include "model/log.h"
+#include "support/eventwait.h"
 #include "tabburntestkit.h"
 
 #include <sys/stat.h>
@@ -166,7 +167,7 @@ TEST_F(BurnTest, CreateButtonTextFitsOnOneLine)
         window.setStyleSheet(QString::fromLatin1(sheet));
         CTabBurn page(&window, g_Project);
         window.show();
-        ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&window, kEventWaitMs));
         QPushButton* button = Create(page);
         EXPECT_EQ(button->size(), QSize(100, 24)) << sheet;
         const QFontMetrics metrics(button->font());
@@ -571,7 +572,7 @@ TEST_F(BurnTest, NoUsableProfileIsShownAndCreateIsRefused)
     EXPECT_EQ(combo->count(), 0);
     EXPECT_EQ(combo->placeholderText(), "No output profile could be read");
     page.show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(&page));
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&page, kEventWaitMs));
     EXPECT_TRUE(SaveToGallery(&page, "outputpage_no_profile"));
     m_ui->m_asked.clear();
     Click(Create(page));
@@ -629,7 +630,7 @@ TEST_P(BurnUnreadableTest, NamedBeforeTheRunAndTheResultAfterIt)
     CTabBurn page(nullptr, g_Project);
     page.FillAdvancedSettings();
     Click(Create(page));
-    ASSERT_TRUE(QTest::qWaitFor([&] { return m_main.m_busy.size() == 2; }, 5000))
+    ASSERT_TRUE(QTest::qWaitFor([&] { return m_main.m_busy.size() == 2; }, kEventWaitMs))
         << "waited for the run's end; boxes: " << MessageTexts().join(" | ").toStdString();
     const QString list =
         QStringLiteral("These pictures could not be read; their slides show only the background:\n") + path;

@@ -382,7 +382,7 @@ TEST_F(BurnTest, RealRunCancelStopsAtOnceAndChangesNothing)
         Click(Create(page));
         EXPECT_TRUE(page.IsCancelling());
         EXPECT_FALSE(Create(page)->isEnabled()) << "disabled while the run stops";
-        ASSERT_TRUE(QTest::qWaitFor([&] { return finished; }, 30000))
+        ASSERT_TRUE(QTest::qWaitFor([&] { return finished; }, kEventWaitMs))
             << "the run went on; shown: " << MessageTexts().join(" | ").toStdString();
         EXPECT_GE(stoppedMs, 0);
         // Minutes of video were asked for: a run that stopped did so long before its last frame.

@@ -30,7 +30,7 @@ protected:
         RegisterWindow(kMainDialogWindow, nullptr);
         delete m_list;
     }
-    bool WaitIdle(int ms = 20000)
+    bool WaitIdle(int ms = kEventWaitMs)
     {
         QElapsedTimer clock;
         clock.start();
@@ -160,7 +160,7 @@ TEST_F(PhotoListTest, SwitchingSlideshowStopsTheWorkerAndNothingLeaks)
     m_list->Fill(&second);
     EXPECT_TRUE(m_list->IsBusy());
     ASSERT_TRUE(WaitIdle());
-    ASSERT_TRUE(QTest::qWaitFor([&] { return m_list->LiveWorkerRequests() == 0; }, 20000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return m_list->LiveWorkerRequests() == 0; }, kEventWaitMs));
     ASSERT_EQ(m_list->count(), 6);
     for (int i = 0; i < 6; ++i)
         EXPECT_EQ(ItemColour(i), PictureColour(*second.GetImage(i))) << i;

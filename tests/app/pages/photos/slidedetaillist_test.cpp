@@ -2,6 +2,7 @@
 #include "app/viewstestapp.h"
 #include "model/projectfixture.h"
 #include "model/transitionfactory.h"
+#include "support/eventwait.h"
 #include "widgets/reportlistkit.h"
 
 #include <QDateTime>
@@ -26,7 +27,7 @@ protected:
         m_list.setGeometry(223, 57, 616, 362);
         m_list.InitSlideDetailColumns();
         m_list.show();
-        ASSERT_TRUE(QTest::qWaitForWindowExposed(&m_list));
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&m_list, kEventWaitMs));
     }
     CSlideshow& Show() { return *m_doc.GetSlideshow(0); }
     CSlideDetailList m_list;

@@ -1,4 +1,5 @@
 #include "app/pages/photos/folderimport.h"
+#include "support/eventwait.h"
 
 #include "app/dialogtestkit.h"
 #include "app/messagelog.h"
@@ -59,7 +60,7 @@ protected:
     CPhotoThumbnailList& List() const { return m_page->ThumbnailList(); }
     bool WaitIdle()
     {
-        const bool idle = WaitFor([&] { return !List().IsBusy(); }, 20000);
+        const bool idle = WaitFor([&] { return !List().IsBusy(); }, kEventWaitMs);
         QCoreApplication::processEvents();
         return idle;
     }
@@ -711,6 +712,25 @@ TEST_F(PhotosPageTest, AddSlideshowTipPointsAtItsButtonUntilThePageMoves)
     EXPECT_TRUE(WaitFor([&] { return m_page->Balloon() == nullptr; }));
 }
 
+// A toolbar button that holds the focus on the skinned page shows it by a mark two pixels wide in
+// the skin's accent colour, as clear as the storyboard's frame on the same background.
+TEST_F(PhotosPageTest, ToolbarButtonShowsTheFocusOnTheSkinnedPage)
+{
+    ASSERT_TRUE(SkinLoadFile(SkinFilePath(QStringLiteral(TM_SOURCE_DIR "/dist"))));
+    SkinSetWindowSkin(m_page, QStringLiteral("back"));
+    auto* button = Control<QWidget>(m_page, IDC_PHOTOS_ADD_SLIDESHOW);
+    ASSERT_NE(button, nullptr);
+    button->setFocus(Qt::TabFocusReason);
+    ASSERT_TRUE(WaitFor([&] { return button->hasFocus(); }, kEventWaitMs));
+    const QImage shown = button->grab().toImage();
+    SaveToGallery(m_page, QStringLiteral("tabphotos_focus_toolbar"));
+    const int w = shown.width(), h = shown.height();
+    for (int in = 0; in < 2; ++in)
+        for (const QPoint edge :
+             {QPoint(in, h / 2), QPoint(w - 1 - in, h / 2), QPoint(w / 2, in), QPoint(w / 2, h - 1 - in)})
+            EXPECT_EQ(shown.pixel(edge), CSkinButton::kFocusMarkColor) << edge.x() << "," << edge.y();
+}
+
 TEST_F(PhotosPageTest, EditPictureOpensTheEditorOnTheSelectedPicture)
 {
     CSlideshow& slideshow = ShowSlideshow("edit", 3);
@@ -919,7 +939,7 @@ protected:
     }
     bool WaitImported()
     {
-        return QTest::qWaitFor([&] { return !m_page->IsImporting(); }, 20000);
+        return QTest::qWaitFor([&] { return !m_page->IsImporting(); }, kEventWaitMs);
     }
     QStringList GivenUp() const { return MessagesLike(QStringLiteral("The folder ")); }
 };

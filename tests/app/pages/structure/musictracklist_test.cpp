@@ -2,6 +2,7 @@
 #include "app/viewstestapp.h"
 #include "model/projectfixture.h"
 #include "model/recordingmusic.h"
+#include "support/eventwait.h"
 #include "widgets/reportlistkit.h"
 
 namespace {
@@ -28,7 +29,7 @@ protected:
         m_list.InitAudioTrackColumns();
         m_list.FillAudioTrackList();
         m_list.show();
-        ASSERT_TRUE(QTest::qWaitForWindowExposed(&m_list));
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&m_list, kEventWaitMs));
     }
     // The document outlives this fixture's record, which a playing preview would touch when stopped.
     void TearDown() override { m_doc.StopMusicPreview(); }

@@ -71,7 +71,8 @@ protected:
     {
         // A preview an earlier test left running would defer this test's first start.
         StopPreview();
-        EXPECT_TRUE(QTest::qWaitFor([] { return PreviewThreadCount() == 0 && !IsPreviewStopping(); }, 10000));
+        EXPECT_TRUE(
+            QTest::qWaitFor([] { return PreviewThreadCount() == 0 && !IsPreviewStopping(); }, kEventWaitMs));
         g_Project.RemoveAllSlideshows();
         g_Project.SetAppDirectory(QStringLiteral(TM_BINARY_DIR "/test-modules/fakesonrel"),
                                   m_dir.path() + "/writable");
@@ -89,7 +90,8 @@ protected:
     {
         StopSlideshowPreview(g_Project);
         // The stop returns at once; the next test starts once the thread's end has arrived.
-        EXPECT_TRUE(QTest::qWaitFor([] { return PreviewThreadCount() == 0 && !IsPreviewStopping(); }, 10000));
+        EXPECT_TRUE(
+            QTest::qWaitFor([] { return PreviewThreadCount() == 0 && !IsPreviewStopping(); }, kEventWaitMs));
         delete m_page;
         g_Project.RemoveAllSlideshows();
         g_Project.m_preferences.m_nAspectRatio = 0;
@@ -103,7 +105,7 @@ protected:
         m_page = new CTabStructure(&m_host, g_Project);
         m_page->RefreshAfterLoad(true);
         m_host.show();
-        EXPECT_TRUE(QTest::qWaitForWindowExposed(&m_host));
+        EXPECT_TRUE(QTest::qWaitForWindowExposed(&m_host, kEventWaitMs));
         return *m_page;
     }
 
@@ -269,7 +271,7 @@ TEST_F(TabStructureTest, APreviewDisablesTheMusicButtonsUntilItEnds)
     Click(IDC_MUSIC_STOP);
     EXPECT_TRUE(g_Project.IsMusicPreviewPlaying());
     // A pause of a second and two one-second pictures: it ends by itself.
-    ASSERT_TRUE(QTest::qWaitFor([] { return !IsPreviewRunning(); }, 10000));
+    ASSERT_TRUE(QTest::qWaitFor([] { return !IsPreviewRunning(); }, kEventWaitMs));
     EXPECT_TRUE(QTest::qWaitFor([&] { return MusicButtons() == "111111"; }, kEventWaitMs))
         << "the music buttons after the preview's end: " << MusicButtons().toStdString();
     EXPECT_FALSE(m_page->PreviewPollTimer().isActive());
@@ -567,7 +569,7 @@ TEST_P(TabStructureWhileMusicLoads, ClicksDuringTheLoadAreSafe)
             EXPECT_LE(g_music.m_nLivePlayers, 1);
         }
         // A second Preview restarts the preview: its music opens once the old thread's end is in.
-        ASSERT_TRUE(QTest::qWaitFor([] { return !IsPreviewStopping(); }, 10000));
+        ASSERT_TRUE(QTest::qWaitFor([] { return !IsPreviewStopping(); }, kEventWaitMs));
         EXPECT_EQ(IsPreviewRunning(), c.m_bMusicPlaysAfter);
         EXPECT_EQ(g_music.m_nLivePlayers, c.m_bMusicPlaysAfter ? 1 : 0);
         EXPECT_LE(g_music.m_nOpens, opens + 2);
@@ -576,7 +578,8 @@ TEST_P(TabStructureWhileMusicLoads, ClicksDuringTheLoadAreSafe)
         Click(IDC_STOP_PREVIEW);
         EXPECT_FALSE(g_Project.IsMusicPreviewPlaying());
         EXPECT_EQ(g_music.m_nLivePlayers, 0);
-        ASSERT_TRUE(QTest::qWaitFor([] { return PreviewThreadCount() == 0 && !IsPreviewStopping(); }, 10000));
+        ASSERT_TRUE(
+            QTest::qWaitFor([] { return PreviewThreadCount() == 0 && !IsPreviewStopping(); }, kEventWaitMs));
         EXPECT_EQ(MusicButtons(), "111111");
         g_music.m_played.clear();
     }
@@ -637,7 +640,8 @@ TEST_F(TabStructureTest, TabReadsThePageFromTheTop)
     AddMusic("song0.mp3", 60);
     ShowPage();
     m_host.activateWindow();
-    if (!QTest::qWaitForWindowActive(&m_host)) GTEST_SKIP() << "no active window on this platform";
+    if (!QTest::qWaitForWindowActive(&m_host, kEventWaitMs))
+        GTEST_SKIP() << "no active window on this platform";
     std::vector<QWidget*> order{&m_page->ProjectTree()};
     for (int id : kPreviewButtonIds)
         order.push_back(Child(id));
@@ -649,10 +653,10 @@ TEST_F(TabStructureTest, TabReadsThePageFromTheTop)
             << qPrintable(control ? control->objectName() : "missing");
 
     order.front()->setFocus(Qt::TabFocusReason);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return order.front()->hasFocus(); }, 5000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return order.front()->hasFocus(); }, kEventWaitMs));
     for (size_t i = 1; i < order.size(); ++i) {
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
-        ASSERT_TRUE(QTest::qWaitFor([&] { return order[i]->hasFocus(); }, 5000))
+        ASSERT_TRUE(QTest::qWaitFor([&] { return order[i]->hasFocus(); }, kEventWaitMs))
             << "waited for " << qPrintable(order[i]->objectName()) << " after "
             << qPrintable(order[i - 1]->objectName()) << "; the focus is on "
             << qPrintable(QApplication::focusWidget() ? QApplication::focusWidget()->objectName()
@@ -670,7 +674,7 @@ TEST_F(TabStructureTest, EnterAndEscapeDoNothing)
     QDialog dialog;
     auto* page = new CTabStructure(&dialog, g_Project);
     dialog.show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(&dialog));
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&dialog, kEventWaitMs));
     for (Qt::Key key : {Qt::Key_Return, Qt::Key_Enter, Qt::Key_Escape}) {
         QTest::keyClick(&page->ProjectTree(), key);
         QTest::keyClick(page, key);
