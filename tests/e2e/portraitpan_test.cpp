@@ -40,8 +40,8 @@ void PrintTo(const PortraitPanCase& c, std::ostream* os)
 
 void BuildProject(CProjectDocument& doc, const QString& work, const PortraitPanCase& c)
 {
-    doc.m_paths.SetAppDirectory(ProgramFolder, work);
-    doc.m_paths.m_nAspectRatio = c.aspect;
+    doc.SetAppDirectory(ProgramFolder, work);
+    doc.m_preferences.m_nAspectRatio = c.aspect;
     ASSERT_TRUE(doc.m_outputProfiles.Load(ProgramFolder));
     COutputProfileGroup* group = doc.m_outputProfiles.GetCurrentGroup();
     ASSERT_TRUE(group);
