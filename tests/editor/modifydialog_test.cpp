@@ -593,7 +593,7 @@ TEST_F(ModifyDialog, CanvasShownScaledTakesClicksWhereItsItemsAreDrawn)
 TEST_F(ModifyDialog, CanvasShownScaledPaintsItsLastColumnAndRow)
 {
     CSlideImageItem* picture = MakeSlideshow(1)->GetImage(0);
-    ASSERT_EQ(picture->RotateLeft(g_Project.m_paths.m_strWorkingFolder), 0);
+    ASSERT_EQ(picture->RotateLeft(g_Project.m_paths.m_strWorkingFolder, g_Project.m_workingCopies), 0);
     picture->AppendEditRecord(std::make_unique<CEditRecord>(), kEditRotateLeft90);
     for (const double scale : {0.62, 0.8}) {
         CModifyDialog dialog(nullptr, g_Project);
@@ -768,7 +768,7 @@ TEST_F(ModifyDialog, GalleryTurnedPictureTypedTextAndReset)
     const QString gallery = GalleryDir();
     QDir().mkpath(gallery);
     CSlideImageItem* picture = MakeSlideshow(1)->GetImage(0);
-    ASSERT_EQ(picture->RotateRight(g_Project.m_paths.m_strWorkingFolder), 0);
+    ASSERT_EQ(picture->RotateRight(g_Project.m_paths.m_strWorkingFolder, g_Project.m_workingCopies), 0);
     picture->AppendEditRecord(std::make_unique<CEditRecord>(), kEditRotateRight90);
     CModifyDialog dialog(nullptr, g_Project);
     dialog.SetPicture(picture, 0);

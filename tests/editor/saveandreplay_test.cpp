@@ -377,7 +377,7 @@ TEST_F(SaveAndReplay, APictureTurnedOnThePhotosPageStaysTurnedWhenEdited)
     ASSERT_EQ(show->AddImage(source, g_Project.m_defaultSetting), 0);
     CSlideImageItem* picture = show->GetImage(0);
     // What the photos page's Rotate Left does.
-    ASSERT_EQ(picture->RotateLeft(g_Project.m_paths.m_strWorkingFolder), 0);
+    ASSERT_EQ(picture->RotateLeft(g_Project.m_paths.m_strWorkingFolder, g_Project.m_workingCopies), 0);
     picture->AppendEditRecord(std::make_unique<CEditRecord>(), kEditRotateLeft90);
     const QString turnedCopy = picture->m_strTempFile;
     ASSERT_NE(turnedCopy, source);

@@ -220,7 +220,7 @@ TEST_F(ProjectFolders, MovingTheWorkingFolderMovesOwnFilesOnlyAndRebases)
 {
     CSlideshow& show = AddSlideshow("s");
     show.AddImage(Picture("a.png"), m_doc.m_defaultSetting);
-    ASSERT_EQ(show.m_images[0]->RotateLeft(m_doc.m_paths.m_strWorkingFolder), 0);
+    ASSERT_EQ(show.m_images[0]->RotateLeft(m_doc.m_paths.m_strWorkingFolder, m_doc.m_workingCopies), 0);
     const QString oldTemp = m_doc.m_defaultSetting.m_strTempFolder;
     const QString working = "app/" + QFileInfo(oldTemp).dir().dirName();
     File(working + "/temp/sub/keep.txt", "k");
@@ -275,7 +275,7 @@ TEST_F(ProjectFolders, ALinkAtAWorkingNameIsReplacedNeverWrittenThrough)
         return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
     };
     const QByteArray original = bytes(photo);
-    ASSERT_EQ(picture.RotateLeft(m_doc.m_paths.m_strWorkingFolder), 0);
+    ASSERT_EQ(picture.RotateLeft(m_doc.m_paths.m_strWorkingFolder, m_doc.m_workingCopies), 0);
     const QString turned = picture.m_strTempFile;
     ASSERT_NE(turned, photo);
     const struct
@@ -283,7 +283,7 @@ TEST_F(ProjectFolders, ALinkAtAWorkingNameIsReplacedNeverWrittenThrough)
         QString name;
         std::function<bool()> write;
     } writers[] = {
-        {turned, [&] { return picture.RotateRight(m_doc.m_paths.m_strWorkingFolder) == 0; }},
+        {turned, [&] { return picture.RotateRight(m_doc.m_paths.m_strWorkingFolder, m_doc.m_workingCopies) == 0; }},
         {show.m_strCoverFile, [&] { return show.WriteCoverBitmap(); }},
     };
     for (const auto& w : writers) {
@@ -373,7 +373,7 @@ TEST_F(ProjectFolders, UnsavedFoldersGoOnlyWhenTheyAreOurs)
 {
     CSlideshow& show = AddSlideshow("s");
     show.AddImage(Picture("a.png"), m_doc.m_defaultSetting);
-    ASSERT_EQ(show.m_images[0]->RotateLeft(m_doc.m_paths.m_strWorkingFolder), 0);
+    ASSERT_EQ(show.m_images[0]->RotateLeft(m_doc.m_paths.m_strWorkingFolder, m_doc.m_workingCopies), 0);
     const QString outside = m_dir.path() + "/outside";
     File("outside/precious.txt", "p");
     const QString temp = m_doc.m_defaultSetting.m_strTempFolder;
