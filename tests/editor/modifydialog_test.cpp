@@ -352,8 +352,8 @@ TEST_F(ModifyDialog, ResetThenCancelKeepsTheLastSave)
         drive.ClickDialogButton(IDC_MODIFY_CANCEL);
         EXPECT_FALSE(dialog.isVisible());
     }
-    const QString copyPath = EditedCopyPath(g_Project.m_paths.m_strWorkingFolder, picture->m_strOriginalFile);
-    EXPECT_EQ(picture->m_strTempFile, copyPath);
+    const QString copyPath = picture->m_strTempFile;
+    EXPECT_TRUE(IsEditedCopy(copyPath, g_Project.m_paths.m_strWorkingFolder, picture->m_strOriginalFile));
     ASSERT_EQ(picture->m_editRecords.GetCount(), 2);
     EXPECT_EQ(picture->m_editRecords.GetAt(0)->m_nKind, kEditFlipHorizontally);
     EXPECT_EQ(picture->m_editRecords.GetAt(1)->m_nKind, kEditText);

@@ -28,7 +28,8 @@ class UserWorkTest : public CMainDialogTest
 TEST_F(UserWorkTest, SettingsAndTheCloseLeaveTheUsersTempFolderAlone)
 {
     CSlideshow& show = AddSlideshow(QStringLiteral("Holiday"), 2);
-    ASSERT_EQ(show.GetImage(0)->RotateLeft(g_Project.m_paths.m_strWorkingFolder, g_Project.m_workingCopies), 0);
+    ASSERT_EQ(show.GetImage(0)->RotateLeft(g_Project.m_paths.m_strWorkingFolder, g_Project.m_workingCopies),
+              0);
     const QString home = m_strFolder + QStringLiteral("/home");
     const QString notes = Write(home + QStringLiteral("/temp/notes.txt"), "the user's notes");
     const QString deep = Write(home + QStringLiteral("/temp/drafts/letter.txt"), "a letter");
@@ -91,7 +92,8 @@ TEST_F(UserWorkTest, AFailedSaveAsKeepsTheSavedProjectsCopies)
 {
     CSlideshow& show = AddSlideshow(QStringLiteral("Trip"), 2);
     CMainDialog& dialog = Dialog();
-    ASSERT_EQ(show.GetImage(0)->RotateLeft(g_Project.m_paths.m_strWorkingFolder, g_Project.m_workingCopies), 0);
+    ASSERT_EQ(show.GetImage(0)->RotateLeft(g_Project.m_paths.m_strWorkingFolder, g_Project.m_workingCopies),
+              0);
     const QString turned = show.GetImage(0)->m_strTempFile;
     const QString saved = m_strFolder + QStringLiteral("/trip.prg");
     m_ui->m_strSaveAnswer = saved;
@@ -99,7 +101,8 @@ TEST_F(UserWorkTest, AFailedSaveAsKeepsTheSavedProjectsCopies)
     ASSERT_TRUE(QFileInfo::exists(saved));
     ASSERT_EQ(g_Project.m_paths.m_strProjectFile, saved);
 
-    ASSERT_EQ(show.GetImage(1)->RotateRight(g_Project.m_paths.m_strWorkingFolder, g_Project.m_workingCopies), 0);
+    ASSERT_EQ(show.GetImage(1)->RotateRight(g_Project.m_paths.m_strWorkingFolder, g_Project.m_workingCopies),
+              0);
     g_Project.m_bModified = 1;
     const QString blocker = Write(m_strFolder + QStringLiteral("/plain.txt"), "a file");
     m_ui->m_strSaveAnswer = blocker + QStringLiteral("/copy.prg");
