@@ -45,8 +45,13 @@ bool CWorkingCopies::IdentityOf(const QString& path, CIdentity& identity)
     {
     };
     if (::lstat(QFile::encodeName(path).constData(), &st) != 0 || !S_ISREG(st.st_mode)) return false;
-    identity = {quint64(st.st_dev), quint64(st.st_ino)};
+    identity = IdentityOf(st);
     return true;
+}
+
+CWorkingCopies::CIdentity CWorkingCopies::IdentityOf(const struct stat& st)
+{
+    return {quint64(st.st_dev), quint64(st.st_ino), qint64(st.st_ctim.tv_sec), qint64(st.st_ctim.tv_nsec)};
 }
 
 QString CWorkingCopies::StemOf(const QString& path)
@@ -81,7 +86,7 @@ QString CWorkingCopies::Create(const QString& folder, const QString& stem, const
             if (reason) *reason = QStringLiteral("%1: %2").arg(path, SystemReason(written ? errno : error));
             return QString();
         }
-        m_made.insert(Key(path), {quint64(st.st_dev), quint64(st.st_ino)});
+        m_made.insert(Key(path), IdentityOf(st));
         return path;
     }
     if (reason) *reason = QStringLiteral("%1: no free name for a new copy").arg(folder);

@@ -6,6 +6,8 @@
 #include <QString>
 #include <QStringList>
 
+struct stat;
+
 // The working copies (turned and edited pictures, covers) this run made, known by path and by the
 // identity of the file made there, and the copies any project file written or read in this run
 // names. A copy is made under a name no file had (created exclusively) and never written again:
@@ -37,11 +39,15 @@ public:
 private:
     struct CIdentity
     {
+        // The change time tells a file made later under a reused inode number from the one made.
         quint64 m_nDevice = 0;
         quint64 m_nInode = 0;
+        qint64 m_nChangeSeconds = 0;
+        qint64 m_nChangeNanoseconds = 0;
         bool operator==(const CIdentity&) const = default;
     };
     static bool IdentityOf(const QString& path, CIdentity& identity);
+    static CIdentity IdentityOf(const struct stat& st);
     static QString Key(const QString& path);
 
     QHash<QString, CIdentity> m_made;

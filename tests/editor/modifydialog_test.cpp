@@ -314,8 +314,13 @@ TEST_P(ChangeAfterSave, IsAskedAboutAndSaved)
 
     drive.ClickDialogButton(IDC_MODIFY_SAVE);
     GetParam().check(*picture);
+    // A new copy; the one saved before stays as it was.
+    QFile changed(picture->m_strTempFile);
+    EXPECT_NE(changed.fileName(), copy.fileName());
+    ASSERT_TRUE(changed.open(QIODevice::ReadOnly));
+    EXPECT_NE(changed.readAll(), saved) << "the edited copy shows the change";
     ASSERT_TRUE(copy.open(QIODevice::ReadOnly));
-    EXPECT_NE(copy.readAll(), saved) << "the edited copy shows the change";
+    EXPECT_EQ(copy.readAll(), saved);
     m_ui->m_asked.clear();
     QTest::keyClick(&dialog, Qt::Key_Escape);
     EXPECT_TRUE(m_ui->Texts().isEmpty());

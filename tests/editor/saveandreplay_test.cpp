@@ -225,6 +225,9 @@ TEST_F(SaveAndReplay, ProjectFileKeepsTheEditsAndTheVideoShowsThem)
         EXPECT_EQ(Kinds(*picture), (std::vector<int>{kEditCrop, kEditText, kEditText, kEditImage}));
         dialog.OnCancelButton();
     }
+    // Saved again as a new copy of the same pixels.
+    EXPECT_NE(picture->m_strTempFile, editedPath);
+    editedPath = picture->m_strTempFile;
     EXPECT_EQ(Pixels(editedPath), firstCopy);
 
     // One still frame of the video: the edited copy fills the 4:3 frame, red text included.

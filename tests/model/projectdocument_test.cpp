@@ -403,6 +403,7 @@ TEST_F(ProjectFolders, UnsavedFoldersGoOnlyWhenTheyAreOurs)
     // Beside files of the user's, named like the program's own or not, the program's own copy
     // goes and the folder stays.
     m_doc.CreateOwnFolder(temp);
+    show.m_images[0]->m_strTempFile = show.m_images[0]->m_strOriginalFile;
     ASSERT_EQ(show.m_images[0]->RotateLeft(m_doc.m_paths.m_strWorkingFolder, m_doc.m_workingCopies), 0);
     const QString turned = show.m_images[0]->m_strTempFile;
     const QString outside = m_dir.path() + "/outside";

@@ -1,4 +1,5 @@
 #include "model/projectfile.h"
+#include "model/tempnames.h"
 #include "model/workingcopies.h"
 #include "platform/apppath.h"
 #include "projectfixture.h"
@@ -9,6 +10,7 @@
 #include <QImage>
 #include <QRandomGenerator>
 #include <csignal>
+#include <cstdio>
 #include <gtest/gtest.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -52,8 +54,9 @@ TEST_F(WorkingCopiesTest, RemovesOnlyItsOwnUnnamedFiles)
         if (then == Then::NamedBySaved) copies.NoteNamedBySaved({path});
         if (then == Then::Kept) keep << path;
         if (then == Then::ReplacedByAnother) {
-            ASSERT_TRUE(QFile::remove(path));
-            File(QStringLiteral("w/") + FileNamePart(path), "someone else's");
+            // Another program's file renamed into its place, as a replacing write does.
+            const QString other = File(QStringLiteral("w/other.tmp"), "someone else's");
+            ASSERT_EQ(::rename(QFile::encodeName(other).constData(), QFile::encodeName(path).constData()), 0);
             EXPECT_FALSE(copies.IsMadeHere(path));
         }
         copies.RemoveUnneeded(keep);

@@ -176,7 +176,7 @@ TEST_F(WorkingCopiesTest, TwoPicturesOfOnePhotoNeverShareACopy)
     const QString copyOfA = first.m_strTempFile;
 
     // Project B, the same photo, the same working folder, turned the other way.
-    ClickControl(IDC_MAIN_NEW);
+    ChooseMenu(0, ID_PROJECT_NEW);
     SaveSettingsWithFolder(shared);
     ASSERT_EQ(g_Project.AddSlideshow(QStringLiteral("One")), 0);
     ASSERT_EQ(g_Project.GetSlideshow(0)->AddImage(photo, g_Project.m_defaultSetting), 0);
@@ -246,7 +246,7 @@ TEST_F(WorkingCopiesTest, NoCommandTakesAFileItDidNotMake)
             break;
         case Command::NewUnsaved:
             m_ui->m_answers = {kIdNo};
-            ClickControl(IDC_MAIN_NEW);
+            ChooseMenu(0, ID_PROJECT_NEW);
             EXPECT_EQ(g_Project.GetSlideshowCount(), 0);
             EXPECT_FALSE(QFileInfo::exists(turned));
             break;
