@@ -275,13 +275,17 @@ QStringList CProjectDocument::NamedWorkingCopies() const
 
 bool CProjectDocument::IsProjectSaved() const
 {
-    return !m_strSavedProjectFile.isEmpty() && m_strSavedProjectFile == m_paths.m_strProjectFile;
+    if (!m_strSavedProjectFile.isEmpty() && m_strSavedProjectFile == m_paths.m_strProjectFile) return true;
+    // A file at its name, though not this run's, keeps the folders too.
+    const QFileInfo file(m_paths.m_strProjectFile);
+    return file.exists() || file.isSymLink();
 }
 
 void CProjectDocument::NoteSavedCopies(const QString& projectFile)
 {
     m_strSavedProjectFile = projectFile;
-    m_workingCopies.NoteNamedBySaved(NamedWorkingCopies());
+    // Its slideshows' covers go with it: drawn again when missing, but never taken from it.
+    m_workingCopies.NoteNamedBySaved(KeptFiles());
 }
 
 bool CProjectDocument::CopyToFolder(const QString& folder, QString& path, QString& reason)

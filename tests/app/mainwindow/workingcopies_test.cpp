@@ -172,7 +172,15 @@ TEST_F(WorkingCopiesTest, TwoPicturesOfOnePhotoNeverShareACopy)
     EXPECT_EQ(SizeOf(second.m_strTempFile), QSize(48, 64));
     const QString projectA = SaveProjectTo(m_strFolder + QStringLiteral("/a.prg"));
     ASSERT_FALSE(projectA.isEmpty());
-    const auto copiesOfA = Contents(shared + QStringLiteral("/temp"));
+    // The covers are named after the slideshows, and drawn again when missing.
+    const auto copiesOfA = [&] {
+        std::map<QString, QByteArray> copies;
+        for (const auto& [name, bytes] : Contents(shared + QStringLiteral("/temp")))
+            if (!name.startsWith(QStringLiteral("cover_"))) copies[name] = bytes;
+        return copies;
+    };
+    const auto before = copiesOfA();
+    ASSERT_EQ(before.size(), 2u);
     const QString copyOfA = first.m_strTempFile;
 
     // Project B, the same photo, the same working folder, turned the other way.
@@ -184,10 +192,10 @@ TEST_F(WorkingCopiesTest, TwoPicturesOfOnePhotoNeverShareACopy)
     TurnOnThePhotosPage(0, 0, false);
     TurnOnThePhotosPage(0, 0, false);
     EXPECT_NE(g_Project.GetSlideshow(0)->GetImage(0)->m_strTempFile, copyOfA);
-    for (const auto& [name, bytes] : copiesOfA)
+    for (const auto& [name, bytes] : before)
         EXPECT_EQ(Bytes(shared + QStringLiteral("/temp/") + name), bytes) << name.toStdString();
     CloseAnswering(kIdNo);
-    EXPECT_EQ(Contents(shared + QStringLiteral("/temp")), copiesOfA);
+    EXPECT_EQ(copiesOfA(), before);
     OpenInANewRun(projectA);
     ASSERT_EQ(g_Project.GetSlideshowCount(), 2);
     EXPECT_EQ(g_Project.GetSlideshow(0)->GetImage(0)->m_strTempFile, copyOfA);
