@@ -7,6 +7,7 @@
 #include "model/tempnames.h"
 #include "platform/apppath.h"
 #include "platform/crtrand.h"
+#include "platform/regularfile.h"
 #include "platform/textnum.h"
 
 #include <QDir>
@@ -290,16 +291,14 @@ void CProjectDocument::NoteSavedCopies(const QString& projectFile)
 
 bool CProjectDocument::CopyToFolder(const QString& folder, QString& path, QString& reason)
 {
-    QFile source(path);
-    if (!source.open(QIODevice::ReadOnly)) {
-        reason = QStringLiteral("%1: %2").arg(path, source.errorString());
+    // A project file may name anything: only a regular file is read, so a FIFO cannot hold the move.
+    std::string read;
+    QString why;
+    if (!ReadRegularFile(path, read, &why)) {
+        reason = QStringLiteral("%1: %2").arg(path, why);
         return false;
     }
-    const QByteArray bytes = source.readAll();
-    if (source.error() != QFileDevice::NoError) {
-        reason = QStringLiteral("%1: %2").arg(path, source.errorString());
-        return false;
-    }
+    const QByteArray bytes = QByteArray::fromStdString(read);
     const QString copy = m_workingCopies.Create(folder, CWorkingCopies::StemOf(path),
                                                 QFileInfo(path).suffix(), bytes, &reason);
     if (copy.isEmpty()) return false;
