@@ -397,7 +397,9 @@ TEST_F(SettingsDialogTest, AUsersFolderAsTempPathKeepsItsFiles)
     QTest::mouseClick(again.SaveButton(), Qt::LeftButton);
     EXPECT_EQ(again.result(), QDialog::Accepted);
     EXPECT_EQ(QDir(pictures).entryList(QDir::Files), stayed);
-    EXPECT_FALSE(QFileInfo::exists(moved + QStringLiteral("/temp/cover_s.bmp")));
+    QFile usersCover(pictures + QStringLiteral("/cover_s.bmp"));
+    ASSERT_TRUE(usersCover.open(QIODevice::ReadOnly));
+    EXPECT_EQ(usersCover.readAll(), "named like the slideshow's cover");
     EXPECT_EQ(
         m_ui->Texts(),
         QStringList{QStringLiteral("The working files moved. These were not made by this program and stay "
