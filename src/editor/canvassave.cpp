@@ -2,6 +2,7 @@
 #include "editor/editedcopy.h"
 #include "editor/pendingedits.h"
 #include "editor/pictureeditcanvas.h"
+#include "imagekit/imageformat.h"
 #include "model/folderops.h"
 #include "model/log.h"
 #include "model/projectdocument.h"
@@ -51,14 +52,21 @@ bool CPictureEditCanvas::SaveEditedPicture()
     const double s = m_fScale;
     for (const auto& item : m_items)
         item->BurnInto(edited, s);
-    const QString path = EditedCopyPath(m_document.m_paths.m_strWorkingFolder, picture->m_strOriginalFile);
-    // The working folder may have gone since the project was opened: made again when needed.
-    // Written through a temporary file: a failed write keeps the previous copy and the stored edits.
-    QString reason;
-    if (!MakeFolderPath(QFileInfo(path).path(), &reason) || !edited.Save(path, IMAGE_FORMAT_BMP)) {
-        if (reason.isEmpty()) reason = edited.GetLastError();
-        WriteLog(QStringLiteral("Can not save file %1: %2").arg(path, reason));
-        ShowMessage(QStringLiteral("Can not save file %1\n%2").arg(path, reason),
+    // A new copy each Save, under a name no file had: the copy before may be named by a saved
+    // project file or by another picture of the same photo, and stays as it is. The working
+    // folder may have gone since the project was opened: made again when needed.
+    const QString folder = JoinPath(m_document.m_paths.m_strWorkingFolder, QStringLiteral("temp"));
+    const QString stem = GetPictureTitle(picture->m_strOriginalFile) + QStringLiteral("-edited");
+    QString reason, path;
+    QByteArray bytes;
+    if (!edited.Encode(bytes, IMAGE_FORMAT_BMP)) reason = edited.GetLastError();
+    if (reason.isEmpty() && MakeFolderPath(folder, &reason))
+        path = m_document.m_workingCopies.Create(folder, stem, ImageFormatExtension(IMAGE_FORMAT_BMP), bytes,
+                                                 &reason);
+    if (path.isEmpty()) {
+        const QString named = JoinPath(folder, stem);
+        WriteLog(QStringLiteral("Can not save file %1: %2").arg(named, reason));
+        ShowMessage(QStringLiteral("Can not save file %1\n%2").arg(named, reason),
                     QString::fromLatin1(kMessageCaption), kMbOk, kMbIconWarning);
         return false;
     }

@@ -120,6 +120,10 @@ bool CProjectDocument::SaveProjectFile(bool confirm)
     m_strLastSaveError.clear();
     if (m_strUnloadedFrom == m_paths.m_strProjectFile) m_unloaded.clear();
     m_bModified = 0;
+    // The file names the pictures' copies now: those are kept, the ones it no longer names and
+    // that no other file written or read in this run names go.
+    NoteSavedCopies(m_paths.m_strProjectFile);
+    m_workingCopies.RemoveUnneeded(KeptFiles());
     if (confirm)
         ShowMessage(QStringLiteral("Save to '%1' Success!").arg(m_paths.m_strProjectFile), kMessageCaption,
                     kMbOk);
@@ -180,6 +184,8 @@ bool CProjectDocument::LoadProject(CProjectFileContent& content)
     CProjectFileReader reader(*this);
     const bool read = reader.Read(content.m_doc);
     const QString& path = content.m_strPath;
+    // What the file names stays as it is until the project is saved.
+    NoteSavedCopies(path);
     if (!read) WriteLog(QStringLiteral("Project %1 is incomplete: a required element is missing").arg(path));
     const auto& notes = reader.Notes();
     bool keptPictures = false, keptMusic = false, damaged = false;

@@ -9,9 +9,11 @@
 #include "model/tempnames.h"
 #include "platform/apppath.h"
 #include "platform/crtrand.h"
+#include "platform/regularfile.h"
 #include "platform/textnum.h"
 
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <algorithm>
 #include <mutex>
@@ -265,20 +267,45 @@ bool CProjectDocument::IsOwnFolder(const QString& folder) const
     return !folder.isEmpty() && m_createdFolders.contains(CleanAbsolute(folder));
 }
 
-bool CProjectDocument::IsOwnWorkingFile(const QString& name, bool isFolder) const
+QStringList CProjectDocument::NamedWorkingCopies() const
 {
-    if (isFolder) return false;
-    if (IsWorkingFileName(name) || name.startsWith(QLatin1String(kRunFilePrefix))) return true;
-    // A slideshow's own files bear its name; one deleted in this run may have left its cover.
-    const auto named = [&name](const std::unique_ptr<CSlideshow>& slideshow) {
-        for (const QString* path :
-             {&slideshow->m_strM2vFile, &slideshow->m_strJoinedMp2File, &slideshow->m_strYuvFile,
-              &slideshow->m_strVideoFile, &slideshow->m_strCoverFile})
-            if (FileNamePart(*path) == name) return true;
+    QStringList named;
+    for (const auto& slideshow : m_slideshows)
+        for (const auto& image : slideshow->m_images)
+            if (image->m_strTempFile != image->m_strOriginalFile) named << image->m_strTempFile;
+    return named;
+}
+
+bool CProjectDocument::IsProjectSaved() const
+{
+    if (!m_strSavedProjectFile.isEmpty() && m_strSavedProjectFile == m_paths.m_strProjectFile) return true;
+    // A file at its name, though not this run's, keeps the folders too.
+    const QFileInfo file(m_paths.m_strProjectFile);
+    return file.exists() || file.isSymLink();
+}
+
+void CProjectDocument::NoteSavedCopies(const QString& projectFile)
+{
+    m_strSavedProjectFile = projectFile;
+    // Its slideshows' covers go with it: drawn again when missing, but never taken from it.
+    m_workingCopies.NoteNamedBySaved(KeptFiles());
+}
+
+bool CProjectDocument::CopyToFolder(const QString& folder, QString& path, QString& reason)
+{
+    // A project file may name anything: only a regular file is read, so a FIFO cannot hold the move.
+    std::string read;
+    QString why;
+    if (!ReadRegularFile(path, read, &why)) {
+        reason = QStringLiteral("%1: %2").arg(path, why);
         return false;
-    };
-    return std::any_of(m_slideshows.begin(), m_slideshows.end(), named) ||
-           std::any_of(m_retiredSlideshows.begin(), m_retiredSlideshows.end(), named);
+    }
+    const QByteArray bytes = QByteArray::fromStdString(read);
+    const QString copy = m_workingCopies.Create(folder, CWorkingCopies::StemOf(path),
+                                                QFileInfo(path).suffix(), bytes, &reason);
+    if (copy.isEmpty()) return false;
+    path = copy;
+    return true;
 }
 
 bool CProjectDocument::MoveWorkingFolder(const QString& newWorkingFolder, CFolderMove* report)
@@ -302,7 +329,10 @@ bool CProjectDocument::MoveWorkingFolder(const QString& newWorkingFolder, CFolde
         return false;
     }
     const QStringList before = m_createdFolders;
-    const auto undoFolders = [&] {
+    QStringList made;
+    const auto undo = [&] {
+        for (const QString& path : made)
+            m_workingCopies.RemoveIfUnneeded(path);
         for (qsizetype i = m_createdFolders.size() - 1; i >= before.size(); --i)
             RemoveEmptyFolder(m_createdFolders[i]);
         m_createdFolders = before;
@@ -310,23 +340,62 @@ bool CProjectDocument::MoveWorkingFolder(const QString& newWorkingFolder, CFolde
     // The folder the user typed is named when it is the one that cannot be made.
     if (!CreateOwnFolder(newWorkingFolder, &move.m_strError) || !CreateOwnFolder(newTemp, &move.m_strError)) {
         WriteLog(move.m_strError);
-        undoFolders();
+        undo();
         return false;
     }
-    const FolderEntryFilter own = [this](const QString& name, bool isFolder) {
-        return IsOwnWorkingFile(name, isFolder);
+    // Copies, never moves: the files a saved project names stay whole until the project is saved
+    // with the new ones, and a kill at any moment leaves one complete set named. Each picture
+    // gets a copy of its own, also where two pictures of an older project shared one.
+    struct CPlanned
+    {
+        CSlideImageItem* m_pPicture;
+        QString m_strTemp, m_strEdited;
     };
-    const QStringList moving = FolderEntryNames(oldTemp, own);
+    std::vector<CPlanned> planned;
     QString reason;
-    if (!MoveFolderEntries(oldTemp, newTemp, &reason, own)) {
+    for (const auto& slideshow : m_slideshows) {
+        for (const auto& image : slideshow->m_images) {
+            CPlanned plan{image.get(), image->m_strTempFile, image->m_strEditedFile};
+            const bool ownCopy =
+                plan.m_strTemp != image->m_strOriginalFile && m_workingCopies.IsOwn(plan.m_strTemp);
+            if (ownCopy && !CopyToFolder(newTemp, plan.m_strTemp, reason)) break;
+            if (ownCopy) made << plan.m_strTemp;
+            if (plan.m_strEdited == image->m_strTempFile) plan.m_strEdited = plan.m_strTemp;
+            planned.push_back(std::move(plan));
+        }
+        if (!reason.isEmpty()) break;
+    }
+    if (!reason.isEmpty()) {
         move.m_strError =
-            QStringLiteral("Can not move the working files from %1 to %2: %3").arg(oldTemp, newTemp, reason);
+            QStringLiteral("Can not copy the working files from %1 to %2: %3").arg(oldTemp, newTemp, reason);
         WriteLog(move.m_strError);
-        undoFolders();
+        undo();
         return false;
     }
-    // The old folder goes only when this run made it and nothing else is left in it.
-    move.m_stayed = FolderEntryNames(oldTemp);
+    std::vector<std::pair<CSlideshow*, QByteArray>> covers;
+    for (const auto& slideshow : m_slideshows) {
+        QFile cover(slideshow->m_strCoverFile);
+        if (m_workingCopies.IsMadeHere(cover.fileName()) && cover.open(QIODevice::ReadOnly))
+            covers.emplace_back(slideshow.get(), cover.readAll());
+    }
+    m_defaultSetting.SetFolders(newWorkingFolder);
+    for (auto& slideshow : m_slideshows)
+        slideshow->SetTempFolder(newTemp);
+    for (const CPlanned& plan : planned) {
+        plan.m_pPicture->m_strTempFile = plan.m_strTemp;
+        plan.m_pPicture->m_strEditedFile = plan.m_strEdited;
+    }
+    // A cover is drawn again when it is missing: one that cannot be written is no failure.
+    for (const auto& [slideshow, bytes] : covers)
+        if (WriteRebuildableFile(slideshow->m_strCoverFile, bytes))
+            m_workingCopies.Record(slideshow->m_strCoverFile);
+    m_workingCopies.RemoveUnneeded(KeptFiles());
+    // The old folder goes only when this run made it and nothing else is left in it; the copies a
+    // saved project names are no news to the user.
+    const FolderEntryFilter notOurs = [&](const QString& name, bool isFolder) {
+        return isFolder || !m_workingCopies.IsOwn(JoinPath(oldTemp, name));
+    };
+    move.m_stayed = FolderEntryNames(oldTemp, notOurs);
     if (!move.m_stayed.isEmpty()) {
         move.m_strStayedIn = oldTemp;
         WriteLog(QStringLiteral("Left in %1 what the program did not make: %2")
@@ -334,32 +403,26 @@ bool CProjectDocument::MoveWorkingFolder(const QString& newWorkingFolder, CFolde
     } else if (IsOwnFolder(oldTemp)) {
         RemoveEmptyFolder(oldTemp);
     }
-    m_defaultSetting.SetFolders(newWorkingFolder);
-    // A picture's copy that stayed behind (not of the program's naming) keeps its path.
-    const auto moved = [&](const QString& path) {
-        return CleanAbsolute(QFileInfo(path).path()) == CleanAbsolute(oldTemp) &&
-               moving.contains(FileNamePart(path));
-    };
-    for (auto& slideshow : m_slideshows) {
-        std::vector<QString> copies;
-        for (const auto& image : slideshow->m_images)
-            copies.push_back(image->m_strTempFile);
-        slideshow->SetTempFolder(newTemp);
-        for (size_t i = 0; i < copies.size(); ++i)
-            if (!moved(copies[i])) slideshow->m_images[i]->m_strTempFile = copies[i];
-    }
     // The project file names the folders and the copies in them.
     m_bModified = 1;
     return true;
 }
 
+QStringList CProjectDocument::KeptFiles() const
+{
+    QStringList kept = NamedWorkingCopies();
+    for (const auto& slideshow : m_slideshows)
+        kept << slideshow->m_strCoverFile;
+    return kept;
+}
+
 void CProjectDocument::DeleteUnsavedProjectFolders()
 {
-    if (QFileInfo::exists(m_paths.m_strProjectFile)) return;
-    const QString temp = m_defaultSetting.m_strTempFolder;
-    RemoveFolderFiles(
-        temp, [this](const QString& name, bool isFolder) { return IsOwnWorkingFile(name, isFolder); });
-    for (const QString& folder : {temp, m_defaultSetting.m_strOutputFolder, m_paths.m_strWorkingFolder})
+    // Only what this run made and no project file names; never by a file's name.
+    m_workingCopies.RemoveUnneeded();
+    if (IsProjectSaved()) return;
+    for (const QString& folder :
+         {m_defaultSetting.m_strTempFolder, m_defaultSetting.m_strOutputFolder, m_paths.m_strWorkingFolder})
         if (IsOwnFolder(folder)) RemoveEmptyFolder(folder);
 }
 

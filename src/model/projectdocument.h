@@ -6,6 +6,7 @@
 #include "model/preferencefile.h"
 #include "model/slideeffect.h"
 #include "model/slideshow.h"
+#include "model/workingcopies.h"
 
 #include <QString>
 #include <QStringList>
@@ -85,11 +86,11 @@ public:
     // folder that could not be made and the system's reason.
     bool CreateOwnFolder(const QString& folder, QString* error = nullptr);
     bool IsOwnFolder(const QString& folder) const;
-    // An entry of a temp folder the program made, known by the name it gave it: working copies of
-    // pictures and songs, a slideshow's own files, a run's lock and record. Never a folder.
-    bool IsOwnWorkingFile(const QString& name, bool isFolder) const;
-    // Moves the program's own working files into newWorkingFolder/temp; what it did not make stays
-    // where it is. False (nothing moved, the old folders kept) with the reason in the report.
+    // Gives the project's working copies (and the covers) the working folder newWorkingFolder:
+    // each copy of the program's own is copied there as a new file, and the pictures name the new
+    // copies. The copies a saved project file names stay where it names them until a Save; only
+    // the copies this run made that no project file names go at once. A user's file is never
+    // moved. False (nothing changed, the new copies removed) with the reason in the report.
     struct CFolderMove
     {
         QString m_strError;
@@ -97,7 +98,14 @@ public:
         QStringList m_stayed;
     };
     bool MoveWorkingFolder(const QString& newWorkingFolder, CFolderMove* report = nullptr);
+    // After a close, New or Open that keeps nothing: the working copies this run made that no
+    // project file names go; an unsaved project's own folders go too when nothing else is in them.
     void DeleteUnsavedProjectFolders();
+    // The working copies the pictures of the project name (their turned or edited copies).
+    QStringList NamedWorkingCopies() const;
+    // True once the project was saved to or read from its project file in this run, wherever the
+    // file went since.
+    bool IsProjectSaved() const;
     // At the program's end, however it ends: the working folder this run made, with its temp and
     // output folders, goes while nothing was ever put in it; a folder holding anything stays.
     void RemoveEmptyOwnFolders();
@@ -160,6 +168,7 @@ public:
     bool m_bStructureChanged = false;
     int m_bModified = 0;
     COutputProfileCatalog m_outputProfiles;
+    CWorkingCopies m_workingCopies;
 
 private:
     // Slideshow 1 takes the first place: the music lists of 0 and 1 change sides.
@@ -187,6 +196,12 @@ private:
     // What the opening of m_strUnloadedFrom found and could not load, as the Open message named it.
     QStringList m_unloaded;
     QString m_strUnloadedFrom;
+    QString m_strSavedProjectFile;
+    // The project file names these copies now: they are kept in this run.
+    void NoteSavedCopies(const QString& projectFile);
+    // The copies and covers the project uses now.
+    QStringList KeptFiles() const;
+    bool CopyToFolder(const QString& folder, QString& path, QString& reason);
 };
 
 extern CProjectDocument g_Project;

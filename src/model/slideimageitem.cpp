@@ -5,6 +5,7 @@
 #include "model/bytesize.h"
 #include "model/folderops.h"
 #include "model/tempnames.h"
+#include "model/workingcopies.h"
 #include "platform/apppath.h"
 
 #include <QMimeDatabase>
@@ -156,25 +157,26 @@ std::unique_ptr<CSlideImageItem> CSlideImageItem::Named(const QString& path, con
     return item;
 }
 
-int CSlideImageItem::RotateLeft(const QString& workingFolder, QString* error)
+int CSlideImageItem::RotateLeft(const QString& workingFolder, CWorkingCopies& copies, QString* error)
 {
-    return Rotate(workingFolder, true, error);
+    return Rotate(workingFolder, copies, true, error);
 }
 
-int CSlideImageItem::RotateRight(const QString& workingFolder, QString* error)
+int CSlideImageItem::RotateRight(const QString& workingFolder, CWorkingCopies& copies, QString* error)
 {
-    return Rotate(workingFolder, false, error);
+    return Rotate(workingFolder, copies, false, error);
 }
 
-int CSlideImageItem::Rotate(const QString& workingFolder, bool left, QString* error)
+int CSlideImageItem::Rotate(const QString& workingFolder, CWorkingCopies& copies, bool left, QString* error)
 {
     QString reason;
-    const int result = TurnWorkingCopy(workingFolder, left, reason);
+    const int result = TurnWorkingCopy(workingFolder, copies, left, reason);
     if (result != 0 && error) *error = reason;
     return result;
 }
 
-int CSlideImageItem::TurnWorkingCopy(const QString& workingFolder, bool left, QString& reason)
+int CSlideImageItem::TurnWorkingCopy(const QString& workingFolder, CWorkingCopies& copies, bool left,
+                                     QString& reason)
 {
     const QString extension = GetFileExtension(m_strTempFile);
     const int format = ImageFormatFromExtension(extension.toLower());
@@ -182,21 +184,20 @@ int CSlideImageItem::TurnWorkingCopy(const QString& workingFolder, bool left, QS
         reason = QStringLiteral("%1 is in a format that can not be turned").arg(m_strTempFile);
         return -1;
     }
-    // Named after the source's full path, so equal file names from two folders keep apart.
-    const QString folder = JoinPath(workingFolder, QStringLiteral("temp"));
-    const QString target =
-        JoinPath(folder, WorkingFileName(m_strOriginalFile, FileTitle(m_strFileName), extension));
     CxImage image;
-    if (!image.Load(m_strTempFile, format) || !(left ? image.RotateLeft() : image.RotateRight())) {
+    QByteArray bytes;
+    if (!image.Load(m_strTempFile, format) || !(left ? image.RotateLeft() : image.RotateRight()) ||
+        !image.Encode(bytes, format)) {
         reason = QStringLiteral("%1: %2").arg(m_strTempFile, image.GetLastError());
         return -1;
     }
     // The working folder may have gone since the project was opened.
+    const QString folder = JoinPath(workingFolder, QStringLiteral("temp"));
     if (!MakeFolderPath(folder, &reason)) return -1;
-    if (!image.Save(target, format)) {
-        reason = QStringLiteral("%1: %2").arg(target, image.GetLastError());
-        return -1;
-    }
+    // A new copy of this picture's own: the copy before may be named by a saved project file or
+    // by another picture, and stays as it is.
+    const QString target = copies.Create(folder, FileTitle(m_strFileName), extension, bytes, &reason);
+    if (target.isEmpty()) return -1;
     m_strTempFile = target;
     return 0;
 }

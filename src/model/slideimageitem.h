@@ -4,6 +4,7 @@
 #include "model/editrecord.h"
 #include "model/slideeffect.h"
 
+class CWorkingCopies;
 class CxImage;
 
 #include <QImage>
@@ -63,8 +64,8 @@ public:
     // Quarter turns of the working copy into folder/temp; 0 when done, -1 (nothing changed) on
     // failure, with the reason in error when given. The temp folder is made when missing. The
     // thumbnail is left to the caller.
-    int RotateLeft(const QString& workingFolder, QString* error = nullptr);
-    int RotateRight(const QString& workingFolder, QString* error = nullptr);
+    int RotateLeft(const QString& workingFolder, CWorkingCopies& copies, QString* error = nullptr);
+    int RotateRight(const QString& workingFolder, CWorkingCopies& copies, QString* error = nullptr);
 
     bool HasThumbnail() const { return !m_thumbnail.isNull(); }
     // A thumbnail drawn at the size class (the editor's Save draws it at the class it had).
@@ -119,6 +120,6 @@ public:
 private:
     CSlideImageItem() = default;
     static std::unique_ptr<CSlideImageItem> Named(const QString& path, const char* mimeType);
-    int Rotate(const QString& workingFolder, bool left, QString* error);
-    int TurnWorkingCopy(const QString& workingFolder, bool left, QString& reason);
+    int Rotate(const QString& workingFolder, CWorkingCopies& copies, bool left, QString* error);
+    int TurnWorkingCopy(const QString& workingFolder, CWorkingCopies& copies, bool left, QString& reason);
 };

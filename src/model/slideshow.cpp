@@ -330,5 +330,7 @@ bool CSlideshow::WriteCoverBitmap()
 {
     CSlideImageItem* cover = nullptr;
     if (GetCoverImage(cover) != 0) return false;
-    return cover->WriteThumbnailBitmap(m_strCoverFile);
+    if (!cover->WriteThumbnailBitmap(m_strCoverFile)) return false;
+    m_document.m_workingCopies.Record(m_strCoverFile);
+    return true;
 }

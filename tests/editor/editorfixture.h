@@ -2,6 +2,7 @@
 
 // g_Project in a scratch program folder with one slideshow of generated pictures, the shipped
 // decoration pictures, and UI services that answer questions from a script.
+#include "editor/editedcopy.h"
 #include "editordriver.h"
 #include "imagekit/ximage.h"
 #include "model/projectdocument.h"
@@ -9,11 +10,22 @@
 #include "widgets/recordingui.h"
 
 #include <QDir>
+#include <QFileInfo>
 #include <QPainter>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
 // A w x h picture with a diagonal colour gradient and a few bars, so crops and turns show.
+// A copy the editor's Save made for the picture whose source is at source: a file of its own in the
+// working folder's temp folder, named after the picture's title.
+inline bool IsEditedCopy(const QString& path, const QString& workingFolder, const QString& source)
+{
+    const QFileInfo info(path);
+    return info.isFile() && info.path() == workingFolder + QStringLiteral("/temp") &&
+           info.fileName().startsWith(GetPictureTitle(source) + QStringLiteral("-edited~")) &&
+           info.fileName().endsWith(QStringLiteral(".bmp"));
+}
+
 inline QImage PatternImage(int w, int h)
 {
     QImage image(w, h, QImage::Format_RGB32);

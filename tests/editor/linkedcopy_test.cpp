@@ -1,5 +1,5 @@
-// A link where the editor writes its edited copy, to the user's photo: Save replaces the link
-// with the copy and the user's photo stays as it was.
+// A link to the user's photo at the name older versions gave the edited copy: Save makes its copy
+// under a new name, never writes through the link, and leaves the link, which is not its own.
 #include "editor/editedcopy.h"
 #include "editordriver.h"
 #include "editorfixture.h"
@@ -16,7 +16,7 @@ QByteArray Bytes(const QString& path)
     return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
 }
 
-TEST_F(CEditorProjectTest, ALinkAtTheEditedCopysNameIsReplaced)
+TEST_F(CEditorProjectTest, ALinkAtTheEditedCopysOldNameIsNeverWrittenThrough)
 {
     QDir().mkpath(m_dir.path() + QStringLiteral("/pics"));
     const QString photo = m_dir.path() + QStringLiteral("/pics/photo.png");
@@ -42,10 +42,12 @@ TEST_F(CEditorProjectTest, ALinkAtTheEditedCopysNameIsReplaced)
         dialog.OnCancelButton();
     }
     EXPECT_EQ(Bytes(photo), original);
-    EXPECT_FALSE(QFileInfo(copyPath).isSymLink());
-    EXPECT_EQ(picture->m_strTempFile, copyPath);
+    EXPECT_TRUE(QFileInfo(copyPath).isSymLink());
+    EXPECT_NE(picture->m_strTempFile, copyPath);
+    EXPECT_TRUE(IsEditedCopy(picture->m_strTempFile, g_Project.m_paths.m_strWorkingFolder, photo));
+    EXPECT_FALSE(QFileInfo(picture->m_strTempFile).isSymLink());
     CxImage copy;
-    EXPECT_TRUE(copy.Load(copyPath, IMAGE_FORMAT_BMP)) << copy.GetLastError().toStdString();
+    EXPECT_TRUE(copy.Load(picture->m_strTempFile, IMAGE_FORMAT_BMP)) << copy.GetLastError().toStdString();
 }
 
 } // namespace

@@ -315,8 +315,13 @@ TEST_P(ChangeAfterSave, IsAskedAboutAndSaved)
 
     drive.ClickDialogButton(IDC_MODIFY_SAVE);
     GetParam().check(*picture);
+    // A new copy; the one saved before stays as it was.
+    QFile changed(picture->m_strTempFile);
+    EXPECT_NE(changed.fileName(), copy.fileName());
+    ASSERT_TRUE(changed.open(QIODevice::ReadOnly));
+    EXPECT_NE(changed.readAll(), saved) << "the edited copy shows the change";
     ASSERT_TRUE(copy.open(QIODevice::ReadOnly));
-    EXPECT_NE(copy.readAll(), saved) << "the edited copy shows the change";
+    EXPECT_EQ(copy.readAll(), saved);
     m_ui->m_asked.clear();
     QTest::keyClick(&dialog, Qt::Key_Escape);
     EXPECT_TRUE(m_ui->Texts().isEmpty());
@@ -353,8 +358,8 @@ TEST_F(ModifyDialog, ResetThenCancelKeepsTheLastSave)
         drive.ClickDialogButton(IDC_MODIFY_CANCEL);
         EXPECT_FALSE(dialog.isVisible());
     }
-    const QString copyPath = EditedCopyPath(g_Project.m_paths.m_strWorkingFolder, picture->m_strOriginalFile);
-    EXPECT_EQ(picture->m_strTempFile, copyPath);
+    const QString copyPath = picture->m_strTempFile;
+    EXPECT_TRUE(IsEditedCopy(copyPath, g_Project.m_paths.m_strWorkingFolder, picture->m_strOriginalFile));
     ASSERT_EQ(picture->m_editRecords.GetCount(), 2);
     EXPECT_EQ(picture->m_editRecords.GetAt(0)->m_nKind, kEditFlipHorizontally);
     EXPECT_EQ(picture->m_editRecords.GetAt(1)->m_nKind, kEditText);
@@ -594,7 +599,7 @@ TEST_F(ModifyDialog, CanvasShownScaledTakesClicksWhereItsItemsAreDrawn)
 TEST_F(ModifyDialog, CanvasShownScaledPaintsItsLastColumnAndRow)
 {
     CSlideImageItem* picture = MakeSlideshow(1)->GetImage(0);
-    ASSERT_EQ(picture->RotateLeft(g_Project.m_paths.m_strWorkingFolder), 0);
+    ASSERT_EQ(picture->RotateLeft(g_Project.m_paths.m_strWorkingFolder, g_Project.m_workingCopies), 0);
     picture->AppendEditRecord(std::make_unique<CEditRecord>(), kEditRotateLeft90);
     for (const double scale : {0.62, 0.8}) {
         CModifyDialog dialog(nullptr, g_Project);
@@ -769,7 +774,7 @@ TEST_F(ModifyDialog, GalleryTurnedPictureTypedTextAndReset)
     const QString gallery = GalleryDir();
     QDir().mkpath(gallery);
     CSlideImageItem* picture = MakeSlideshow(1)->GetImage(0);
-    ASSERT_EQ(picture->RotateRight(g_Project.m_paths.m_strWorkingFolder), 0);
+    ASSERT_EQ(picture->RotateRight(g_Project.m_paths.m_strWorkingFolder, g_Project.m_workingCopies), 0);
     picture->AppendEditRecord(std::make_unique<CEditRecord>(), kEditRotateRight90);
     CModifyDialog dialog(nullptr, g_Project);
     dialog.SetPicture(picture, 0);

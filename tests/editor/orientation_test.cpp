@@ -42,8 +42,8 @@ TEST_P(OrientedEdit, EditedCopyIsTheUprightPictureEdited)
     for (const auto& record : picture->m_editRecords)
         kinds.push_back(record->m_nKind);
     EXPECT_EQ(kinds, std::vector<int>{kEditFlipVertically});
-    const QString copyPath = EditedCopyPath(g_Project.m_paths.m_strWorkingFolder, path);
-    EXPECT_EQ(picture->m_strTempFile, copyPath);
+    const QString copyPath = picture->m_strTempFile;
+    EXPECT_TRUE(IsEditedCopy(copyPath, g_Project.m_paths.m_strWorkingFolder, path));
     CxImage copy;
     ASSERT_TRUE(copy.Load(copyPath, IMAGE_FORMAT_BMP)) << copy.GetLastError().toStdString();
     ASSERT_EQ(copy.ToQImage().size(), QSize(kColumns * kSide, kRows * kSide));

@@ -57,6 +57,12 @@ std::vector<int> Kinds(const CSlideImageItem& picture)
     return kinds;
 }
 
+QByteArray Bytes(const QString& path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
 QImage Pixels(const QString& path)
 {
     CxImage image;
@@ -164,7 +170,8 @@ TEST_F(SaveAndReplay, ProjectFileKeepsTheEditsAndTheVideoShowsThem)
         drive.ClickDialogButton(IDC_MODIFY_SAVE);
 
         EXPECT_EQ(Kinds(*picture), (std::vector<int>{kEditCrop, kEditText, kEditText, kEditImage}));
-        editedPath = EditedCopyPath(g_Project.m_paths.m_strWorkingFolder, source);
+        editedPath = picture->m_strTempFile;
+        EXPECT_TRUE(IsEditedCopy(editedPath, g_Project.m_paths.m_strWorkingFolder, source));
         EXPECT_EQ(QFileInfo(editedPath).path(),
                   g_Project.m_paths.m_strWorkingFolder + QStringLiteral("/temp"));
         EXPECT_TRUE(QFileInfo(editedPath).fileName().startsWith(QStringLiteral("pic0")));
@@ -218,6 +225,9 @@ TEST_F(SaveAndReplay, ProjectFileKeepsTheEditsAndTheVideoShowsThem)
         EXPECT_EQ(Kinds(*picture), (std::vector<int>{kEditCrop, kEditText, kEditText, kEditImage}));
         dialog.OnCancelButton();
     }
+    // Saved again as a new copy of the same pixels.
+    EXPECT_NE(picture->m_strTempFile, editedPath);
+    editedPath = picture->m_strTempFile;
     EXPECT_EQ(Pixels(editedPath), firstCopy);
 
     // One still frame of the video: the edited copy fills the 4:3 frame, red text included.
@@ -377,7 +387,7 @@ TEST_F(SaveAndReplay, APictureTurnedOnThePhotosPageStaysTurnedWhenEdited)
     ASSERT_EQ(show->AddImage(source, g_Project.m_defaultSetting), 0);
     CSlideImageItem* picture = show->GetImage(0);
     // What the photos page's Rotate Left does.
-    ASSERT_EQ(picture->RotateLeft(g_Project.m_paths.m_strWorkingFolder), 0);
+    ASSERT_EQ(picture->RotateLeft(g_Project.m_paths.m_strWorkingFolder, g_Project.m_workingCopies), 0);
     picture->AppendEditRecord(std::make_unique<CEditRecord>(), kEditRotateLeft90);
     const QString turnedCopy = picture->m_strTempFile;
     ASSERT_NE(turnedCopy, source);
@@ -400,7 +410,7 @@ TEST_F(SaveAndReplay, APictureTurnedOnThePhotosPageStaysTurnedWhenEdited)
         drive.ClickDialogButton(IDC_MODIFY_SAVE);
         dialog.OnCancelButton();
         EXPECT_EQ(Kinds(*picture).front(), kEditRotateLeft90);
-        EXPECT_EQ(picture->m_strTempFile, EditedCopyPath(g_Project.m_paths.m_strWorkingFolder, source));
+        EXPECT_TRUE(IsEditedCopy(picture->m_strTempFile, g_Project.m_paths.m_strWorkingFolder, source));
         expectTurned(Pixels(picture->m_strTempFile));
     }
     EXPECT_EQ(Kinds(*picture), (std::vector<int>{kEditRotateLeft90, kEditText, kEditText}));
@@ -452,8 +462,8 @@ TEST_F(SaveAndReplay, TitleNamedCopyOfAnOlderProjectStillReplays)
     EXPECT_EQ(picture->m_strTempFile, old);
 
     ReplayOneTextAndSave(picture, QStringLiteral("Old"));
-    EXPECT_EQ(picture->m_strTempFile,
-              EditedCopyPath(g_Project.m_paths.m_strWorkingFolder, picture->m_strOriginalFile));
+    EXPECT_TRUE(IsEditedCopy(picture->m_strTempFile, g_Project.m_paths.m_strWorkingFolder,
+                             picture->m_strOriginalFile));
     EXPECT_NE(picture->m_strTempFile, old);
     EXPECT_TRUE(QFileInfo::exists(picture->m_strTempFile));
 }
@@ -472,8 +482,8 @@ TEST_F(SaveAndReplay, SaveMakesTheGoneWorkingFolderAgain)
         EditWithText(picture, 0, QStringLiteral("Back"));
         EXPECT_TRUE(m_ui->Texts().isEmpty()) << m_ui->Texts().join('\n').toStdString();
         EXPECT_TRUE(picture->m_bHasEditedCopy);
-        EXPECT_EQ(picture->m_strTempFile,
-                  EditedCopyPath(g_Project.m_paths.m_strWorkingFolder, picture->m_strOriginalFile));
+        EXPECT_TRUE(IsEditedCopy(picture->m_strTempFile, g_Project.m_paths.m_strWorkingFolder,
+                                 picture->m_strOriginalFile));
         EXPECT_EQ(Pixels(picture->m_strTempFile).size(), QSize(1200, 900));
     }
 }
@@ -524,3 +534,34 @@ TEST_F(SaveAndReplay, FailedWriteKeepsTheWorkingCopyAndTheStoredEdits)
 }
 
 } // namespace
+
+// One photo in two slideshows: each picture's Save makes a copy of its own, and a later Save of a
+// saved project's picture makes a new copy, leaving the one the project file names as it was.
+TEST_F(SaveAndReplay, EachSaveMakesANewCopyOfThePicturesOwn)
+{
+    const QString photo = WriteSolid(m_dir.path() + QStringLiteral("/pics/beach.jpg"), qRgb(30, 60, 220));
+    ASSERT_EQ(g_Project.AddSlideshow(QStringLiteral("First")), 0);
+    ASSERT_EQ(g_Project.AddSlideshow(QStringLiteral("Second")), 0);
+    for (auto& slideshow : g_Project.m_slideshows)
+        ASSERT_EQ(slideshow->AddImage(photo, g_Project.m_defaultSetting), 0);
+    CSlideImageItem* first = g_Project.GetSlideshow(0)->GetImage(0);
+    CSlideImageItem* second = g_Project.GetSlideshow(1)->GetImage(0);
+    g_Project.m_nCurSlideshow = 0;
+    EditWithText(first, 0, QStringLiteral("A"));
+    const QString firstCopy = first->m_strTempFile;
+    const QByteArray firstBytes = Bytes(firstCopy);
+    g_Project.m_nCurSlideshow = 1;
+    EditWithText(second, 0, QStringLiteral("BBBB"));
+    EXPECT_NE(second->m_strTempFile, firstCopy);
+    EXPECT_EQ(Bytes(firstCopy), firstBytes);
+    EXPECT_NE(Bytes(second->m_strTempFile), firstBytes);
+
+    g_Project.m_paths.m_strProjectFile = m_dir.path() + QStringLiteral("/beach.prg");
+    g_Project.m_bModified = 1;
+    ASSERT_TRUE(g_Project.SaveProjectQuiet());
+    g_Project.m_nCurSlideshow = 0;
+    ReplayOneTextAndSave(first, QStringLiteral("A"));
+    EXPECT_NE(first->m_strTempFile, firstCopy);
+    EXPECT_TRUE(IsEditedCopy(first->m_strTempFile, g_Project.m_paths.m_strWorkingFolder, photo));
+    EXPECT_EQ(Bytes(firstCopy), firstBytes) << "named by the saved project";
+}

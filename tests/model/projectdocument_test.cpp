@@ -7,6 +7,7 @@
 
 #include <QFile>
 #include <QFileInfo>
+#include <QImage>
 #include <functional>
 #include <gtest/gtest.h>
 
@@ -218,30 +219,33 @@ class ProjectFolders : public ProjectDocumentTest
 // A file of the program's own naming: a working copy of some source.
 constexpr const char* kOwnCopy = "photo~0123456789abcdef.jpg";
 
-TEST_F(ProjectFolders, MovingTheWorkingFolderMovesOwnFilesOnlyAndRebases)
+TEST_F(ProjectFolders, MovingTheWorkingFolderCopiesOwnCopiesOnlyAndRebases)
 {
     CSlideshow& show = AddSlideshow("s");
     show.AddImage(Picture("a.png"), m_doc.m_defaultSetting);
-    ASSERT_EQ(show.m_images[0]->RotateLeft(m_doc.m_paths.m_strWorkingFolder), 0);
+    ASSERT_EQ(show.m_images[0]->RotateLeft(m_doc.m_paths.m_strWorkingFolder, m_doc.m_workingCopies), 0);
     const QString oldTemp = m_doc.m_defaultSetting.m_strTempFolder;
     const QString working = "app/" + QFileInfo(oldTemp).dir().dirName();
     File(working + "/temp/sub/keep.txt", "k");
     File(working + "/temp/notes.txt", "n");
-    File(working + "/temp/s.yuv", "own");
+    File(working + "/temp/s.yuv", "named like the slideshow's file, made by the user");
+    const QString turned = show.m_images[0]->m_strTempFile;
     const QString moved = m_dir.path() + "/elsewhere";
     CProjectDocument::CFolderMove report;
     m_doc.m_bModified = 0;
     ASSERT_TRUE(m_doc.MoveWorkingFolder(moved, &report));
     EXPECT_TRUE(report.m_strError.isEmpty());
     // What the program did not make stays, and the move says so.
-    EXPECT_EQ(report.m_stayed, (QStringList{"notes.txt", "sub"}));
+    EXPECT_EQ(report.m_stayed, (QStringList{"notes.txt", "s.yuv", "sub"}));
     EXPECT_EQ(report.m_strStayedIn, oldTemp);
     EXPECT_TRUE(QFileInfo::exists(oldTemp + "/sub/keep.txt"));
     EXPECT_TRUE(QFileInfo::exists(oldTemp + "/notes.txt"));
     EXPECT_FALSE(QFileInfo::exists(moved + "/temp/notes.txt"));
-    EXPECT_FALSE(QFileInfo::exists(oldTemp + "/s.yuv"));
-    EXPECT_TRUE(QFileInfo::exists(moved + "/temp/s.yuv"));
+    EXPECT_TRUE(QFileInfo::exists(oldTemp + "/s.yuv"));
+    EXPECT_FALSE(QFileInfo::exists(moved + "/temp/s.yuv"));
     EXPECT_TRUE(QFileInfo::exists(show.m_images[0]->m_strTempFile));
+    // The copy made in this run that no project file names is not kept twice.
+    EXPECT_FALSE(QFileInfo::exists(turned));
     EXPECT_TRUE(show.m_images[0]->m_strTempFile.startsWith(moved + "/temp/"));
     EXPECT_EQ(m_doc.m_defaultSetting.m_strOutputFolder, moved + "/Output");
     EXPECT_EQ(show.m_strCoverFile, moved + "/temp/cover_s.bmp");
@@ -277,16 +281,21 @@ TEST_F(ProjectFolders, ALinkAtAWorkingNameIsReplacedNeverWrittenThrough)
         return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
     };
     const QByteArray original = bytes(photo);
-    ASSERT_EQ(picture.RotateLeft(m_doc.m_paths.m_strWorkingFolder), 0);
+    ASSERT_EQ(picture.RotateLeft(m_doc.m_paths.m_strWorkingFolder, m_doc.m_workingCopies), 0);
     const QString turned = picture.m_strTempFile;
     ASSERT_NE(turned, photo);
+    // A turn makes its copy under a new name and leaves a link at the old one alone; the cover
+    // takes the link's place.
     const struct
     {
         QString name;
         std::function<bool()> write;
+        std::function<QString()> written;
     } writers[] = {
-        {turned, [&] { return picture.RotateRight(m_doc.m_paths.m_strWorkingFolder) == 0; }},
-        {show.m_strCoverFile, [&] { return show.WriteCoverBitmap(); }},
+        {turned,
+         [&] { return picture.RotateRight(m_doc.m_paths.m_strWorkingFolder, m_doc.m_workingCopies) == 0; },
+         [&] { return picture.m_strTempFile; }},
+        {show.m_strCoverFile, [&] { return show.WriteCoverBitmap(); }, [&] { return show.m_strCoverFile; }},
     };
     for (const auto& w : writers) {
         SCOPED_TRACE(w.name.toStdString());
@@ -294,10 +303,11 @@ TEST_F(ProjectFolders, ALinkAtAWorkingNameIsReplacedNeverWrittenThrough)
         ASSERT_TRUE(QFile::link(photo, w.name));
         ASSERT_TRUE(w.write());
         EXPECT_EQ(bytes(photo), original);
-        EXPECT_FALSE(QFileInfo(w.name).isSymLink());
-        EXPECT_TRUE(QFileInfo(w.name).isFile());
+        EXPECT_FALSE(QFileInfo(w.written()).isSymLink());
+        EXPECT_TRUE(QFileInfo(w.written()).isFile());
     }
-    EXPECT_EQ(picture.m_strTempFile, turned);
+    EXPECT_NE(picture.m_strTempFile, turned);
+    EXPECT_TRUE(QFileInfo(turned).isSymLink());
 }
 
 // /dev/shm is a memory file system: a move there crosses file systems and must copy.
@@ -307,28 +317,39 @@ TEST_F(ProjectFolders, AMoveAcrossFileSystemsCopies)
     if (!shm.isValid() || IsSameDrive(shm.path(), m_dir.path()))
         GTEST_SKIP() << "no second file system to move to";
     const QString oldTemp = m_doc.m_defaultSetting.m_strTempFolder;
-    File("app/" + QFileInfo(oldTemp).dir().dirName() + "/temp/" + kOwnCopy, "x");
-    ASSERT_TRUE(QFile::link(m_dir.path() + "/nowhere", oldTemp + "/link~0123456789abcdef.png"));
+    CSlideshow& show = AddSlideshow("s");
+    show.AddImage(Picture("a.png"), m_doc.m_defaultSetting);
+    ASSERT_EQ(show.m_images[0]->RotateLeft(m_doc.m_paths.m_strWorkingFolder, m_doc.m_workingCopies), 0);
     ASSERT_TRUE(m_doc.MoveWorkingFolder(shm.path() + "/w"));
-    EXPECT_TRUE(QFileInfo::exists(shm.path() + "/w/temp/" + kOwnCopy));
-    EXPECT_TRUE(QFileInfo(shm.path() + "/w/temp/link~0123456789abcdef.png").isSymLink());
+    EXPECT_TRUE(show.m_images[0]->m_strTempFile.startsWith(shm.path() + "/w/temp/"));
+    EXPECT_EQ(QImage(show.m_images[0]->m_strTempFile).size(), QSize(48, 64));
     EXPECT_FALSE(QFileInfo::exists(oldTemp));
 }
 
+// A copy the saved project names that went away meanwhile cannot be copied: the move is refused
+// with the reason, the new copies and folders go again, and every picture keeps its copy.
 TEST_F(ProjectFolders, AFailedMoveKeepsEverythingWhereItWas)
 {
     const QString oldTemp = m_doc.m_defaultSetting.m_strTempFolder;
-    File("app/" + QFileInfo(oldTemp).dir().dirName() + "/temp/a~0123456789abcdef.bmp", "a");
-    File("app/" + QFileInfo(oldTemp).dir().dirName() + "/temp/b~0123456789abcdef.bmp", "b");
+    CSlideshow& show = AddSlideshow("s");
+    for (const char* name : {"a.png", "b.png"}) {
+        show.AddImage(Picture(name), m_doc.m_defaultSetting);
+        ASSERT_EQ(show.m_images.back()->RotateLeft(m_doc.m_paths.m_strWorkingFolder, m_doc.m_workingCopies),
+                  0);
+    }
+    m_doc.m_bModified = 1;
+    ASSERT_TRUE(m_doc.SaveProjectQuiet());
+    const QString first = show.m_images[0]->m_strTempFile, gone = show.m_images[1]->m_strTempFile;
+    ASSERT_TRUE(QFile::remove(gone));
     const QString target = m_dir.path() + "/busy";
-    File("busy/temp/b~0123456789abcdef.bmp", "someone else's"); // the second entry cannot move
     CProjectDocument::CFolderMove report;
     EXPECT_FALSE(m_doc.MoveWorkingFolder(target, &report));
-    EXPECT_EQ(report.m_strError, "Can not move the working files from " + oldTemp + " to " + target +
-                                     "/temp: b~0123456789abcdef.bmp: File exists");
-    EXPECT_TRUE(QFileInfo::exists(oldTemp + "/a~0123456789abcdef.bmp"));
-    EXPECT_TRUE(QFileInfo::exists(oldTemp + "/b~0123456789abcdef.bmp"));
-    EXPECT_FALSE(QFileInfo::exists(target + "/temp/a~0123456789abcdef.bmp"));
+    EXPECT_EQ(report.m_strError, "Can not copy the working files from " + oldTemp + " to " + target +
+                                     "/temp: " + gone + ": No such file or directory");
+    EXPECT_EQ(show.m_images[0]->m_strTempFile, first);
+    EXPECT_EQ(show.m_images[1]->m_strTempFile, gone);
+    EXPECT_TRUE(QFileInfo::exists(first));
+    EXPECT_FALSE(QFileInfo::exists(target));
     EXPECT_EQ(m_doc.m_defaultSetting.m_strTempFolder, oldTemp);
     // Into its own temp folder: refused.
     EXPECT_FALSE(m_doc.MoveWorkingFolder(oldTemp));
@@ -375,23 +396,28 @@ TEST_F(ProjectFolders, UnsavedFoldersGoOnlyWhenTheyAreOurs)
 {
     CSlideshow& show = AddSlideshow("s");
     show.AddImage(Picture("a.png"), m_doc.m_defaultSetting);
-    ASSERT_EQ(show.m_images[0]->RotateLeft(m_doc.m_paths.m_strWorkingFolder), 0);
-    const QString outside = m_dir.path() + "/outside";
-    File("outside/precious.txt", "p");
+    ASSERT_EQ(show.m_images[0]->RotateLeft(m_doc.m_paths.m_strWorkingFolder, m_doc.m_workingCopies), 0);
     const QString temp = m_doc.m_defaultSetting.m_strTempFolder;
-    ASSERT_TRUE(QFile::link(outside, temp + "/s.mp2"));
-    File("app/" + QFileInfo(temp).dir().dirName() + "/temp/s.yuv", "x");
     m_doc.DeleteUnsavedProjectFolders();
     EXPECT_FALSE(QFileInfo::exists(temp));
     EXPECT_FALSE(QFileInfo::exists(m_doc.m_paths.m_strWorkingFolder));
-    EXPECT_TRUE(QFileInfo::exists(outside + "/precious.txt"));
 
-    // Beside a file of the user's, the program's own files go and the folder stays.
+    // Beside files of the user's, named like the program's own or not, the program's own copy
+    // goes and the folder stays.
     m_doc.CreateOwnFolder(temp);
-    File("app/" + QFileInfo(temp).dir().dirName() + "/temp/" + kOwnCopy, "x");
-    File("app/" + QFileInfo(temp).dir().dirName() + "/temp/mine.txt", "m");
+    show.m_images[0]->m_strTempFile = show.m_images[0]->m_strOriginalFile;
+    ASSERT_EQ(show.m_images[0]->RotateLeft(m_doc.m_paths.m_strWorkingFolder, m_doc.m_workingCopies), 0);
+    const QString turned = show.m_images[0]->m_strTempFile;
+    const QString outside = m_dir.path() + "/outside";
+    File("outside/precious.txt", "p");
+    ASSERT_TRUE(QFile::link(outside, temp + "/s.mp2"));
+    const QString folder = "app/" + QFileInfo(temp).dir().dirName() + "/temp/";
+    for (const QString& name : {QString(kOwnCopy), QStringLiteral("s.yuv"), QStringLiteral("mine.txt")})
+        File(folder + name, "the user's");
     m_doc.DeleteUnsavedProjectFolders();
-    EXPECT_EQ(FolderEntryNames(temp), QStringList{"mine.txt"});
+    EXPECT_FALSE(QFileInfo::exists(turned));
+    EXPECT_EQ(FolderEntryNames(temp), (QStringList{"mine.txt", kOwnCopy, "s.mp2", "s.yuv"}));
+    EXPECT_TRUE(QFileInfo::exists(outside + "/precious.txt"));
 
     // A user's folder the project was pointed at is left alone.
     CProjectDocument other;

@@ -177,7 +177,7 @@ protected:
             m_doc.m_slideshows[2]->AddAudioFile(File("music/x.mp3", "3"), m_doc.m_paths.m_strWorkingFolder),
             0);
         first.SetCoverIndex(2);
-        ASSERT_EQ(first.m_images[1]->RotateRight(m_doc.m_paths.m_strWorkingFolder), 0);
+        ASSERT_EQ(first.m_images[1]->RotateRight(m_doc.m_paths.m_strWorkingFolder, m_doc.m_workingCopies), 0);
         FillEveryRecordKind(*first.m_images[1]);
         CSlideImageItem& adjusted = *m_doc.m_slideshows[1]->m_images[3];
         adjusted.m_nBrightnessPos = 3;

@@ -384,8 +384,8 @@ TEST_F(PictureTest, QuarterTurnsWriteNamedCopiesAndRebaseWithTheFolder)
     auto first = CSlideImageItem::FromFile(a), second = CSlideImageItem::FromFile(b);
     ASSERT_TRUE(first && second);
     const QString working = m_doc.m_paths.m_strWorkingFolder;
-    ASSERT_EQ(first->RotateLeft(working), 0);
-    ASSERT_EQ(second->RotateRight(working), 0);
+    ASSERT_EQ(first->RotateLeft(working, m_doc.m_workingCopies), 0);
+    ASSERT_EQ(second->RotateRight(working, m_doc.m_workingCopies), 0);
     EXPECT_NE(first->m_strTempFile, second->m_strTempFile);
     EXPECT_TRUE(first->m_strTempFile.startsWith(working + "/temp/"));
     CxImage turned;
@@ -404,11 +404,11 @@ TEST_F(PictureTest, QuarterTurnsWriteNamedCopiesAndRebaseWithTheFolder)
     const QString odd = File("pics/odd.xyz", "not a picture");
     auto unknown = CSlideImageItem::FromFile(odd);
     ASSERT_TRUE(unknown);
-    EXPECT_EQ(unknown->RotateLeft(working), -1);
+    EXPECT_EQ(unknown->RotateLeft(working, m_doc.m_workingCopies), -1);
     EXPECT_EQ(unknown->m_strTempFile, odd);
     const QString broken = File("pics/broken.png", "not a picture");
     auto bad = CSlideImageItem::FromFile(broken);
-    EXPECT_EQ(bad->RotateRight(working), -1);
+    EXPECT_EQ(bad->RotateRight(working, m_doc.m_workingCopies), -1);
     EXPECT_EQ(bad->m_strTempFile, broken);
 }
 

@@ -123,7 +123,7 @@ TEST_F(SlideshowTest, AddImageRefusesRepeatsAndNonPictures)
     EXPECT_EQ(show.AddImage(File("text.png", "hello"), m_doc.m_defaultSetting), 1);
     EXPECT_EQ(show.AddImage(m_dir.path() + "/missing.png", m_doc.m_defaultSetting), 1);
     // Once turned, the picture's working copy moved: the source is accepted again.
-    ASSERT_EQ(show.m_images[0]->RotateLeft(m_doc.m_paths.m_strWorkingFolder), 0);
+    ASSERT_EQ(show.m_images[0]->RotateLeft(m_doc.m_paths.m_strWorkingFolder, m_doc.m_workingCopies), 0);
     EXPECT_EQ(show.AddImage(a, m_doc.m_defaultSetting), 0);
     EXPECT_EQ(show.GetImageCount(), 2);
 }
@@ -354,7 +354,7 @@ TEST_F(SlideshowTest, BulkSettersRecountAndGiveOwnTransitions)
 TEST_F(SlideshowTest, TempFolderMovesEveryDerivedPath)
 {
     CSlideshow& show = Letters("a");
-    ASSERT_EQ(show.m_images[0]->RotateRight(m_doc.m_paths.m_strWorkingFolder), 0);
+    ASSERT_EQ(show.m_images[0]->RotateRight(m_doc.m_paths.m_strWorkingFolder, m_doc.m_workingCopies), 0);
     const QString turned = FileNamePart(show.m_images[0]->m_strTempFile);
     show.SetTempFolder("/n/temp");
     EXPECT_EQ(show.m_strM2vFile, "/n/temp/letters.m2v");

@@ -371,7 +371,8 @@ TEST_F(SettingsDialogTest, SettingsThatCannotBeWrittenAreSaidSo)
 }
 
 // A project whose temp path is a folder of the user's (a Pictures folder): Save without a change
-// moves nothing; a new working folder takes only the program's own files, and says what stayed.
+// moves nothing; a new working folder takes only the program's own files, and says what stayed:
+// a file of the user's named like a slideshow's cover is the user's all the same.
 TEST_F(SettingsDialogTest, AUsersFolderAsTempPathKeepsItsFiles)
 {
     const QString pictures = m_dir.path() + QStringLiteral("/Pictures");
@@ -386,7 +387,8 @@ TEST_F(SettingsDialogTest, AUsersFolderAsTempPathKeepsItsFiles)
     EXPECT_EQ(m_doc.m_defaultSetting.m_strTempFolder, pictures);
 
     const QString moved = m_dir.path() + QStringLiteral("/newwork");
-    File(QStringLiteral("Pictures/cover_s.bmp"), "the slideshow's own cover");
+    File(QStringLiteral("Pictures/cover_s.bmp"), "named like the slideshow's cover");
+    const QStringList stayed = QStringList{QStringLiteral("cover_s.bmp")} + photos;
     CSettingsDialog again(m_doc);
     again.show();
     QLineEdit* edit = again.NormalPage()->FolderEdit();
@@ -394,13 +396,15 @@ TEST_F(SettingsDialogTest, AUsersFolderAsTempPathKeepsItsFiles)
     QTest::keyClicks(edit, moved);
     QTest::mouseClick(again.SaveButton(), Qt::LeftButton);
     EXPECT_EQ(again.result(), QDialog::Accepted);
-    EXPECT_EQ(QDir(pictures).entryList(QDir::Files), photos);
-    EXPECT_TRUE(QFileInfo::exists(moved + QStringLiteral("/temp/cover_s.bmp")));
+    EXPECT_EQ(QDir(pictures).entryList(QDir::Files), stayed);
+    QFile usersCover(pictures + QStringLiteral("/cover_s.bmp"));
+    ASSERT_TRUE(usersCover.open(QIODevice::ReadOnly));
+    EXPECT_EQ(usersCover.readAll(), "named like the slideshow's cover");
     EXPECT_EQ(
         m_ui->Texts(),
         QStringList{QStringLiteral("The working files moved. These were not made by this program and stay "
                                    "in %1:\n%2")
-                        .arg(pictures, photos.join('\n'))});
+                        .arg(pictures, stayed.join('\n'))});
 }
 
 // The question and the refusal as the user sees them.

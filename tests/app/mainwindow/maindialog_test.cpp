@@ -444,9 +444,13 @@ TEST_F(CMainDialogTest, NewAsksForAModifiedProjectAndStartsEmpty)
 {
     AddSlideshow(QStringLiteral("Holiday"), 2);
     g_Project.m_bModified = 1;
-    // A working file of the slideshow's own name: the program made it.
-    const QString marker = g_Project.m_defaultSetting.m_strTempFolder + QStringLiteral("/Holiday.m2v");
-    QFile(marker).open(QIODevice::WriteOnly);
+    // A working copy the program made in this run, and a file of the user's named like the
+    // slideshow's own.
+    CSlideImageItem& picture = *g_Project.GetSlideshow(0)->GetImage(0);
+    ASSERT_EQ(picture.RotateLeft(g_Project.m_paths.m_strWorkingFolder, g_Project.m_workingCopies), 0);
+    const QString marker = picture.m_strTempFile;
+    const QString users = g_Project.m_defaultSetting.m_strTempFolder + QStringLiteral("/Holiday.m2v");
+    QFile(users).open(QIODevice::WriteOnly);
     m_ui->m_answers = {kIdCancel};
     ChooseMenu(0, ID_PROJECT_NEW);
     EXPECT_TRUE(QFileInfo::exists(marker));
@@ -458,6 +462,7 @@ TEST_F(CMainDialogTest, NewAsksForAModifiedProjectAndStartsEmpty)
     EXPECT_EQ(g_Project.GetSlideshowCount(), 0);
     EXPECT_TRUE(QFileInfo(g_Project.m_paths.m_strWorkingFolder).isDir());
     EXPECT_FALSE(QFileInfo::exists(marker)) << "the unsaved project's working files go";
+    EXPECT_TRUE(QFileInfo::exists(users));
     // An unmodified project is replaced without a question.
     m_ui->m_asked.clear();
     g_Project.m_bModified = 0;

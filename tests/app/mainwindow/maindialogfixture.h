@@ -3,6 +3,7 @@
 #include "app/apphelp.h"
 #include "app/appsettings.h"
 #include "app/apptestapp.h"
+#include "app/dialogs/settingsdialog.h"
 #include "app/dialogs/transitiondialogs/transitiondialogs.h"
 #include "app/mainwindow/maindialog.h"
 #include "app/messagelog.h"
@@ -25,7 +26,9 @@
 #include <QApplication>
 #include <QDir>
 #include <QFile>
+#include <QLineEdit>
 #include <QMenu>
+#include <QPushButton>
 #include <QTest>
 #include <gtest/gtest.h>
 #include <memory>
@@ -191,6 +194,37 @@ protected:
         for (const QByteArray& line : file.readAll().split('\n'))
             if (!line.isEmpty()) lines << QString::fromUtf8(line).section(QStringLiteral(": "), 1, -1);
         return lines;
+    }
+
+    // Project > Settings with the working folder typed in, then Save.
+    void SaveSettingsWithFolder(const QString& folder)
+    {
+        QObject scope;
+        bool saved = false;
+        WhenItShows<CSettingsDialog>(&scope, ActiveModal<CSettingsDialog>, [&](CSettingsDialog* dialog) {
+            if (!dialog) return;
+            QLineEdit* edit = dialog->NormalPage()->FolderEdit();
+            edit->selectAll();
+            QTest::keyClicks(edit, folder);
+            QTest::mouseClick(dialog->SaveButton(), Qt::LeftButton);
+            saved = !dialog->isVisible();
+            if (!saved) dialog->reject();
+        });
+        ChooseMenu(0, ID_PROJECT_SETTINGS);
+        EXPECT_TRUE(saved) << folder.toStdString();
+    }
+    QString Write(const QString& path, const QByteArray& bytes) const
+    {
+        QDir().mkpath(QFileInfo(path).absolutePath());
+        QFile file(path);
+        EXPECT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        file.write(bytes);
+        return path;
+    }
+    static QByteArray Bytes(const QString& path)
+    {
+        QFile file(path);
+        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
     }
 
     QString m_strFolder;

@@ -19,37 +19,6 @@ namespace {
 
 class UserWorkTest : public CMainDialogTest
 {
-protected:
-    // Project > Settings with the working folder typed in, then Save.
-    void SaveSettingsWithFolder(const QString& folder)
-    {
-        QObject scope;
-        bool saved = false;
-        WhenItShows<CSettingsDialog>(&scope, ActiveModal<CSettingsDialog>, [&](CSettingsDialog* dialog) {
-            if (!dialog) return;
-            QLineEdit* edit = dialog->NormalPage()->FolderEdit();
-            edit->selectAll();
-            QTest::keyClicks(edit, folder);
-            QTest::mouseClick(dialog->SaveButton(), Qt::LeftButton);
-            saved = !dialog->isVisible();
-            if (!saved) dialog->reject();
-        });
-        ChooseMenu(0, ID_PROJECT_SETTINGS);
-        EXPECT_TRUE(saved) << folder.toStdString();
-    }
-    QString Write(const QString& path, const QByteArray& bytes) const
-    {
-        QDir().mkpath(QFileInfo(path).absolutePath());
-        QFile file(path);
-        EXPECT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
-        file.write(bytes);
-        return path;
-    }
-    static QByteArray Bytes(const QString& path)
-    {
-        QFile file(path);
-        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-    }
 };
 
 } // namespace
@@ -59,7 +28,8 @@ protected:
 TEST_F(UserWorkTest, SettingsAndTheCloseLeaveTheUsersTempFolderAlone)
 {
     CSlideshow& show = AddSlideshow(QStringLiteral("Holiday"), 2);
-    ASSERT_EQ(show.GetImage(0)->RotateLeft(g_Project.m_paths.m_strWorkingFolder), 0);
+    ASSERT_EQ(show.GetImage(0)->RotateLeft(g_Project.m_paths.m_strWorkingFolder, g_Project.m_workingCopies),
+              0);
     const QString home = m_strFolder + QStringLiteral("/home");
     const QString notes = Write(home + QStringLiteral("/temp/notes.txt"), "the user's notes");
     const QString deep = Write(home + QStringLiteral("/temp/drafts/letter.txt"), "a letter");
@@ -125,7 +95,8 @@ TEST_F(UserWorkTest, AFailedSaveAsKeepsTheSavedProjectsCopies)
 {
     CSlideshow& show = AddSlideshow(QStringLiteral("Trip"), 2);
     CMainDialog& dialog = Dialog();
-    ASSERT_EQ(show.GetImage(0)->RotateLeft(g_Project.m_paths.m_strWorkingFolder), 0);
+    ASSERT_EQ(show.GetImage(0)->RotateLeft(g_Project.m_paths.m_strWorkingFolder, g_Project.m_workingCopies),
+              0);
     const QString turned = show.GetImage(0)->m_strTempFile;
     const QString saved = m_strFolder + QStringLiteral("/trip.prg");
     m_ui->m_strSaveAnswer = saved;
@@ -133,7 +104,8 @@ TEST_F(UserWorkTest, AFailedSaveAsKeepsTheSavedProjectsCopies)
     ASSERT_TRUE(QFileInfo::exists(saved));
     ASSERT_EQ(g_Project.m_paths.m_strProjectFile, saved);
 
-    ASSERT_EQ(show.GetImage(1)->RotateRight(g_Project.m_paths.m_strWorkingFolder), 0);
+    ASSERT_EQ(show.GetImage(1)->RotateRight(g_Project.m_paths.m_strWorkingFolder, g_Project.m_workingCopies),
+              0);
     g_Project.m_bModified = 1;
     const QString blocker = Write(m_strFolder + QStringLiteral("/plain.txt"), "a file");
     m_ui->m_strSaveAnswer = blocker + QStringLiteral("/copy.prg");

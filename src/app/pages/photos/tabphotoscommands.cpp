@@ -28,8 +28,7 @@ const QString kDeleteSlideshowQuestion = QStringLiteral("Do you want really want
 
 bool CTabPhotos::PictureCommandsBlocked() const
 {
-    return m_pImport || m_pThumbnails->IsBusy() ||
-           m_document.GetSlideshowCount() == 0;
+    return m_pImport || m_pThumbnails->IsBusy() || m_document.GetSlideshowCount() == 0;
 }
 
 CSlideshow* CTabPhotos::CurrentSlideshow() const
@@ -199,7 +198,8 @@ bool CTabPhotos::RotatePicture(CSlideImageItem& picture, bool left, QStringList&
 {
     const QString& folder = m_document.m_paths.m_strWorkingFolder;
     QString reason;
-    if ((left ? picture.RotateLeft(folder, &reason) : picture.RotateRight(folder, &reason)) != 0) {
+    if ((left ? picture.RotateLeft(folder, m_document.m_workingCopies, &reason)
+              : picture.RotateRight(folder, m_document.m_workingCopies, &reason)) != 0) {
         failures.append(reason);
         return false;
     }
