@@ -85,7 +85,7 @@ TEST_F(WorkingCopiesTest, AKillDuringAMoveAndSaveLosesNothingAProjectNeeds)
     ASSERT_TRUE(m_doc.SaveProjectQuiet());
     {
         CProjectDocument other;
-        other.m_paths.SetAppDirectory(m_app, m_app);
+        other.SetAppDirectory(m_app, m_app);
         other.m_defaultSetting.SetFolders(shared);
         ASSERT_EQ(other.AddSlideshow(QStringLiteral("B")), 0);
         CSlideshow& b = *other.m_slideshows.back();
@@ -97,7 +97,7 @@ TEST_F(WorkingCopiesTest, AKillDuringAMoveAndSaveLosesNothingAProjectNeeds)
     }
     const auto opened = [&](const QString& project, QStringList& copies) {
         CProjectDocument doc;
-        doc.m_paths.SetAppDirectory(m_app, m_app);
+        doc.SetAppDirectory(m_app, m_app);
         doc.m_paths.m_strProjectFile = project;
         m_ui->m_asked.clear();
         const bool read = doc.LoadProject();
@@ -115,7 +115,7 @@ TEST_F(WorkingCopiesTest, AKillDuringAMoveAndSaveLosesNothingAProjectNeeds)
     // A child moves and saves; the parent kills it somewhere within the time a whole one takes.
     const auto moveAndSave = [&](const QString& folder) {
         CProjectDocument doc;
-        doc.m_paths.SetAppDirectory(m_app, m_app);
+        doc.SetAppDirectory(m_app, m_app);
         doc.m_paths.m_strProjectFile = projectA;
         if (!doc.LoadProject() || !doc.MoveWorkingFolder(folder)) _exit(2);
         doc.m_paths.m_strWorkingFolder = folder;
