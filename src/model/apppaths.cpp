@@ -100,6 +100,8 @@ void CAppPaths::SetAppDirectory(const QString& programFolder, const QString& wri
     m_strDefaultImage =
         JoinPath(JoinPath(programFolder, QStringLiteral("res")), QStringLiteral("defaultImage.bmp"));
     m_strLogFile = JoinPath(m_strWritableFolder, QStringLiteral("log.txt"));
+    m_strSaveRecord = JoinPath(m_strWritableFolder, QStringLiteral(".tavinmorvane-save.files"));
+    m_strRunRegistry = JoinPath(m_strWritableFolder, QStringLiteral(".tavinmorvane-runs.files"));
     m_strSearchPath = programFolder;
     m_strWorkingFolder = NewWorkingFolderName(m_strWritableFolder);
     m_nRunTimes = 0;

@@ -54,6 +54,8 @@ public:
     QString m_strSearchPath;
     QString m_strDefaultImage; // read through DefaultImage
     QString m_strLogFile;
+    QString m_strSaveRecord;  // names the new project file while a save writes it
+    QString m_strRunRegistry; // lists the make-video runs in progress
     bool m_bUseNation = false;
     QString m_strNationName;
     int m_nNationTvFormat = 0;

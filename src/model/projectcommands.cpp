@@ -88,14 +88,23 @@ QString CProjectDocument::SaveFailureText() const
         .arg(m_paths.m_strProjectFile, m_strLastSaveError);
 }
 
+void CProjectDocument::RemoveKilledSaveLeftover()
+{
+    if (m_paths.m_strSaveRecord.isEmpty()) return;
+    const QString removed = RemoveRecordedTempFile(m_paths.m_strSaveRecord);
+    if (!removed.isEmpty())
+        WriteLog(QStringLiteral("Removed the file a save that was ended early left: %1").arg(removed));
+}
+
 bool CProjectDocument::SaveProjectFile(bool confirm)
 {
     if (!m_bModified) return false;
     const std::string text = CProjectFileWriter::Build(*this);
     // Written beside the old file and renamed over it only when complete: a failed save leaves
     // the old project as it was and the project still modified; a link at the name is replaced.
-    if (!WriteReplacingFile(m_paths.m_strProjectFile, QByteArray::fromStdString(text), true,
-                            &m_strLastSaveError)) {
+    RemoveKilledSaveLeftover();
+    if (!WriteReplacingFileRecorded(m_paths.m_strProjectFile, QByteArray::fromStdString(text),
+                                    m_paths.m_strSaveRecord, &m_strLastSaveError)) {
         WriteLog(
             QStringLiteral("Cannot save project %1: %2").arg(m_paths.m_strProjectFile, m_strLastSaveError));
         return false;

@@ -156,6 +156,8 @@ private:
     static void TellSlideshowLimit();
     static void WarnOverSize();
     bool SaveProjectFile(bool confirm);
+    // The new project file a save that was killed left beside the project, named by its record.
+    void RemoveKilledSaveLeftover();
     PreferenceValues GetPreferenceValues() const;
     void TakePreferenceValues(const PreferenceValues& values);
     CPreferenceFile PreferenceFile();

@@ -77,6 +77,7 @@ int CProjectDocument::Initialize(const QString& programFolder, const QString& wr
     m_paths.SetAppDirectory(programFolder, writableFolder);
     m_effectSet.SetCoverFolder(programFolder);
     SetLogFile(m_paths.m_strLogFile);
+    RemoveKilledSaveLeftover();
     m_defaultSetting.SetFolders(m_paths.m_strWorkingFolder);
     LoadPreferences();
     CreateOwnFolder(m_paths.m_strWorkingFolder);

@@ -1,12 +1,16 @@
 #include "platform/replacefile.h"
 
 #include <QFile>
+#include <QFileInfo>
+#include <QList>
 #include <QRandomGenerator>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
 #include <fcntl.h>
+#include <functional>
 #include <sys/stat.h>
+#include <sys/sysmacros.h>
 #include <unistd.h>
 
 namespace {
@@ -32,14 +36,15 @@ bool WriteWhole(int fd, const QByteArray& bytes)
 
 // "<folder>/.<name>.<random>": hidden, beside the target so that the rename stays on one file
 // system. The mode is the one a plain create gives (0666 less the umask).
-int CreateTempBeside(const QByteArray& target, QByteArray& temp)
+int CreateTempBeside(int dirFd, const QByteArray& target, QByteArray& temp)
 {
     const qsizetype slash = target.lastIndexOf('/');
     const QByteArray folder = slash < 0 ? QByteArray() : target.left(slash + 1);
     const QByteArray name = target.mid(slash + 1);
     for (int i = 0; i < kMaxTempNames; ++i) {
         temp = folder + '.' + name + '.' + QByteArray::number(QRandomGenerator::global()->generate(), 36);
-        const int fd = ::open(temp.constData(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
+        const int fd =
+            ::openat(dirFd, temp.constData(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
         if (fd >= 0 || errno != EEXIST) return fd;
     }
     errno = EEXIST;
@@ -48,7 +53,12 @@ int CreateTempBeside(const QByteArray& target, QByteArray& temp)
 
 } // namespace
 
-bool WriteReplacingFile(const QString& path, const QByteArray& bytes, bool sync, QString* error)
+namespace {
+
+using TempMade = std::function<void(const QByteArray& temp, int fd)>;
+
+bool WriteReplacing(int dirFd, const QString& path, const QByteArray& bytes, bool sync, QString* error,
+                    const TempMade& made)
 {
     const QByteArray target = QFile::encodeName(path);
     if (target.isEmpty() || target.endsWith('/')) {
@@ -56,14 +66,16 @@ bool WriteReplacingFile(const QString& path, const QByteArray& bytes, bool sync,
         return false;
     }
     QByteArray temp;
-    const int fd = CreateTempBeside(target, temp);
+    const int fd = CreateTempBeside(dirFd, target, temp);
     if (fd < 0) {
         SetError(error, errno);
         return false;
     }
+    if (made) made(temp, fd);
     // A file replaced keeps its permissions (a link's target is not looked at).
     struct stat old;
-    if (::lstat(target.constData(), &old) == 0 && S_ISREG(old.st_mode)) ::fchmod(fd, old.st_mode & 07777);
+    if (::fstatat(dirFd, target.constData(), &old, AT_SYMLINK_NOFOLLOW) == 0 && S_ISREG(old.st_mode))
+        ::fchmod(fd, old.st_mode & 07777);
     bool ok = WriteWhole(fd, bytes) && (!sync || ::fsync(fd) == 0);
     int code = errno;
     if (::close(fd) != 0 && ok) {
@@ -71,15 +83,86 @@ bool WriteReplacingFile(const QString& path, const QByteArray& bytes, bool sync,
         code = errno;
     }
     // rename replaces a link at the target itself, never its target.
-    if (ok && std::rename(temp.constData(), target.constData()) != 0) {
+    if (ok && ::renameat(dirFd, temp.constData(), dirFd, target.constData()) != 0) {
         ok = false;
         code = errno;
     }
     if (!ok) {
-        ::unlink(temp.constData());
+        ::unlinkat(dirFd, temp.constData(), 0);
         SetError(error, code);
     }
     return ok;
+}
+
+// "dev:ino:birth" of a regular file of this user's with one name, never following a link; empty else.
+QByteArray OwnFileIdentity(int dirFd, const char* name)
+{
+    struct statx sx;
+    if (::statx(dirFd, name, AT_SYMLINK_NOFOLLOW,
+                STATX_TYPE | STATX_INO | STATX_BTIME | STATX_NLINK | STATX_UID, &sx) != 0 ||
+        !S_ISREG(sx.stx_mode) || sx.stx_nlink != 1 || sx.stx_uid != ::geteuid())
+        return {};
+    return QByteArray::number(quint64(makedev(sx.stx_dev_major, sx.stx_dev_minor))) + ':' +
+           QByteArray::number(quint64(sx.stx_ino)) + ':' + QByteArray::number(qint64(sx.stx_btime.tv_sec)) +
+           '.' + QByteArray::number(quint64(sx.stx_btime.tv_nsec));
+}
+
+} // namespace
+
+bool WriteReplacingFile(const QString& path, const QByteArray& bytes, bool sync, QString* error)
+{
+    return WriteReplacing(AT_FDCWD, path, bytes, sync, error, {});
+}
+
+bool WriteReplacingFileAt(int dirFd, const QString& path, const QByteArray& bytes, bool sync, QString* error)
+{
+    return WriteReplacing(dirFd, path, bytes, sync, error, {});
+}
+
+// The record is one line, "<identity>\n<absolute path>\n", while the write is under way; written
+// whole and renamed into place, so a kill leaves it whole or not at all.
+bool WriteReplacingFileRecorded(const QString& path, const QByteArray& bytes, const QString& recordPath,
+                                QString* error)
+{
+    bool recorded = false;
+    const QByteArray folder = QFile::encodeName(QFileInfo(path).absolutePath());
+    const bool written = WriteReplacing(AT_FDCWD, path, bytes, true, error, [&](const QByteArray& temp, int) {
+        const QByteArray absolute =
+            temp.startsWith('/') ? temp : folder + '/' + temp.mid(temp.lastIndexOf('/') + 1);
+        const QByteArray identity = OwnFileIdentity(AT_FDCWD, temp.constData());
+        recorded =
+            !identity.isEmpty() && WriteReplacingFile(recordPath, identity + '\n' + absolute + '\n', true);
+    });
+    if (recorded) ::unlink(QFile::encodeName(recordPath).constData());
+    return written;
+}
+
+QString RemoveRecordedTempFile(const QString& recordPath)
+{
+    const QByteArray record = QFile::encodeName(recordPath);
+    const int fd = ::open(record.constData(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0) return {};
+    char text[8192];
+    struct stat st = {};
+    const ssize_t got = ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) ? ::read(fd, text, sizeof text) : -1;
+    ::close(fd);
+    QString removed;
+    const QList<QByteArray> lines = got > 0 ? QByteArray(text, int(got)).split('\n') : QList<QByteArray>();
+    if (lines.size() >= 2 && lines[1].startsWith('/')) {
+        const QByteArray& temp = lines[1];
+        const qsizetype slash = temp.lastIndexOf('/');
+        const QByteArray name = temp.mid(slash + 1);
+        const int dirFd =
+            ::open(slash == 0 ? "/" : temp.left(slash).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+        // Only the very file the write made, hidden as it made it.
+        if (dirFd >= 0 && name.startsWith('.') && !lines[0].isEmpty() &&
+            OwnFileIdentity(dirFd, name.constData()) == lines[0] &&
+            ::unlinkat(dirFd, name.constData(), 0) == 0)
+            removed = QFile::decodeName(temp);
+        if (dirFd >= 0) ::close(dirFd);
+    }
+    ::unlink(record.constData());
+    return removed;
 }
 
 int OpenOwnFileToRewrite(const QString& path, QString* error)
