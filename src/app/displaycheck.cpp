@@ -1,9 +1,17 @@
 #include "app/displaycheck.h"
 
+#include <algorithm>
+#include <chrono>
+#include <condition_variable>
+#include <memory>
+#include <mutex>
 #include <optional>
+#include <thread>
 
 #include <cerrno>
+#include <cstdint>
 #include <cstring>
+#include <poll.h>
 #include <sys/socket.h>
 #include <sys/un.h>
 #include <unistd.h>
@@ -16,20 +24,95 @@ QString Quoted(const QByteArray& text)
     return QStringLiteral("\"%1\"").arg(QString::fromLocal8Bit(text));
 }
 
-// True when something listens at the socket: a compositor gone leaves its socket file behind.
-// Non-blocking, so a compositor too busy to accept (a full backlog) still counts as there.
-bool SocketAnswers(const QByteArray& path)
+// How long a display may take to answer its first request: a server or compositor that accepts
+// the connection but never answers would otherwise hold the start for ever.
+constexpr int kAnswerSeconds = 5;
+
+QString NoAnswerText()
+{
+    return QStringLiteral(" did not answer within %1 seconds").arg(kAnswerSeconds);
+}
+
+enum class Answer
+{
+    Answered,
+    NoListener, // a socket left behind, or none
+    Silent,     // connected, but no reply in time
+};
+
+int MillisecondsLeft(std::chrono::steady_clock::time_point deadline)
+{
+    const auto left =
+        std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
+    return int(std::max<std::chrono::milliseconds::rep>(left.count(), 0));
+}
+
+// A compositor answers wl_display.sync (object 1, opcode 0, a new callback id) with the callback's
+// done event: the client library's first roundtrip, bounded. A compositor too busy to take the
+// connection yet (a full backlog) is given the same time.
+Answer WaylandAnswers(const QByteArray& path)
 {
     sockaddr_un address{};
     address.sun_family = AF_UNIX;
-    if (path.isEmpty() || size_t(path.size()) >= sizeof(address.sun_path)) return false;
+    if (path.isEmpty() || size_t(path.size()) >= sizeof(address.sun_path)) return Answer::NoListener;
     std::memcpy(address.sun_path, path.constData(), size_t(path.size()));
     const int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0);
-    if (fd < 0) return false;
-    const bool answers =
-        ::connect(fd, reinterpret_cast<const sockaddr*>(&address), sizeof(address)) == 0 || errno == EAGAIN;
+    if (fd < 0) return Answer::NoListener;
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(kAnswerSeconds);
+    int connected = -1;
+    while ((connected = ::connect(fd, reinterpret_cast<const sockaddr*>(&address), sizeof(address))) != 0 &&
+           errno == EAGAIN && MillisecondsLeft(deadline) > 0)
+        ::poll(nullptr, 0, 50);
+    Answer answer = connected == 0 ? Answer::Silent : errno == EAGAIN ? Answer::Silent : Answer::NoListener;
+    const std::uint32_t sync[3] = {1, (12u << 16) | 0u, 2};
+    if (connected == 0 && ::send(fd, sync, sizeof(sync), MSG_NOSIGNAL) != ssize_t(sizeof(sync)))
+        answer = Answer::NoListener;
+    else if (connected == 0) {
+        for (;;) {
+            pollfd ready{fd, POLLIN, 0};
+            const int n = ::poll(&ready, 1, MillisecondsLeft(deadline));
+            if (n < 0 && errno == EINTR) continue;
+            char reply[8];
+            // A connection closed at once is a compositor on its way out.
+            if (n > 0)
+                answer = ::recv(fd, reply, sizeof(reply), 0) > 0 ? Answer::Answered : Answer::NoListener;
+            break;
+        }
+    }
     ::close(fd);
-    return answers;
+    return answer;
+}
+
+// xcb_connect has no time limit of its own: it runs on a thread of its own, and a connection that
+// has not come up in time is left to that thread (the process ends soon after).
+struct CXConnect
+{
+    std::mutex m_mutex;
+    std::condition_variable m_done;
+    bool m_bDone = false;
+    bool m_bAbandoned = false;
+    xcb_connection_t* m_pConnection = nullptr;
+};
+
+xcb_connection_t* ConnectX(const QByteArray& display, bool& answered)
+{
+    auto state = std::make_shared<CXConnect>();
+    std::thread([state, display] {
+        xcb_connection_t* connection = xcb_connect(display.constData(), nullptr);
+        const std::lock_guard<std::mutex> lock(state->m_mutex);
+        if (state->m_bAbandoned) {
+            xcb_disconnect(connection);
+            return;
+        }
+        state->m_pConnection = connection;
+        state->m_bDone = true;
+        state->m_done.notify_one();
+    }).detach();
+    std::unique_lock<std::mutex> lock(state->m_mutex);
+    answered =
+        state->m_done.wait_for(lock, std::chrono::seconds(kAnswerSeconds), [&] { return state->m_bDone; });
+    if (!answered) state->m_bAbandoned = true;
+    return state->m_pConnection;
 }
 
 } // namespace
@@ -89,7 +172,12 @@ bool CDisplayCheck::OpenX(QStringList& problems)
         return false;
     }
     // The connection Qt makes: the same name, authority and transport.
-    xcb_connection_t* connection = xcb_connect(display.constData(), nullptr);
+    bool answered = false;
+    xcb_connection_t* connection = ConnectX(display, answered);
+    if (!answered) {
+        problems << QStringLiteral("the X11 display %1 (DISPLAY)").arg(Quoted(display)) + NoAnswerText();
+        return false;
+    }
     if (xcb_connection_has_error(connection)) {
         xcb_disconnect(connection);
         problems << QStringLiteral("the X11 display %1 (DISPLAY) cannot be opened").arg(Quoted(display));
@@ -121,7 +209,16 @@ bool CDisplayCheck::OpenWayland(bool platformNamed, QStringList& problems)
         }
         path = runtime + '/' + name;
     }
-    if (SocketAnswers(path)) return true;
+    switch (WaylandAnswers(path)) {
+    case Answer::Answered:
+        return true;
+    case Answer::Silent:
+        problems << QStringLiteral("the Wayland display %1 (WAYLAND_DISPLAY)").arg(Quoted(name)) +
+                        NoAnswerText();
+        return false;
+    case Answer::NoListener:
+        break;
+    }
     problems << problem + QStringLiteral(": no compositor answers at %1").arg(Quoted(path));
     return false;
 }

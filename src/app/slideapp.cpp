@@ -12,6 +12,7 @@
 #include "platform/terminationsignals.h"
 #include "platform/uiservices.h"
 #include "preview/previewcontrol.h"
+#include "render/runfiles.h"
 #include "skin/skinlibrary.h"
 #include "widgets/bitmapresource.h"
 #include "widgets/dialogunits.h"
@@ -70,6 +71,9 @@ bool CSlideApp::AcquireInstanceLock()
 void CSlideApp::StartModel(const QString& programFolder)
 {
     g_Project.Initialize(programFolder);
+    // What a run that was killed left (its partial files, an unsaved project's empty folders).
+    for (const QString& line : ReclaimKilledRuns(g_Project.m_paths.m_strRunRegistry))
+        WriteLog(line);
     WriteLog("Software start!");
     // Once, at start-up: the output page shows what is left, but not why.
     const QString profiles = g_Project.m_outputProfiles.LoadProblemsText();
@@ -124,11 +128,12 @@ int RunSlideApp(int argc, char** argv, CStartOptions options)
         return 1;
     }
     CSlideApp slideApp(std::move(options));
-    // A second copy ends here, before it opens a window or writes to the log.
-    if (!slideApp.AcquireInstanceLock()) return 0;
     display.BeginStart();
     QApplication application(argc, argv);
     display.EndStart();
+    // A second copy ends here, before it opens a window or writes to the log. Taken only once Qt
+    // has its display: a copy still waiting for one keeps no later start out.
+    if (!slideApp.AcquireInstanceLock()) return 0;
     // Every window is laid out in the dialog font; controls a skin style sheet styles take the
     // application's font instead of their page's, so that font is the dialog font too.
     QApplication::setFont(DialogFont());

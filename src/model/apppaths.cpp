@@ -82,6 +82,8 @@ void CAppPaths::SetAppDirectory(const QString& programFolder, const QString& wri
     m_strPalBackground = JoinPath(menu, QStringLiteral("PAL_BG.png"));
     m_strSilentAudio = JoinPath(menu, QStringLiteral("silent.mp2"));
     m_strLogFile = JoinPath(m_strWritableFolder, QStringLiteral("log.txt"));
+    m_strSaveRecord = JoinPath(m_strWritableFolder, QStringLiteral(".tavinmorvane-save.files"));
+    m_strRunRegistry = JoinPath(m_strWritableFolder, QStringLiteral(".tavinmorvane-runs.files"));
     m_strWorkingFolder = NewWorkingFolderName(m_strWritableFolder);
 }
 

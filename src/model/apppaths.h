@@ -56,6 +56,8 @@ public:
     QString m_strNewProjectFile;
     QString m_strSilentAudio;
     QString m_strLogFile;
+    QString m_strSaveRecord;  // names the new project file while a save writes it
+    QString m_strRunRegistry; // lists the make-video runs in progress
 
     // Where the program writes its own files (see the class comment).
     QString m_strWritableFolder;

@@ -102,6 +102,14 @@ bool CProjectDocument::AskToDropUnloaded()
     return ShowMessage(text, kQueryCaption, kMbYesNo, kMbIconQuestion) == kIdYes;
 }
 
+void CProjectDocument::RemoveKilledSaveLeftover()
+{
+    if (m_paths.m_strSaveRecord.isEmpty()) return;
+    const QString removed = RemoveRecordedTempFile(m_paths.m_strSaveRecord);
+    if (!removed.isEmpty())
+        WriteLog(QStringLiteral("Removed the file a save that was ended early left: %1").arg(removed));
+}
+
 bool CProjectDocument::SaveProjectFile(bool confirm)
 {
     m_bSaveDeclined = false;
@@ -112,6 +120,7 @@ bool CProjectDocument::SaveProjectFile(bool confirm)
         return false;
     }
     const std::string text = CProjectFileWriter::Build(*this);
+    RemoveKilledSaveLeftover();
     if (!WriteProjectFile(QByteArray::fromStdString(text))) {
         WriteLog(
             QStringLiteral("Cannot save project %1: %2").arg(m_paths.m_strProjectFile, m_strLastSaveError));
@@ -135,13 +144,15 @@ bool CProjectDocument::WriteProjectFile(const QByteArray& bytes)
     // Written beside the old file and renamed over it only when complete: a failed save leaves
     // the old project as it was and the project still modified; a link at the name is replaced.
     if (m_paths.m_strProjectFile != m_paths.m_strNewProjectFile)
-        return WriteReplacingFile(m_paths.m_strProjectFile, bytes, true, &m_strLastSaveError);
+        return WriteReplacingFileRecorded(m_paths.m_strProjectFile, bytes, m_paths.m_strSaveRecord,
+                                          &m_strLastSaveError);
     // A name chosen for a new project replaces nothing: what appeared there since (another copy of
     // the program saved its project, a user's file) stays, and the project takes the next free name.
     constexpr int kMaxNames = 1000;
     for (int i = 0; i < kMaxNames; ++i) {
         bool taken = false;
-        if (WriteNewFile(m_paths.m_strProjectFile, bytes, &taken, &m_strLastSaveError)) {
+        if (WriteNewFileRecorded(m_paths.m_strProjectFile, bytes, m_paths.m_strSaveRecord, &taken,
+                                 &m_strLastSaveError)) {
             m_paths.m_strNewProjectFile.clear();
             return true;
         }

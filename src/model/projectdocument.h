@@ -181,6 +181,8 @@ private:
     bool AskToDropUnloaded();
     // The project file at its path; false with m_strLastSaveError on a failure.
     bool WriteProjectFile(const QByteArray& bytes);
+    // The new project file a save that was killed left beside the project, named by its record.
+    void RemoveKilledSaveLeftover();
     PreferenceValues GetPreferenceValues() const;
     void TakePreferenceValues(const PreferenceValues& values);
     CPreferenceFile PreferenceFile();

@@ -69,6 +69,7 @@ int CProjectDocument::Initialize(const QString& programFolder, const QString& wr
     SetAppDirectory(programFolder, writableFolder);
     m_effectSet.SetCoverFolder(programFolder);
     SetLogFile(m_paths.m_strLogFile);
+    RemoveKilledSaveLeftover();
     m_defaultSetting.SetFolders(m_paths.m_strWorkingFolder);
     LoadPreferences();
     CreateOwnFolder(m_paths.m_strWorkingFolder);

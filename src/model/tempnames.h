@@ -15,8 +15,11 @@ bool IsWorkingFileName(const QString& name);
 inline constexpr const char* kRunFilePrefix = ".tavinmorvane-run.";
 inline constexpr const char* kRunLockName = ".tavinmorvane-run.lock";
 inline constexpr const char* kRunRecordName = ".tavinmorvane-run.files";
+// The run's own folder for the music conversions (and the partial files the converter makes).
+inline constexpr const char* kRunMusicFolderName = ".tavinmorvane-run.music";
 static_assert(std::string_view(kRunLockName).starts_with(kRunFilePrefix) &&
-              std::string_view(kRunRecordName).starts_with(kRunFilePrefix));
+              std::string_view(kRunRecordName).starts_with(kRunFilePrefix) &&
+              std::string_view(kRunMusicFolderName).starts_with(kRunFilePrefix));
 
 // The file name part of a path (after its last '/').
 QString FileNamePart(const QString& path);

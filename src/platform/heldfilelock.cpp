@@ -1,5 +1,7 @@
 #include "platform/heldfilelock.h"
 
+#include "platform/replacefile.h"
+
 #include <QCoreApplication>
 #include <QFile>
 #include <QSysInfo>
@@ -43,10 +45,23 @@ CHeldFileLock::Result CHeldFileLock::TryLock(QString* reason)
     // A holder that ends removes the file while it still holds it: a file opened just before that
     // is locked in vain, as no one can find it by its name any more; the name's new file is tried.
     for (int attempt = 0; attempt < 16; ++attempt) {
-        const int fd = ::open(name.constData(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0644);
+        // Anything but a regular file is never opened (a FIFO would block, a device act).
+        struct stat named = {};
+        if (::lstat(name.constData(), &named) == 0 && !S_ISREG(named.st_mode)) {
+            if (reason)
+                *reason = S_ISLNK(named.st_mode) ? SystemReason(ELOOP)
+                                                 : QStringLiteral("%1 is not a regular file").arg(m_strPath);
+            return Result::Failed;
+        }
+        const int fd = ::open(name.constData(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK, 0644);
         if (fd < 0) {
             if (reason) *reason = SystemReason(errno);
             return Result::Failed;
+        }
+        struct stat held = {};
+        if (::fstat(fd, &held) != 0 || !S_ISREG(held.st_mode)) {
+            ::close(fd);
+            continue; // swapped since the look: looked at again
         }
         if (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
             const int error = errno;
@@ -55,14 +70,24 @@ CHeldFileLock::Result CHeldFileLock::TryLock(QString* reason)
             if (reason) *reason = SystemReason(error);
             return Result::Failed;
         }
-        struct stat held = {}, named = {};
-        if (::fstat(fd, &held) == 0 && ::lstat(name.constData(), &named) == 0 &&
-            held.st_dev == named.st_dev && held.st_ino == named.st_ino) {
-            WriteHolder(fd);
-            m_fd = fd;
-            return Result::Locked;
+        if (::fstat(fd, &held) != 0 || ::lstat(name.constData(), &named) != 0 ||
+            held.st_dev != named.st_dev || held.st_ino != named.st_ino) {
+            ::close(fd);
+            continue;
         }
-        ::close(fd);
+        if (held.st_nlink != 1) {
+            // A second name of some other file: that file is never written; a new one takes the name.
+            ::close(fd);
+            QString error;
+            if (!WriteReplacingFile(m_strPath, QByteArray(), false, &error)) {
+                if (reason) *reason = error;
+                return Result::Failed;
+            }
+            continue;
+        }
+        WriteHolder(fd);
+        m_fd = fd;
+        return Result::Locked;
     }
     // Holders come and go faster than we can look: someone holds it.
     return Result::HeldByOther;

@@ -15,6 +15,22 @@ bool WriteReplacingFile(const QString& path, const QByteArray& bytes, bool sync 
 // there meanwhile (a file, a link, a folder), false with taken set, and that entry is left as it is.
 bool WriteNewFile(const QString& path, const QByteArray& bytes, bool* taken, QString* error = nullptr);
 
+// The same in the folder open at dirFd (path relative to it), so that the file goes into the very
+// folder that was opened, whatever has since come to stand at its path.
+bool WriteReplacingFileAt(int dirFd, const QString& path, const QByteArray& bytes, bool sync = true,
+                          QString* error = nullptr);
+
+// As WriteReplacingFile (synced), with the new file listed in the record at recordPath while it is
+// written: a write that is killed leaves a record that names the very file it left.
+bool WriteReplacingFileRecorded(const QString& path, const QByteArray& bytes, const QString& recordPath,
+                                QString* error = nullptr);
+// As WriteNewFile, recorded as WriteReplacingFileRecorded records.
+bool WriteNewFileRecorded(const QString& path, const QByteArray& bytes, const QString& recordPath,
+                          bool* taken, QString* error = nullptr);
+// Removes the file a killed WriteReplacingFileRecorded left, while it is still the very file made,
+// and the record. The path removed, or empty.
+QString RemoveRecordedTempFile(const QString& recordPath);
+
 // Opens a file to append to, as the log files are: a file of its own (regular, one name) is
 // appended to; a link, a second name of another file or anything else at the name is replaced by
 // a new empty file first, never written through. The descriptor, which the caller closes, or -1.

@@ -39,6 +39,10 @@ CMakeVideoRequest MakeVideoRequestOf(CProjectDocument& doc, const QString& outpu
     request.m_strAppFolder = doc.m_paths.m_strAppFolder;
     request.m_bHasProfile = CurrentEncodeProfile(doc.m_outputProfiles, request.m_profile);
     request.m_nAspectRatio = doc.m_preferences.m_nAspectRatio;
+    request.m_strRunRegistry = doc.m_paths.m_strRunRegistry;
+    for (const QString& folder :
+         {doc.m_paths.m_strWorkingFolder, doc.m_defaultSetting.m_strTempFolder, output})
+        if (doc.IsOwnFolder(folder)) request.m_ownFolders << folder;
     if (doc.m_slideshows.empty()) return request;
     doc.m_defaultSetting.m_strOutputFolder = output;
     MakeOutputFolder(output, request.m_strFolderError);

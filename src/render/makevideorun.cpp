@@ -73,8 +73,21 @@ bool CMakeVideoRun::MakeWorkingFiles(CRunFiles& files, CMakeVideoResult& result)
         return false;
     }
     m_request.m_strJoinedTrack = result.m_strJoinedTrack = joined;
+    // The converter's partial files go into a folder of the run's own, which goes at the run's end
+    // (or the next run's start, after a kill) with all it holds.
+    QString musicFolder;
+    if (!m_request.m_music.empty()) {
+        const QString wanted = QFileInfo(joined).dir().filePath(QLatin1String(kRunMusicFolderName));
+        musicFolder = files.CreateFolder(wanted, &reason);
+        if (musicFolder.isEmpty()) {
+            result.m_strMessage = CreateFailureText(wanted, reason);
+            WriteLog(result.m_strMessage);
+            return false;
+        }
+    }
     for (CMusicJoinItem& item : m_request.m_music) {
-        const QString made = files.Create(item.m_strMp2File, &reason);
+        const QString made =
+            files.Create(QDir(musicFolder).filePath(QFileInfo(item.m_strMp2File).fileName()), &reason);
         if (made.isEmpty()) {
             result.m_strMessage = CreateFailureText(item.m_strMp2File, reason);
             WriteLog(result.m_strMessage);
@@ -114,6 +127,14 @@ CMakeVideoResult CMakeVideoRun::Run()
         WriteLog(result.m_strMessage);
         return result;
     }
+    // Listed while it works, so that what a kill leaves is found at the next start.
+    ListRun(m_request.m_strRunRegistry, tempFolder, m_request.m_strOutputFolder, m_request.m_ownFolders);
+    struct CListed
+    {
+        const QString& registry;
+        const QString& temp;
+        ~CListed() { UnlistRun(registry, temp); }
+    } listed{m_request.m_strRunRegistry, tempFolder};
     // Removed when the run ends, however it ends; what a killed run left goes first.
     CRunFiles files(QDir(tempFolder).filePath(kRunRecordName), m_request.m_strOutputFolder);
     for (const QString& path : files.Reclaimed())

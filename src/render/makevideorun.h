@@ -38,6 +38,8 @@ struct CMakeVideoRequest
     QString m_strFolderError; // why the output or temp folder could not be made; the run fails with it
     int m_nParallel = 0;      // slideshows encoded at once; 0: as many as the machine keeps busy
     int m_nAspectRatio = 0;   // 0 = 4:3, 1 = 16:9: how television frame sizes are shown
+    QString m_strRunRegistry; // where the run is listed while it works (ListRun); empty: nowhere
+    QStringList m_ownFolders; // the project's own folders, for the reclaim after a kill
 };
 
 // How one slideshow's encode ended.

@@ -33,6 +33,11 @@ public:
 
     // Creates a file as CreateFreeFile does and owns it.
     QString Create(const QString& wanted, QString* reason = nullptr);
+    // Creates a folder of the run's own (this user's alone) at wanted, or numbered beside it, directly
+    // in the record's folder, and owns it with all that is made in it: a tool that makes files of
+    // its own naming there (a converter's partial file) leaves nothing that outlives the run. The
+    // path made, or empty (reason then says why).
+    QString CreateFolder(const QString& wanted, QString* reason = nullptr);
     // Removes a file made here, if still there.
     void Remove(const QString& path);
     // The file has been renamed away: it is no longer ours to remove.
@@ -52,18 +57,40 @@ private:
     {
         QString m_strPath;
         QString m_strIdentity;
+        int m_nFolder = -1; // in m_folders, or -1: reached by its path
     };
+    // A folder made here: emptied and removed at the end.
+    struct COwnedFolder
+    {
+        QString m_strPath;
+        QString m_strIdentity;
+        int m_nFolder = -1; // its own entry in m_folders
+    };
+    // A folder of the run's, open from the start to the end: its files are made and removed in it,
+    // whatever comes to stand at its path meanwhile (a link to another folder).
+    struct CFolder
+    {
+        QString m_strPath;
+        int m_fd = -1;
+    };
+    void OpenFolder(const QString& path);
+    int FolderOf(const QString& path) const;
+    int FolderFd(int folder) const;
     // Drops a file made here from the record, removing it first when asked.
     void Forget(const QString& path, bool remove);
     // Removes a file made here; a file already gone is no failure. Under m_mutex.
-    void RemoveOwned(const QString& path);
+    void RemoveOwned(const COwned& file);
+    QString RecordName() const;                                  // relative to FolderFd(0)
+    QByteArray OwnedName(int folder, const QString& path) const; // relative to FolderFd(folder)
     void RemoveLeftovers();
     void WriteRecord();
 
     mutable std::mutex m_mutex;
+    std::vector<CFolder> m_folders; // [0]: the record's folder, when there is a record
     QString m_strRecord;
     QString m_strOutputFolder;
     std::vector<COwned> m_files;
+    std::vector<COwnedFolder> m_ownFolders;
     QStringList m_reclaimed;
     QStringList m_passedOver;
     QStringList m_removeFailures;
@@ -78,6 +105,18 @@ bool IsPartialVideoName(const QString& fileName);
 
 // Moves a finished file over target in one step (an older file there is replaced).
 bool ReplaceFile(const QString& from, const QString& target, QString* reason = nullptr);
+
+// The runs in progress, listed in a registry file of the program's own (written whole and renamed
+// into place): a run that is killed is found there at the next start, whatever its folders are.
+// ownFolders are folders the project made for itself (an unsaved project's), removed at the reclaim
+// when nothing is left in them. Any thread.
+void ListRun(const QString& registry, const QString& tempFolder, const QString& outputFolder,
+             const QStringList& ownFolders);
+void UnlistRun(const QString& registry, const QString& tempFolder);
+// Takes over the lock of every listed run that no one holds any more and removes what that run left
+// (as a run that takes over a killed run's lock does), then its empty own folders. One line for the
+// log per file or folder removed.
+QStringList ReclaimKilledRuns(const QString& registry);
 
 // Takes a run's lock on its temp folder, held while lock lives. False, with the message for the
 // user, when another run holds it or it cannot be taken.

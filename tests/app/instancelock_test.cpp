@@ -63,4 +63,26 @@ TEST_F(InstanceLock, ALockNoRunningCopyHoldsIsTakenOver)
     }
 }
 
+// A second name of the user's file at the lock's place: the file stays as it was, the lock is a
+// new file of its own.
+TEST_F(InstanceLock, AHardLinkAtTheLockLeavesItsFileAlone)
+{
+    const QString notes = m_folder.filePath("notes.txt");
+    {
+        QFile file(notes);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write("keep me\n");
+    }
+    ASSERT_EQ(::link(QFile::encodeName(notes).constData(), QFile::encodeName(m_strPath).constData()), 0);
+    {
+        CSlideApp copy(m_options);
+        EXPECT_TRUE(copy.AcquireInstanceLock());
+        CHeldFileLock other(m_strPath);
+        EXPECT_EQ(other.TryLock(), CHeldFileLock::Result::HeldByOther);
+    }
+    QFile file(notes);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    EXPECT_EQ(file.readAll(), "keep me\n");
+}
+
 } // namespace

@@ -13,19 +13,25 @@
 #include "support/picturefile.h"
 
 #include <QDir>
+#include <QDirIterator>
 #include <QFile>
 #include <QFileInfo>
 #include <QImage>
 #include <gtest/gtest.h>
+
+#include <unistd.h>
 
 #include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <cmath>
 #include <condition_variable>
+#include <csignal>
 #include <mutex>
 #include <set>
 #include <sys/mount.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
 
 namespace {
 
@@ -173,6 +179,62 @@ TEST(MakeVideoRunFaults, LinksAtTheRunsNamesAreNeverWrittenThrough)
         EXPECT_TRUE(QFileInfo(temp + "/" + path).isSymLink()) << "a run file stayed: " << path.toStdString();
 }
 
+// A run killed while it converts the music (a file-size limit kills it as its files grow) leaves
+// its partial files. The next run on the temp folder removes every one of them, and its own too;
+// the next start (the reclaim of the runs listed in the registry) removes them and the unsaved
+// project's folders the killed run left empty.
+TEST(MakeVideoRunFaults, WhatAKilledRunLeftGoesAtTheNextRunOrStart)
+{
+    for (const bool nextRun : {true, false}) {
+        SCOPED_TRACE(nextRun ? "next run" : "next start");
+        const QString dir = TestTempFolder(nextRun ? "run_killed_next_run" : "run_killed_next_start");
+        const QString project = dir + "/Project_1", temp = project + "/temp", output = project + "/Output";
+        const QString registry = dir + "/.runs.files";
+        QDir().mkpath(temp);
+        QDir().mkpath(output);
+        const QString picture = WriteNoisyPicture(dir + "/a.jpg", 1);
+        CMakeVideoRequest request = RequestFor(output, temp, {picture}, {output + "/out.mpg"});
+        request.m_music.push_back({TestProgramFolder + "/menu_pic/default.mp3", temp + "/default.mp2", 2});
+        request.m_strRunRegistry = registry;
+        request.m_ownFolders = QStringList{project, temp, output};
+        const pid_t child = ::fork();
+        if (child == 0) {
+            const rlimit limit{12000, 12000};
+            ::setrlimit(RLIMIT_FSIZE, &limit);
+            CMakeVideoRun run(request);
+            run.Run();
+            ::_exit(0);
+        }
+        int status = 0;
+        ASSERT_EQ(::waitpid(child, &status, 0), child);
+        ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGXFSZ) << "the run was not cut short";
+        const auto left = [&](const QString& folder) {
+            QStringList names;
+            QDirIterator it(folder, QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot,
+                            QDirIterator::Subdirectories);
+            while (it.hasNext())
+                names << QDir(dir).relativeFilePath(it.next());
+            names.sort();
+            return names.join(' ').toStdString();
+        };
+        ASSERT_NE(left(temp), "") << "the killed run left nothing to remove";
+        ASSERT_TRUE(QFile::exists(registry));
+
+        if (nextRun) {
+            CMakeVideoRun next(RequestFor(output, temp, {picture}, {output + "/next.mpg"}));
+            EXPECT_EQ(next.Run().m_nResult, 0);
+            EXPECT_EQ(left(temp), "");
+            EXPECT_EQ(left(output), "Project_1/Output/next.mpg");
+        } else {
+            const QStringList removed = ReclaimKilledRuns(registry);
+            EXPECT_FALSE(removed.isEmpty());
+            EXPECT_FALSE(QFileInfo::exists(project)) << left(project);
+            EXPECT_FALSE(QFile::exists(registry));
+            EXPECT_TRUE(ReclaimKilledRuns(registry).isEmpty());
+        }
+    }
+}
+
 // A full disk: the encoder's error ends the slideshow, its partial file goes and nothing takes the
 // final name; the result names the slideshow.
 TEST(MakeVideoRunFaults, FullDiskKeepsNoVideo)
@@ -272,6 +334,16 @@ TEST(MakeVideoRunFaults, LockFileOfAKilledRunDoesNotHoldTheFolder)
         << refused.m_strMessage.toStdString();
     EXPECT_EQ(ReadAll(dir + "/mine.txt"), "mine");
     EXPECT_FALSE(QFileInfo::exists(dir + "/linked.mpg"));
+    // A hard link there is a second name of the user's file: the run locks a new file of its own.
+    ASSERT_TRUE(QFile::remove(dir + "/temp/" + kRunLockName));
+    ASSERT_EQ(::link(QFile::encodeName(dir + "/mine.txt").constData(),
+                     QFile::encodeName(dir + "/temp/" + kRunLockName).constData()),
+              0);
+    CMakeVideoRun hardLinked(RequestFor(dir, dir + "/temp", {picture}, {dir + "/hard.mpg"}));
+    const CMakeVideoResult made = hardLinked.Run();
+    EXPECT_EQ(made.m_nResult, 0) << made.m_strMessage.toStdString();
+    EXPECT_EQ(ReadAll(dir + "/mine.txt"), "mine");
+    EXPECT_GT(VideoFrames(dir + "/hard.mpg"), 0);
 }
 
 // Two slideshows encoded at once by the real module: each video byte for byte what the
@@ -621,7 +693,8 @@ TEST(MakeVideoRunFaults, MusicFileThatCannotBeConvertedIsNamed)
         EXPECT_TRUE(result.m_slideshows.empty());
         EXPECT_FALSE(log.contains("Begin make Slideshow video")) << log.toStdString();
         EXPECT_EQ(FilesIn(dir), QStringList({"a.jpg", "noise.mp3", "run.log"}));
-        EXPECT_TRUE(FilesIn(dir + "/temp").filter("show").isEmpty()) << FilesIn(dir + "/temp").join(' ').toStdString();
+        EXPECT_TRUE(FilesIn(dir + "/temp").filter("show").isEmpty())
+            << FilesIn(dir + "/temp").join(' ').toStdString();
     }
 }
 
@@ -674,9 +747,10 @@ TEST(MakeVideoRunMusic, LogReadsTheMusicBeforeTheSlideshows)
     ASSERT_EQ(result.m_nResult, kRunSucceeded) << result.m_strMessage.toStdString();
     ASSERT_EQ(result.m_slideshows.size(), 2u);
     const QString log = QString::fromUtf8(ReadAll(dir + "/run.log"));
-    const QStringList steps = {"Begin make slideshow audio", "End make slideshow audio return value:0",
-                               "Begin make Slideshow video index:0", "End make Slideshow return value:0",
-                               "Begin make Slideshow video index:1", "End make Slideshow return value:0"};
+    const QStringList steps = {
+        "Begin make slideshow audio",         "End make slideshow audio return value:0",
+        "Begin make Slideshow video index:0", "End make Slideshow return value:0",
+        "Begin make Slideshow video index:1", "End make Slideshow return value:0"};
     qsizetype at = 0;
     for (const QString& step : steps) {
         const qsizetype found = log.indexOf(step, at);
@@ -743,20 +817,23 @@ TEST(MakeVideoRunFaults, OutputFolderWithoutWritePermissionSaysWhy)
                                                   QFile::ExeOther | QFile::ReadGroup | QFile::ExeGroup));
     QFile::setPermissions(temp, QFileDevice::Permissions(0x7777));
     QFile::setPermissions(dir, QFileDevice::Permissions(0x7777));
-    const CNonRootRun child = RunAsNonRoot([&] {
-        SetLogFile(dir + "/run.log");
-        CMakeVideoRun run(RequestFor(output, temp, {picture}, {output + "/keep.mpg"}));
-        const CMakeVideoResult result = run.Run();
-        SetLogFile(QString());
-        return QByteArray::number(result.m_nResult) + "\n" + result.m_strMessage.toUtf8();
-    }, true, {TestProgramFolder});
+    const CNonRootRun child = RunAsNonRoot(
+        [&] {
+            SetLogFile(dir + "/run.log");
+            CMakeVideoRun run(RequestFor(output, temp, {picture}, {output + "/keep.mpg"}));
+            const CMakeVideoResult result = run.Run();
+            SetLogFile(QString());
+            return QByteArray::number(result.m_nResult) + "\n" + result.m_strMessage.toUtf8();
+        },
+        true, {TestProgramFolder});
     if (child.m_bSkipped) GTEST_SKIP() << child.m_strSkip.toStdString();
     ASSERT_TRUE(child.m_bExited);
     const QString message = QString::fromUtf8(child.m_output.mid(child.m_output.indexOf('\n') + 1));
     EXPECT_TRUE(child.m_output.startsWith(QByteArray::number(kRunFailed) + "\n"))
         << child.m_output.toStdString();
     EXPECT_EQ(message.toStdString(),
-              ("Can not create the file " + output + "/keep.tavinmorvane-part.mpg: Permission denied").toStdString());
+              ("Can not create the file " + output + "/keep.tavinmorvane-part.mpg: Permission denied")
+                  .toStdString());
     const QString log = QString::fromUtf8(ReadAll(dir + "/run.log"));
     EXPECT_TRUE(log.contains(message)) << log.toStdString();
     EXPECT_TRUE(QDir(output).isEmpty());

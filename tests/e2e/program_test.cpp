@@ -188,8 +188,10 @@ TEST_F(ProgramRun, ACrashedCopyDoesNotLockTheUserOut)
 enum class Beside
 {
     Nothing,
-    XServer,    // DISPLAY names a running X server instead
-    StaleSocket // the Wayland socket is there, but no compositor listens (one that crashed)
+    XServer,     // DISPLAY names a running X server instead
+    StaleSocket, // the Wayland socket is there, but no compositor listens (one that crashed)
+    SilentX,     // an X server takes the connection and never answers (one that hangs)
+    SilentWayland
 };
 
 struct DisplayCase
@@ -211,6 +213,8 @@ void PrintTo(const DisplayCase& row, std::ostream* os)
 // No X server is there: Xvfb -displayfd takes the lowest free numbers.
 constexpr const char* kNoXServer = ":29871";
 constexpr const char* kNoXServerSays = "the X11 display \":29871\" (DISPLAY) cannot be opened";
+constexpr const char* kSilentX = ":29873";
+constexpr const char* kSilentXSocket = "@/tmp/.X11-unix/X29873";
 constexpr const char* kNoWaylandSays =
     "the Wayland display \"wayland-missing\" (WAYLAND_DISPLAY) cannot be opened";
 
@@ -226,6 +230,11 @@ const DisplayCase kDisplayCases[] = {
     {"UserChoseWayland", "", "wayland-missing", "wayland", Beside::XServer, kNoWaylandSays,
      "(QT_QPA_PLATFORM=wayland)."},
     {"UserChoseX", "", "", "xcb", Beside::Nothing, "DISPLAY (X11) is not set (QT_QPA_PLATFORM=xcb).", ""},
+    // A display that never answers is waited for a few seconds, not for ever.
+    {"XServerSilent", kSilentX, "", "", Beside::SilentX,
+     "the X11 display \":29873\" (DISPLAY) did not answer within 5 seconds", ""},
+    {"WaylandSilent", "", "wayland-silent", "", Beside::SilentWayland,
+     "the Wayland display \"wayland-silent\" (WAYLAND_DISPLAY) did not answer within 5 seconds", ""},
 };
 
 class DisplayCheck : public testing::TestWithParam<DisplayCase>
@@ -252,6 +261,13 @@ TEST_P(DisplayCheck, SaysWhyAndEnds)
     if (row.beside == Beside::StaleSocket) {
         ASSERT_TRUE(LeaveSocketFile(m_sandbox.RuntimeFolder() + '/' + row.wayland));
     }
+    std::unique_ptr<CSilentSocket> silent;
+    if (row.beside == Beside::SilentX) silent = std::make_unique<CSilentSocket>(kSilentXSocket);
+    if (row.beside == Beside::SilentWayland)
+        silent = std::make_unique<CSilentSocket>(m_sandbox.RuntimeFolder() + '/' + row.wayland);
+    if (silent) {
+        ASSERT_TRUE(silent->IsListening());
+    }
 
     QProcess program;
     program.setProcessEnvironment(env);
@@ -271,6 +287,44 @@ INSTANTIATE_TEST_SUITE_P(Environments, DisplayCheck, testing::ValuesIn(kDisplayC
                          [](const testing::TestParamInfo<DisplayCase>& info) {
                              return std::string(info.param.name);
                          });
+
+// A copy that waits for a display that never answers keeps no start out, meanwhile or after: the
+// next start on a display that answers shows its window.
+TEST_F(ProgramRun, ACopyWaitingForASilentDisplayKeepsNoStartOut)
+{
+    struct Silent
+    {
+        const char* name;
+        const char* variable;
+        const char* value;
+        QString socket;
+    };
+    const Silent silentDisplays[] = {
+        {"X", "DISPLAY", kSilentX, QString::fromLatin1(kSilentXSocket)},
+        {"Wayland", "WAYLAND_DISPLAY", "wayland-silent", m_sandbox.RuntimeFolder() + "/wayland-silent"},
+    };
+    for (const Silent& row : silentDisplays) {
+        SCOPED_TRACE(row.name);
+        CSilentSocket socket(row.socket);
+        ASSERT_TRUE(socket.IsListening());
+        QProcessEnvironment env = m_sandbox.Environment(QString());
+        env.insert(QString::fromLatin1(row.variable), QString::fromLatin1(row.value));
+        QProcess waiting;
+        waiting.setProcessEnvironment(env);
+        waiting.start(m_sandbox.Executable(), {});
+        ASSERT_TRUE(waiting.waitForStarted(10000));
+
+        Start(m_second, m_display.Display());
+        const qulonglong window = WaitForWindow(m_display.Display(), kTitle);
+        EXPECT_NE(window, 0u) << m_second.readAllStandardError().toStdString();
+        ASSERT_TRUE(waiting.waitForFinished(2 * kEventWaitMs)) << "the wait has a bound";
+        EXPECT_EQ(waiting.exitCode(), 1);
+        EXPECT_TRUE(QString::fromLocal8Bit(waiting.readAllStandardError()).contains("did not answer"));
+        if (window) CloseByKeys(m_second, window);
+        ASSERT_TRUE(Finished(m_second));
+        m_second.close();
+    }
+}
 
 // Started and ended again and again, by the window's close, by Project > Exit and by SIGTERM, the
 // program leaves no working folder behind: none of those starts put anything in its own.

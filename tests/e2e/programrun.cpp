@@ -110,6 +110,32 @@ bool LeaveSocketFile(const QString& path)
     return OnLocalSocket(path, ::bind);
 }
 
+CSilentSocket::CSilentSocket(const QString& path)
+{
+    QByteArray name = QFile::encodeName(path);
+    if (name.startsWith('@'))
+        name[0] = '\0';
+    else
+        ::unlink(name.constData()); // a socket file an earlier run of the test left
+    sockaddr_un address{};
+    address.sun_family = AF_UNIX;
+    if (name.isEmpty() || size_t(name.size()) >= sizeof(address.sun_path)) return;
+    std::memcpy(address.sun_path, name.constData(), size_t(name.size()));
+    const int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    if (fd < 0) return;
+    const socklen_t length = socklen_t(offsetof(sockaddr_un, sun_path) + size_t(name.size()));
+    if (::bind(fd, reinterpret_cast<const sockaddr*>(&address), length) != 0 || ::listen(fd, 16) != 0) {
+        ::close(fd);
+        return;
+    }
+    m_fd = fd;
+}
+
+CSilentSocket::~CSilentSocket()
+{
+    if (m_fd >= 0) ::close(m_fd);
+}
+
 CProgramSandbox::CProgramSandbox(const QString& name)
 {
     m_strRoot = TestTempFolder(name);

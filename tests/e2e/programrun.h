@@ -49,6 +49,22 @@ bool LocalSocketAnswers(const QString& path);
 // Leaves a socket file at `path` that nothing listens on, as a compositor that crashed does.
 bool LeaveSocketFile(const QString& path);
 
+// A socket that takes connections and never answers on them, as a display server that hangs does,
+// for as long as it lives. A path starting with '@' is in the abstract namespace (where xcb looks
+// first).
+class CSilentSocket
+{
+public:
+    explicit CSilentSocket(const QString& path);
+    ~CSilentSocket();
+    CSilentSocket(const CSilentSocket&) = delete;
+    CSilentSocket& operator=(const CSilentSocket&) = delete;
+    bool IsListening() const { return m_fd >= 0; }
+
+private:
+    int m_fd = -1;
+};
+
 // A copy of the program folder as the build ships it, with an empty settings store and runtime
 // folder of its own, so that a run never sees what a user's runs left, nor a copy the user runs.
 class CProgramSandbox

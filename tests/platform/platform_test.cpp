@@ -22,7 +22,9 @@
 #include <algorithm>
 #include <climits>
 #include <csignal>
+#include <functional>
 #include <gtest/gtest.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <thread>
@@ -436,6 +438,115 @@ TEST(HeldFileLock, OnlyALiveHolderKeepsTheLock)
     CHeldFileLock nowhere(dir.filePath("missing/x.lock"));
     EXPECT_EQ(nowhere.TryLock(&reason), CHeldFileLock::Result::Failed);
     EXPECT_EQ(reason, "No such file or directory");
+}
+
+// What stands at the lock's name and is no lock file of its own: a second name of another file is
+// replaced by a new file (the other file byte-identical), anything else refused with its reason.
+TEST(HeldFileLock, WhatIsNotItsOwnFileIsNeverWrittenThrough)
+{
+    QTemporaryDir dir;
+    const QString other = dir.filePath("notes.txt");
+    const QByteArray notes = "the user's own notes\n";
+    struct Case
+    {
+        const char* name;
+        std::function<bool(const QString& lock)> make;
+        CHeldFileLock::Result result;
+    };
+    const Case cases[] = {
+        {"a hard link to a file",
+         [&](const QString& lock) {
+             return ::link(QFile::encodeName(other).constData(), QFile::encodeName(lock).constData()) == 0;
+         },
+         CHeldFileLock::Result::Locked},
+        {"a FIFO",
+         [](const QString& lock) { return ::mkfifo(QFile::encodeName(lock).constData(), 0600) == 0; },
+         CHeldFileLock::Result::Failed},
+        {"a folder", [](const QString& lock) { return QDir().mkdir(lock); }, CHeldFileLock::Result::Failed},
+    };
+    int n = 0;
+    for (const Case& row : cases) {
+        SCOPED_TRACE(row.name);
+        {
+            QFile file(other);
+            ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+            file.write(notes);
+        }
+        const QString path = dir.filePath(QString("x%1.lock").arg(++n));
+        ASSERT_TRUE(row.make(path));
+        CHeldFileLock lock(path);
+        QString reason;
+        EXPECT_EQ(lock.TryLock(&reason), row.result) << reason.toStdString();
+        QFile file(other);
+        ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+        EXPECT_EQ(file.readAll(), notes);
+        if (row.result == CHeldFileLock::Result::Failed) {
+            EXPECT_FALSE(reason.isEmpty());
+            continue;
+        }
+        struct stat st = {};
+        ASSERT_EQ(::stat(QFile::encodeName(path).constData(), &st), 0);
+        EXPECT_EQ(st.st_nlink, 1u) << "a file of the lock's own";
+        QFile held(path);
+        ASSERT_TRUE(held.open(QIODevice::ReadOnly));
+        EXPECT_TRUE(held.readAll().startsWith(QByteArray::number(qint64(::getpid())) + "\n"));
+        CHeldFileLock second(path);
+        EXPECT_EQ(second.TryLock(), CHeldFileLock::Result::HeldByOther);
+    }
+}
+
+static QByteArray ReadAll(const QString& path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+// A write killed part way (by a file-size limit) leaves its new file beside the target and the
+// record naming it; the next look removes exactly that file. A record naming any other file, or a
+// file the record's own no longer is, removes nothing.
+TEST(ReplaceFile, WhatAKilledRecordedWriteLeftGoesAtTheNextLook)
+{
+    QTemporaryDir dir;
+    const QString target = dir.filePath("show.prg"), record = dir.filePath(".save.files");
+    ASSERT_TRUE(WriteReplacingFile(target, "the saved project"));
+    const pid_t child = ::fork();
+    if (child == 0) {
+        const rlimit limit{4096, 4096};
+        ::setrlimit(RLIMIT_FSIZE, &limit);
+        WriteReplacingFileRecorded(target, QByteArray(1 << 20, 'x'), record);
+        ::_exit(0);
+    }
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGXFSZ);
+    QStringList left = QDir(dir.path()).entryList(QDir::Files | QDir::Hidden);
+    left.removeAll("show.prg");
+    left.removeAll(".save.files");
+    ASSERT_EQ(left.size(), 1) << left.join(' ').toStdString();
+    const QString leftover = dir.filePath(left.front());
+
+    // Planted: the record names a user's file, then the leftover once it is another file.
+    QFile::copy(record, dir.filePath("kept.files"));
+    const QString mine = dir.filePath(".mine");
+    ASSERT_TRUE(WriteReplacingFile(mine, "mine"));
+    QByteArray planted = ReadAll(record);
+    planted.replace(QFile::encodeName(leftover), QFile::encodeName(mine));
+    ASSERT_TRUE(WriteReplacingFile(record, planted));
+    EXPECT_EQ(RemoveRecordedTempFile(record), QString());
+    EXPECT_EQ(ReadAll(mine), "mine");
+    EXPECT_FALSE(QFile::exists(record));
+
+    ASSERT_TRUE(QFile::rename(dir.filePath("kept.files"), record));
+    EXPECT_EQ(RemoveRecordedTempFile(record), leftover);
+    EXPECT_FALSE(QFile::exists(leftover));
+    EXPECT_FALSE(QFile::exists(record));
+    EXPECT_EQ(ReadAll(target), "the saved project");
+    EXPECT_EQ(RemoveRecordedTempFile(record), QString()) << "nothing recorded, nothing removed";
+
+    // A write that ends, well or not, leaves neither.
+    EXPECT_TRUE(WriteReplacingFileRecorded(target, "saved again", record));
+    EXPECT_EQ(ReadAll(target), "saved again");
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), (QStringList{".mine", "show.prg"}));
 }
 
 TEST(PowerOff, AnInstalledServiceStandsInForLogind)

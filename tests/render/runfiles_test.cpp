@@ -241,6 +241,39 @@ TEST(RunFiles, LeftoversAreTheRunsOwnFilesInItsOwnFolders)
         EXPECT_FALSE(QFile::exists(path)) << path.toStdString();
 }
 
+// The temp and output folders swapped for links to other folders while the run works: its clean-up
+// stays in the folders it opened at its start, and the link's targets keep every file.
+TEST(RunFiles, ACleanUpStaysInTheFoldersTheRunOpened)
+{
+    const QString dir = TestTempFolder("runfiles_swapped");
+    const QString temp = dir + "/temp", output = dir + "/Output", elsewhere = dir + "/music";
+    for (const QString& folder : {temp, output, elsewhere})
+        ASSERT_TRUE(QDir().mkpath(folder));
+    const QString partial = output + "/" + QFileInfo(PartialVideoName("v.mpg")).fileName();
+    const QStringList names = {"show.mp2", "default.mp2", QFileInfo(partial).fileName()};
+    for (const QString& name : names)
+        ASSERT_TRUE(QFile(elsewhere + "/" + name).open(QIODevice::WriteOnly)) << name.toStdString();
+    {
+        CRunFiles files(temp + "/" + kRunRecordName, output);
+        ASSERT_EQ(files.Create(temp + "/show.mp2"), temp + "/show.mp2");
+        ASSERT_EQ(files.Create(temp + "/default.mp2"), temp + "/default.mp2");
+        ASSERT_EQ(files.Create(partial), partial);
+        for (const QString& folder : {temp, output}) {
+            ASSERT_TRUE(QDir().rename(folder, folder + ".moved"));
+            ASSERT_TRUE(QFile::link(elsewhere, folder));
+        }
+        files.Remove(temp + "/show.mp2");
+    }
+    QStringList kept = QDir(elsewhere).entryList(QDir::Files | QDir::Hidden), all = names;
+    kept.sort();
+    all.sort();
+    EXPECT_EQ(kept.join(' ').toStdString(), all.join(' ').toStdString());
+    for (const QString& folder : {temp, output})
+        EXPECT_TRUE(QDir(folder + ".moved").entryList(QDir::Files | QDir::Hidden).isEmpty())
+            << folder.toStdString() << ": "
+            << QDir(folder + ".moved").entryList(QDir::Files | QDir::Hidden).join(' ').toStdString();
+}
+
 // Partial videos take names no slideshow's video has, numbered when taken.
 // A working file that cannot be removed (its folder made read-only meanwhile) is named with the
 // system's reason; one already gone is no failure. Checked as a user who is not root.
@@ -269,9 +302,9 @@ TEST(RunFiles, FilesThatCannotBeRemovedAreNamedWithWhy)
     if (run.m_bSkipped) GTEST_SKIP() << run.m_strSkip.toStdString();
     ASSERT_TRUE(run.m_bExited);
     const QString denied = QString::fromLocal8Bit(std::strerror(EACCES));
-    EXPECT_EQ(QString::fromUtf8(run.m_output),
-              "Can not remove the file " + folder + "/a.mp2: " + denied + "\nCan not remove the file " + folder +
-                  "/b.mp2: " + denied + "\n");
+    EXPECT_EQ(QString::fromUtf8(run.m_output), "Can not remove the file " + folder + "/a.mp2: " + denied +
+                                                   "\nCan not remove the file " + folder +
+                                                   "/b.mp2: " + denied + "\n");
     EXPECT_TRUE(QFile::exists(folder + "/b.mp2"));
 }
 
