@@ -7,7 +7,7 @@ PACKAGES=(
   libjpeg62-turbo-dev libpng-dev libtiff-dev libgif-dev libopenjp2-7-dev zlib1g-dev libexif-dev
   libxvidcore-dev libopencore-amrnb-dev libavcodec-dev libavformat-dev libswresample-dev libavutil-dev ffmpeg
   libgtest-dev libgmock-dev fonts-dejavu-core fonts-liberation2
-  xvfb xauth xdotool openbox libxcb1-dev weston clang libclang-rt-14-dev python3 universal-ctags
+  xvfb xauth xdotool openbox libxcb1-dev weston clang libclang-rt-14-dev clang-format-14 python3 universal-ctags
   gstreamer1.0-plugins-base gstreamer1.0-plugins-good gstreamer1.0-libav
 )
 missing=()

@@ -118,7 +118,8 @@ int main(int argc, char** argv)
         picture->m_strTempFile = temp + QStringLiteral("/part.bmp");
         timer.restart();
         picture->MakeThumbnail(1, true);
-        std::printf("parts: BMP write %.1f ms, thumbnail from it %.1f ms\n", write, timer.nsecsElapsed() / 1e6);
+        std::printf("parts: BMP write %.1f ms, thumbnail from it %.1f ms\n", write,
+                    timer.nsecsElapsed() / 1e6);
     }
     for (int run = 0; run < runs; ++run) {
         picture->ClearEditRecords();

@@ -169,7 +169,8 @@ QString WriteWithExif(const QString& plain, int orientation)
     QByteArray thumbnail;
     small.Encode(thumbnail, IMAGE_FORMAT_JPEG);
     const QByteArray block = CameraExifBlock(orientation, thumbnail);
-    const QString path = QString(plain).replace(QStringLiteral(".jpg"), QStringLiteral("_o%1.jpg").arg(orientation));
+    const QString path =
+        QString(plain).replace(QStringLiteral(".jpg"), QStringLiteral("_o%1.jpg").arg(orientation));
     QFile out(path);
     if (!out.open(QIODevice::WriteOnly) || out.write(JpegWithApp1(in.readAll(), block)) < 0) std::exit(1);
     return path;
@@ -208,8 +209,8 @@ void BenchExif(int w, int h, int texture)
                 "(%+.1f %%)\n",
                 ms[0].cpu, ms[1].cpu, 100 * (ms[1].cpu / ms[0].cpu - 1), ms[2].cpu,
                 100 * (ms[2].cpu / ms[0].cpu - 1));
-    std::printf("  slide load, wall: plain %.2f ms, orientation 1 %.2f ms, orientation 6 %.2f ms\n", ms[0].wall,
-                ms[1].wall, ms[2].wall);
+    std::printf("  slide load, wall: plain %.2f ms, orientation 1 %.2f ms, orientation 6 %.2f ms\n",
+                ms[0].wall, ms[1].wall, ms[2].wall);
     std::printf("  header look, cpu: plain %.1f us, orientation 1 %.1f us, orientation 6 %.1f us\n",
                 ms[3].cpu * 10, ms[4].cpu * 10, ms[5].cpu * 10);
     if (!qEnvironmentVariableIsSet("TM_BENCH_KEEP"))

@@ -27,9 +27,9 @@ uint64_t HashBytes(const unsigned char* p, size_t n)
 }
 } // namespace
 
-FH_EXPORT int initEncoder(int width, int height, const char* outputFile, const char*, const char*, const char*,
+FH_EXPORT int initEncoder(int width, int height, const char* outputFile, const char*, const char*,
                           const char*, const char*, const char*, const char*, const char*, const char*,
-                          const char*)
+                          const char*, const char*)
 {
     if (g_pOut) std::fclose(g_pOut);
     g_pOut = outputFile ? std::fopen(outputFile, "w") : nullptr;

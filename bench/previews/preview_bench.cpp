@@ -118,7 +118,8 @@ void BenchTransition(int rounds, int frameRateIndex)
         const double stopStart = double(clock.nsecsElapsed()) / 1e6;
         // The stop returns at once; it is confirmed when the thread's end has arrived.
         StopPreview();
-        if (!QTest::qWaitFor([] { return !IsPreviewStopping(); }, 5000)) std::printf("  stop not confirmed in 5 s\n");
+        if (!QTest::qWaitFor([] { return !IsPreviewStopping(); }, 5000))
+            std::printf("  stop not confirmed in 5 s\n");
         stops.push_back(double(clock.nsecsElapsed()) / 1e6 - stopStart);
         // Then a start: the time to its first shown frame, and 2 s of frames at the rate.
         paints.Reset();

@@ -86,11 +86,13 @@ TE_EXPORT TavinEncoderSession* initEncoderSessionAspect(int width, int height, i
     return OpenSession(request);
 }
 
-TE_EXPORT TavinEncoderSession* initEncoderSessionMusicLater(
-    int width, int height, int aspectNum, int aspectDen, const char* outputFile, const char* /*yuvPath*/,
-    const char* audioPath, const char* audioCodec, const char* audioBitRate, const char* sampleRate,
-    const char* channels, const char* videoCodec, const char* videoBitRate, const char* /*frameSize*/,
-    const char* frameRate)
+TE_EXPORT TavinEncoderSession* initEncoderSessionMusicLater(int width, int height, int aspectNum,
+                                                            int aspectDen, const char* outputFile,
+                                                            const char* /*yuvPath*/, const char* audioPath,
+                                                            const char* audioCodec, const char* audioBitRate,
+                                                            const char* sampleRate, const char* channels,
+                                                            const char* videoCodec, const char* videoBitRate,
+                                                            const char* /*frameSize*/, const char* frameRate)
 {
     const EncoderRequest request{width,        height,     outputFile, audioPath,  audioCodec,
                                  audioBitRate, sampleRate, channels,   videoCodec, videoBitRate,

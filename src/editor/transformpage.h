@@ -11,7 +11,6 @@ class CTransformPage : public CEditorPage
 public:
     CTransformPage(CModifyDialog* dialog, QWidget* parent);
 
-
     void OnRotate180();
     void OnFlipHorizontally();
     void OnFlipVertically();

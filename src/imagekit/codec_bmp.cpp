@@ -276,7 +276,8 @@ void EncodeDib(const CxImage& image, QByteArray& out, bool icon)
     const int maskStride = (w + 31) / 32 * 4;
     const int colours = indexed ? (1 << bpp) : 0;
     // Reserved once: a big picture would otherwise be moved again at every growth of the buffer.
-    out.reserve(out.size() + 40 + 4 * colours + qsizetype(stride) * h + (icon ? qsizetype(maskStride) * h : 0));
+    out.reserve(out.size() + 40 + 4 * colours + qsizetype(stride) * h +
+                (icon ? qsizetype(maskStride) * h : 0));
     PutU32LE(out, 40);
     PutU32LE(out, uint32_t(w));
     PutU32LE(out, uint32_t(icon ? 2 * h : h));

@@ -234,8 +234,7 @@ bool ReadRgba(TIFF* tif, const CTiffPage& page, CxImage& image, bool& anyAlpha)
     if (px.bytesPerLine() != qsizetype(page.width) * 4) return false;
     // Asked for in the page's own orientation, libtiff leaves the rows as stored, like the other
     // readers: the kit turns every page upright alike.
-    if (!TIFFReadRGBAImageOriented(tif, page.width, page.height, raster, page.orientation, 1))
-        return false;
+    if (!TIFFReadRGBAImageOriented(tif, page.width, page.height, raster, page.orientation, 1)) return false;
     anyAlpha = false;
     for (int y = 0; y < px.height(); ++y) {
         auto* row = reinterpret_cast<QRgb*>(px.scanLine(y));

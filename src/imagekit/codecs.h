@@ -11,10 +11,10 @@
 
 struct CDecodeOptions
 {
-    int frame = -1;                  // -1: the format's default (the largest icon, else the first frame)
-    QSize maxSize;                   // LoadWithMaxSize: JPEG decodes at the smallest DCT scale that covers
-    ImageFit fit = ImageFit::Inside; //   FitImageSize(own size, maxSize, fit)
-    bool infoOnly = false;           // fill the info from the header, make no pixels
+    int frame = -1;                     // -1: the format's default (the largest icon, else the first frame)
+    QSize maxSize;                      // LoadWithMaxSize: JPEG decodes at the smallest DCT scale that covers
+    ImageFit fit = ImageFit::Inside;    //   FitImageSize(own size, maxSize, fit)
+    bool infoOnly = false;              // fill the info from the header, make no pixels
     bool keepStoredOrientation = false; // leave the pixels as stored; the caller turns them (TurnUpright)
     std::vector<CxImage>* allFrames = nullptr; // GIF: every frame, as `frame` would give each, in one pass
 };

@@ -14,7 +14,8 @@ int ExifOrientation(const uint8_t* block, size_t size)
     int orientation = 1;
     // The first directory describes the picture; the second one its thumbnail.
     if (ExifEntry* entry = exif_content_get_entry(data->ifd[EXIF_IFD_0], EXIF_TAG_ORIENTATION);
-        entry && entry->format == EXIF_FORMAT_SHORT && entry->components >= 1 && entry->data && entry->size >= 2) {
+        entry && entry->format == EXIF_FORMAT_SHORT && entry->components >= 1 && entry->data &&
+        entry->size >= 2) {
         const int value = exif_get_short(entry->data, exif_data_get_byte_order(data));
         if (value >= 1 && value <= 8) orientation = value;
     }

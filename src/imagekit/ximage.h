@@ -58,7 +58,7 @@ struct CImageInfo
     int width = 0;
     int height = 0;
     int orientation = 1; // the file's orientation tag (1..8: TIFF and Exif numbering), 1 without one
-    int bpp = 0; // 1, 4, 8, 24 or 32 as decoded
+    int bpp = 0;         // 1, 4, 8, 24 or 32 as decoded
     int frames = 1;
     ImageFormat format = IMAGE_FORMAT_UNKNOWN;
 };

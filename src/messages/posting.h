@@ -115,7 +115,10 @@ inline void PostSkinButtonHover(QObject* parent, CSkinButton* button)
 {
     PostMessageTo<UM_SKIN_BUTTON_HOVER>(parent, button);
 }
-inline void PostEditMenu() { PostMessageToRole<UM_EDIT_MENU>(kMainDialogWindow); }
+inline void PostEditMenu()
+{
+    PostMessageToRole<UM_EDIT_MENU>(kMainDialogWindow);
+}
 inline void PostShowAddSlideshowTip(QObject* photosPage)
 {
     PostMessageTo<UM_SHOW_ADD_SLIDESHOW_TIP>(photosPage);
@@ -125,19 +128,46 @@ inline bool SendMakeVideoBusy(bool ended)
 {
     return SendMessageTo<UM_MAKE_VIDEO_BUSY>(RegisteredWindow(kMainDialogWindow), ended);
 }
-inline void PostShowStartupTip(QObject* mainDialog) { PostMessageTo<UM_SHOW_STARTUP_TIP>(mainDialog); }
-inline void PostSaveProject() { PostMessageToRole<UM_SAVE_PROJECT>(kMainDialogWindow); }
-inline void PostLoadProject() { PostMessageToRole<UM_LOAD_PROJECT>(kMainDialogWindow); }
-inline void PostAddSlideshow(QObject* page) { PostMessageTo<UM_ADD_SLIDESHOW>(page); }
-inline void PostDeleteSlideshow(QObject* page) { PostMessageTo<UM_DELETE_SLIDESHOW>(page); }
-inline void PostDeleteAllSlideshows(QObject* page) { PostMessageTo<UM_DELETE_ALL_SLIDESHOWS>(page); }
-inline void PostProjectChanged() { PostMessageToRole<UM_PROJECT_CHANGED>(kMainDialogWindow); }
+inline void PostShowStartupTip(QObject* mainDialog)
+{
+    PostMessageTo<UM_SHOW_STARTUP_TIP>(mainDialog);
+}
+inline void PostSaveProject()
+{
+    PostMessageToRole<UM_SAVE_PROJECT>(kMainDialogWindow);
+}
+inline void PostLoadProject()
+{
+    PostMessageToRole<UM_LOAD_PROJECT>(kMainDialogWindow);
+}
+inline void PostAddSlideshow(QObject* page)
+{
+    PostMessageTo<UM_ADD_SLIDESHOW>(page);
+}
+inline void PostDeleteSlideshow(QObject* page)
+{
+    PostMessageTo<UM_DELETE_SLIDESHOW>(page);
+}
+inline void PostDeleteAllSlideshows(QObject* page)
+{
+    PostMessageTo<UM_DELETE_ALL_SLIDESHOWS>(page);
+}
+inline void PostProjectChanged()
+{
+    PostMessageToRole<UM_PROJECT_CHANGED>(kMainDialogWindow);
+}
 inline void PostRefreshTreeNode(QObject* tree, int slideshow)
 {
     PostMessageTo<UM_REFRESH_TREE_NODE>(tree, slideshow);
 }
-inline void PostRefillPictureList() { PostMessageToRole<UM_REFILL_PICTURE_LIST>(kPhotosPageWindow); }
-inline void PostRebuildTree() { PostMessageToRole<UM_REBUILD_TREE>(kPhotosPageWindow); }
+inline void PostRefillPictureList()
+{
+    PostMessageToRole<UM_REFILL_PICTURE_LIST>(kPhotosPageWindow);
+}
+inline void PostRebuildTree()
+{
+    PostMessageToRole<UM_REBUILD_TREE>(kPhotosPageWindow);
+}
 inline void PostThumbnailsReady(int slideshow)
 {
     PostMessageToRole<UM_THUMBNAILS_READY>(kMainDialogWindow, slideshow);
@@ -146,13 +176,34 @@ inline void PostSelectSlideshowNode(QObject* tree, int slideshow)
 {
     PostMessageTo<UM_SELECT_SLIDESHOW_NODE>(tree, slideshow);
 }
-inline bool SendTransitionIconClicked(QObject* page) { return SendMessageTo<UM_TRANSITION_ICON_CLICKED>(page); }
-inline void PostCoverChanged() { PostMessageToRole<UM_COVER_CHANGED>(kMainDialogWindow); }
-inline void PostDeletePictures(QObject* page) { PostMessageTo<UM_DELETE_PICTURES>(page); }
-inline void PostStoryboardChanged(QObject* page) { PostMessageTo<UM_STORYBOARD_CHANGED>(page); }
-inline void PostAspectChanged() { PostMessageToRole<UM_ASPECT_CHANGED>(kMainDialogWindow); }
-inline bool SendStopAudioPreview() { return SendMessageTo<UM_STOP_AUDIO_PREVIEW>(RegisteredWindow(kMainDialogWindow)); }
-inline void PostPreviewSelectedEffect(QObject* page) { PostMessageTo<UM_PREVIEW_SELECTED_EFFECT>(page); }
+inline bool SendTransitionIconClicked(QObject* page)
+{
+    return SendMessageTo<UM_TRANSITION_ICON_CLICKED>(page);
+}
+inline void PostCoverChanged()
+{
+    PostMessageToRole<UM_COVER_CHANGED>(kMainDialogWindow);
+}
+inline void PostDeletePictures(QObject* page)
+{
+    PostMessageTo<UM_DELETE_PICTURES>(page);
+}
+inline void PostStoryboardChanged(QObject* page)
+{
+    PostMessageTo<UM_STORYBOARD_CHANGED>(page);
+}
+inline void PostAspectChanged()
+{
+    PostMessageToRole<UM_ASPECT_CHANGED>(kMainDialogWindow);
+}
+inline bool SendStopAudioPreview()
+{
+    return SendMessageTo<UM_STOP_AUDIO_PREVIEW>(RegisteredWindow(kMainDialogWindow));
+}
+inline void PostPreviewSelectedEffect(QObject* page)
+{
+    PostMessageTo<UM_PREVIEW_SELECTED_EFFECT>(page);
+}
 
 // One row of a window class's table of private messages. A typed row (MessageRow) hands the
 // message's argument to its handler; a raw row takes wParam and lParam as they came: only the

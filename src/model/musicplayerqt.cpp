@@ -61,7 +61,8 @@ private:
         if (state == OpenResult::Pending) return;
         // Told after the signal's delivery: the owner may drop this player in its answer.
         QMetaObject::invokeMethod(
-            &m_player, [loaded = std::exchange(m_loaded, nullptr), state] { loaded(state == OpenResult::Ready); },
+            &m_player,
+            [loaded = std::exchange(m_loaded, nullptr), state] { loaded(state == OpenResult::Ready); },
             Qt::QueuedConnection);
     }
 

@@ -241,7 +241,8 @@ bool CProjectDocument::LoadProject(CProjectFileContent& content)
                 QStringLiteral("\nThe file ends early or lacks a required element; the rest was not read.");
         ShowMessage(text, kMessageCaption, kMbOk, kMbIconWarning);
     }
-    // The adds that built it mark a change; what was read is the file, so nothing changed yet.
-    m_bModified = 0;
+    // The adds that built it mark a change; what was read is the file, so nothing changed yet,
+    // unless the opening dropped part of it: then the project differs from its file.
+    m_bModified = m_unloaded.isEmpty() ? 0 : 1;
     return read;
 }

@@ -70,7 +70,9 @@ int CompareNamesNaturally(QStringView a, QStringView b)
 
 void SortPathsByName(QStringList& paths)
 {
-    auto name = [](const QString& path) { return QStringView(path).mid(path.lastIndexOf(QLatin1Char('/')) + 1); };
+    auto name = [](const QString& path) {
+        return QStringView(path).mid(path.lastIndexOf(QLatin1Char('/')) + 1);
+    };
     std::stable_sort(paths.begin(), paths.end(), [&](const QString& a, const QString& b) {
         const int order = CompareNamesNaturally(name(a), name(b));
         return order != 0 ? order < 0 : a < b;

@@ -20,8 +20,8 @@ struct CTransitionPreviewArgs
     int m_nAspectRatio = 0;    // 0: frame 224x168; 1: 224x126
     QString m_strFirstPicture;
     QString m_strSecondPicture;
-    int m_nSingleEffect = kImageEffectNone; // "random" is replaced in the request when the preview starts
-    int m_nStillTime = 0;     // seconds of the second picture after its transition
+    int m_nSingleEffect = kImageEffectNone;    // "random" is replaced in the request when the preview starts
+    int m_nStillTime = 0;                      // seconds of the second picture after its transition
     CTransitionParam* m_pTransition = nullptr; // not owned; none renders no transition
     int m_nTransitionTime = 2;                 // seconds
     QPointer<CPreviewArea> m_pArea;            // where the frames are shown

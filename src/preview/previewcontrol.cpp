@@ -16,8 +16,8 @@
 #include <QGuiApplication>
 #include <QPointer>
 #include <functional>
-#include <utility>
 #include <thread>
+#include <utility>
 
 namespace {
 
@@ -86,11 +86,14 @@ CPreviewReporter* Reporter()
         },
         Qt::QueuedConnection);
     QObject::connect(
-        reporter, &CPreviewReporter::MusicEnded, reporter, [] {
+        reporter, &CPreviewReporter::MusicEnded, reporter,
+        [] {
             HandoffArrived();
             SendStopAudioPreview();
-        }, Qt::QueuedConnection);
-    QObject::connect(reporter, &CPreviewReporter::ThreadEnded, reporter, &PreviewThreadEnded, Qt::QueuedConnection);
+        },
+        Qt::QueuedConnection);
+    QObject::connect(reporter, &CPreviewReporter::ThreadEnded, reporter, &PreviewThreadEnded,
+                     Qt::QueuedConnection);
     return reporter;
 }
 
@@ -233,8 +236,8 @@ int BeginSlideshowPreview(CSlideshowPreviewArgs* args)
     if (document) document->StopMusicPreview();
     return StartOrDefer([slideshow = MakeRenderSlideshow(*args->m_pSlideshow), document,
                          area = QPointer<CPreviewArea>(args->m_pArea), hadArea = args->m_pArea != nullptr,
-                         size = QSize(args->m_nWidth, args->m_nHeight),
-                         rate = args->m_nFrameRateIndex, background = args->m_clrBackground]() mutable {
+                         size = QSize(args->m_nWidth, args->m_nHeight), rate = args->m_nFrameRateIndex,
+                         background = args->m_clrBackground]() mutable {
         if (hadArea && !area) return;
         // The project's music belongs to slideshow 0, whatever slideshow is previewed.
         if (const CSlideshow* first = document ? document->GetSlideshow(0) : nullptr)

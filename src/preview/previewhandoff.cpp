@@ -38,4 +38,3 @@ void CPreviewFrameHandoff::Detach()
     m_pTarget = nullptr;
     m_frame = QImage();
 }
-

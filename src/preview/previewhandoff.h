@@ -25,7 +25,6 @@ public:
     // UI thread: the target goes away; later frames are dropped.
     void Detach();
 
-
 private:
     CPreviewFrameHandoff() = default;
 

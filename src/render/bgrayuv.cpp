@@ -20,14 +20,15 @@ inline uint8_t Luma(const uint8_t* p)
     return uint8_t(((kYR * p[2] + kYG * p[1] + kYB * p[0] + (1 << 12)) >> 13) + 16);
 }
 
-void PlainColumns(const uint8_t* r0, const uint8_t* r1, int from, int to, uint8_t* y0, uint8_t* y1, uint8_t* u,
-                  uint8_t* v)
+void PlainColumns(const uint8_t* r0, const uint8_t* r1, int from, int to, uint8_t* y0, uint8_t* y1,
+                  uint8_t* u, uint8_t* v)
 {
     for (int x = from; x < to; x += 2) {
         const uint8_t* a = r0 + x * 4;
         const uint8_t* b = r1 + x * 4;
         y0[x] = Luma(a), y0[x + 1] = Luma(a + 4), y1[x] = Luma(b), y1[x + 1] = Luma(b + 4);
-        const int b4 = a[0] + a[4] + b[0] + b[4], g4 = a[1] + a[5] + b[1] + b[5], r4 = a[2] + a[6] + b[2] + b[6];
+        const int b4 = a[0] + a[4] + b[0] + b[4], g4 = a[1] + a[5] + b[1] + b[5],
+                  r4 = a[2] + a[6] + b[2] + b[6];
         // The sums of four keep two more fraction bits; the shift rounds down, as the reference's does.
         u[x / 2] = uint8_t(((-kUR * r4 - kUG * g4 + kUB * b4 + (1 << 14)) >> 15) + 128);
         v[x / 2] = uint8_t(((kVR * r4 - kVG * g4 - kVB * b4 + (1 << 14)) >> 15) + 128);
@@ -67,7 +68,8 @@ inline __m128i BlockSums(__m128i a, __m128i b, __m128i coef)
     return WeightedSums(lo, hi, coef); // per pixel column pair summed below
 }
 
-int Sse2Columns(const uint8_t* r0, const uint8_t* r1, int width, uint8_t* y0, uint8_t* y1, uint8_t* u, uint8_t* v)
+int Sse2Columns(const uint8_t* r0, const uint8_t* r1, int width, uint8_t* y0, uint8_t* y1, uint8_t* u,
+                uint8_t* v)
 {
     const __m128i ycoef = _mm_setr_epi16(kYB, kYG, kYR, 0, kYB, kYG, kYR, 0);
     const __m128i ucoef = _mm_setr_epi16(kUB, -kUG, -kUR, 0, kUB, -kUG, -kUR, 0);
@@ -80,10 +82,10 @@ int Sse2Columns(const uint8_t* r0, const uint8_t* r1, int width, uint8_t* y0, ui
         const __m128i a1 = _mm_loadu_si128(reinterpret_cast<const __m128i*>(r0 + x * 4 + 16));
         const __m128i b0 = _mm_loadu_si128(reinterpret_cast<const __m128i*>(r1 + x * 4));
         const __m128i b1 = _mm_loadu_si128(reinterpret_cast<const __m128i*>(r1 + x * 4 + 16));
-        const __m128i ya = _mm_add_epi16(
-            _mm_packs_epi32(LumaOf4(a0, ycoef, yround), LumaOf4(a1, ycoef, yround)), y16);
-        const __m128i yb = _mm_add_epi16(
-            _mm_packs_epi32(LumaOf4(b0, ycoef, yround), LumaOf4(b1, ycoef, yround)), y16);
+        const __m128i ya =
+            _mm_add_epi16(_mm_packs_epi32(LumaOf4(a0, ycoef, yround), LumaOf4(a1, ycoef, yround)), y16);
+        const __m128i yb =
+            _mm_add_epi16(_mm_packs_epi32(LumaOf4(b0, ycoef, yround), LumaOf4(b1, ycoef, yround)), y16);
         const __m128i ys = _mm_packus_epi16(ya, yb);
         _mm_storel_epi64(reinterpret_cast<__m128i*>(y0 + x), ys);
         _mm_storel_epi64(reinterpret_cast<__m128i*>(y1 + x), _mm_unpackhi_epi64(ys, ys));
@@ -92,7 +94,8 @@ int Sse2Columns(const uint8_t* r0, const uint8_t* r1, int width, uint8_t* y0, ui
             _mm_add_epi32(PairSums(BlockSums(a0, b0, ucoef), BlockSums(a1, b1, ucoef)), cround), 15);
         const __m128i vs = _mm_srai_epi32(
             _mm_add_epi32(PairSums(BlockSums(a0, b0, vcoef), BlockSums(a1, b1, vcoef)), cround), 15);
-        const __m128i uv = _mm_packus_epi16(_mm_add_epi16(_mm_packs_epi32(us, vs), c128), _mm_setzero_si128());
+        const __m128i uv =
+            _mm_packus_epi16(_mm_add_epi16(_mm_packs_epi32(us, vs), c128), _mm_setzero_si128());
         const uint32_t bytes0 = uint32_t(_mm_cvtsi128_si32(uv));
         const uint32_t bytes1 = uint32_t(_mm_cvtsi128_si32(_mm_srli_si128(uv, 4)));
         __builtin_memcpy(u + x / 2, &bytes0, 4);
@@ -127,7 +130,8 @@ __attribute__((target("avx2"))) inline __m256i ColumnSums8(__m256i a, __m256i b,
 __attribute__((target("avx2"))) int Avx2Columns(const uint8_t* r0, const uint8_t* r1, int width, uint8_t* y0,
                                                 uint8_t* y1, uint8_t* u, uint8_t* v)
 {
-    const __m256i ycoef = _mm256_setr_epi16(kYB, kYG, kYR, 0, kYB, kYG, kYR, 0, kYB, kYG, kYR, 0, kYB, kYG, kYR, 0);
+    const __m256i ycoef =
+        _mm256_setr_epi16(kYB, kYG, kYR, 0, kYB, kYG, kYR, 0, kYB, kYG, kYR, 0, kYB, kYG, kYR, 0);
     const __m256i ucoef =
         _mm256_setr_epi16(kUB, -kUG, -kUR, 0, kUB, -kUG, -kUR, 0, kUB, -kUG, -kUR, 0, kUB, -kUG, -kUR, 0);
     const __m256i vcoef =
@@ -144,10 +148,10 @@ __attribute__((target("avx2"))) int Avx2Columns(const uint8_t* r0, const uint8_t
         const __m256i a1 = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(r0 + x * 4 + 32));
         const __m256i b0 = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(r1 + x * 4));
         const __m256i b1 = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(r1 + x * 4 + 32));
-        const __m256i ya = _mm256_add_epi16(
-            _mm256_packs_epi32(LumaOf8(a0, ycoef, yround), LumaOf8(a1, ycoef, yround)), y16);
-        const __m256i yb = _mm256_add_epi16(
-            _mm256_packs_epi32(LumaOf8(b0, ycoef, yround), LumaOf8(b1, ycoef, yround)), y16);
+        const __m256i ya =
+            _mm256_add_epi16(_mm256_packs_epi32(LumaOf8(a0, ycoef, yround), LumaOf8(a1, ycoef, yround)), y16);
+        const __m256i yb =
+            _mm256_add_epi16(_mm256_packs_epi32(LumaOf8(b0, ycoef, yround), LumaOf8(b1, ycoef, yround)), y16);
         const __m256i ys = _mm256_permutevar8x32_epi32(_mm256_packus_epi16(ya, yb), lumaOrder);
         _mm_storeu_si128(reinterpret_cast<__m128i*>(y0 + x), _mm256_castsi256_si128(ys));
         _mm_storeu_si128(reinterpret_cast<__m128i*>(y1 + x), _mm256_extracti128_si256(ys, 1));
@@ -195,8 +199,8 @@ std::atomic<int>& Level()
 
 } // namespace
 
-void ConvertBgraRowPair(const uint8_t* row0, const uint8_t* row1, int width, uint8_t* y0, uint8_t* y1, uint8_t* u,
-                        uint8_t* v)
+void ConvertBgraRowPair(const uint8_t* row0, const uint8_t* row1, int width, uint8_t* y0, uint8_t* y1,
+                        uint8_t* u, uint8_t* v)
 {
     int done = 0;
 #ifdef TM_X86

@@ -121,11 +121,10 @@ public:
         if (musicLater || (m_exports.HasSessions() && m_exports.initSessionAspect)) {
             const PFN_initEncoderSessionAspect init =
                 musicLater ? m_exports.initSessionMusicLater : m_exports.initSessionAspect;
-            m_pSession = init(
-                t.m_nWidth, t.m_nHeight, t.m_aspect.num, t.m_aspect.den, out.constData(), yuv.constData(),
-                audio.constData(), acodec.constData(), arate.constData(), sample.constData(),
-                channels.constData(), vcodec.constData(), vrate.constData(), size.constData(),
-                fps.constData());
+            m_pSession = init(t.m_nWidth, t.m_nHeight, t.m_aspect.num, t.m_aspect.den, out.constData(),
+                              yuv.constData(), audio.constData(), acodec.constData(), arate.constData(),
+                              sample.constData(), channels.constData(), vcodec.constData(), vrate.constData(),
+                              size.constData(), fps.constData());
             return;
         }
         if (m_exports.HasSessions()) {
@@ -174,10 +173,7 @@ public:
         return NoteResult(m_exports.encodeHeld(m_pSession, yuv, release, opaque));
     }
 
-    int MusicReady()
-    {
-        return NoteResult(m_pSession ? m_exports.musicReady(m_pSession) : TE_ERR_NOT_OPEN);
-    }
+    int MusicReady() { return NoteResult(m_pSession ? m_exports.musicReady(m_pSession) : TE_ERR_NOT_OPEN); }
 
     // 0, or the session's error when the end of the file could not be written; the single-video
     // close says nothing.

@@ -38,10 +38,10 @@ CRenderTransition MakeRenderTransition(const CTransitionParam* param);
 
 struct CRenderPicture
 {
-    QString m_strTempFile;     // working copy: the file that is rendered
+    QString m_strTempFile;                  // working copy: the file that is rendered
     int m_nSingleEffect = kImageEffectNone; // single-image motion effect id
-    int m_nStillTime = 3;      // seconds
-    int m_nTransitionTime = 2; // seconds
+    int m_nStillTime = 3;                   // seconds
+    int m_nTransitionTime = 2;              // seconds
     CRenderTransition m_transition;
 };
 

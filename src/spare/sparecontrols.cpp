@@ -1,8 +1,8 @@
 #include "spare/sparecontrols.h"
 
 #include "imagekit/imageformat.h"
-#include "widgets/bitmapresource.h"
 #include "spare/drawhelpers.h"
+#include "widgets/bitmapresource.h"
 
 #include <QApplication>
 #include <QKeyEvent>

@@ -1,8 +1,8 @@
 #pragma once
 
 #include "imagekit/ximage.h"
-#include "widgets/capacitybar.h"
 #include "spare/palettedib.h"
+#include "widgets/capacitybar.h"
 #include "widgets/skinbutton.h"
 
 #include <QBasicTimer>

@@ -30,4 +30,3 @@ void FitText(QWidget* control, const QString& text, int room);
 // first takes a narrower padding of its own. A button whose text is empty when placed is fitted
 // again at its next style change.
 void FitButtonText(QWidget* control);
-

@@ -43,7 +43,8 @@ TEST(WorkerPosting, MessagesFromARunningWorkerArriveInOrderOnTheUiThread)
     std::thread worker([&] {
         for (int i = 1; i <= 3; ++i)
             PostUserMessage(&receiver, UM_PROJECT_CHANGED, i);
-        while (!release.load()) std::this_thread::yield();
+        while (!release.load())
+            std::this_thread::yield();
     });
     // Posted events taken straight from the queue, without the wake-up the event loop reads.
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);

@@ -4,6 +4,7 @@
 #include "model/audiolength.h"
 #include "model/log.h"
 #include "model/projectdocument.h"
+#include "model/tempnames.h"
 #include "render/makevideorun.h"
 #include "render/panzoom.h"
 #include "support/deadrun.h"
@@ -715,8 +716,11 @@ TEST(MakeVideoRunFaults, FullTempDiskDuringTheMusicSaysWhy)
     const QStringList left = FilesIn(temp);
     ::umount(QFile::encodeName(temp).constData());
     EXPECT_NE(result.m_nResult, kRunSucceeded);
-    EXPECT_EQ(result.m_strMessage,
-              "Can not write the converted music file " + temp + "/music.mp2: No space left on device");
+    // The file the converter was writing, in the run's own music folder.
+    const QString written = temp + "/" + QLatin1String(kRunMusicFolderName) + "/music.mp2";
+    EXPECT_EQ(
+        result.m_strMessage.toStdString(),
+        ("Can not write the converted music file " + written + ": No space left on device").toStdString());
     EXPECT_FALSE(QFile::exists(dir + "/show.mpg"));
     EXPECT_TRUE(left.filter("music").isEmpty()) << left.join(' ').toStdString();
 }

@@ -16,7 +16,8 @@
 #include <QWindow>
 #include <array>
 
-CActionTrail::CActionTrail(const QString& path) : m_pFile(std::fopen(QFile::encodeName(path).constData(), "a"))
+CActionTrail::CActionTrail(const QString& path)
+    : m_pFile(std::fopen(QFile::encodeName(path).constData(), "a"))
 {
     m_clock.start();
 }
@@ -168,8 +169,8 @@ bool CRandomUi::AnswerFont(CFontChoice& font)
         font.italic = Pick(2);
         font.underline = Pick(2);
     }
-    m_trail.Write(QStringLiteral("ui font -> %1").arg(ok ? font.face + QString::number(font.height)
-                                                         : QStringLiteral("dismissed")));
+    m_trail.Write(QStringLiteral("ui font -> %1")
+                      .arg(ok ? font.face + QString::number(font.height) : QStringLiteral("dismissed")));
     return ok;
 }
 
@@ -185,8 +186,8 @@ bool CRandomUi::AnswerColor(uint32_t& colorRef)
 
 CRandomInput::CRandomInput(CMainDialog& dialog, unsigned seed, int milliseconds, CRandomUi& ui,
                            CActionTrail& trail, bool& timeUp)
-    : QObject(&dialog), m_pDialog(&dialog), m_rng(seed), m_nMilliseconds(milliseconds), m_ui(ui), m_trail(trail),
-      m_bTimeUp(timeUp)
+    : QObject(&dialog), m_pDialog(&dialog), m_rng(seed), m_nMilliseconds(milliseconds), m_ui(ui),
+      m_trail(trail), m_bTimeUp(timeUp)
 {
 }
 
@@ -330,14 +331,30 @@ void CRandomInput::Key(QWidget* window)
         Qt::KeyboardModifiers m_modifiers;
     };
     static const std::array<CKey, 24> keys = {{
-        {Qt::Key_Return, {}},      {Qt::Key_Tab, {}},         {Qt::Key_Backtab, Qt::ShiftModifier},
-        {Qt::Key_Space, {}},       {Qt::Key_Up, {}},          {Qt::Key_Down, {}},
-        {Qt::Key_Left, {}},        {Qt::Key_Right, {}},       {Qt::Key_Home, {}},
-        {Qt::Key_End, {}},         {Qt::Key_PageUp, {}},      {Qt::Key_PageDown, {}},
-        {Qt::Key_Delete, {}},      {Qt::Key_Backspace, {}},   {Qt::Key_F1, {}},
-        {Qt::Key_F2, {}},          {Qt::Key_A, {}},           {Qt::Key_Z, Qt::ShiftModifier},
-        {Qt::Key_5, {}},           {Qt::Key_0, {}},           {Qt::Key_A, Qt::ControlModifier},
-        {Qt::Key_C, Qt::ControlModifier}, {Qt::Key_V, Qt::ControlModifier}, {Qt::Key_Z, Qt::ControlModifier},
+        {Qt::Key_Return, {}},
+        {Qt::Key_Tab, {}},
+        {Qt::Key_Backtab, Qt::ShiftModifier},
+        {Qt::Key_Space, {}},
+        {Qt::Key_Up, {}},
+        {Qt::Key_Down, {}},
+        {Qt::Key_Left, {}},
+        {Qt::Key_Right, {}},
+        {Qt::Key_Home, {}},
+        {Qt::Key_End, {}},
+        {Qt::Key_PageUp, {}},
+        {Qt::Key_PageDown, {}},
+        {Qt::Key_Delete, {}},
+        {Qt::Key_Backspace, {}},
+        {Qt::Key_F1, {}},
+        {Qt::Key_F2, {}},
+        {Qt::Key_A, {}},
+        {Qt::Key_Z, Qt::ShiftModifier},
+        {Qt::Key_5, {}},
+        {Qt::Key_0, {}},
+        {Qt::Key_A, Qt::ControlModifier},
+        {Qt::Key_C, Qt::ControlModifier},
+        {Qt::Key_V, Qt::ControlModifier},
+        {Qt::Key_Z, Qt::ControlModifier},
     }};
     const CKey& key = keys[size_t(Pick(int(keys.size())))];
     QWindow* w = window->windowHandle();

@@ -7,8 +7,8 @@
 #include "render/encodesnapshot.h"
 #include "render/framesink.h"
 #include "render/rendercontext.h"
-#include "support/recordingsink.h"
 #include "support/gallerydir.h"
+#include "support/recordingsink.h"
 
 #include <QFile>
 #include <cmath>

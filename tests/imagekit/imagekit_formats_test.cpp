@@ -353,7 +353,8 @@ void WriteTiled(const QString& path, const TiledCase& c)
                         p[0] = uint8_t(qRed(colour));
                         continue;
                     }
-                    p[0] = uint8_t(qRed(colour)), p[1] = uint8_t(qGreen(colour)), p[2] = uint8_t(qBlue(colour));
+                    p[0] = uint8_t(qRed(colour)), p[1] = uint8_t(qGreen(colour)),
+                    p[2] = uint8_t(qBlue(colour));
                     if (samples == 4) p[3] = uint8_t(qAlpha(colour));
                 }
             ASSERT_GE(TIFFWriteTile(tif, tile.data(), left, top, 0, 0), 0);

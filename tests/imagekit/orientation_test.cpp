@@ -4,9 +4,9 @@
 #include "support/orientedpicture.h"
 
 #include <QTemporaryDir>
-#include <gtest/gtest.h>
 #include <algorithm>
 #include <cstring>
+#include <gtest/gtest.h>
 #include <tiffio.h>
 #include <vector>
 
@@ -107,12 +107,11 @@ protected:
     QString Write()
     {
         const auto [kind, orientation] = GetParam();
-        const QString path = m_dir.filePath(QStringLiteral("%1_%2.%3")
-                                                .arg(KindName(kind))
-                                                .arg(orientation)
-                                                .arg(kind == Kind::Jpeg || kind == Kind::JpegWithoutExif
-                                                         ? "jpg"
-                                                         : "tif"));
+        const QString path =
+            m_dir.filePath(QStringLiteral("%1_%2.%3")
+                               .arg(KindName(kind))
+                               .arg(orientation)
+                               .arg(kind == Kind::Jpeg || kind == Kind::JpegWithoutExif ? "jpg" : "tif"));
         if (kind == Kind::Jpeg) return WriteOrientedJpeg(path, orientation, kSide);
         if (kind == Kind::JpegWithoutExif) {
             CxImage kit;
@@ -139,8 +138,8 @@ TEST_P(Orientation, EveryLoadGivesTheUprightPicture)
         ASSERT_TRUE(image.Load(path, IMAGE_FORMAT_UNKNOWN)) << image.GetLastError().toStdString();
         const QImage stored = StoredPicture(orientation, kSide);
         ASSERT_EQ(image.ToQImage().size(), stored.size());
-        EXPECT_NEAR(qRed(image.ToQImage().pixel(kSide / 2, kSide / 2)), qRed(stored.pixel(kSide / 2, kSide / 2)),
-                    12);
+        EXPECT_NEAR(qRed(image.ToQImage().pixel(kSide / 2, kSide / 2)),
+                    qRed(stored.pixel(kSide / 2, kSide / 2)), 12);
         return;
     }
     CImageInfo info;
@@ -156,8 +155,8 @@ TEST_P(Orientation, EveryLoadGivesTheUprightPicture)
     // Half the size: a JPEG takes the 4/8 DCT scale on its stored axes.
     CxImage half;
     CImageInfo halfInfo;
-    ASSERT_TRUE(half.LoadWithMaxSize(path, IMAGE_FORMAT_UNKNOWN, QSize(kWidth / 2, kHeight / 2), ImageFit::Inside,
-                                     &halfInfo));
+    ASSERT_TRUE(half.LoadWithMaxSize(path, IMAGE_FORMAT_UNKNOWN, QSize(kWidth / 2, kHeight / 2),
+                                     ImageFit::Inside, &halfInfo));
     ASSERT_EQ(half.ToQImage().size(), QSize(kWidth / 2, kHeight / 2));
     EXPECT_EQ(QSize(halfInfo.width, halfInfo.height), QSize(kWidth, kHeight));
     ExpectUpright(half.ToQImage(), QRect(0, 0, kWidth / 2, kHeight / 2), Tolerance() + 4, "reduced load");

@@ -1370,6 +1370,9 @@ TEST_F(ProjectFileTest, ADamagedPictureIsKeptAsStoredAndTheRestLoads)
     EXPECT_FALSE(told.contains("the rest was not read")) << told.toStdString();
     EXPECT_TRUE(QString::fromUtf8(ReadAll(m_dir.path() + "/log.txt")).contains("Kept as stored picture '"));
 
+    // Nothing was dropped: the project is its file, and a save (as Save As makes one) writes it back.
+    EXPECT_EQ(loaded->m_bModified, 0);
+    loaded->m_bModified = 1;
     m_ui->m_asked.clear();
     ASSERT_TRUE(loaded->SaveProjectQuiet());
     EXPECT_TRUE(m_ui->Texts().isEmpty()) << m_ui->Texts().join("\n").toStdString();
@@ -1393,6 +1396,7 @@ TEST_F(ProjectFileTest, AKeptPictureIsWrittenBackAsItWasReadUntilItChanges)
     ASSERT_EQ(loaded->m_slideshows[0]->GetImageCount(), 2);
 
     loaded->m_paths.m_strProjectFile = m_dir.path() + "/again.prg";
+    loaded->m_bModified = 1; // as Save As marks it
     ASSERT_TRUE(loaded->SaveProjectQuiet());
     const QList<QByteArray> after = ProjectFileRecords(loaded->m_paths.m_strProjectFile, "pic");
     ASSERT_EQ(after.size(), 2);

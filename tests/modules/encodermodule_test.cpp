@@ -204,9 +204,9 @@ TEST_P(EncoderCaseTest, VideoStartedBeforeItsMusicWritesWhatAStartWithItWrites)
     const QByteArray music = m_strMusic.toLocal8Bit();
     const QString withOut = dir + "/withmusic." + c.ext;
     const QByteArray with = withOut.toLocal8Bit();
-    TavinEncoderSession* s = m_encoder.initSession(c.width, c.height, with.constData(), "", music.constData(),
-                                                   c.audioCodec, c.audioBitRate, c.sampleRate, c.channels,
-                                                   c.videoCodec, c.videoBitRate, size.constData(), c.frameRate);
+    TavinEncoderSession* s = m_encoder.initSession(
+        c.width, c.height, with.constData(), "", music.constData(), c.audioCodec, c.audioBitRate,
+        c.sampleRate, c.channels, c.videoCodec, c.videoBitRate, size.constData(), c.frameRate);
     for (int i = 0; i < frames; ++i)
         ASSERT_EQ(m_encoder.encodeSession(s, TestFrameI420(c.width, c.height, i).data()), 0);
     ASSERT_EQ(m_encoder.closeSession(s), 0);
@@ -220,9 +220,9 @@ TEST_P(EncoderCaseTest, VideoStartedBeforeItsMusicWritesWhatAStartWithItWrites)
         QFile::remove(lateMusic);
         const QString out = dir + "/later" + QString::number(readyAt) + "." + c.ext;
         const QByteArray o = out.toLocal8Bit();
-        s = m_encoder.initMusicLater(c.width, c.height, 1, 1, o.constData(), "", late.constData(), c.audioCodec,
-                                     c.audioBitRate, c.sampleRate, c.channels, c.videoCodec, c.videoBitRate,
-                                     size.constData(), c.frameRate);
+        s = m_encoder.initMusicLater(c.width, c.height, 1, 1, o.constData(), "", late.constData(),
+                                     c.audioCodec, c.audioBitRate, c.sampleRate, c.channels, c.videoCodec,
+                                     c.videoBitRate, size.constData(), c.frameRate);
         ASSERT_TRUE(s);
         for (int i = 0; i < frames; ++i) {
             if (i == readyAt) {
@@ -248,10 +248,9 @@ TEST_F(EncoderModuleTest, MusicMissingWhenReadyFailsTheVideo)
     const QString out = m_strDir + "/nomusic.mpg";
     const QByteArray o = out.toLocal8Bit(), missing = (m_strDir + "/nosuch.mp2").toLocal8Bit();
     const QByteArray size = QByteArray::number(c.width) + "x" + QByteArray::number(c.height);
-    TavinEncoderSession* s = m_encoder.initMusicLater(c.width, c.height, 1, 1, o.constData(), "",
-                                                      missing.constData(), c.audioCodec, c.audioBitRate,
-                                                      c.sampleRate, c.channels, c.videoCodec, c.videoBitRate,
-                                                      size.constData(), c.frameRate);
+    TavinEncoderSession* s = m_encoder.initMusicLater(
+        c.width, c.height, 1, 1, o.constData(), "", missing.constData(), c.audioCodec, c.audioBitRate,
+        c.sampleRate, c.channels, c.videoCodec, c.videoBitRate, size.constData(), c.frameRate);
     ASSERT_TRUE(s);
     for (int i = 0; i < 5; ++i)
         ASSERT_EQ(m_encoder.encodeSession(s, TestFrameI420(c.width, c.height, i).data()), 0);

@@ -96,7 +96,8 @@ inline bool Near(QRgb a, QRgb b, int tolerance = 12)
 // A stop returns at once: the preview has ended when its thread's end has arrived.
 inline bool WaitPreviewEnded(int ms = kEventWaitMs)
 {
-    return WaitFor([] { return PreviewThreadCount() == 0 && !IsPreviewStopping() && !IsPreviewRunning(); }, ms);
+    return WaitFor([] { return PreviewThreadCount() == 0 && !IsPreviewStopping() && !IsPreviewRunning(); },
+                   ms);
 }
 
 class PreviewTest : public ::testing::Test

@@ -52,7 +52,8 @@ TEST_P(OrientedViews, VideoFrameIsUpright)
     ASSERT_EQ(RenderSlideshow(session.Context(), 25), 0);
     ASSERT_EQ(sink.Count(), 50); // the first picture: (still + 1) seconds
     // The last frame holds the picture; 3:2 fills the 3:2 frame.
-    ASSERT_EQ(LetterboxRect(kFrameW, kFrameH, kColumns * kSide, kRows * kSide), QRectF(0, 0, kFrameW, kFrameH));
+    ASSERT_EQ(LetterboxRect(kFrameW, kFrameH, kColumns * kSide, kRows * kSide),
+              QRectF(0, 0, kFrameW, kFrameH));
     ExpectUpright(sink.Frames().back(), QRect(0, 0, kFrameW, kFrameH), 16, "video frame");
 }
 

@@ -131,8 +131,8 @@ TEST_P(YuvTest, BandedSinkEqualsTheBottomUpConversion)
         }
     std::vector<uint8_t> direct(expected.size(), 0);
     for (int first = 0; first < H; first += 4)
-        ConvertBgraRowsToYuv(bgra.data(), stride, W, H, first, std::min(first + 4, H), CYuvLayout::Packed(W, H),
-                             direct.data());
+        ConvertBgraRowsToYuv(bgra.data(), stride, W, H, first, std::min(first + 4, H),
+                             CYuvLayout::Packed(W, H), direct.data());
     EXPECT_TRUE(direct == expected);
 
     // Laid out as an encoder's own frame (longer lines, gaps, the planes in another order): the same

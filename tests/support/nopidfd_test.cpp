@@ -31,7 +31,8 @@ TEST(NoPidfd, QProcessRunsAProgram)
     QCoreApplication app(argc, argv);
     for (int run = 0; run < 3; ++run) {
         QProcess process;
-        process.start(QStringLiteral("sh"), {QStringLiteral("-c"), QStringLiteral("echo hi; exit %1").arg(run)});
+        process.start(QStringLiteral("sh"),
+                      {QStringLiteral("-c"), QStringLiteral("echo hi; exit %1").arg(run)});
         ASSERT_TRUE(process.waitForFinished(10000));
         EXPECT_EQ(process.exitStatus(), QProcess::NormalExit);
         EXPECT_EQ(process.exitCode(), run);

@@ -94,8 +94,8 @@ inline void ExpectUpright(const QImage& image, QRect area, int tolerance, const 
             EXPECT_TRUE(std::abs(qRed(got) - qRed(want)) <= tolerance &&
                         std::abs(qGreen(got) - qGreen(want)) <= tolerance &&
                         std::abs(qBlue(got) - qBlue(want)) <= tolerance)
-                << what << ": block " << column << "," << row << " at " << x << "," << y << " is "
-                << std::hex << got << ", not " << want;
+                << what << ": block " << column << "," << row << " at " << x << "," << y << " is " << std::hex
+                << got << ", not " << want;
         }
 }
 

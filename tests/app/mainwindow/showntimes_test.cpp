@@ -167,6 +167,9 @@ protected:
         CMainDialog& dialog = Dialog();
         CMessageLog finished(&dialog);
         m_ui->m_asked.clear();
+        // The second run replaces the first one's videos: the question before it is answered Yes.
+        if (!QDir(m_strFolder + QStringLiteral("/out")).entryList(QDir::Files).isEmpty())
+            m_ui->m_answers = {kIdYes};
         EXPECT_TRUE(StartRunOnTheOutputPage());
         EXPECT_TRUE(WaitUntil([&] { return finished.Count(UM_MAKE_VIDEO_BUSY, 1) == 1; }, 120000))
             << "boxes: " << m_ui->Texts().join(" | ").toStdString();

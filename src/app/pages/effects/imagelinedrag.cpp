@@ -105,7 +105,8 @@ void CImageLine::OnDragOverTransition(QPoint point)
 void CImageLine::MoveDropMarkerForScroll()
 {
     ClearDropMarkers();
-    const int i = m_nAutoScroll == StoryboardAutoScroll::Left ? m_nFirstVisible : m_nFirstVisible + m_nVisible - 1;
+    const int i =
+        m_nAutoScroll == StoryboardAutoScroll::Left ? m_nFirstVisible : m_nFirstVisible + m_nVisible - 1;
     if (i < 0 || i >= CellCount() || i >= PictureCount()) return;
     CSlideCell& cell = *m_cells[size_t(i)];
     if (!cell.m_bSelected) cell.SetDropMarker(true, mapFromGlobal(QCursor::pos()) - CellOrigin(i));

@@ -86,7 +86,7 @@ private:
 
 // AddFolderAsSlideshow in one go, with the outcome CFolderSlideshowFill::Finish gives.
 FolderFill AddFolderAsSlideshow(CProjectDocument& document, const QString& folder, const QStringList& files,
-                         CFolderImportOutcome& outcome);
+                                CFolderImportOutcome& outcome);
 
 // Imports folders as one slideshow each, in order, without holding up the UI thread: a worker lists
 // the folders, the UI thread adds the pictures in steps of a few milliseconds between its other

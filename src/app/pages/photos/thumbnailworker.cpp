@@ -54,9 +54,7 @@ struct CThumbnailWorker::CRun
     }
 };
 
-CThumbnailWorker::CThumbnailWorker(int threads) : m_nThreads(threads > 0 ? threads : DefaultThreadCount())
-{
-}
+CThumbnailWorker::CThumbnailWorker(int threads) : m_nThreads(threads > 0 ? threads : DefaultThreadCount()) {}
 
 CThumbnailWorker::~CThumbnailWorker()
 {

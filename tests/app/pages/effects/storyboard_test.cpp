@@ -9,11 +9,11 @@
 #include "widgets/skinbutton.h"
 
 #include <QMenu>
-#include <QtMath>
 #include <QScrollBar>
 #include <QTest>
 #include <QToolTip>
 #include <QWheelEvent>
+#include <QtMath>
 
 namespace {
 
@@ -162,7 +162,8 @@ TEST_P(StoryboardTimeEdit, ClampsOrKeepsTheValue)
     Click(c.m_bPictureTime ? PictureTimeLabel(2) : TransitionTimeLabel(2));
     CNumericInPlaceEdit* edit = m_line->InPlaceEdit();
     ASSERT_NE(edit, nullptr);
-    EXPECT_EQ(m_line->State(), c.m_bPictureTime ? StoryboardState::EditPictureTime : StoryboardState::EditTransitionTime);
+    EXPECT_EQ(m_line->State(),
+              c.m_bPictureTime ? StoryboardState::EditPictureTime : StoryboardState::EditTransitionTime);
     EXPECT_EQ(edit->text(), c.m_bPictureTime ? "3" : "2");
     EXPECT_EQ(edit->geometry(), (c.m_bPictureTime ? QRect(54, 78, 80, 13) : QRect(6, 56, 40, 13))
                                     .translated(Origin(2))
@@ -749,7 +750,8 @@ TEST_F(StoryboardTest, GalleryOfTheCurrentCellAfterKeys)
     const auto markedIn = [&](int cell) {
         int count = 0;
         for (int y = qFloor(3 * ratio); y < qCeil(4 * ratio); ++y)
-            for (int x = qRound((cell * kCell + 3) * ratio); x < qRound((cell * kCell + kCell - 4) * ratio); ++x)
+            for (int x = qRound((cell * kCell + 3) * ratio); x < qRound((cell * kCell + kCell - 4) * ratio);
+                 ++x)
                 count += shot.pixel(x, y) == CSkinButton::kFocusMarkColor;
         return count;
     };

@@ -73,7 +73,7 @@ TEST_F(FolderImportTest, ListsPlainPictureFilesOfTheFolderOnly)
 TEST_F(FolderImportTest, ListsPicturesInNameOrder)
 {
     // Written out of order, so the folder's own order is not the one asked for.
-    const QStringList written{"img018.jpg", "10.jpg", "A2.jpg", "img014.jpg", "2.jpg",
+    const QStringList written{"img018.jpg", "10.jpg", "A2.jpg",     "img014.jpg", "2.jpg",
                               "a1.JPG",     "b.png",  "img013.jpg", "img029.jpg"};
     for (const QString& name : written)
         Picture("order/" + name);
