@@ -173,7 +173,10 @@ TEST_F(ProjectTreeTest, EditCaptureCommandRenames)
 {
     const CPopupAnswer answer = Popup(m_tree->SlideshowNode(2), "Edit capture");
     EXPECT_EQ(answer.m_shown, (QStringList{"Edit capture", "Del", "Move Up", "Move Down"}));
-    auto* edit = m_tree->viewport()->findChild<QLineEdit*>();
+    // The menu is answered from a timer: on a loaded machine the edit opens after the click returns.
+    QLineEdit* edit = nullptr;
+    EXPECT_TRUE(QTest::qWaitFor(
+        [&] { return (edit = m_tree->viewport()->findChild<QLineEdit*>()) != nullptr; }, kEventWaitMs));
     ASSERT_NE(edit, nullptr);
     edit->selectAll();
     QTest::keyClicks(edit, "Finale");
