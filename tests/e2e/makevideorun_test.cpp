@@ -186,6 +186,9 @@ TEST(MakeVideoRunFaults, LinksAtTheRunsNamesAreNeverWrittenThrough)
 // project's folders the killed run left empty.
 TEST(MakeVideoRunFaults, WhatAKilledRunLeftGoesAtTheNextRunOrStart)
 {
+#ifdef TM_NONROOT_UNDER_TSAN
+    GTEST_SKIP() << "ThreadSanitizer ends a forked child that starts threads";
+#endif
     for (const bool nextRun : {true, false}) {
         SCOPED_TRACE(nextRun ? "next run" : "next start");
         const QString dir = TestTempFolder(nextRun ? "run_killed_next_run" : "run_killed_next_start");
