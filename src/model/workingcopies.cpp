@@ -2,6 +2,7 @@
 
 #include "model/tempnames.h"
 #include "platform/apppath.h"
+#include "platform/replacefile.h"
 
 #include <QDir>
 #include <QFile>
@@ -18,18 +19,6 @@ namespace {
 QString SystemReason(int error)
 {
     return QString::fromLocal8Bit(std::strerror(error));
-}
-
-bool WriteAll(int fd, const QByteArray& bytes)
-{
-    qsizetype done = 0;
-    while (done < bytes.size()) {
-        const ssize_t n = ::write(fd, bytes.constData() + done, size_t(bytes.size() - done));
-        if (n < 0 && errno == EINTR) continue;
-        if (n <= 0) return false;
-        done += n;
-    }
-    return true;
 }
 
 } // namespace
@@ -79,7 +68,7 @@ QString CWorkingCopies::Create(const QString& folder, const QString& stem, const
         struct stat st
         {
         };
-        const bool written = WriteAll(fd, bytes) && ::fsync(fd) == 0 && ::fstat(fd, &st) == 0;
+        const bool written = WriteAllBytes(fd, bytes) && ::fsync(fd) == 0 && ::fstat(fd, &st) == 0;
         const int error = errno;
         if (::close(fd) != 0 || !written) {
             ::unlink(native.constData());

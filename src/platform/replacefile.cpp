@@ -22,18 +22,6 @@ void SetError(QString* error, int code)
     if (error) *error = QString::fromLocal8Bit(std::strerror(code));
 }
 
-bool WriteWhole(int fd, const QByteArray& bytes)
-{
-    qsizetype done = 0;
-    while (done < bytes.size()) {
-        const ssize_t n = ::write(fd, bytes.constData() + done, size_t(bytes.size() - done));
-        if (n < 0 && errno == EINTR) continue;
-        if (n <= 0) return false;
-        done += n;
-    }
-    return true;
-}
-
 // "<folder>/.<name>.<random>": hidden, beside the target so that the rename stays on one file
 // system. The mode is the one a plain create gives (0666 less the umask).
 int CreateTempBeside(int dirFd, const QByteArray& target, QByteArray& temp)
@@ -88,7 +76,7 @@ bool WriteFile(int dirFd, const QString& path, const QByteArray& bytes, bool syn
     if (replace && ::fstatat(dirFd, target.constData(), &old, AT_SYMLINK_NOFOLLOW) == 0 &&
         S_ISREG(old.st_mode))
         ::fchmod(fd, old.st_mode & 07777);
-    bool ok = WriteWhole(fd, bytes) && (!sync || ::fsync(fd) == 0);
+    bool ok = WriteAllBytes(fd, bytes) && (!sync || ::fsync(fd) == 0);
     int code = errno;
     if (::close(fd) != 0 && ok) {
         ok = false;
@@ -120,6 +108,18 @@ QByteArray OwnFileIdentity(int dirFd, const char* name)
 }
 
 } // namespace
+
+bool WriteAllBytes(int fd, const QByteArray& bytes)
+{
+    qsizetype done = 0;
+    while (done < bytes.size()) {
+        const ssize_t n = ::write(fd, bytes.constData() + done, size_t(bytes.size() - done));
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) return false;
+        done += n;
+    }
+    return true;
+}
 
 bool WriteReplacingFile(const QString& path, const QByteArray& bytes, bool sync, QString* error)
 {

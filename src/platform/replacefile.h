@@ -3,6 +3,10 @@
 #include <QByteArray>
 #include <QString>
 
+// Writes all of bytes to the open file, going on after an interrupted write; false on an error
+// (errno says which).
+bool WriteAllBytes(int fd, const QByteArray& bytes);
+
 // Writes a whole file as a new file made beside it under a name of its own (created exclusively,
 // so no file or link is ever opened) and renamed over the name: whatever stood there, a file or a
 // link, is replaced and never written through, and a reader never meets half a file. With sync
